@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <QDateTime>
+
+namespace corvella {
+
+// Compact date of `date` in local time: "20261216", or "2026 12 16" when `spaced`.
+std::string du_getCompactDate(const QDateTime& date, bool spaced = false);
+// Compact time of `date` in local time with seconds: "140102".
+std::string du_getCompactTimeSec(const QDateTime& date);
+// `date` in local time written with a Qt date pattern in the C locale ("ddMMMyy_HHmmss" gives
+// "16Dec26_140102").
+std::string du_formatDate(const QDateTime& date, const std::string& formatter);
+// Whole days from `firstDate` to `secondDate` (negative when the second is earlier); with
+// `atMidinght`, both are taken at the start of their local day first.
+std::int64_t du_getDeltaDate(const QDateTime& firstDate, const QDateTime& secondDate,
+                             bool atMidinght);
+// `value` divided by `of` as a double; 0 when `of` is 0.
+double doubleOf(std::int64_t value, std::int64_t of);
+
+}  // namespace corvella

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace corvella {
+
+// Work off the main thread, on the process-wide thread pool.
+class Queue {
+  public:
+    // Runs `work` on a background thread; `fast` asks for a high priority.
+    static void execute(bool fast, std::function<void()> work);
+};
+
+// Work on the main thread: queued into the event loop of the QCoreApplication (which must exist).
+class XMain {
+  public:
+    static void execute(std::function<void()> work);
+};
+
+// Repeats a closure on the main thread's event loop.
+class KZTimer {
+  public:
+    explicit KZTimer(std::optional<double> tolerance = std::nullopt);
+    ~KZTimer();
+    KZTimer(const KZTimer&) = delete;
+    KZTimer& operator=(const KZTimer&) = delete;
+
+    // Calls `action` every `interval` seconds (and once at once when `triggerImmediately`),
+    // replacing any loop started before. `name` only labels the loop.
+    void loop(const std::string& name, double interval, bool triggerImmediately,
+              std::function<void()> action);
+    void stop();
+
+  private:
+    struct Loop;
+    std::optional<double> tolerance_;
+    std::unique_ptr<Loop> loop_;
+};
+
+// A modal alert with an OK button. Without a presenter (no window, as in a command-line tool or a
+// test) the alert is written as one line to standard error.
+class KZAlert {
+  public:
+    using Presenter =
+        std::function<void(const std::string& message, const std::string& informativeText)>;
+    static void ok(const std::string& message, const std::string& informativeText);
+    // The application installs its dialog here; an empty presenter restores the default.
+    static void setPresenter(Presenter presenter);
+};
+
+}  // namespace corvella

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "corvella/file_result.h"
+
+namespace corvella {
+
+// One entry of an archive: the file to read and the name it gets inside the archive.
+struct ZipEntry {
+    std::string sourcePath;
+    std::string nameInArchive;
+};
+
+// Zip archives (deflate, ZIP64 when needed) on libzip.
+class Pakkon {
+  public:
+    // Writes one archive at `zipPath` holding each source file under its file name. Repeated
+    // names are kept as they come. On success the archive is complete, re-opened and checked.
+    FileResult zipFileList(const std::vector<std::string>& srcPaths, const std::string& zipPath);
+    // Writes one archive holding each entry under its own name (which may contain folders).
+    FileResult zipEntries(const std::vector<ZipEntry>& entries, const std::string& zipPath);
+    // The names inside an archive, in order; empty when it cannot be opened.
+    static std::vector<std::string> listEntries(const std::string& zipPath);
+};
+
+}  // namespace corvella

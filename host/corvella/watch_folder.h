@@ -1,0 +1,79 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QJsonValue>
+
+#include "corvella/file_url.h"
+
+namespace corvella {
+
+// A folder polled for new files. Every `pollingInterval` seconds, while `active` and polling
+// has been started, the folder is listed off the main thread; a file is new once it was not
+// seen before and its modification time has been still for `modificationDateInterval` seconds.
+// Each new file is reported once to `newFileCallback`, on a background thread. Files present
+// when polling starts are not reported when `ignoreFilesAtLaunch`. Shared between all copies of
+// a workflow through std::shared_ptr; every member is safe to use from any thread.
+class KZWatchFolder {
+  public:
+    // Which files count: a file is reported only when its name passes every condition.
+    struct Conditions {
+        // Extensions without the dot, compared without regard to case; empty means any.
+        std::vector<std::string> extensions;
+        // Text the name must contain, compared without regard to case; empty means any.
+        std::string nameContains;
+
+        friend bool operator==(const Conditions&, const Conditions&) = default;
+        QJsonValue toJson() const;
+        static std::optional<Conditions> fromJson(const QJsonValue& json);
+        // True when a file of this name passes.
+        bool accepts(const std::string& fileName) const;
+    };
+
+    using NewFileCallback = std::function<void(const FileUrl&)>;
+
+    KZWatchFolder(std::optional<FileUrl> url, double pollingInterval, bool searchInSubfolders,
+                  bool searchInHiddenFolders, Conditions conditions,
+                  double modificationDateInterval, bool active, bool ignoreFilesAtLaunch,
+                  NewFileCallback newFileCallback);
+    ~KZWatchFolder();
+    KZWatchFolder(const KZWatchFolder&) = delete;
+    KZWatchFolder& operator=(const KZWatchFolder&) = delete;
+
+    // Starts polling (once; later calls do nothing). Polling stops when the object goes away.
+    void polling();
+
+    std::optional<FileUrl> url() const;
+    void setUrl(std::optional<FileUrl> url);
+    double pollingInterval() const;
+    void setPollingInterval(double seconds);
+    bool searchInSubfolders() const;
+    void setSearchInSubfolders(bool value);
+    bool searchInHiddenFolders() const;
+    void setSearchInHiddenFolders(bool value);
+    Conditions conditions() const;
+    void setConditions(Conditions conditions);
+    double modificationDateInterval() const;
+    void setModificationDateInterval(double seconds);
+    bool active() const;
+    // Switching on starts from the folder's present contents when `ignoreFilesAtLaunch`.
+    void setActive(bool active);
+    bool ignoreFilesAtLaunch() const;
+    void setIgnoreFilesAtLaunch(bool value);
+    void setNewFileCallback(NewFileCallback callback);
+
+    // Url, intervals, flags, conditions and active state; the callback is not stored.
+    QJsonValue toJson() const;
+    // A new, not yet polling watch folder from JSON; none when the JSON is not a watch folder.
+    static std::shared_ptr<KZWatchFolder> fromJson(const QJsonValue& json);
+
+  private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace corvella
