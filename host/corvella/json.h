@@ -10,13 +10,14 @@
 #include <QJsonValue>
 
 #include "corvella/file_url.h"
+#include "corvella/ordered_json.h"
 
 namespace corvella {
 
-// A value that writes itself as JSON.
+// A value that writes itself as JSON (an OrderedJson keeps its object keys in writing order).
 template <class T>
 concept JsonEncodable = requires(const T& value) {
-    { value.toJson() } -> std::convertible_to<QJsonValue>;
+    { value.toJson() } -> std::convertible_to<OrderedJson>;
 };
 
 // A value that reads itself back from JSON; none when the JSON does not hold one.
@@ -33,17 +34,17 @@ class JU {
     static std::string encodeToString(const T& value,
                                       const std::optional<std::string>& cryptKey = std::nullopt) {
         refuseCryptKey(cryptKey);
-        return toText(QJsonValue(value.toJson()));
+        return OrderedJson(value.toJson()).toText();
     }
     template <JsonEncodable T>
     static std::string encodeToString(const std::vector<T>& values,
                                       const std::optional<std::string>& cryptKey = std::nullopt) {
         refuseCryptKey(cryptKey);
-        QJsonArray array;
+        OrderedJson array = OrderedJson::array();
         for (const T& value : values) {
             array.append(value.toJson());
         }
-        return toText(QJsonValue(array));
+        return array.toText();
     }
 
     // Parses JSON text (objects, arrays and scalars at the top); none when it is not JSON.
