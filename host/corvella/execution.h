@@ -14,13 +14,15 @@ class Queue {
     static void execute(bool fast, std::function<void()> work);
 };
 
-// Work on the main thread: queued into the event loop of the QCoreApplication (which must exist).
+// Work on the main thread: queued into the event loop of the QCoreApplication. Without one (before
+// it is made or after it is gone, as at exit) the work cannot run: it is dropped with a line on
+// standard error.
 class XMain {
   public:
     static void execute(std::function<void()> work);
 };
 
-// Repeats a closure on the main thread's event loop.
+// Repeats a closure on the main thread's event loop. Use it from the main thread.
 class KZTimer {
   public:
     explicit KZTimer(std::optional<double> tolerance = std::nullopt);

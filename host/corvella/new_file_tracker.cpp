@@ -1,0 +1,54 @@
+#include "corvella/new_file_tracker.h"
+
+#include <algorithm>
+
+namespace corvella {
+
+namespace {
+
+// A stamp is still from its modification time, or from when it was seen first when the
+// modification time lies in the future.
+std::int64_t stillSince(const FileStamp& stamp, std::int64_t now) {
+    return std::min(stamp.modified, now);
+}
+
+}  // namespace
+
+void NewFileTracker::reset() {
+    entries_.clear();
+    knownUpTo_.reset();
+}
+
+void NewFileTracker::ignoreChangedUpTo(std::int64_t time) {
+    knownUpTo_ = time;
+}
+
+std::vector<std::string> NewFileTracker::update(const Listing& listing, std::int64_t now,
+                                                std::int64_t settleTime) {
+    std::vector<std::string> settled;
+    std::unordered_map<std::string, Entry> present;
+    present.reserve(listing.size());
+    for (const auto& [path, stamp] : listing) {
+        const auto known = entries_.find(path);
+        if (known == entries_.end()) {
+            const bool alreadyThere =
+                knownUpTo_ && std::max(stamp.modified, stamp.changed) <= *knownUpTo_;
+            present[path] = Entry{stamp, stillSince(stamp, now), alreadyThere};
+            continue;
+        }
+        Entry entry = known->second;
+        if (entry.stamp != stamp) {
+            entry.stamp = stamp;
+            entry.stillSince = stillSince(stamp, now);
+        } else if (!entry.handled && now - entry.stillSince >= settleTime) {
+            entry.handled = true;
+            settled.push_back(path);
+        }
+        present[path] = entry;
+    }
+    entries_ = std::move(present);
+    knownUpTo_.reset();
+    return settled;
+}
+
+}  // namespace corvella
