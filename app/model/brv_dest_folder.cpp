@@ -1,0 +1,101 @@
+#include "model/brv_dest_folder.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "corvella/json.h"
+#include "corvella/kz_id.h"
+#include "model/hash_combiner.h"
+#include "model/json_list.h"
+
+namespace {
+
+std::string newId() {
+    return corvella::KZId::newId("", "", true);
+}
+
+}  // namespace
+
+BRVDestFolder::Condition::Condition() : id(newId()) {}
+
+BRVDestFolder::Condition::Condition(std::string conditionId, std::string text, bool caseIgnored)
+    : id(std::move(conditionId)), seekText(std::move(text)), ignoreCase(caseIgnored) {}
+
+std::size_t BRVDestFolder::Condition::hash() const {
+    return HashCombiner().add(id).add(seekText).add(ignoreCase).value();
+}
+
+corvella::OrderedJson BRVDestFolder::Condition::toJson() const {
+    return corvella::OrderedJson::object()
+        .set("id", id)
+        .set("seekText", seekText)
+        .set("ignoreCase", ignoreCase);
+}
+
+std::optional<BRVDestFolder::Condition> BRVDestFolder::Condition::fromJson(const QJsonValue& json) {
+    if (!json.isObject()) {
+        return std::nullopt;
+    }
+    const QJsonObject object = json.toObject();
+    const auto conditionId = corvella::stringFromJson(object.value("id"));
+    const auto text = corvella::stringFromJson(object.value("seekText"));
+    const auto caseIgnored = corvella::boolFromJson(object.value("ignoreCase"));
+    if (!conditionId || !text || !caseIgnored) {
+        return std::nullopt;
+    }
+    return Condition(*conditionId, *text, *caseIgnored);
+}
+
+BRVDestFolder::BRVDestFolder() : id(newId()) {}
+
+BRVDestFolder::BRVDestFolder(std::optional<corvella::FileUrl> folderUrl)
+    : id(newId()), destinationFolderUrl(std::move(folderUrl)) {}
+
+BRVDestFolder::BRVDestFolder(std::string folderId, std::optional<corvella::FileUrl> folderUrl,
+                             bool conditional, std::vector<Condition> conditions)
+    : id(std::move(folderId)),
+      destinationFolderUrl(std::move(folderUrl)),
+      isConditional(conditional),
+      conditionsList(std::move(conditions)) {}
+
+std::size_t BRVDestFolder::hash() const {
+    HashCombiner combiner;
+    combiner.add(id);
+    if (destinationFolderUrl) {
+        combiner.add(1).add(destinationFolderUrl->path());
+    } else {
+        combiner.add(0);
+    }
+    combiner.add(isConditional).add(conditionsList.size());
+    for (const Condition& condition : conditionsList) {
+        combiner.add(condition);
+    }
+    return combiner.value();
+}
+
+corvella::OrderedJson BRVDestFolder::toJson() const {
+    corvella::OrderedJson json = corvella::OrderedJson::object();
+    json.set("id", id);
+    if (destinationFolderUrl) {
+        json.set("destinationFolderUrl", corvella::jsonFromUrl(*destinationFolderUrl));
+    }
+    json.set("isConditional", isConditional);
+    json.set("conditionsList", encodeJsonList(conditionsList));
+    return json;
+}
+
+std::optional<BRVDestFolder> BRVDestFolder::fromJson(const QJsonValue& json) {
+    if (!json.isObject()) {
+        return std::nullopt;
+    }
+    const QJsonObject object = json.toObject();
+    BRVDestFolder folder;
+    if (auto folderId = corvella::stringFromJson(object.value("id"))) {
+        folder.id = std::move(*folderId);
+    }
+    folder.destinationFolderUrl = corvella::urlFromJson(object.value("destinationFolderUrl"));
+    folder.isConditional = corvella::boolFromJson(object.value("isConditional")).value_or(false);
+    folder.conditionsList = decodeJsonList<Condition>(object.value("conditionsList"))
+                                .value_or(std::vector<Condition>{});
+    return folder;
+}

@@ -1,0 +1,245 @@
+#include "model/brv_workflow.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include <QJsonObject>
+
+#include "corvella/fu_files.h"
+#include "corvella/fu_list.h"
+#include "corvella/json.h"
+#include "corvella/kz_id.h"
+#include "model/json_list.h"
+
+namespace {
+
+using corvella::boolFromJson;
+using corvella::stringFromJson;
+
+constexpr std::array<std::string_view, 4> kPolicyRawValues = {"Ignore", "Move to Trash", "Delete",
+                                                              "Put in Subfolder"};
+
+// A watch folder as a new workflow gets it: no folder, polling and settling every 60 seconds,
+// only the watched folder itself, default conditions, switched off, ignoring the files present
+// when it starts.
+std::shared_ptr<corvella::KZWatchFolder> newWatchFolder() {
+    return std::make_shared<corvella::KZWatchFolder>(std::nullopt, 60.0, false, false,
+                                                     corvella::KZWatchFolder::Conditions{}, 60.0,
+                                                     false, true, nullptr);
+}
+
+}  // namespace
+
+// The handler and the workflow id the watch folder reports with, shared by all copies of a
+// workflow and read at the moment of each report (which comes on a background thread).
+struct BRVWorkflow::CallbackSlot {
+    mutable std::mutex mutex;
+    std::string workflowId;
+    WatchFolderCallback handler;
+
+    void report(const corvella::FileUrl& url) const {
+        std::unique_lock lock(mutex);
+        const WatchFolderCallback current = handler;
+        const std::string currentId = workflowId;
+        lock.unlock();
+        if (current) {
+            current(currentId, url);
+        }
+    }
+};
+
+std::string_view BRVWorkflow::UsedFilePolicy::rawValue() const {
+    return kPolicyRawValues[static_cast<std::size_t>(case_)];
+}
+
+std::optional<BRVWorkflow::UsedFilePolicy> BRVWorkflow::UsedFilePolicy::fromRaw(
+    std::string_view raw) {
+    const auto found = std::find(kPolicyRawValues.begin(), kPolicyRawValues.end(), raw);
+    if (found == kPolicyRawValues.end()) {
+        return std::nullopt;
+    }
+    return allCases()[static_cast<std::size_t>(found - kPolicyRawValues.begin())];
+}
+
+const std::array<BRVWorkflow::UsedFilePolicy, 4>& BRVWorkflow::UsedFilePolicy::allCases() {
+    static constexpr std::array<UsedFilePolicy, 4> kAll = {ignore, moveToThrash, deleteFile,
+                                                           putInSubfolder};
+    return kAll;
+}
+
+corvella::OrderedJson BRVWorkflow::Preferences::toJson() const {
+    return corvella::OrderedJson::object()
+        .set("backupOriginalFiles", backupOriginalFiles)
+        .set("zipBackup", zipBackup)
+        .set("backupFolderName", backupFolderName)
+        .set("usedFilePolicy", std::string(usedFilePolicy.rawValue()))
+        .set("usedFileSubfolder", usedFileSubfolder)
+        .set("startReplacingImmediatelyAtDrop", startReplacingImmediatelyAtDrop)
+        .set("searchInHiddenFolders", searchInHiddenFolders);
+}
+
+std::optional<BRVWorkflow::Preferences> BRVWorkflow::Preferences::fromJson(const QJsonValue& json) {
+    if (!json.isObject()) {
+        return std::nullopt;
+    }
+    const QJsonObject object = json.toObject();
+    const Preferences defaults;
+    Preferences prefs;
+    prefs.backupOriginalFiles =
+        boolFromJson(object.value("backupOriginalFiles")).value_or(defaults.backupOriginalFiles);
+    prefs.zipBackup = boolFromJson(object.value("zipBackup")).value_or(defaults.zipBackup);
+    prefs.backupFolderName =
+        stringFromJson(object.value("backupFolderName")).value_or(defaults.backupFolderName);
+    if (const auto raw = stringFromJson(object.value("usedFilePolicy"))) {
+        prefs.usedFilePolicy = UsedFilePolicy::fromRaw(*raw).value_or(defaults.usedFilePolicy);
+    }
+    prefs.usedFileSubfolder =
+        stringFromJson(object.value("usedFileSubfolder")).value_or(defaults.usedFileSubfolder);
+    prefs.startReplacingImmediatelyAtDrop =
+        boolFromJson(object.value("startReplacingImmediatelyAtDrop"))
+            .value_or(defaults.startReplacingImmediatelyAtDrop);
+    prefs.searchInHiddenFolders = boolFromJson(object.value("searchInHiddenFolders"))
+                                      .value_or(defaults.searchInHiddenFolders);
+    return prefs;
+}
+
+corvella::OrderedJson BRVWorkflow::Stats::toJson() const {
+    return corvella::OrderedJson::object()
+        .set("filesCount", filesCount)
+        .set("totalSize", totalSize);
+}
+
+std::optional<BRVWorkflow::Stats> BRVWorkflow::Stats::fromJson(const QJsonValue& json) {
+    if (!json.isObject()) {
+        return std::nullopt;
+    }
+    const QJsonObject object = json.toObject();
+    const auto files = corvella::int64FromJson(object.value("filesCount"));
+    const auto size = corvella::int64FromJson(object.value("totalSize"));
+    if (!files || !size) {
+        return std::nullopt;
+    }
+    return Stats{*files, *size};
+}
+
+BRVWorkflow::BRVWorkflow(std::string workflowName, WatchFolderCallback watchFolderCallback)
+    : BRVWorkflow(std::move(workflowName), std::move(watchFolderCallback), newWatchFolder()) {}
+
+BRVWorkflow::BRVWorkflow(std::string workflowName, WatchFolderCallback watchFolderCallback,
+                         std::shared_ptr<corvella::KZWatchFolder> watchFolder)
+    : id(corvella::KZId::newId("", "", true)),
+      name(std::move(workflowName)),
+      lastUseDate(QDateTime::currentDateTimeUtc()),
+      creationDate(lastUseDate),
+      watchFolder_(std::move(watchFolder)),
+      callbackSlot_(std::make_shared<CallbackSlot>()) {
+    callbackSlot_->workflowId = id;
+    callbackSlot_->handler = std::move(watchFolderCallback);
+    watchFolder_->setNewFileCallback(
+        [slot = callbackSlot_](const corvella::FileUrl& url) { slot->report(url); });
+    watchFolder_->polling();
+}
+
+BRVWorkflow::WatchFolderCallback BRVWorkflow::watchFolderCallback() const {
+    std::lock_guard lock(callbackSlot_->mutex);
+    return callbackSlot_->handler;
+}
+
+void BRVWorkflow::setWatchFolderCallback(WatchFolderCallback callback) {
+    std::lock_guard lock(callbackSlot_->mutex);
+    callbackSlot_->handler = std::move(callback);
+}
+
+void BRVWorkflow::setItemId(const std::string& newId) {
+    id = newId;
+    std::lock_guard lock(callbackSlot_->mutex);
+    callbackSlot_->workflowId = newId;
+}
+
+bool BRVWorkflow::destFoldersValid() const {
+    return std::all_of(
+        destFolderList.begin(), destFolderList.end(), [](const BRVDestFolder& folder) {
+            const auto& url = folder.destinationFolderUrl;
+            return url && corvella::fu_fileExists(*url) && corvella::FUList::isFolder(*url);
+        });
+}
+
+const corvella::KZShareApp& BRVWorkflow::shareApp() {
+    static const corvella::KZShareApp kShareApp = [] {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        return corvella::KZShareApp{
+            .id = corvella::KZId::newId("", "", true),
+            .displayName = "Brevand 2",
+            .codeName = "brevand",
+            .idPrefix = "BRV",
+            .localFolderName = "WorkflowPictures",
+            .customUrl = std::nullopt,
+            .bucket = {.id = "brevand-workflow-pictures", .name = "Brevand Workflow Pictures"},
+            .creationDate = now,
+            .modificationDate = now,
+        };
+    }();
+    return kShareApp;
+}
+
+std::optional<vistrel::KZLeftSideItemableShareAppData> BRVWorkflow::shareAppData() const {
+    if (!shareAppImageId) {
+        return std::nullopt;
+    }
+    return vistrel::KZLeftSideItemableShareAppData{shareApp(), *shareAppImageId};
+}
+
+corvella::OrderedJson BRVWorkflow::toJson() const {
+    corvella::OrderedJson json = corvella::OrderedJson::object();
+    json.set("id", id)
+        .set("name", name)
+        .set("favorite", favorite)
+        .set("hidden", hidden)
+        .set("description", description)
+        .set("searchFolder", searchFolder)
+        .set("preferences", preferences.toJson())
+        .set("watchFolder", watchFolder_->toJson())
+        .set("settingsDisclosured", settingsDisclosured)
+        .set("lastUseDate", corvella::jsonFromDate(lastUseDate))
+        .set("creationDate", corvella::jsonFromDate(creationDate))
+        .set("color", color.toJson())
+        .set("stats", stats.toJson())
+        .set("destFolderList", encodeJsonList(destFolderList));
+    if (shareAppImageId) {
+        json.set("shareAppImageId", *shareAppImageId);
+    }
+    json.set("imageOnlyInDisplay", imageOnlyInDisplay);
+    return json;
+}
+
+std::optional<BRVWorkflow> BRVWorkflow::fromJson(const QJsonValue& json) {
+    if (!json.isObject()) {
+        return std::nullopt;
+    }
+    const QJsonObject object = json.toObject();
+    auto watchFolder = corvella::KZWatchFolder::fromJson(object.value("watchFolder"));
+    BRVWorkflow workflow(stringFromJson(object.value("name")).value_or("Settings"), {},
+                         watchFolder ? std::move(watchFolder) : newWatchFolder());
+    if (const auto storedId = stringFromJson(object.value("id"))) {
+        workflow.setItemId(*storedId);
+    }
+    workflow.shareAppImageId = stringFromJson(object.value("shareAppImageId"));
+    workflow.description = stringFromJson(object.value("description")).value_or("");
+    workflow.favorite = boolFromJson(object.value("favorite")).value_or(false);
+    workflow.hidden = boolFromJson(object.value("hidden")).value_or(false);
+    workflow.searchFolder = stringFromJson(object.value("searchFolder")).value_or("");
+    workflow.preferences =
+        Preferences::fromJson(object.value("preferences")).value_or(Preferences{});
+    workflow.settingsDisclosured = boolFromJson(object.value("settingsDisclosured")).value_or(true);
+    workflow.lastUseDate =
+        corvella::dateFromJson(object.value("lastUseDate")).value_or(workflow.lastUseDate);
+    workflow.creationDate =
+        corvella::dateFromJson(object.value("creationDate")).value_or(workflow.creationDate);
+    workflow.stats = Stats::fromJson(object.value("stats")).value_or(Stats{});
+    workflow.color =
+        vistrel::KZColor::fromJson(object.value("color")).value_or(vistrel::KZColor::orange());
+    workflow.destFolderList = decodeJsonList<BRVDestFolder>(object.value("destFolderList"))
+                                  .value_or(std::vector<BRVDestFolder>{});
+    workflow.imageOnlyInDisplay = boolFromJson(object.value("imageOnlyInDisplay")).value_or(false);
+    return workflow;
+}

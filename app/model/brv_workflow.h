@@ -1,0 +1,163 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QDateTime>
+#include <QJsonValue>
+
+#include "corvella/file_url.h"
+#include "corvella/ordered_json.h"
+#include "corvella/share_app.h"
+#include "corvella/watch_folder.h"
+#include "model/brv_dest_folder.h"
+#include "vistrel/kz_color.h"
+#include "vistrel/kz_left_side_itemable.h"
+
+// One workflow: a named preset of the replace operation (the folder to search, the backup and
+// used-file preferences, destination folders, a watch folder that runs it by itself, a colour and
+// picture for the list, running statistics). A value: copying copies every field, except that all
+// copies share one watch folder and one watch-folder handler slot.
+class BRVWorkflow : public vistrel::KZLeftSideItemable {
+  public:
+    // What happens to the dropped files after a batch. The raw value is both stored and shown.
+    class UsedFilePolicy {
+      public:
+        enum Case { ignore, moveToThrash, deleteFile, putInSubfolder };
+
+        constexpr UsedFilePolicy(Case value) : case_(value) {}  // NOLINT: a case is a policy
+        constexpr operator Case() const { return case_; }       // NOLINT: for switch and ==
+
+        // "Ignore", "Move to Trash", "Delete", "Put in Subfolder".
+        std::string_view rawValue() const;
+        // The policy whose raw value is exactly `raw` (case and spaces included); none otherwise.
+        static std::optional<UsedFilePolicy> fromRaw(std::string_view raw);
+        // Every policy, in the order the settings view offers them.
+        static const std::array<UsedFilePolicy, 4>& allCases();
+
+      private:
+        Case case_;
+    };
+
+    // Batch preferences; stored with the keys equal to the field names, in this order.
+    struct Preferences {
+        bool backupOriginalFiles = true;
+        bool zipBackup = false;
+        std::string backupFolderName = "Backup Files";
+        UsedFilePolicy usedFilePolicy = UsedFilePolicy::ignore;
+        std::string usedFileSubfolder = "Replaced Files";
+        bool startReplacingImmediatelyAtDrop = true;
+        bool searchInHiddenFolders = false;
+
+        friend bool operator==(const Preferences&, const Preferences&) = default;
+        corvella::OrderedJson toJson() const;
+        // Lenient, key by key: a missing or mistyped value (or a text that is no policy's raw
+        // value) takes its default. None only when the JSON is not an object.
+        static std::optional<Preferences> fromJson(const QJsonValue& json);
+    };
+
+    // Running totals of replaced files over all batches.
+    struct Stats {
+        std::int64_t filesCount = 0;
+        std::int64_t totalSize = 0;
+
+        friend bool operator==(const Stats&, const Stats&) = default;
+        corvella::OrderedJson toJson() const;
+        // Strict: none unless both keys hold 64-bit integers.
+        static std::optional<Stats> fromJson(const QJsonValue& json);
+    };
+
+    // Live state of a running batch; never stored.
+    struct Performing {
+        bool performing = false;
+        std::string phase;
+        std::string subPhase;
+        double percentage = 0;
+
+        friend bool operator==(const Performing&, const Performing&) = default;
+    };
+
+    // Receives each file the watch folder reports: the workflow's id and the file's URL. Called
+    // on a background thread.
+    using WatchFolderCallback =
+        std::function<void(const std::string& workflowId, const corvella::FileUrl& url)>;
+
+    std::string id;
+    std::string name;
+    std::optional<std::string> shareAppImageId;
+    bool favorite = false;
+    bool hidden = false;
+    std::string description;
+    std::string searchFolder;
+    Preferences preferences;
+    bool settingsDisclosured = true;
+    vistrel::KZColor color = vistrel::KZColor::orange();
+    Stats stats;
+    QDateTime lastUseDate;
+    QDateTime creationDate;
+    std::vector<BRVDestFolder> destFolderList;
+    std::optional<std::string> icon;
+    std::optional<corvella::FileUrl> iconUrl;
+    bool shouldBeDeleted = false;
+    bool imageOnlyInDisplay = false;
+    bool enabled = true;
+    Performing performing;
+
+    // A new workflow: a new id, `name`, every other field at its creation value, and a new
+    // inactive watch folder (no folder, 60 s polling and settling, ignoring the files present at
+    // launch) that is already polling and reports to `watchFolderCallback`.
+    explicit BRVWorkflow(std::string name, WatchFolderCallback watchFolderCallback = {});
+
+    // The watch folder shared by every copy of this workflow; edit it in place.
+    const std::shared_ptr<corvella::KZWatchFolder>& watchFolder() const { return watchFolder_; }
+    // The handler the watch folder reports to now; empty when none is installed.
+    WatchFolderCallback watchFolderCallback() const;
+    // Installs the handler for every copy of this workflow; the next report reaches it.
+    void setWatchFolderCallback(WatchFolderCallback callback);
+
+    // True when every destination folder has a URL at which an existing folder is found (true
+    // for an empty list).
+    bool destFoldersValid() const;
+
+    // The picture store configuration of the product, built once on first use.
+    static const corvella::KZShareApp& shareApp();
+
+    // The settings-list object: keys in stored order, "shareAppImageId" only when present.
+    corvella::OrderedJson toJson() const;
+    // Lenient, key by key, with the creation values as fallbacks ("Settings" for the name, a new
+    // id, now for dates, a new watch folder). The decoded watch folder is polling on return.
+    // None only when the JSON is not an object.
+    static std::optional<BRVWorkflow> fromJson(const QJsonValue& json);
+
+    // List-item answers. The watch folder reports the id set here (or at creation or decoding).
+    std::string itemId() const override { return id; }
+    void setItemId(const std::string& newId) override;
+    std::string itemName() const override { return name; }
+    void setItemName(const std::string& newName) override { name = newName; }
+    bool itemFavorite() const override { return favorite; }
+    void setItemFavorite(bool value) override { favorite = value; }
+    bool itemHidden() const override { return hidden; }
+    void setItemHidden(bool value) override { hidden = value; }
+    bool itemShouldBeDeleted() const override { return shouldBeDeleted; }
+    void setItemShouldBeDeleted(bool value) override { shouldBeDeleted = value; }
+    vistrel::KZColor itemColor() const override { return color; }
+    std::optional<std::string> itemIcon() const override { return icon; }
+    std::optional<corvella::FileUrl> itemIconUrl() const override { return iconUrl; }
+    bool imageOnly() const override { return imageOnlyInDisplay; }
+    std::optional<vistrel::KZLeftSideItemableShareAppData> shareAppData() const override;
+
+  private:
+    struct CallbackSlot;
+
+    BRVWorkflow(std::string name, WatchFolderCallback watchFolderCallback,
+                std::shared_ptr<corvella::KZWatchFolder> watchFolder);
+
+    std::shared_ptr<corvella::KZWatchFolder> watchFolder_;
+    std::shared_ptr<CallbackSlot> callbackSlot_;
+};

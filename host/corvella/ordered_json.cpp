@@ -1,0 +1,225 @@
+#include "corvella/ordered_json.h"
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+#include <QCborValue>
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace corvella {
+
+namespace {
+
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
+
+// Length of the well-formed UTF-8 sequence starting at `text[at]`; 0 when it is not one.
+std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead < 0x80) {
+        return 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;   // no overlong forms
+        high = lead == 0xED ? 0x9F : 0xBF;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;  // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) {
+        return 0;
+    }
+    if (byte(at + 1) < low || byte(at + 1) > high) {
+        return 0;
+    }
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+// Appends `text` as a JSON string: quotes and backslashes escaped, control characters as
+// \u00XX, UTF-8 passed through, and each byte that is not valid UTF-8 replaced by U+FFFD so the
+// result always parses.
+void appendString(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out.push_back('"');
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (c == '"' || c == '\\') {
+            out.push_back('\\');
+            out.push_back(static_cast<char>(c));
+            ++at;
+        } else if (c < 0x20) {
+            out.append("\\u00");
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 0x0F]);
+            ++at;
+        } else if (const std::size_t length = utf8SequenceLength(text, at); length > 0) {
+            out.append(text.substr(at, length));
+            at += length;
+        } else {
+            out.append(kReplacementCharacter);
+            ++at;
+        }
+    }
+    out.push_back('"');
+}
+
+// Shortest text that reads back as the same double; null for infinities and NaN, which JSON
+// cannot hold.
+void appendDouble(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out.append("null");
+        return;
+    }
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+void appendInteger(std::string& out, std::int64_t value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+OrderedJson fromQtNumber(const QJsonValue& value) {
+    // QJsonValue keeps 64-bit integers exactly; its CBOR form tells them apart from doubles.
+    const QCborValue number = QCborValue::fromJsonValue(value);
+    if (number.isInteger()) {
+        return OrderedJson(static_cast<std::int64_t>(number.toInteger()));
+    }
+    return OrderedJson(value.toDouble());
+}
+
+}  // namespace
+
+OrderedJson::OrderedJson() : value_(nullptr) {}
+
+OrderedJson::OrderedJson(const QJsonValue& value) : value_(nullptr) {
+    switch (value.type()) {
+        case QJsonValue::Bool:
+            value_ = value.toBool();
+            break;
+        case QJsonValue::Double:
+            *this = fromQtNumber(value);
+            break;
+        case QJsonValue::String:
+            value_ = value.toString().toStdString();
+            break;
+        case QJsonValue::Array: {
+            Elements elements;
+            for (const QJsonValue& element : value.toArray()) {
+                elements.emplace_back(element);
+            }
+            value_ = std::move(elements);
+            break;
+        }
+        case QJsonValue::Object: {
+            Members members;
+            const QJsonObject object = value.toObject();
+            for (auto it = object.begin(); it != object.end(); ++it) {
+                members.emplace_back(it.key().toStdString(), OrderedJson(it.value()));
+            }
+            value_ = std::move(members);
+            break;
+        }
+        case QJsonValue::Null:
+        case QJsonValue::Undefined:
+            break;
+    }
+}
+
+OrderedJson::OrderedJson(bool value) : value_(value) {}
+OrderedJson::OrderedJson(std::int64_t value) : value_(value) {}
+OrderedJson::OrderedJson(double value) : value_(value) {}
+OrderedJson::OrderedJson(const std::string& value) : value_(value) {}
+OrderedJson::OrderedJson(const char* value) : value_(std::string(value)) {}
+
+OrderedJson OrderedJson::object() {
+    OrderedJson json;
+    json.value_ = Members{};
+    return json;
+}
+
+OrderedJson OrderedJson::array() {
+    OrderedJson json;
+    json.value_ = Elements{};
+    return json;
+}
+
+OrderedJson& OrderedJson::set(const std::string& key, OrderedJson value) {
+    auto* members = std::get_if<Members>(&value_);
+    if (members == nullptr) {
+        throw std::logic_error("OrderedJson::set on a value that is not an object");
+    }
+    for (auto& member : *members) {
+        if (member.first == key) {
+            member.second = std::move(value);
+            return *this;
+        }
+    }
+    members->emplace_back(key, std::move(value));
+    return *this;
+}
+
+OrderedJson& OrderedJson::append(OrderedJson value) {
+    auto* elements = std::get_if<Elements>(&value_);
+    if (elements == nullptr) {
+        throw std::logic_error("OrderedJson::append on a value that is not an array");
+    }
+    elements->push_back(std::move(value));
+    return *this;
+}
+
+std::string OrderedJson::toText() const {
+    struct Writer {
+        std::string& out;
+        void operator()(std::nullptr_t) const { out.append("null"); }
+        void operator()(bool value) const { out.append(value ? "true" : "false"); }
+        void operator()(std::int64_t value) const { appendInteger(out, value); }
+        void operator()(double value) const { appendDouble(out, value); }
+        void operator()(const std::string& value) const { appendString(out, value); }
+        void operator()(const Elements& elements) const {
+            out.push_back('[');
+            for (std::size_t i = 0; i < elements.size(); ++i) {
+                if (i > 0) {
+                    out.push_back(',');
+                }
+                out.append(elements[i].toText());
+            }
+            out.push_back(']');
+        }
+        void operator()(const Members& members) const {
+            out.push_back('{');
+            for (std::size_t i = 0; i < members.size(); ++i) {
+                if (i > 0) {
+                    out.push_back(',');
+                }
+                appendString(out, members[i].first);
+                out.push_back(':');
+                out.append(members[i].second.toText());
+            }
+            out.push_back('}');
+        }
+    };
+    std::string out;
+    std::visit(Writer{out}, value_);
+    return out;
+}
+
+}  // namespace corvella
