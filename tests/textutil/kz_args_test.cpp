@@ -15,7 +15,7 @@ ArgumentList args(std::vector<std::string> arguments) {
     return ArgumentList(std::move(arguments));
 }
 
-TEST(ArgumentList, GetArgumentReturnsEmptyOutsideTheList) {
+TEST(KZArgsList, GetArgumentReturnsEmptyOutsideTheList) {
     const auto list = args({"/bin/tool", "a", "b"});
     EXPECT_EQ(list.getArgument(0), "/bin/tool");
     EXPECT_EQ(list.getArgument(2), "b");
@@ -30,9 +30,9 @@ struct LabelCase {
     std::optional<std::string> value;
 };
 
-class LabelSearch : public testing::TestWithParam<LabelCase> {};
+class KZArgsLabelSearch : public testing::TestWithParam<LabelCase> {};
 
-TEST_P(LabelSearch, FindsTheFirstExactMatchAfterTheProgramPath) {
+TEST_P(KZArgsLabelSearch, FindsTheFirstExactMatchAfterTheProgramPath) {
     const auto& c = GetParam();
     const auto list = args(c.arguments);
     EXPECT_EQ(list.getArgumentValue(c.label), c.value);
@@ -41,7 +41,7 @@ TEST_P(LabelSearch, FindsTheFirstExactMatchAfterTheProgramPath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, LabelSearch,
+    Cases, KZArgsLabelSearch,
     testing::Values(LabelCase{{"t", "-i", "a.wav"}, "-i", "a.wav"},
                     LabelCase{{"t", "-samples", "16", "-i", "a.wav"}, "-i", "a.wav"},
                     LabelCase{{"t", "-i", "a.wav", "-i", "b.wav"}, "-i", "a.wav"},
@@ -52,12 +52,12 @@ INSTANTIATE_TEST_SUITE_P(
                     LabelCase{{"-i", "a.wav", "-i", "b"}, "-i", "b"},
                     LabelCase{{}, "-i", std::nullopt}));
 
-TEST(ArgumentList, ProgramPathIsOnlyFoundAgainLaterInTheList) {
+TEST(KZArgsList, ProgramPathIsOnlyFoundAgainLaterInTheList) {
     EXPECT_FALSE(args({"/bin/tool", "a"}).isArgumentPresent("/bin/tool"));
     EXPECT_TRUE(args({"/bin/tool", "a", "/bin/tool"}).isArgumentPresent("/bin/tool"));
 }
 
-TEST(ArgumentList, OffsetReadsRelativeToTheLabel) {
+TEST(KZArgsList, OffsetReadsRelativeToTheLabel) {
     const auto list = args({"t", "-size", "3", "4"});
     EXPECT_EQ(list.getArgumentValueOffset("-size", "d", 2), "4");
     EXPECT_EQ(list.getArgumentValueOffset("-size", "d", 3), "");
@@ -67,7 +67,7 @@ TEST(ArgumentList, OffsetReadsRelativeToTheLabel) {
     EXPECT_EQ(list.getArgumentValueOffset("-other", "d", 1), "d");
 }
 
-TEST(ArgumentList, NumericOffsetFallsBackToTheDefault) {
+TEST(KZArgsList, NumericOffsetFallsBackToTheDefault) {
     const auto list = args({"t", "-size", "3.5", "x"});
     EXPECT_EQ(list.getArgumentValueOffset("-size", 7.0, 1), 3.5);
     EXPECT_EQ(list.getArgumentValueOffset("-size", 7.0, 2), 7.0);
@@ -80,14 +80,14 @@ struct IntCase {
     std::optional<std::int64_t> value;
 };
 
-class IntegerValue : public testing::TestWithParam<IntCase> {};
+class KZArgsInteger : public testing::TestWithParam<IntCase> {};
 
-TEST_P(IntegerValue, AcceptsOnlySignAndDigitsWithin64Bits) {
+TEST_P(KZArgsInteger, AcceptsOnlySignAndDigitsWithin64Bits) {
     EXPECT_EQ(args({"t", "-n", GetParam().text}).getArgumentInt("-n", 1024), GetParam().value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, IntegerValue,
+    Cases, KZArgsInteger,
     testing::Values(IntCase{"16", 16}, IntCase{"+16", 16}, IntCase{"-5", -5}, IntCase{"0", 0},
                     IntCase{"007", 7}, IntCase{"9223372036854775807", 9223372036854775807},
                     IntCase{"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                     IntCase{"1.0", std::nullopt}, IntCase{"1e3", std::nullopt},
                     IntCase{"abc", std::nullopt}, IntCase{"0x10", std::nullopt}));
 
-TEST(ArgumentList, IntegerDefaultsWhenTheLabelIsMissingAndFailsOnAnEmptyLastValue) {
+TEST(KZArgsList, IntegerDefaultsWhenTheLabelIsMissingAndFailsOnAnEmptyLastValue) {
     EXPECT_EQ(args({"t", "-i", "a"}).getArgumentInt("-samples", 1024), 1024);
     EXPECT_EQ(args({"t", "-samples"}).getArgumentInt("-samples", 1024), std::nullopt);
 }
@@ -108,13 +108,13 @@ struct DoubleCase {
     std::optional<double> value;
 };
 
-class DoubleValue : public testing::TestWithParam<DoubleCase> {};
+class KZArgsDouble : public testing::TestWithParam<DoubleCase> {};
 
-TEST_P(DoubleValue, ReadsDecimalNumbers) {
+TEST_P(KZArgsDouble, ReadsDecimalNumbers) {
     EXPECT_EQ(args({"t", "-x", GetParam().text}).getArgumentDouble("-x", 2.5), GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DoubleValue,
+INSTANTIATE_TEST_SUITE_P(Cases, KZArgsDouble,
                          testing::Values(DoubleCase{"1", 1.0}, DoubleCase{"-1.5", -1.5},
                                          DoubleCase{"+2e3", 2000.0}, DoubleCase{".5", 0.5},
                                          DoubleCase{"inf", std::numeric_limits<double>::infinity()},
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DoubleValue,
                                          DoubleCase{" 1", std::nullopt},
                                          DoubleCase{"1e999", std::nullopt}));
 
-TEST(ArgumentList, DoubleDefaultsWhenTheLabelIsMissing) {
+TEST(KZArgsList, DoubleDefaultsWhenTheLabelIsMissing) {
     EXPECT_EQ(args({"t"}).getArgumentDouble("-x", 2.5), 2.5);
     EXPECT_TRUE(std::isnan(*args({"t", "-x", "nan"}).getArgumentDouble("-x", 2.5)));
 }
@@ -134,14 +134,14 @@ struct AppPathCase {
     std::string app;
 };
 
-class AppPath : public testing::TestWithParam<AppPathCase> {};
+class KZArgsAppPath : public testing::TestWithParam<AppPathCase> {};
 
-TEST_P(AppPath, DropsTheBundleNameOnlyWhenThePathEndsInApp) {
+TEST_P(KZArgsAppPath, DropsTheBundleNameOnlyWhenThePathEndsInApp) {
     EXPECT_EQ(KZArgs::appPathFromBundlePath(GetParam().bundle), GetParam().app);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, AppPath,
+    Cases, KZArgsAppPath,
     testing::Values(AppPathCase{"/Applications/Tenvik", "/Applications/Tenvik"},
                     AppPathCase{"/opt/Foo.app", "/opt/"}, AppPathCase{"/x/Tool.app", "/x/T"},
                     AppPathCase{"Ab.app", ""}, AppPathCase{"Abc.app", ""}, AppPathCase{"a", "a"},
