@@ -1,0 +1,98 @@
+// Destination folders and their conditions: constructors, equality and hashing.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "corvella/json.h"
+#include "model/brv_dest_folder.h"
+
+namespace {
+
+using Condition = BRVDestFolder::Condition;
+
+TEST(DestFolder, NewValues) {
+    const BRVDestFolder empty;
+    EXPECT_FALSE(empty.id.empty());
+    EXPECT_EQ(empty.destinationFolderUrl, std::nullopt);
+    EXPECT_FALSE(empty.isConditional);
+    EXPECT_TRUE(empty.conditionsList.empty());
+
+    const auto url = corvella::FileUrl::fromPath("/srv/d");
+    const BRVDestFolder forFolder(url);
+    EXPECT_EQ(forFolder.destinationFolderUrl, url);
+    EXPECT_NE(forFolder.id, empty.id);
+    EXPECT_FALSE(forFolder.isConditional);
+
+    const Condition condition;
+    EXPECT_FALSE(condition.id.empty());
+    EXPECT_EQ(condition.seekText, "");
+    EXPECT_TRUE(condition.ignoreCase);
+    EXPECT_NE(Condition().id, condition.id);
+}
+
+BRVDestFolder base() {
+    return BRVDestFolder("d", corvella::FileUrl::fromPath("/srv/d"), true,
+                         {{"c1", "logo", true}, {"c2", "icon", false}});
+}
+
+TEST(DestFolder, EqualityAndHashCoverEveryField) {
+    struct Row {
+        const char* change;
+        std::function<void(BRVDestFolder&)> apply;
+    };
+    const std::vector<Row> rows = {
+        {"id", [](auto& f) { f.id = "other"; }},
+        {"URL absent", [](auto& f) { f.destinationFolderUrl.reset(); }},
+        {"other URL", [](auto& f) { f.destinationFolderUrl = corvella::FileUrl::fromPath("/e"); }},
+        {"isConditional", [](auto& f) { f.isConditional = false; }},
+        {"one condition fewer", [](auto& f) { f.conditionsList.pop_back(); }},
+        {"conditions swapped",
+         [](auto& f) { std::swap(f.conditionsList[0], f.conditionsList[1]); }},
+        {"condition id", [](auto& f) { f.conditionsList[0].id = "c9"; }},
+        {"condition seekText", [](auto& f) { f.conditionsList[0].seekText = "Logo"; }},
+        {"condition ignoreCase", [](auto& f) { f.conditionsList[0].ignoreCase = false; }},
+    };
+    const BRVDestFolder reference = base();
+    const std::hash<BRVDestFolder> hash;
+    EXPECT_EQ(base(), reference);
+    EXPECT_EQ(hash(base()), hash(reference));
+    for (const Row& row : rows) {
+        BRVDestFolder changed = base();
+        row.apply(changed);
+        EXPECT_NE(changed, reference) << row.change;
+        EXPECT_NE(hash(changed), hash(reference)) << row.change;
+    }
+}
+
+TEST(DestFolder, FoldersDifferingOnlyInIdAreNotEqual) {
+    const auto url = corvella::FileUrl::fromPath("/srv/d");
+    const BRVDestFolder first(url);
+    const BRVDestFolder second(url);
+    EXPECT_NE(first, second);
+    BRVDestFolder same = first;
+    EXPECT_EQ(same, first);
+    EXPECT_EQ(std::hash<BRVDestFolder>{}(same), std::hash<BRVDestFolder>{}(first));
+}
+
+TEST(DestFolder, ConditionHash) {
+    const std::hash<Condition> hash;
+    EXPECT_EQ(hash({"c", "a", true}), hash({"c", "a", true}));
+    EXPECT_NE(hash({"c", "a", true}), hash({"c", "a", false}));
+    EXPECT_NE(hash({"c", "a", true}), hash({"a", "c", true}));
+}
+
+TEST(DestFolder, JsonRoundTrip) {
+    const BRVDestFolder folder = base();
+    const auto json = corvella::JU::parse(folder.toJson().toText());
+    ASSERT_TRUE(json);
+    EXPECT_EQ(BRVDestFolder::fromJson(*json), folder);
+    EXPECT_EQ(folder.toJson().toText(),
+              R"({"id":"d","destinationFolderUrl":"file:///srv/d","isConditional":true,)"
+              R"("conditionsList":[{"id":"c1","seekText":"logo","ignoreCase":true},)"
+              R"({"id":"c2","seekText":"icon","ignoreCase":false}]})");
+    EXPECT_EQ(BRVDestFolder::fromJson(QJsonValue("d")), std::nullopt);
+}
+
+}  // namespace

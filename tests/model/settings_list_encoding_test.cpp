@@ -1,0 +1,181 @@
+// Writing settings lists: key order, optional keys, and a full round trip through the text.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "model/settings_list.h"
+#include "model_test_support.h"
+#include "support/temp_tree.h"
+
+namespace {
+
+using Policy = BRVWorkflow::UsedFilePolicy;
+
+// A workflow with no field at its creation value.
+BRVWorkflow unusualWorkflow(const std::string& watchedFolder) {
+    BRVWorkflow workflow("Web site");
+    workflow.shareAppImageId = "picture-7";
+    workflow.favorite = true;
+    workflow.hidden = true;
+    workflow.description = "Line one\nLine \"two\" \\ tab\t, ünïcødé ✓";
+    workflow.searchFolder = "/srv/www/site";
+    workflow.preferences = {false, true, "Saved", Policy::moveToThrash, "Done", false, true};
+    workflow.settingsDisclosured = false;
+    workflow.color = vistrel::KZColor(0x12, 0x34, 0x56, 0x78);
+    workflow.stats = {INT64_MAX - 1, 9'000'000'000'000};
+    workflow.lastUseDate = QDateTime::fromMSecsSinceEpoch(1'700'000'000'123, Qt::UTC);
+    workflow.creationDate = QDateTime::fromMSecsSinceEpoch(1'600'000'000'999, Qt::UTC);
+    workflow.destFolderList = {
+        BRVDestFolder("dest-a", corvella::FileUrl::fromPath("/srv/a b/ç%"), true,
+                      {{"cond-1", "logo", true}, {"cond-2", "", false}}),
+        BRVDestFolder("dest-b", std::nullopt, false, {}),
+    };
+    workflow.imageOnlyInDisplay = true;
+    auto& folder = *workflow.watchFolder();
+    folder.setUrl(corvella::FileUrl::fromPath(watchedFolder));
+    folder.setPollingInterval(12.5);
+    folder.setModificationDateInterval(7.25);
+    folder.setSearchInSubfolders(true);
+    folder.setSearchInHiddenFolders(true);
+    folder.setConditions({{"png", "JPG"}, "shot"});
+    folder.setIgnoreFilesAtLaunch(false);
+    folder.setActive(true);
+    workflow.enabled = false;
+    workflow.performing = {true, "Replacing", "x.png", 0.5};
+    workflow.shouldBeDeleted = true;
+    workflow.setWatchFolderCallback([](const std::string&, const corvella::FileUrl&) {});
+    return workflow;
+}
+
+TEST(SettingsListEncoding, RoundTripKeepsEveryStoredField) {
+    testsupport::TempTree tree;
+    const BRVWorkflow original = unusualWorkflow(tree.mkdir("watched"));
+    const auto list = decodeSettingsList(encodeSettingsList({original, BRVWorkflow("Second")}));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 2u);
+    const BRVWorkflow& copy = list->front();
+    EXPECT_EQ(copy.id, original.id);
+    EXPECT_EQ(copy.name, original.name);
+    EXPECT_EQ(copy.shareAppImageId, original.shareAppImageId);
+    EXPECT_EQ(copy.favorite, original.favorite);
+    EXPECT_EQ(copy.hidden, original.hidden);
+    EXPECT_EQ(copy.description, original.description);
+    EXPECT_EQ(copy.searchFolder, original.searchFolder);
+    EXPECT_EQ(copy.preferences, original.preferences);
+    EXPECT_EQ(copy.settingsDisclosured, original.settingsDisclosured);
+    EXPECT_EQ(copy.color, original.color);
+    EXPECT_EQ(copy.stats, original.stats);
+    EXPECT_EQ(copy.lastUseDate, original.lastUseDate);
+    EXPECT_EQ(copy.creationDate, original.creationDate);
+    EXPECT_EQ(copy.destFolderList, original.destFolderList);
+    EXPECT_EQ(copy.imageOnlyInDisplay, original.imageOnlyInDisplay);
+    EXPECT_EQ((*list)[1].name, "Second");
+
+    const auto& folder = *copy.watchFolder();
+    const auto& written = *original.watchFolder();
+    EXPECT_NE(&folder, &written);
+    EXPECT_EQ(folder.url(), written.url());
+    EXPECT_EQ(folder.pollingInterval(), 12.5);
+    EXPECT_EQ(folder.modificationDateInterval(), 7.25);
+    EXPECT_TRUE(folder.searchInSubfolders());
+    EXPECT_TRUE(folder.searchInHiddenFolders());
+    EXPECT_EQ(folder.conditions(), written.conditions());
+    EXPECT_TRUE(folder.active());
+    EXPECT_FALSE(folder.ignoreFilesAtLaunch());
+
+    // What is not stored is back at its creation value.
+    EXPECT_TRUE(copy.enabled);
+    EXPECT_EQ(copy.performing, BRVWorkflow::Performing{});
+    EXPECT_FALSE(copy.shouldBeDeleted);
+    EXPECT_FALSE(copy.watchFolderCallback());
+    EXPECT_EQ(copy.icon, std::nullopt);
+    EXPECT_EQ(copy.iconUrl, std::nullopt);
+}
+
+TEST(SettingsListEncoding, WritingTwiceGivesTheSameText) {
+    testsupport::TempTree tree;
+    const std::string text = encodeSettingsList({unusualWorkflow(tree.mkdir("watched"))});
+    const auto list = decodeSettingsList(text);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(encodeSettingsList(*list), text);
+}
+
+// Fails unless each key of `keys` is found in `text` after the previous one.
+void expectKeysInOrder(const std::string& text, const std::vector<std::string>& keys) {
+    std::size_t from = 0;
+    for (const std::string& key : keys) {
+        const std::size_t at = text.find("\"" + key + "\":", from);
+        ASSERT_NE(at, std::string::npos) << key << " missing or out of order in " << text;
+        from = at + key.size();
+    }
+}
+
+TEST(SettingsListEncoding, KeysComeInStoredOrder) {
+    BRVWorkflow workflow("Ordered");
+    workflow.shareAppImageId = "picture";
+    workflow.destFolderList = {
+        BRVDestFolder("d", corvella::FileUrl::fromPath("/srv/d"), false, {{"c", "x", true}})};
+    const std::string text = workflow.toJson().toText();
+    EXPECT_EQ(text.rfind("{\"id\":", 0), 0u) << text;
+    expectKeysInOrder(text, {"id",
+                             "name",
+                             "favorite",
+                             "hidden",
+                             "description",
+                             "searchFolder",
+                             "preferences",
+                             "backupOriginalFiles",
+                             "zipBackup",
+                             "backupFolderName",
+                             "usedFilePolicy",
+                             "usedFileSubfolder",
+                             "startReplacingImmediatelyAtDrop",
+                             "searchInHiddenFolders",
+                             "watchFolder",
+                             "settingsDisclosured",
+                             "lastUseDate",
+                             "creationDate",
+                             "color",
+                             "stats",
+                             "filesCount",
+                             "totalSize",
+                             "destFolderList",
+                             "id",
+                             "destinationFolderUrl",
+                             "isConditional",
+                             "conditionsList",
+                             "id",
+                             "seekText",
+                             "ignoreCase",
+                             "shareAppImageId",
+                             "imageOnlyInDisplay"});
+    EXPECT_NE(text.find(R"("usedFilePolicy":"Ignore")"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("color":"#FF9500FF")"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("destinationFolderUrl":"file:///srv/d")"), std::string::npos) << text;
+}
+
+TEST(SettingsListEncoding, OptionalKeysOnlyWhenPresent) {
+    BRVWorkflow workflow("Plain");
+    workflow.destFolderList = {BRVDestFolder()};
+    const std::string text = encodeSettingsList({workflow});
+    EXPECT_EQ(text.find("shareAppImageId"), std::string::npos) << text;
+    EXPECT_EQ(text.find("destinationFolderUrl"), std::string::npos) << text;
+    const auto list = decodeSettingsList(text);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->front().shareAppImageId, std::nullopt);
+    EXPECT_EQ(list->front().destFolderList.front().destinationFolderUrl, std::nullopt);
+}
+
+TEST(SettingsListEncoding, DatesAreUtcTextWithMilliseconds) {
+    BRVWorkflow workflow("Dated");
+    workflow.lastUseDate = QDateTime::fromMSecsSinceEpoch(1'700'000'000'123, Qt::UTC);
+    const std::string text = workflow.toJson().toText();
+    EXPECT_NE(text.find(R"("lastUseDate":"2023-11-14T22:13:20.123Z")"), std::string::npos) << text;
+}
+
+TEST(SettingsListEncoding, EmptyListIsEmptyArray) {
+    EXPECT_EQ(encodeSettingsList({}), "[]");
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// The workflow record: creation values, copies, policies, list-item answers, picture store.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "corvella/kz_id.h"
+#include "model/brv_workflow.h"
+#include "model_test_support.h"
+#include "support/temp_tree.h"
+
+namespace {
+
+using Policy = BRVWorkflow::UsedFilePolicy;
+
+TEST(Workflow, CreationValues) {
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    const BRVWorkflow workflow("Images");
+    const QDateTime after = QDateTime::currentDateTimeUtc();
+    EXPECT_EQ(workflow.name, "Images");
+    EXPECT_FALSE(workflow.id.empty());
+    EXPECT_EQ(workflow.shareAppImageId, std::nullopt);
+    EXPECT_FALSE(workflow.favorite);
+    EXPECT_FALSE(workflow.hidden);
+    EXPECT_EQ(workflow.description, "");
+    EXPECT_EQ(workflow.searchFolder, "");
+    const BRVWorkflow::Preferences& prefs = workflow.preferences;
+    EXPECT_TRUE(prefs.backupOriginalFiles);
+    EXPECT_FALSE(prefs.zipBackup);
+    EXPECT_EQ(prefs.backupFolderName, "Backup Files");
+    EXPECT_EQ(prefs.usedFilePolicy, Policy::ignore);
+    EXPECT_EQ(prefs.usedFileSubfolder, "Replaced Files");
+    EXPECT_TRUE(prefs.startReplacingImmediatelyAtDrop);
+    EXPECT_FALSE(prefs.searchInHiddenFolders);
+    EXPECT_TRUE(workflow.settingsDisclosured);
+    EXPECT_EQ(workflow.color, vistrel::KZColor::orange());
+    EXPECT_EQ(workflow.stats, BRVWorkflow::Stats{});
+    EXPECT_TRUE(modeltest::isBetween(workflow.lastUseDate, before, after));
+    EXPECT_TRUE(modeltest::isBetween(workflow.creationDate, before, after));
+    EXPECT_TRUE(workflow.destFolderList.empty());
+    EXPECT_EQ(workflow.icon, std::nullopt);
+    EXPECT_EQ(workflow.iconUrl, std::nullopt);
+    EXPECT_FALSE(workflow.shouldBeDeleted);
+    EXPECT_FALSE(workflow.imageOnlyInDisplay);
+    EXPECT_TRUE(workflow.enabled);
+    EXPECT_EQ(workflow.performing, BRVWorkflow::Performing{});
+    EXPECT_FALSE(workflow.watchFolderCallback());
+
+    const auto& folder = *workflow.watchFolder();
+    EXPECT_EQ(folder.url(), std::nullopt);
+    EXPECT_EQ(folder.pollingInterval(), 60);
+    EXPECT_EQ(folder.modificationDateInterval(), 60);
+    EXPECT_FALSE(folder.searchInSubfolders());
+    EXPECT_FALSE(folder.searchInHiddenFolders());
+    EXPECT_EQ(folder.conditions(), corvella::KZWatchFolder::Conditions{});
+    EXPECT_FALSE(folder.active());
+    EXPECT_TRUE(folder.ignoreFilesAtLaunch());
+}
+
+TEST(Workflow, EachNewWorkflowHasItsOwnIdAndWatchFolder) {
+    const BRVWorkflow first("A");
+    const BRVWorkflow second("A");
+    EXPECT_NE(first.id, second.id);
+    EXPECT_NE(first.watchFolder(), second.watchFolder());
+}
+
+TEST(Workflow, CopiesShareTheWatchFolderAndCopyEverythingElse) {
+    BRVWorkflow original("Original");
+    original.searchFolder = "/srv/one";
+    BRVWorkflow copy = original;
+    copy.searchFolder = "/srv/two";
+    copy.stats.filesCount = 5;
+    EXPECT_EQ(original.searchFolder, "/srv/one");
+    EXPECT_EQ(original.stats.filesCount, 0);
+    EXPECT_EQ(copy.id, original.id);
+    ASSERT_EQ(copy.watchFolder(), original.watchFolder());
+    copy.watchFolder()->setPollingInterval(9);
+    EXPECT_EQ(original.watchFolder()->pollingInterval(), 9);
+}
+
+TEST(Workflow, FindsByIdInAList) {
+    const std::vector<BRVWorkflow> list = {BRVWorkflow("a"), BRVWorkflow("b")};
+    EXPECT_EQ(corvella::indexOf(list, list[1].id), 1u);
+    EXPECT_EQ(corvella::indexOf(list, "unknown"), std::nullopt);
+}
+
+TEST(UsedFilePolicy, RawValuesAndOrderOfCases) {
+    const auto& all = Policy::allCases();
+    std::vector<std::string> raws;
+    for (const Policy policy : all) {
+        raws.emplace_back(policy.rawValue());
+        EXPECT_EQ(Policy::fromRaw(policy.rawValue()), policy);
+    }
+    EXPECT_EQ(raws,
+              (std::vector<std::string>{"Ignore", "Move to Trash", "Delete", "Put in Subfolder"}));
+    EXPECT_EQ(all[1], Policy::moveToThrash);
+    EXPECT_EQ(all[2], Policy::deleteFile);
+    for (const char* other :
+         {"ignore", "Move to trash", "Move To Trash", "Put in subfolder", " Delete", "Trash", ""}) {
+        EXPECT_EQ(Policy::fromRaw(other), std::nullopt) << other;
+    }
+    EXPECT_NE(Policy(Policy::ignore), Policy(Policy::deleteFile));
+}
+
+TEST(Workflow, ListItemAnswers) {
+    BRVWorkflow workflow("Listed");
+    vistrel::KZLeftSideItemable& item = workflow;
+    item.setItemId("new-id");
+    item.setItemName("Renamed");
+    item.setItemFavorite(true);
+    item.setItemHidden(true);
+    item.setItemShouldBeDeleted(true);
+    EXPECT_EQ(workflow.id, "new-id");
+    EXPECT_EQ(workflow.name, "Renamed");
+    EXPECT_TRUE(workflow.favorite);
+    EXPECT_TRUE(workflow.hidden);
+    EXPECT_TRUE(workflow.shouldBeDeleted);
+    EXPECT_EQ(item.itemId(), "new-id");
+    EXPECT_EQ(item.itemName(), "Renamed");
+    EXPECT_TRUE(item.itemFavorite());
+    EXPECT_TRUE(item.itemHidden());
+    EXPECT_TRUE(item.itemShouldBeDeleted());
+
+    workflow.color = vistrel::KZColor(1, 2, 3);
+    workflow.imageOnlyInDisplay = true;
+    EXPECT_EQ(item.itemColor(), vistrel::KZColor(1, 2, 3));
+    EXPECT_EQ(item.itemIcon(), std::nullopt);
+    EXPECT_EQ(item.itemIconUrl(), std::nullopt);
+    EXPECT_TRUE(item.imageOnly());
+    EXPECT_EQ(item.kzDescription(), std::nullopt);
+    EXPECT_EQ(item.kzSearchString(), "Renamed");
+    EXPECT_EQ(item.sub(), std::nullopt);
+
+    EXPECT_EQ(item.shareAppData(), std::nullopt);
+    workflow.shareAppImageId = "picture-1";
+    const auto data = item.shareAppData();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->imageId, "picture-1");
+    EXPECT_EQ(data->shareApp.id, BRVWorkflow::shareApp().id);
+}
+
+TEST(Workflow, ShareAppIsBuiltOnce) {
+    const corvella::KZShareApp& shareApp = BRVWorkflow::shareApp();
+    EXPECT_EQ(&shareApp, &BRVWorkflow::shareApp());
+    EXPECT_FALSE(shareApp.id.empty());
+    EXPECT_EQ(shareApp.displayName, "Brevand 2");
+    EXPECT_EQ(shareApp.codeName, "brevand");
+    EXPECT_EQ(shareApp.idPrefix, "BRV");
+    EXPECT_FALSE(shareApp.localFolderName.empty());
+    EXPECT_EQ(shareApp.customUrl, std::nullopt);
+    EXPECT_FALSE(shareApp.bucket.id.empty());
+    EXPECT_FALSE(shareApp.bucket.name.empty());
+    EXPECT_TRUE(shareApp.creationDate.isValid());
+    EXPECT_EQ(shareApp.creationDate, shareApp.modificationDate);
+}
+
+TEST(Workflow, DestFoldersValid) {
+    testsupport::TempTree tree;
+    const auto folder = [&](const std::string& relative) {
+        return BRVDestFolder(corvella::FileUrl::fromPath(tree.path(relative)));
+    };
+    tree.mkdir("one");
+    tree.mkdir("two");
+    tree.write("plain.txt");
+    std::filesystem::create_directory_symlink(tree.path("one"), tree.path("link"));
+    struct Row {
+        const char* description;
+        std::vector<BRVDestFolder> folders;
+        bool valid;
+    };
+    const std::vector<Row> rows = {
+        {"no folders", {}, true},
+        {"one existing folder", {folder("one")}, true},
+        {"two existing folders", {folder("one"), folder("two")}, true},
+        {"a link to a folder", {folder("link")}, true},
+        {"no URL", {BRVDestFolder()}, false},
+        {"a missing folder", {folder("missing")}, false},
+        {"a plain file", {folder("plain.txt")}, false},
+        {"one good, one missing", {folder("one"), folder("missing")}, false},
+        {"one good, one without URL", {folder("one"), BRVDestFolder()}, false},
+    };
+    for (const Row& row : rows) {
+        BRVWorkflow workflow("Destinations");
+        workflow.destFolderList = row.folders;
+        EXPECT_EQ(workflow.destFoldersValid(), row.valid) << row.description;
+    }
+}
+
+}  // namespace
