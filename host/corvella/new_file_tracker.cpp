@@ -6,9 +6,9 @@ namespace corvella {
 
 namespace {
 
-// A stamp is still from its modification time, or from when it was seen first when the
-// modification time lies in the future.
-std::int64_t stillSince(const FileStamp& stamp, std::int64_t now) {
+// A file seen for the first time is still since its modification time, or since now when that
+// time lies in the future.
+std::int64_t stillSinceFirstSeen(const FileStamp& stamp, std::int64_t now) {
     return std::min(stamp.modified, now);
 }
 
@@ -33,13 +33,14 @@ std::vector<std::string> NewFileTracker::update(const Listing& listing, std::int
         if (known == entries_.end()) {
             const bool alreadyThere =
                 knownUpTo_ && std::max(stamp.modified, stamp.changed) <= *knownUpTo_;
-            present[path] = Entry{stamp, stillSince(stamp, now), alreadyThere};
+            present[path] = Entry{stamp, stillSinceFirstSeen(stamp, now), alreadyThere};
             continue;
         }
         Entry entry = known->second;
         if (entry.stamp != stamp) {
+            // Changed since the last listing: still from now on, whatever its times say.
             entry.stamp = stamp;
-            entry.stillSince = stillSince(stamp, now);
+            entry.stillSince = now;
         } else if (!entry.handled && now - entry.stillSince >= settleTime) {
             entry.handled = true;
             settled.push_back(path);

@@ -42,9 +42,11 @@ std::int64_t nanoseconds(double seconds) {
     return static_cast<std::int64_t>(std::llround(seconds * 1e9));
 }
 
-std::int64_t wallClock(clockid_t clock) {
+// The wall clock that file times are taken from. Files written within one tick of the file
+// system's clock after a reading may carry a time just before it.
+std::int64_t wallClock() {
     timespec now{};
-    clock_gettime(clock, &now);
+    clock_gettime(CLOCK_REALTIME, &now);
     return nanoseconds(now);
 }
 
@@ -129,7 +131,7 @@ struct KZWatchFolder::State final : PollTarget {
             tracker.reset();
         }
         if (setup.ignoreFilesAtLaunch) {
-            tracker.ignoreChangedUpTo(wallClock(CLOCK_REALTIME_COARSE));
+            tracker.ignoreChangedUpTo(wallClock());
         }
         ++generation;
         nextPollAt = Clock::now();
@@ -164,8 +166,8 @@ struct KZWatchFolder::State final : PollTarget {
             if (generation != pollGeneration) {
                 return;
             }
-            settled = tracker.update(listing, wallClock(CLOCK_REALTIME),
-                                     nanoseconds(setup.modificationDateInterval));
+            settled =
+                tracker.update(listing, wallClock(), nanoseconds(setup.modificationDateInterval));
         }
         for (const std::string& path : settled) {
             report(FileUrl::fromPath(path));

@@ -1,0 +1,104 @@
+#include "corvella/execution.h"
+
+#include <atomic>
+#include <thread>
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include "corvella/test_wait.h"
+
+namespace {
+
+using corvella::KZAlert;
+using corvella::KZTimer;
+using corvella::Queue;
+using corvella::XMain;
+using testsupport::keepRunning;
+using testsupport::waitUntil;
+
+bool onMainThread() {
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+TEST(Queue, RunsOffTheMainThread) {
+    for (const bool fast : {true, false}) {
+        std::atomic<int> state{0};  // 0 waiting, 1 ran off the main thread, 2 ran on it
+        Queue::execute(fast, [&] { state = onMainThread() ? 2 : 1; });
+        ASSERT_TRUE(waitUntil([&] { return state != 0; }));
+        EXPECT_EQ(state, 1) << (fast ? "fast" : "normal");
+    }
+}
+
+TEST(XMain, RunsOnTheMainThreadFromAnyThread) {
+    std::atomic<int> state{0};
+    Queue::execute(false, [&] { XMain::execute([&] { state = onMainThread() ? 1 : 2; }); });
+    ASSERT_TRUE(waitUntil([&] { return state != 0; }));
+    EXPECT_EQ(state, 1);
+}
+
+TEST(XMain, QueuesRatherThanRunningAtOnce) {
+    bool ran = false;
+    XMain::execute([&] { ran = true; });
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(waitUntil([&] { return ran; }));
+}
+
+TEST(KZTimer, FiresRepeatedlyUntilStopped) {
+    KZTimer timer;
+    int count = 0;
+    timer.loop("tick", 0.01, false, [&] { ++count; });
+    EXPECT_EQ(count, 0);
+    ASSERT_TRUE(waitUntil([&] { return count >= 3; }));
+    timer.stop();
+    const int stoppedAt = count;
+    keepRunning(std::chrono::milliseconds(60));
+    EXPECT_EQ(count, stoppedAt);
+}
+
+TEST(KZTimer, TriggersImmediatelyWhenAsked) {
+    for (const std::optional<double> tolerance : {std::optional<double>(), std::optional(0.5)}) {
+        KZTimer timer(tolerance);
+        int count = 0;
+        timer.loop("now", 10, true, [&] { ++count; });
+        EXPECT_EQ(count, 1);
+    }
+}
+
+TEST(KZTimer, ANewLoopReplacesTheOldOne) {
+    KZTimer timer;
+    int first = 0;
+    int second = 0;
+    timer.loop("first", 0.01, false, [&] { ++first; });
+    timer.loop("second", 0.01, false, [&] { ++second; });
+    ASSERT_TRUE(waitUntil([&] { return second >= 3; }));
+    EXPECT_EQ(first, 0);
+}
+
+TEST(KZTimer, ActionMayStopItsOwnLoop) {
+    KZTimer timer;
+    int count = 0;
+    timer.loop("once", 0.01, false, [&] {
+        ++count;
+        timer.stop();
+    });
+    ASSERT_TRUE(waitUntil([&] { return count == 1; }));
+    keepRunning(std::chrono::milliseconds(50));
+    EXPECT_EQ(count, 1);
+}
+
+TEST(KZAlert, GoesToThePresenterOrToStandardError) {
+    std::string seen;
+    KZAlert::setPresenter(
+        [&](const std::string& message, const std::string& text) { seen = message + "|" + text; });
+    KZAlert::ok("Warning", "Destination folder not found");
+    EXPECT_EQ(seen, "Warning|Destination folder not found");
+
+    KZAlert::setPresenter({});
+    ::testing::internal::CaptureStderr();
+    KZAlert::ok("Warning", "Destination folder not found");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Warning: Destination folder not found\n");
+}
+
+}  // namespace
