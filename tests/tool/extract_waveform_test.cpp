@@ -1,0 +1,217 @@
+#include "tool/extract_waveform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "support/temp_tree.h"
+#include "tool/audio_source.h"
+#include "tool/waveform_json.h"
+#include "tool_test_files.h"
+
+namespace tenvik {
+namespace {
+
+using tenviktest::fixturePath;
+using tenviktest::fixtureReference;
+
+// Every value of the first audio track, decoded in one piece; absent when it cannot be read.
+std::optional<std::vector<float>> decodeWholeTrack(const std::string& path) {
+    auto opened = AudioSource::open(path);
+    auto* source = std::get_if<AudioSource>(&opened);
+    if (!source) {
+        return std::nullopt;
+    }
+    std::vector<float> values;
+    if (!source->decode([&values](std::span<const float> block) {
+            values.insert(values.end(), block.begin(), block.end());
+        })) {
+        return std::nullopt;
+    }
+    return values;
+}
+
+std::optional<ValueCountEstimate> statedCount(const std::string& path) {
+    auto opened = AudioSource::open(path);
+    return std::get<AudioSource>(opened).expectedValueCount();
+}
+
+bool withinEstimate(std::size_t count, const ValueCountEstimate& estimate) {
+    const auto n = static_cast<std::int64_t>(count);
+    return n >= estimate.expected - estimate.tolerance &&
+           n <= estimate.expected + estimate.tolerance;
+}
+
+// The waveform of `path` for several point counts, each compared with the whole-track reduction.
+void expectStreamingEqualsWholeTrack(const std::string& path, const std::vector<float>& values) {
+    for (const std::int64_t sampleCount : {1024, 100, 7, 1, 1'000'000}) {
+        std::ostringstream messages;
+        EXPECT_EQ(extractWaveform(path, sampleCount, messages), reduceWaveform(values, sampleCount))
+            << path << " with " << sampleCount << " points";
+        EXPECT_EQ(messages.str(), "");
+    }
+}
+
+const char* const decodableFixtures[] = {
+    "pcm_u8.wav",  "pcm_s16.wav",    "pcm_s24.wav",     "pcm_f32.wav", "stereo.flac",
+    "mono24.flac", "vbr.mp3",        "aac.m4a",         "vorbis.ogg",  "opus.ogg",
+    "silence.wav", "two_tracks.mka", "video_first.mkv", "no_xing.mp3"};
+
+class TenvikDecoding : public testing::TestWithParam<const char*> {};
+
+TEST_P(TenvikDecoding, ValuesEqualFfmpegCommandLineBitForBit) {
+    const auto values = decodeWholeTrack(fixturePath(GetParam()));
+    ASSERT_TRUE(values.has_value());
+    const auto reference = fixtureReference(GetParam());
+    ASSERT_EQ(values->size(), reference.size());
+    EXPECT_EQ(std::memcmp(values->data(), reference.data(), reference.size() * sizeof(float)), 0);
+}
+
+TEST_P(TenvikDecoding, WaveformEqualsTheWholeTrackReduction) {
+    expectStreamingEqualsWholeTrack(fixturePath(GetParam()), fixtureReference(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, TenvikDecoding, testing::ValuesIn(decodableFixtures),
+                         [](const testing::TestParamInfo<const char*>& testCase) {
+                             std::string name = testCase.param;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
+
+TEST(TenvikDecoding, StatedDurationsPredictTheDecodedCount) {
+    for (const char* name : decodableFixtures) {
+        if (std::string(name) == "no_xing.mp3") {
+            continue;
+        }
+        const auto estimate = statedCount(fixturePath(name));
+        ASSERT_TRUE(estimate.has_value()) << name;
+        EXPECT_TRUE(withinEstimate(fixtureReference(name).size(), *estimate))
+            << name << ": expected " << estimate->expected << " values";
+    }
+}
+
+TEST(TenvikDecoding, MissingXingHeaderMisstatesTheLength) {
+    const auto estimate = statedCount(fixturePath("no_xing.mp3"));
+    ASSERT_TRUE(estimate.has_value());
+    EXPECT_FALSE(withinEstimate(fixtureReference("no_xing.mp3").size(), *estimate));
+}
+
+TEST(TenvikDecoding, SilenceGivesZeroBytes) {
+    EXPECT_EQ(extractWaveform(fixturePath("silence.wav"), 1024, std::cout),
+              std::vector<std::uint8_t>(1024, 0));
+}
+
+TEST(TenvikDecoding, WavValuesReachTheReductionUnchanged) {
+    testsupport::TempTree tree;
+    const std::vector<float> values{0.0f, 0.5f, 1.0f, -0.25f};
+    const auto path = tree.write("a.wav", tenviktest::floatWav(values));
+    EXPECT_EQ(extractWaveform(path, 1024, std::cout), (std::vector<std::uint8_t>{0, 127, 255, 63}));
+}
+
+TEST(TenvikDecoding, FewerValuesThanPointsGiveOneBytePerValue) {
+    testsupport::TempTree tree;
+    const auto values = tenviktest::randomValues(3000, 5);
+    const auto bytes = extractWaveform(tree.write("n.wav", tenviktest::floatWav(values)), 5000);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(bytes->size(), 3000u);
+    const std::string json = waveformJson(*bytes);
+    EXPECT_EQ(json.size() - std::count(json.begin(), json.end(), '\\'), 4002u);
+    EXPECT_EQ(json.find('='), std::string::npos);
+}
+
+TEST(TenvikDecoding, CompletedReadWithoutValuesIsEmptyNotAbsent) {
+    testsupport::TempTree tree;
+    std::ostringstream messages;
+    const auto bytes =
+        extractWaveform(tree.write("empty.wav", tenviktest::floatWav({})), 1024, messages);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_TRUE(bytes->empty());
+    EXPECT_EQ(messages.str(), "");
+}
+
+struct WrongLengthCase {
+    std::string name;
+    std::uint64_t statedSamplesPerChannel;  // stereo.flac holds 66150
+};
+
+void PrintTo(const WrongLengthCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TenvikWrongLength : public testing::TestWithParam<WrongLengthCase> {};
+
+TEST_P(TenvikWrongLength, SecondPassGivesTheWholeTrackReduction) {
+    testsupport::TempTree tree;
+    const auto path = tree.write(
+        "x.flac", tenviktest::withStatedFlacLength(tenviktest::fixtureBytes("stereo.flac"),
+                                                   GetParam().statedSamplesPerChannel));
+    const auto values = fixtureReference("stereo.flac");
+    ASSERT_EQ(decodeWholeTrack(path), values);
+    const auto estimate = statedCount(path);
+    EXPECT_FALSE(estimate && withinEstimate(values.size(), *estimate));
+    expectStreamingEqualsWholeTrack(path, values);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TenvikWrongLength,
+                         testing::Values(WrongLengthCase{"StatedTwiceTooLong", 2 * 66150},
+                                         WrongLengthCase{"StatedHalfTheLength", 66150 / 2},
+                                         WrongLengthCase{"StatedAsUnknown", 0}),
+                         [](const testing::TestParamInfo<WrongLengthCase>& testCase) {
+                             return testCase.param.name;
+                         });
+
+struct FailureCase {
+    std::string name;
+    std::function<std::string(testsupport::TempTree&)> makePath;
+    std::string message;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TenvikFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(TenvikFailure, PrintsOneMessageAndGivesNoResult) {
+    testsupport::TempTree tree;
+    std::ostringstream messages;
+    EXPECT_EQ(extractWaveform(GetParam().makePath(tree), 1024, messages), std::nullopt);
+    EXPECT_EQ(messages.str(), GetParam().message);
+}
+
+const std::string noTrack = "Failed to load audio track.\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TenvikFailure,
+    testing::Values(
+        FailureCase{"TextFile", [](auto& tree) { return tree.write("notes.txt", "hello\n"); },
+                    noTrack},
+        FailureCase{"Folder", [](auto& tree) { return tree.mkdir("folder.wav"); }, noTrack},
+        FailureCase{"MissingFile", [](auto& tree) { return tree.path("missing.wav"); }, noTrack},
+        FailureCase{"EmptyFile", [](auto& tree) { return tree.write("empty.mp3", ""); }, noTrack},
+        FailureCase{"VideoOnly", [](auto&) { return fixturePath("video_only.mkv"); }, noTrack},
+        FailureCase{"UnknownCodec",
+                    [](auto& tree) {
+                        return tree.write("odd.wav", tenviktest::wavFile({0x7777, 1, 8000, 16},
+                                                                         std::string(800, 'x')));
+                    },
+                    "Error creating AVAssetReader: Decoder not found\n"},
+        FailureCase{"CutOffData", [](auto&) { return fixturePath("truncated.m4a"); },
+                    "Failed to read audio data: 3\n"}),
+    [](const testing::TestParamInfo<FailureCase>& testCase) { return testCase.param.name; });
+
+TEST(TenvikFailure, NoPointsAskedForReadsNothing) {
+    testsupport::TempTree tree;
+    std::ostringstream messages;
+    EXPECT_EQ(extractWaveform(tree.path("missing.wav"), 0, messages), std::nullopt);
+    EXPECT_EQ(extractWaveform(fixturePath("pcm_s16.wav"), -5, messages), std::nullopt);
+    EXPECT_EQ(messages.str(), "");
+}
+
+}  // namespace
+}  // namespace tenvik

@@ -1,0 +1,46 @@
+#pragma once
+// Audio files for the Tenvik tests: WAV files the tests write themselves, and the generated
+// fixtures with FFmpeg's own decoding of each beside it.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tenviktest {
+
+// The header fields of a WAV file's format chunk.
+struct WavFormat {
+    std::uint16_t formatTag = 3;  // 1 integer PCM, 3 IEEE float, anything else unknown to decoders
+    std::uint16_t channels = 1;
+    std::uint32_t sampleRate = 8000;
+    std::uint16_t bitsPerSample = 32;
+};
+
+// The bytes of a WAV file holding `data`; its data chunk claims `statedDataSize` bytes
+// (the true size unless given).
+std::string wavFile(const WavFormat& format, std::string_view data,
+                    std::optional<std::uint32_t> statedDataSize = std::nullopt);
+
+// The bytes of a 32-bit float WAV file holding `values`, channels interleaved.
+std::string floatWav(std::span<const float> values, std::uint16_t channels = 1,
+                     std::optional<std::uint32_t> statedDataSize = std::nullopt);
+
+// Path of a generated fixture.
+std::string fixturePath(std::string_view name);
+
+// The bytes of a generated fixture.
+std::string fixtureBytes(std::string_view name);
+
+// A FLAC file whose STREAMINFO header claims `samplesPerChannel` samples (0: unknown).
+std::string withStatedFlacLength(std::string flac, std::uint64_t samplesPerChannel);
+
+// FFmpeg's command-line decoding of the fixture `name` (its .f32 file), as 32-bit floats.
+std::vector<float> fixtureReference(std::string_view name);
+
+// Deterministic pseudo-random values in [-1, 1].
+std::vector<float> randomValues(std::size_t count, unsigned seed);
+
+}  // namespace tenviktest

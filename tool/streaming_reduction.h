@@ -1,0 +1,51 @@
+#pragma once
+// Waveform reduction while the track is still being decoded, when its length is only predicted.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "tool/waveform_reduction.h"
+
+namespace tenvik {
+
+// A prediction of how many values a track decodes to: `expected`, give or take `tolerance`.
+struct ValueCountEstimate {
+    std::int64_t expected = 0;
+    std::int64_t tolerance = 0;
+};
+
+// The steps worth following for a track whose value count lies within the estimate: every step a
+// count in [expected - tolerance, expected + tolerance] gives, at most maxCandidateSteps of them
+// (those nearest the expected count's step), fewer when sampleCount is so large that their
+// points would exceed a few megabytes. sampleCount must be positive.
+std::vector<std::int64_t> candidateSteps(std::int64_t sampleCount,
+                                         const ValueCountEstimate& estimate);
+
+inline constexpr std::int64_t maxCandidateSteps = 64;
+
+// Reduces a track fed block by block without keeping it: follows the points of each candidate
+// step and counts the values, so that at the end the step the real count gives is usually one of
+// those followed.
+class StreamingReducer {
+  public:
+    // With no estimate no step is followed and only the values are counted.
+    // sampleCount must be positive.
+    StreamingReducer(std::int64_t sampleCount, const std::optional<ValueCountEstimate>& estimate);
+
+    // Takes the next values of the track.
+    void add(std::span<const float> values);
+    // How many values were taken.
+    std::int64_t valueCount() const { return valueCount_; }
+    // The waveform, identical to reduceWaveform over all values taken; absent when the step of
+    // the real count was not followed (a second pass with the count known then gives it).
+    std::optional<std::vector<std::uint8_t>> bytes() const;
+
+  private:
+    std::int64_t sampleCount_;
+    std::int64_t valueCount_ = 0;
+    std::vector<StepPoints> candidates_;
+};
+
+}  // namespace tenvik
