@@ -13,11 +13,14 @@ function(brevand_add_test name)
         set(main GTest::gtest_main)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} brevand_test_support GTest::gmock ${main})
+    set(properties ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+    if(ARG_LABELS)
+        list(APPEND properties LABELS "${ARG_LABELS}")
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${ARG_LABELS}"
-                   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BREVAND_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+        PROPERTIES ${properties})
 endfunction()
 
 # brevand_add_qtest(NAME SOURCES src... LIBS lib...): one Qt Test program (widget tests),
@@ -28,5 +31,5 @@ function(brevand_add_qtest name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} brevand_test_support Qt6::Test)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES LABELS gui
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BREVAND_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+        ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()

@@ -1,0 +1,48 @@
+#include "engine/batch_texts.h"
+
+#include "corvella/dates.h"
+
+namespace batch_texts {
+
+std::string seekingPhase(const std::string& searchFolderName) {
+    return "Seeking Folder:\n" + searchFolderName + " structure...";
+}
+
+std::string creatingBackupPhase(const std::string& backupFolderName) {
+    return "Creating Backup Folder:\n" + backupFolderName;
+}
+
+std::string replacingPhase(const std::string& fileName) {
+    return "Replacing:\n" + fileName;
+}
+
+std::string replacingSubPhase(std::int64_t position, std::int64_t dropped, std::int64_t matches) {
+    return "[" + std::to_string(position) + " of " + std::to_string(dropped) + ", " +
+           std::to_string(matches) + " copies]";
+}
+
+std::string zippingPhase(std::int64_t fileCount) {
+    return "Zipping:\n" + std::to_string(fileCount) + " Files...";
+}
+
+std::string donePhase(std::int64_t matched, std::int64_t dropped) {
+    return "Done:\nReplaced " + std::to_string(matched) + " files of " + std::to_string(dropped);
+}
+
+double CopyProgressSpan::base() const {
+    return corvella::doubleOf((fileCounter - 1) + (copyCounter - 1), n + matchCount);
+}
+
+double CopyProgressSpan::step() const {
+    return corvella::doubleOf(1, n + matchCount);
+}
+
+double CopyProgressSpan::backupCopy(double fraction) const {
+    return base() / halves() + step() * fraction;
+}
+
+double CopyProgressSpan::replaceCopy(double fraction) const {
+    return (backup ? 0.5 : 0.0) + base() / halves() + step() * fraction;
+}
+
+}  // namespace batch_texts

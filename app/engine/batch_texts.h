@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The texts a batch reports, and where a copy's progress lies in the batch's bar.
+namespace batch_texts {
+
+// "Seeking Folder:\n<folder name> structure..."
+std::string seekingPhase(const std::string& searchFolderName);
+// "Creating Backup Folder:\n<backup folder name>"
+std::string creatingBackupPhase(const std::string& backupFolderName);
+// "Replacing:\n<file name>"
+std::string replacingPhase(const std::string& fileName);
+// "[<position> of <dropped>, <matches> copies]"
+std::string replacingSubPhase(std::int64_t position, std::int64_t dropped, std::int64_t matches);
+// "Zipping:\n<count> Files..."
+std::string zippingPhase(std::int64_t fileCount);
+// "Done:\nReplaced <matched> files of <dropped>"
+std::string donePhase(std::int64_t matched, std::int64_t dropped);
+
+// Where the copies of one match lie in the batch's progress bar: file `fileCounter` of `n`
+// dropped files, match `copyCounter` of `matchCount`, with or without a backup copy before each
+// replacement. Values are reported as computed, even where they go back.
+struct CopyProgressSpan {
+    std::int64_t fileCounter;
+    std::int64_t copyCounter;
+    std::int64_t n;
+    std::int64_t matchCount;
+    bool backup;
+
+    // Progress value for the backup copy of the match, `fraction` (0 to 1) done.
+    double backupCopy(double fraction) const;
+    // Progress value for the replacement copy of the match, `fraction` (0 to 1) done.
+    double replaceCopy(double fraction) const;
+
+  private:
+    double base() const;
+    double step() const;
+    double halves() const { return backup ? 2.0 : 1.0; }
+};
+
+}  // namespace batch_texts

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "corvella/fu_list.h"
+#include "engine/batch_texts.h"
+#include "engine/kz_brevand_delegate.h"
+#include "model/brv_workflow.h"
+
+// One batch: a set of dropped files applied to one workflow. The run lists the workflow's search
+// folder once (through a process-wide cache), overwrites every same-named file in it with the
+// dropped file (after a backup copy when the workflow asks for one), copies the files that match
+// nothing into the destination folders, zips the backup when asked, then applies the used-file
+// policy and removes dropped folders left empty. Each failed file operation is written as one
+// line to standard output and the run goes on; a failed copy never counts as a replacement.
+class KZBrevand : public corvella::KZProgress {
+  public:
+    // `settings` is copied: later edits of the workflow do not reach the batch.
+    KZBrevand(std::string batchId, BRVWorkflow settings, std::vector<std::string> filesToReplace);
+
+    // Receives every report of the run; held strongly. No report is made while it is empty.
+    std::shared_ptr<KZBrevandDelegate> delegate;
+
+    // Carries out the whole batch on the calling thread and returns when it is over.
+    // `foldersDragged` are the dropped folders, removed at the end when no file is left in them.
+    void run(const std::vector<std::string>& foldersDragged);
+
+    // Search progress from the listing.
+    void kzProgressNotifyProgress(double percentage,
+                                  const std::optional<std::string>& status) override;
+
+    const std::string& batchId() const { return batchId_; }
+    const BRVWorkflow& settings() const { return settings_; }
+    const std::vector<std::string>& filesToReplace() const { return filesToReplace_; }
+    // The backup folder of the run; empty without backup.
+    const std::string& backupPath() const { return backupPath_; }
+    // One entry per backup copy made.
+    const std::vector<std::string>& filesToZip() const { return filesToZip_; }
+    // Number of dropped files.
+    std::int64_t n() const { return n_; }
+    // Number of matching files found.
+    std::int64_t f() const { return f_; }
+    // Bytes of the files replaced, measured before they were overwritten.
+    std::int64_t totalSize() const { return totalSize_; }
+    // Number of replacements completed.
+    std::int64_t totalCount() const { return totalCount_; }
+    // Number of file operations that failed (each was written to standard output).
+    std::int64_t failures() const { return failures_; }
+
+    // The cached lister shared by every batch of the process (cache timeout 30 seconds).
+    static corvella::FUListCached& sharedFileListCache();
+
+  private:
+    struct Run;
+
+    void reportStatus(const std::string& batchId, const std::string& phase,
+                      const std::string& subPhase);
+    void reportProgress(const std::string& batchId, std::optional<double> percentage);
+    void reportFinished();
+    void reportFailure(const std::string& what, const corvella::FileResult& result);
+
+    std::vector<std::string> listSearchTree();
+    void makeBackupFolder();
+    void replaceMatches(Run& run, const std::string& dropped, const std::string& name);
+    // Copies `target` into the backup folder; false (and nothing to zip) when that failed.
+    bool backUp(const std::string& target, const batch_texts::CopyProgressSpan& span);
+    void copyToDestinationFolders(Run& run, const std::string& dropped, const std::string& name);
+    void zipBackupFolder();
+    void applyUsedFilePolicy(const Run& run);
+    void removeEmptyDroppedFolders(const std::vector<std::string>& foldersDragged);
+    void finishBatch();
+
+    std::string batchId_;
+    BRVWorkflow settings_;
+    std::string searchFolder_;
+    std::string backupPath_;
+    std::vector<std::string> filesToReplace_;
+    std::vector<std::string> filesToZip_;
+    std::int64_t n_ = 0;
+    std::int64_t f_ = 0;
+    std::int64_t totalSize_ = 0;
+    std::int64_t totalCount_ = 0;
+    std::int64_t failures_ = 0;
+    std::string searchPhase_;
+};

@@ -1,0 +1,85 @@
+#include "corvella/fu_safety.h"
+
+#include <cerrno>
+#include <memory>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "corvella/posix_support.h"
+#include "corvella/unique_fd.h"
+
+namespace corvella {
+namespace {
+
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+using DirHandle = std::unique_ptr<DIR, DirCloser>;
+
+// Removes the empty folders inside the folder open as `dirFd`, deepest first. True when the
+// folder holds nothing afterwards.
+bool removeEmptyChildren(int dirFd) {
+    UniqueFd listFd(dup(dirFd));
+    if (!listFd.valid()) {
+        return false;
+    }
+    DirHandle dir(fdopendir(listFd.get()));
+    if (!dir) {
+        return false;
+    }
+    listFd.release();  // now owned by `dir`
+    bool empty = true;
+    while (const dirent* entry = readdir(dir.get())) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        struct stat info {};
+        if (fstatat(dirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISDIR(info.st_mode)) {
+            empty = false;
+            continue;
+        }
+        const UniqueFd childFd(openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
+        if (!childFd.valid() || !removeEmptyChildren(childFd.get()) ||
+            unlinkat(dirFd, name.c_str(), AT_REMOVEDIR) != 0) {
+            empty = false;
+        }
+    }
+    return empty;
+}
+
+}  // namespace
+
+FileResult fu_createNewFolder(const std::string& path) {
+    if (mkdir(path.c_str(), 0777) != 0) {
+        return systemFailure("cannot create the folder " + quotedPath(path), errno);
+    }
+    return FileResult::success();
+}
+
+FileResult fu_removeEmptyFolders(const std::string& path) {
+    const UniqueFd fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
+    if (!fd.valid()) {
+        return systemFailure("cannot open the folder " + quotedPath(path), errno);
+    }
+    if (!removeEmptyChildren(fd.get())) {
+        return FileResult::failure("the folder " + quotedPath(path) + " still holds files");
+    }
+    if (rmdir(path.c_str()) != 0) {
+        return systemFailure("cannot remove the folder " + quotedPath(path), errno);
+    }
+    return FileResult::success();
+}
+
+bool fu_isSameFile(const std::string& first, const std::string& second) {
+    struct stat a {};
+    struct stat b {};
+    return stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+}  // namespace corvella

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "corvella/file_result.h"
+
+namespace corvella {
+
+// File operations that protect what is already on disk.
+
+// Creates a folder that must not exist yet (its parent must exist). Fails when anything is
+// already at the path, so two callers can never share the folder.
+FileResult fu_createNewFolder(const std::string& path);
+
+// Removes the folder at `path` and every folder below it that holds no file, deepest first.
+// Never deletes a file (hidden files included) and never follows a symbolic link; a folder that
+// still holds a file anywhere below it stays. Succeeds when `path` itself is gone afterwards.
+FileResult fu_removeEmptyFolders(const std::string& path);
+
+// True when both paths name the same file (same device and inode; links followed).
+bool fu_isSameFile(const std::string& first, const std::string& second);
+
+}  // namespace corvella

@@ -1,0 +1,448 @@
+#include "engine/kz_brevand.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <QDateTime>
+
+#include "corvella/dates.h"
+#include "corvella/pakkon.h"
+#include "engine/dropped_paths.h"
+#include "engine/recording_delegate.h"
+#include "support/temp_tree.h"
+
+namespace fs = std::filesystem;
+using testsupport::TempTree;
+
+namespace {
+
+// A search folder "search" and a drop folder "drop" in a temporary tree, and a workflow on it.
+class BatchTest : public ::testing::Test {
+  protected:
+    BatchTest() : workflow("Test") {
+        tree.mkdir("search");
+        tree.mkdir("drop");
+        workflow.searchFolder = tree.path("search");
+        workflow.preferences.backupOriginalFiles = false;
+    }
+
+    // Runs one batch of `dropped` paths (folders expanded as a drop does) with a fresh delegate.
+    std::shared_ptr<RecordingDelegate> runBatch(const std::vector<std::string>& dropped) {
+        const DroppedPaths paths = collectDroppedPaths(dropped);
+        engine = std::make_unique<KZBrevand>("batch-1", workflow, paths.files);
+        auto delegate = std::make_shared<RecordingDelegate>();
+        engine->delegate = delegate;
+        engine->run(paths.folders);
+        return delegate;
+    }
+
+    // The entries directly in the search folder whose name begins with `prefix`.
+    std::vector<std::string> searchEntriesStartingWith(const std::string& prefix) const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(tree.path("search"))) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(prefix, 0) == 0) {
+                names.push_back(name);
+            }
+        }
+        return names;
+    }
+
+    TempTree tree;
+    BRVWorkflow workflow;
+    std::unique_ptr<KZBrevand> engine;
+};
+
+TEST_F(BatchTest, PlainBatchReportsInOrderAndReplacesEveryMatch) {
+    tree.write("search/a/x.png", "old-a");
+    tree.write("search/b/c/x.png", "old-bc!");
+    tree.write("search/x.png.bak", "other");
+    const std::string dropped = tree.write("drop/x.png", "new");
+
+    const auto delegate = runBatch({dropped});
+
+    EXPECT_EQ(tree.read("search/a/x.png"), "new");
+    EXPECT_EQ(tree.read("search/b/c/x.png"), "new");
+    EXPECT_EQ(tree.read("search/x.png.bak"), "other");
+    EXPECT_EQ(engine->f(), 2);
+    EXPECT_EQ(engine->totalCount(), 2);
+    EXPECT_EQ(engine->totalSize(), 5 + 7);
+    const std::vector<std::string> expected = {
+        "status batch-1|Seeking Folder:\nsearch structure...|",
+        "status ||",
+        "status |Replacing:\nx.png|[1 of 1, 2 copies]",
+        "progress ",
+        "status |Done:\nReplaced 2 files of 1|",
+        "finished batch-1",
+        "totals batch-1|2|12",
+    };
+    EXPECT_EQ(delegate->outline(), expected);
+    // The search progress pairs carry the batch id and the search phase.
+    const auto reports = delegate->reports();
+    ASSERT_GE(reports.size(), 3u);
+    EXPECT_EQ(reports[1].kind, Report::progress);
+    EXPECT_EQ(reports[1].batchId, "batch-1");
+    EXPECT_EQ(reports[2].phase, "Seeking Folder:\nsearch structure...");
+}
+
+TEST_F(BatchTest, CopyProgressRisesToOneForTheLastCopy) {
+    workflow.preferences.backupOriginalFiles = true;
+    tree.write("search/a/x.png", "1");
+    tree.write("search/b/x.png", "2");
+    const auto delegate = runBatch({tree.write("drop/x.png", "new")});
+
+    std::vector<double> copyProgress;
+    for (const Report& report : delegate->reports()) {
+        if (report.kind == Report::progress && report.batchId.empty() && report.percentage) {
+            copyProgress.push_back(*report.percentage);
+        }
+    }
+    ASSERT_FALSE(copyProgress.empty());
+    EXPECT_DOUBLE_EQ(copyProgress.back(), 1.0);
+    for (const double value : copyProgress) {
+        EXPECT_GE(value, 0.0);
+        EXPECT_LE(value, 1.0);
+    }
+}
+
+TEST_F(BatchTest, TwoDroppedFilesSubPhaseAndClosingTexts) {
+    tree.write("search/1/x.png");
+    tree.write("search/2/x.png");
+    tree.write("search/3/x.png");
+    const auto delegate =
+        runBatch({tree.write("drop/x.png", "new"), tree.write("drop/unmatched.txt")});
+
+    const auto outline = delegate->outline();
+    EXPECT_NE(
+        std::find(outline.begin(), outline.end(), "status |Replacing:\nx.png|[1 of 2, 3 copies]"),
+        outline.end());
+    EXPECT_NE(std::find(outline.begin(), outline.end(), "status |Done:\nReplaced 3 files of 2|"),
+              outline.end());
+    EXPECT_TRUE(tree.exists("drop/unmatched.txt"));
+}
+
+TEST_F(BatchTest, NoMatchStillFinishesWithZeroTotals) {
+    tree.write("search/y.png");
+    const auto delegate = runBatch({tree.write("drop/x.png")});
+
+    for (const std::string& phase : delegate->phases()) {
+        EXPECT_EQ(phase.rfind("Done:\nReplaced ", 0), std::string::npos);
+    }
+    EXPECT_EQ(delegate->count(Report::finished), 1);
+    const Report last = delegate->reports().back();
+    EXPECT_EQ(last.kind, Report::totals);
+    EXPECT_EQ(last.totalCount, 0);
+    EXPECT_EQ(last.totalSize, 0);
+}
+
+TEST_F(BatchTest, BackupKeepsEveryOverwrittenFileAtItsRelativePath) {
+    workflow.preferences.backupOriginalFiles = true;
+    tree.write("search/a/x.png", "original-a");
+    tree.write("search/b/x.png", "original-b");
+    const auto delegate = runBatch({tree.write("drop/x.png", "new")});
+
+    const auto backups = searchEntriesStartingWith("Backup Files ");
+    ASSERT_EQ(backups.size(), 1u);
+    const std::string folder = "search/" + backups[0];
+    EXPECT_EQ(tree.read(folder + "/a/x.png"), "original-a");
+    EXPECT_EQ(tree.read(folder + "/b/x.png"), "original-b");
+    EXPECT_EQ(tree.read("search/a/x.png"), "new");
+    EXPECT_EQ(engine->filesToZip().size(), 2u);
+    // "Backup Files " + yyyyMMdd + "-" + HHmmss
+    EXPECT_EQ(backups[0].size(), std::string("Backup Files 20261216-140102").size());
+    const auto phases = delegate->phases();
+    EXPECT_NE(std::find(phases.begin(), phases.end(), "Creating Backup Folder:\n" + backups[0]),
+              phases.end());
+}
+
+TEST_F(BatchTest, BackupAndZipLeaveOnlyTheZipWithRelativePaths) {
+    workflow.preferences.backupOriginalFiles = true;
+    workflow.preferences.zipBackup = true;
+    tree.write("search/a/x.png", "original-a");
+    tree.write("search/b/x.png", "original-b");
+    const auto delegate = runBatch({tree.write("drop/x.png", "new")});
+
+    EXPECT_TRUE(searchEntriesStartingWith("Backup Files ").empty());
+    const auto zips = searchEntriesStartingWith("Backup Files_");
+    ASSERT_EQ(zips.size(), 1u);
+    EXPECT_EQ(zips[0].substr(zips[0].size() - 4), ".zip");
+    EXPECT_EQ(corvella::Pakkon::listEntries(tree.path("search/" + zips[0])),
+              (std::vector<std::string>{"a/x.png", "b/x.png"}));
+    EXPECT_EQ(delegate->count(Report::finished), 2);
+    int done = 0;
+    for (const std::string& phase : delegate->phases()) {
+        done += phase == "Done:\nReplaced 2 files of 1" ? 1 : 0;
+    }
+    EXPECT_EQ(done, 2);
+    EXPECT_NE(
+        std::find(delegate->phases().begin(), delegate->phases().end(), "Zipping:\n2 Files..."),
+        delegate->phases().end());
+    EXPECT_EQ(delegate->reports().back().kind, Report::totals);
+}
+
+TEST_F(BatchTest, ZipWithoutBackupMakesNeither) {
+    workflow.preferences.zipBackup = true;
+    tree.write("search/a/x.png");
+    runBatch({tree.write("drop/x.png", "new")});
+    EXPECT_TRUE(searchEntriesStartingWith("Backup Files").empty());
+}
+
+TEST_F(BatchTest, BackupFolderStaysWhenTheZipCannotBeCopiedIntoTheSearchFolder) {
+    workflow.preferences.backupOriginalFiles = true;
+    workflow.preferences.zipBackup = true;
+    tree.write("search/a/x.png", "original");
+    // Files already named like the zip of the coming seconds: the zip must not overwrite them.
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int second = 0; second < 10; ++second) {
+        const QDateTime at = now.addSecs(second);
+        tree.write("search/Backup Files_" + corvella::du_getCompactDate(at, false) + "-" +
+                       corvella::du_getCompactTimeSec(at) + ".zip",
+                   "mine");
+    }
+    testing::internal::CaptureStdout();
+    runBatch({tree.write("drop/x.png", "new")});
+    const std::string output = testing::internal::GetCapturedStdout();
+
+    const auto backups = searchEntriesStartingWith("Backup Files ");
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(tree.read("search/" + backups[0] + "/a/x.png"), "original");
+    for (const std::string& zip : searchEntriesStartingWith("Backup Files_")) {
+        EXPECT_EQ(tree.read("search/" + zip), "mine");
+    }
+    EXPECT_NE(output.find("Could not zip the backup folder"), std::string::npos);
+}
+
+TEST_F(BatchTest, NoOverwriteWithoutItsBackup) {
+    workflow.preferences.backupOriginalFiles = true;
+    // The backup folder cannot be made: a file stands where its parent folder should be.
+    tree.write("search/blocker", "a file");
+    workflow.preferences.backupFolderName = "blocker/Backup";
+    tree.write("search/a/x.png", "original");
+    testing::internal::CaptureStdout();
+    const auto delegate = runBatch({tree.write("drop/x.png", "new")});
+    const std::string output = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(tree.read("search/a/x.png"), "original");
+    EXPECT_EQ(engine->totalCount(), 0);
+    EXPECT_EQ(delegate->reports().back().totalCount, 0);
+    EXPECT_NE(output.find("Could not back up"), std::string::npos);
+}
+
+TEST_F(BatchTest, DroppedFileInsideTheSearchFolderNeverReplacesItself) {
+    const std::string dropped = tree.write("search/a/x.png", "new");
+    tree.write("search/b/x.png", "old");
+    runBatch({dropped});
+
+    EXPECT_EQ(tree.read("search/a/x.png"), "new");
+    EXPECT_EQ(tree.read("search/b/x.png"), "new");
+    EXPECT_EQ(engine->f(), 1);
+    EXPECT_EQ(engine->totalCount(), 1);
+}
+
+TEST_F(BatchTest, EarlierBackupFoldersAreNotMatched) {
+    tree.write("search/Backup Files 20200101-000000/a/x.png", "kept backup");
+    tree.write("search/Backup Files old/x.png", "kept too");
+    tree.write("search/Backup Filesnotbackup/x.png", "old");
+    tree.write("search/a/x.png", "old");
+    runBatch({tree.write("drop/x.png", "new")});
+
+    EXPECT_EQ(tree.read("search/Backup Files 20200101-000000/a/x.png"), "kept backup");
+    EXPECT_EQ(tree.read("search/Backup Files old/x.png"), "kept too");
+    EXPECT_EQ(tree.read("search/Backup Filesnotbackup/x.png"), "new");
+    EXPECT_EQ(tree.read("search/a/x.png"), "new");
+}
+
+TEST_F(BatchTest, FailedReplacementIsNotCountedAndKeepsTheTarget) {
+    tree.write("search/a/x.png", "original");
+    // A dropped path that is gone by the time the batch runs.
+    const std::string vanished = tree.path("drop/x.png");
+    testing::internal::CaptureStdout();
+    const auto delegate = runBatch({vanished});
+    const std::string output = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(tree.read("search/a/x.png"), "original");
+    EXPECT_EQ(engine->f(), 1);
+    EXPECT_EQ(engine->totalCount(), 0);
+    EXPECT_EQ(engine->totalSize(), 0);
+    EXPECT_NE(output.find("Could not replace " + tree.path("search/a/x.png")), std::string::npos);
+}
+
+TEST_F(BatchTest, PolicyLeavesAFileAloneWhenOneOfItsCopiesFailed) {
+    workflow.preferences.usedFilePolicy = BRVWorkflow::UsedFilePolicy::deleteFile;
+    const std::string first = tree.mkdir("dest1");
+    const std::string second = tree.mkdir("dest2");
+    tree.write("dest2/x.png", "already there");
+    workflow.destFolderList = {BRVDestFolder(corvella::url(first)),
+                               BRVDestFolder(corvella::url(second))};
+    testing::internal::CaptureStdout();
+    runBatch({tree.write("drop/x.png", "new")});
+    testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(tree.read("dest1/x.png"), "new");
+    EXPECT_EQ(tree.read("dest2/x.png"), "already there");
+    EXPECT_TRUE(tree.exists("drop/x.png"));
+}
+
+TEST_F(BatchTest, DestinationFolders) {
+    const std::string plain1 = tree.path("dest/plain1");  // made by the batch
+    const std::string plain2 = tree.mkdir("dest/plain2");
+    const std::string conditional = tree.mkdir("dest/conditional");
+    tree.write("dest/plain2/other.txt", "existing");
+    BRVDestFolder conditionalFolder(corvella::url(conditional));
+    conditionalFolder.isConditional = true;
+    workflow.destFolderList = {BRVDestFolder(corvella::url(plain1)), BRVDestFolder(),
+                               conditionalFolder, BRVDestFolder(corvella::url(plain2))};
+    const auto delegate = runBatch({tree.write("drop/x.png", "new")});
+
+    EXPECT_EQ(tree.read("dest/plain1/x.png"), "new");
+    EXPECT_EQ(tree.read("dest/plain2/x.png"), "new");
+    EXPECT_FALSE(tree.exists("dest/conditional/x.png"));
+    EXPECT_EQ(tree.read("dest/plain2/other.txt"), "existing");
+    EXPECT_EQ(engine->f(), 0);
+    EXPECT_EQ(delegate->reports().back().totalCount, 0);
+}
+
+TEST_F(BatchTest, ExistingFileInADestinationFolderIsNotOverwritten) {
+    const std::string dest = tree.mkdir("dest");
+    tree.write("dest/x.png", "keep me");
+    workflow.destFolderList = {BRVDestFolder(corvella::url(dest))};
+    testing::internal::CaptureStdout();
+    runBatch({tree.write("drop/x.png", "new")});
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(tree.read("dest/x.png"), "keep me");
+}
+
+TEST_F(BatchTest, UnmatchedFileWithoutDestinationIsLeftWhateverThePolicy) {
+    workflow.preferences.usedFilePolicy = BRVWorkflow::UsedFilePolicy::deleteFile;
+    runBatch({tree.write("drop/x.png", "new")});
+    EXPECT_TRUE(tree.exists("drop/x.png"));
+}
+
+TEST_F(BatchTest, NameMatching) {
+    const std::string nfc = "caf\xC3\xA9.txt";   // é precomposed
+    const std::string nfd = "cafe\xCC\x81.txt";  // e + combining acute
+    tree.write("search/1/X.png", "upper");
+    tree.write("search/2/" + nfd, "old");
+    tree.write("search/target.png", "target");
+    tree.mkdir("search/3");
+    fs::create_symlink(tree.path("search/target.png"), tree.path("search/3/x.png").c_str());
+    tree.write("search/4/x.png", "old");
+    runBatch({tree.write("drop/x.png", "new"), tree.write("drop/" + nfc, "new")});
+
+    EXPECT_EQ(tree.read("search/1/X.png"), "upper");
+    EXPECT_EQ(tree.read("search/2/" + nfd), "new");
+    EXPECT_EQ(tree.read("search/target.png"), "target");
+    EXPECT_TRUE(fs::is_symlink(tree.path("search/3/x.png")));
+    EXPECT_EQ(tree.read("search/4/x.png"), "new");
+    EXPECT_EQ(engine->f(), 2);
+}
+
+TEST_F(BatchTest, HiddenFoldersFollowThePreference) {
+    tree.write("search/.hidden/x.png", "old");
+    runBatch({tree.write("drop/x.png", "new")});
+    EXPECT_EQ(tree.read("search/.hidden/x.png"), "old");
+
+    workflow.preferences.searchInHiddenFolders = true;
+    runBatch({tree.path("drop/x.png")});
+    EXPECT_EQ(tree.read("search/.hidden/x.png"), "new");
+}
+
+struct PolicyCase {
+    BRVWorkflow::UsedFilePolicy policy;
+    bool droppedStays;
+};
+
+class UsedFilePolicyTest : public BatchTest, public ::testing::WithParamInterface<PolicyCase> {};
+
+TEST_P(UsedFilePolicyTest, AppliesToUsedFilesOnly) {
+    workflow.preferences.usedFilePolicy = GetParam().policy;
+    tree.write("search/a/x.png", "old");
+    const std::string used = tree.write("drop/x.png", "new");
+    const std::string unused = tree.write("drop/unused.png", "unused");
+    runBatch({used, unused});
+
+    EXPECT_EQ(tree.exists("drop/x.png"), GetParam().droppedStays);
+    EXPECT_TRUE(tree.exists("drop/unused.png"));
+    EXPECT_EQ(tree.read("search/a/x.png"), "new");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Policies, UsedFilePolicyTest,
+    ::testing::Values(PolicyCase{BRVWorkflow::UsedFilePolicy::ignore, true},
+                      PolicyCase{BRVWorkflow::UsedFilePolicy::deleteFile, false},
+                      PolicyCase{BRVWorkflow::UsedFilePolicy::moveToThrash, false},
+                      PolicyCase{BRVWorkflow::UsedFilePolicy::putInSubfolder, false}));
+
+TEST_F(BatchTest, PutInSubfolderFilesTheDroppedFileUnderAStampedFolder) {
+    workflow.preferences.usedFilePolicy = BRVWorkflow::UsedFilePolicy::putInSubfolder;
+    tree.write("search/a/x.png", "old");
+    runBatch({tree.write("drop/A/x.png", "new")});
+
+    const fs::path subfolder = tree.root() / "drop/A/Replaced Files";
+    ASSERT_TRUE(fs::is_directory(subfolder));
+    std::vector<fs::path> stamps{fs::directory_iterator(subfolder), fs::directory_iterator()};
+    ASSERT_EQ(stamps.size(), 1u);
+    // ddMMMyy_HHmmss, as "16Dec26_140102"
+    EXPECT_EQ(stamps[0].filename().string().size(), 14u);
+    EXPECT_TRUE(fs::is_regular_file(stamps[0] / "x.png"));
+}
+
+TEST_F(BatchTest, DroppedFolderCleanup) {
+    tree.write("search/a/x.png", "old");
+    tree.write("search/a/y.png", "old");
+    tree.write("drop/D/x.png", "new");
+    tree.write("drop/D/sub/y.png", "new");
+    tree.mkdir("drop/D/empty/deeper");
+    tree.write("drop/E/x.png", "new");
+    tree.write("drop/E/keep/unmatched.txt", "stays");
+
+    workflow.preferences.usedFilePolicy = BRVWorkflow::UsedFilePolicy::deleteFile;
+    runBatch({tree.path("drop/D"), tree.path("drop/E")});
+
+    EXPECT_FALSE(tree.exists("drop/D"));
+    EXPECT_TRUE(tree.exists("drop/E/keep/unmatched.txt"));
+    EXPECT_FALSE(tree.exists("drop/E/x.png"));
+}
+
+TEST_F(BatchTest, IgnorePolicyKeepsDroppedFolderWithItsFiles) {
+    tree.write("search/a/x.png", "old");
+    tree.write("drop/D/x.png", "new");
+    runBatch({tree.path("drop/D")});
+    EXPECT_TRUE(tree.exists("drop/D/x.png"));
+}
+
+TEST_F(BatchTest, OnlyEmptyFoldersDroppedStillListsAndDeletesThem) {
+    tree.mkdir("drop/empty1");
+    tree.mkdir("drop/empty2/inner");
+    const auto delegate = runBatch({tree.path("drop/empty1"), tree.path("drop/empty2")});
+
+    EXPECT_FALSE(tree.exists("drop/empty1"));
+    EXPECT_FALSE(tree.exists("drop/empty2"));
+    EXPECT_EQ(delegate->phases().front(), "Seeking Folder:\nsearch structure...");
+    EXPECT_EQ(delegate->reports().back().totalCount, 0);
+}
+
+TEST_F(BatchTest, WithoutDelegateTheBatchStillRuns) {
+    tree.write("search/a/x.png", "old");
+    KZBrevand batch("", workflow, {tree.write("drop/x.png", "new")});
+    batch.run({});
+    EXPECT_EQ(tree.read("search/a/x.png"), "new");
+}
+
+TEST(CollectPaths, FolderThenItsFilesInListingOrderAndLooseFilesInDropOrder) {
+    TempTree tree;
+    tree.write("d/b.txt");
+    tree.write("d/a.txt");
+    tree.write("d/sub/c.txt");
+    const std::string loose = tree.write("loose.txt");
+    const DroppedPaths paths = collectDroppedPaths({loose, tree.path("d"), tree.path("missing")});
+    EXPECT_EQ(paths.folders, std::vector<std::string>{tree.path("d")});
+    EXPECT_EQ(paths.files,
+              (std::vector<std::string>{loose, tree.path("d/a.txt"), tree.path("d/b.txt"),
+                                        tree.path("d/sub/c.txt"), tree.path("missing")}));
+}
+
+}  // namespace
