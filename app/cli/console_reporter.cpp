@@ -1,0 +1,76 @@
+#include "cli/console_reporter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int barWidth = 40;
+
+}  // namespace
+
+ConsoleReporter::ConsoleReporter(std::FILE* statusOut, std::FILE* progressOut)
+    : statusOut_(statusOut),
+      progressOut_(progressOut),
+      showBar_(isatty(fileno(progressOut)) != 0) {}
+
+std::string ConsoleReporter::statusLine(const std::string& phase, const std::string& subPhase) {
+    std::string line = phase;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    if (!subPhase.empty()) {
+        line += line.empty() ? subPhase : " " + subPhase;
+    }
+    return line;
+}
+
+void ConsoleReporter::notifyStatus(const std::string&, const std::string& phase,
+                                   const std::string& subPhase) {
+    const std::string line = statusLine(phase, subPhase);
+    if (line.empty()) {
+        return;
+    }
+    const std::lock_guard lock(mutex_);
+    clearBar();
+    std::fprintf(statusOut_, "%s\n", line.c_str());
+    std::fflush(statusOut_);
+}
+
+void ConsoleReporter::notifyProgress(const std::string&, std::optional<double> percentage) {
+    if (!showBar_) {
+        return;
+    }
+    const std::lock_guard lock(mutex_);
+    if (!percentage) {
+        clearBar();
+        return;
+    }
+    const double fraction = std::clamp(*percentage, 0.0, 1.0);
+    const int percent = static_cast<int>(std::lround(fraction * 100));
+    if (barShown_ && percent == lastPercent_) {
+        return;
+    }
+    const int filled = static_cast<int>(std::lround(fraction * barWidth));
+    const std::string bar = std::string(static_cast<std::size_t>(filled), '#') +
+                            std::string(static_cast<std::size_t>(barWidth - filled), '-');
+    std::fprintf(progressOut_, "\r[%s] %3d%%", bar.c_str(), percent);
+    std::fflush(progressOut_);
+    barShown_ = true;
+    lastPercent_ = percent;
+}
+
+void ConsoleReporter::notifyFinished(const std::string&) {
+    const std::lock_guard lock(mutex_);
+    clearBar();
+}
+
+void ConsoleReporter::notifyTotals(const std::string&, std::int64_t, std::int64_t) {}
+
+void ConsoleReporter::clearBar() {
+    if (barShown_) {
+        std::fprintf(progressOut_, "\r%*s\r", barWidth + 8, "");
+        std::fflush(progressOut_);
+        barShown_ = false;
+    }
+}

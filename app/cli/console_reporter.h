@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "engine/kz_brevand_delegate.h"
+
+// Shows a batch on the console: each non-empty status as one line on standard output (phase and
+// sub-phase joined, line breaks as spaces), and a progress bar on standard error when that is a
+// terminal.
+class ConsoleReporter : public KZBrevandDelegate {
+  public:
+    explicit ConsoleReporter(std::FILE* statusOut = stdout, std::FILE* progressOut = stderr);
+
+    void notifyStatus(const std::string& batchId, const std::string& phase,
+                      const std::string& subPhase) override;
+    void notifyProgress(const std::string& batchId, std::optional<double> percentage) override;
+    void notifyFinished(const std::string& batchId) override;
+    void notifyTotals(const std::string& batchId, std::int64_t totalCount,
+                      std::int64_t totalSize) override;
+
+    // The status line for a phase and sub-phase; empty when both are empty.
+    static std::string statusLine(const std::string& phase, const std::string& subPhase);
+
+  private:
+    void clearBar();
+
+    std::FILE* statusOut_;
+    std::FILE* progressOut_;
+    bool showBar_;
+    bool barShown_ = false;
+    int lastPercent_ = -1;
+    std::mutex mutex_;
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// brevand-cli replace: builds a workflow from the options (defaults as a new workflow), expands
+// the dropped folders, runs one batch on the calling thread and prints its reports and a closing
+// line. Returns the exit status: 0 done, 1 some file operation failed, 2 a usage error.
+int runReplaceCommand(const std::vector<std::string>& arguments);

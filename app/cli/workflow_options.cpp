@@ -1,0 +1,116 @@
+#include "cli/workflow_options.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "corvella/file_url.h"
+
+namespace {
+
+std::string absolutePath(const std::string& path) {
+    std::error_code error;
+    const auto absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
+std::optional<BRVWorkflow::UsedFilePolicy> policyNamed(const std::string& name) {
+    using Policy = BRVWorkflow::UsedFilePolicy;
+    static const std::map<std::string, Policy::Case> policies = {
+        {"ignore", Policy::ignore},
+        {"trash", Policy::moveToThrash},
+        {"delete", Policy::deleteFile},
+        {"subfolder", Policy::putInSubfolder},
+    };
+    const auto found = policies.find(name);
+    if (found == policies.end()) {
+        return std::nullopt;
+    }
+    return Policy(found->second);
+}
+
+}  // namespace
+
+void WorkflowOptions::applyTo(BRVWorkflow& workflow) const {
+    if (searchFolder) {
+        workflow.searchFolder = *searchFolder;
+    }
+    auto& preferences = workflow.preferences;
+    preferences.backupOriginalFiles = backup.value_or(preferences.backupOriginalFiles);
+    preferences.zipBackup = zip.value_or(preferences.zipBackup);
+    preferences.backupFolderName = backupName.value_or(preferences.backupFolderName);
+    preferences.usedFilePolicy = policy.value_or(preferences.usedFilePolicy);
+    preferences.usedFileSubfolder = subfolder.value_or(preferences.usedFileSubfolder);
+    preferences.searchInHiddenFolders = hidden.value_or(preferences.searchInHiddenFolders);
+    for (const std::string& destination : destinations) {
+        workflow.destFolderList.emplace_back(corvella::url(destination));
+    }
+}
+
+ParseResult parseWorkflowArguments(const std::vector<std::string>& arguments) {
+    ParsedArguments parsed;
+    WorkflowOptions& options = parsed.options;
+    using Setter = std::function<std::string(const std::string&)>;  // returns an error or ""
+    const std::map<std::string, Setter> valued = {
+        {"--search",
+         [&](const std::string& v) {
+             options.searchFolder = absolutePath(v);
+             return std::string();
+         }},
+        {"--backup-name",
+         [&](const std::string& v) {
+             options.backupName = v;
+             return std::string();
+         }},
+        {"--subfolder",
+         [&](const std::string& v) {
+             options.subfolder = v;
+             return std::string();
+         }},
+        {"--dest",
+         [&](const std::string& v) {
+             options.destinations.push_back(absolutePath(v));
+             return std::string();
+         }},
+        {"--policy",
+         [&](const std::string& v) {
+             options.policy = policyNamed(v);
+             return options.policy
+                        ? std::string()
+                        : "unknown policy \"" + v + "\" (use ignore, trash, delete or subfolder)";
+         }},
+    };
+    const std::map<std::string, std::function<void()>> flags = {
+        {"--no-backup", [&] { options.backup = false; }},
+        {"--zip", [&] { options.zip = true; }},
+        {"--hidden", [&] { options.hidden = true; }},
+    };
+
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnded || argument.rfind("--", 0) != 0) {
+            parsed.words.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (const auto flag = flags.find(argument); flag != flags.end()) {
+            flag->second();
+            continue;
+        }
+        const auto setter = valued.find(argument);
+        if (setter == valued.end()) {
+            return {std::nullopt, "unknown option " + argument};
+        }
+        if (i + 1 >= arguments.size()) {
+            return {std::nullopt, argument + " needs a value"};
+        }
+        if (std::string error = setter->second(arguments[++i]); !error.empty()) {
+            return {std::nullopt, error};
+        }
+    }
+    return {std::move(parsed), {}};
+}

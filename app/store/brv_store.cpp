@@ -1,0 +1,317 @@
+#include "store/brv_store.h"
+
+#include <cstdio>
+#include <mutex>
+#include <utility>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "corvella/fu_list.h"
+#include "engine/dropped_paths.h"
+#include "engine/kz_brevand.h"
+#include "model/settings_list.h"
+
+// What outlives the store: batches and watch folders reach the store only through this, and
+// only on the main thread, where the store clears it when it goes away.
+struct BRVStore::Link {
+    BRVStore* store = nullptr;
+    std::mutex listenerMutex;
+    std::shared_ptr<KZBrevandDelegate> listener;
+
+    std::shared_ptr<KZBrevandDelegate> currentListener() {
+        const std::lock_guard lock(listenerMutex);
+        return listener;
+    }
+
+    // Runs `apply` on the main thread with the store, when it still exists then.
+    static void onMainThread(const std::shared_ptr<Link>& link,
+                             std::function<void(BRVStore&)> apply) {
+        corvella::XMain::execute([link, apply = std::move(apply)] {
+            if (link->store != nullptr) {
+                apply(*link->store);
+            }
+        });
+    }
+
+    // Any thread: the request of runWorkflow. The dropped folders are expanded off the main
+    // thread; the workflow is looked up on the main thread.
+    static void requestBatch(const std::shared_ptr<Link>& link, const std::string& settingsId,
+                             const std::vector<corvella::FileUrl>& urls) {
+        corvella::Queue::execute(false, [link, settingsId, urls] {
+            std::vector<std::string> paths;
+            paths.reserve(urls.size());
+            for (const corvella::FileUrl& url : urls) {
+                paths.push_back(url.path());
+            }
+            auto dropped = std::make_shared<DroppedPaths>(collectDroppedPaths(paths));
+            onMainThread(link, [settingsId, dropped](BRVStore& store) {
+                store.startBatch(settingsId, *dropped);
+            });
+        });
+    }
+
+    static void reportNewFile(const std::shared_ptr<Link>& link, const std::string& settingsId,
+                              const corvella::FileUrl& url) {
+        const std::string line = "watchFolderNewFile: " + url.lastPathComponent() + "\n";
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fflush(stdout);
+        requestBatch(link, settingsId, {url});
+    }
+};
+
+// The delegate the store's engines hold: passes every report to the listener and then to the
+// store on the main thread.
+class BRVStore::Reports : public KZBrevandDelegate {
+  public:
+    explicit Reports(std::shared_ptr<Link> link) : link_(std::move(link)) {}
+
+    void notifyStatus(const std::string& batchId, const std::string& phase,
+                      const std::string& subPhase) override {
+        if (auto listener = link_->currentListener()) {
+            listener->notifyStatus(batchId, phase, subPhase);
+        }
+        Link::onMainThread(link_, [batchId, phase, subPhase](BRVStore& store) {
+            store.updateWorkflow(batchId, [&](BRVWorkflow& workflow) {
+                workflow.performing.phase = phase;
+                workflow.performing.subPhase = subPhase;
+            });
+        });
+    }
+
+    void notifyProgress(const std::string& batchId, std::optional<double> percentage) override {
+        if (auto listener = link_->currentListener()) {
+            listener->notifyProgress(batchId, percentage);
+        }
+        Link::onMainThread(link_, [batchId, percentage](BRVStore& store) {
+            store.updateWorkflow(batchId, [&](BRVWorkflow& workflow) {
+                workflow.performing.percentage = percentage.value_or(0);
+            });
+        });
+    }
+
+    void notifyFinished(const std::string& batchId) override {
+        if (auto listener = link_->currentListener()) {
+            listener->notifyFinished(batchId);
+        }
+        Link::onMainThread(link_, [batchId](BRVStore& store) {
+            store.updateWorkflow(
+                batchId, [](BRVWorkflow& workflow) { workflow.performing.performing = false; });
+        });
+    }
+
+    void notifyTotals(const std::string& batchId, std::int64_t totalCount,
+                      std::int64_t totalSize) override {
+        if (auto listener = link_->currentListener()) {
+            listener->notifyTotals(batchId, totalCount, totalSize);
+        }
+        Link::onMainThread(link_, [batchId, totalCount, totalSize](BRVStore& store) {
+            const bool found = store.updateWorkflow(batchId, [&](BRVWorkflow& workflow) {
+                workflow.stats.filesCount += totalCount;
+                workflow.stats.totalSize += totalSize;
+            });
+            if (found) {
+                store.save();
+            }
+            emit store.batchEnded(QString::fromStdString(batchId));
+        });
+    }
+
+  private:
+    std::shared_ptr<Link> link_;
+};
+
+BRVStore::BRVStore(QObject* parent)
+    : QObject(parent),
+      idleTimer_(std::nullopt),
+      link_(std::make_shared<Link>()),
+      reports_(std::make_shared<Reports>(link_)) {
+    link_->store = this;
+    load();
+    idleTimer_.loop("", 5, false, [this] { refreshEnabled(); });
+    refreshEnabled();
+}
+
+BRVStore::~BRVStore() {
+    link_->store = nullptr;
+}
+
+void BRVStore::load() {
+    const std::string text = prefs_.getValueString(settingsListKey, "", false);
+    if (auto decoded = decodeSettingsList(text)) {
+        settingsList_ = std::move(*decoded);
+        for (BRVWorkflow& workflow : settingsList_) {
+            installHandler(workflow);
+        }
+    } else if (!text.empty()) {
+        preserveUnreadableList(text);
+    }
+    selectedSettingsId_ = prefs_.getValueString(selectedSettingsIdKey, "", false);
+    showHidden_ = prefs_.getValueBool(showHiddenKey, false);
+}
+
+void BRVStore::preserveUnreadableList(const std::string& text) const {
+    const QDir folder(QString::fromStdString(prefs_.folderPath()));
+    folder.mkpath(".");
+    const QString stamp = QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
+    QString path = folder.filePath("settingsList-unreadable-" + stamp + ".json");
+    for (int n = 2; QFileInfo::exists(path); ++n) {
+        path = folder.filePath("settingsList-unreadable-" + stamp + "-" + QString::number(n) +
+                               ".json");
+    }
+    QSaveFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) &&
+                         file.write(text.data(), static_cast<qint64>(text.size())) ==
+                             static_cast<qint64>(text.size()) &&
+                         file.commit();
+    if (written) {
+        std::fprintf(stderr,
+                     "Brevand: the stored workflow list could not be read; it was kept in %s\n",
+                     path.toUtf8().constData());
+    } else {
+        std::fprintf(stderr,
+                     "Brevand: the stored workflow list could not be read, and could not be kept "
+                     "in %s: %s\n",
+                     path.toUtf8().constData(), file.errorString().toUtf8().constData());
+    }
+}
+
+void BRVStore::installHandler(BRVWorkflow& workflow) {
+    workflow.setWatchFolderCallback(
+        [link = link_](const std::string& settingsId, const corvella::FileUrl& url) {
+            Link::reportNewFile(link, settingsId, url);
+        });
+}
+
+void BRVStore::setSettingsList(std::vector<BRVWorkflow> list) {
+    settingsList_ = std::move(list);
+    emit settingsListChanged();
+}
+
+const BRVWorkflow* BRVStore::workflow(const std::string& id) const {
+    for (const BRVWorkflow& candidate : settingsList_) {
+        if (candidate.id == id) {
+            return &candidate;
+        }
+    }
+    return nullptr;
+}
+
+BRVWorkflow* BRVStore::findWorkflow(const std::string& id) {
+    return const_cast<BRVWorkflow*>(std::as_const(*this).workflow(id));
+}
+
+bool BRVStore::updateWorkflow(const std::string& id,
+                              const std::function<void(BRVWorkflow&)>& edit) {
+    BRVWorkflow* found = findWorkflow(id);
+    if (found == nullptr) {
+        return false;
+    }
+    edit(*found);
+    emit settingsListChanged();
+    return true;
+}
+
+void BRVStore::setSelectedSettingsId(std::optional<std::string> id) {
+    if (id == selectedSettingsId_) {
+        return;
+    }
+    selectedSettingsId_ = std::move(id);
+    emit selectedSettingsIdChanged();
+}
+
+void BRVStore::setShowHidden(bool show) {
+    if (show == showHidden_) {
+        return;
+    }
+    showHidden_ = show;
+    emit showHiddenChanged();
+}
+
+void BRVStore::save() {
+    prefs_.setValueString(settingsListKey, encodeSettingsList(settingsList_), false);
+    prefs_.setValueString(selectedSettingsIdKey, selectedSettingsId_.value_or(""), false);
+    prefs_.setValueBool(showHiddenKey, showHidden_);
+    if (!prefs_.sync()) {
+        std::fprintf(stderr, "Brevand: could not write the preferences in %s\n",
+                     prefs_.folderPath().c_str());
+    }
+}
+
+BRVWorkflow BRVStore::addWorkflow(const std::string& name) {
+    BRVWorkflow workflow(name);
+    installHandler(workflow);
+    settingsList_.push_back(workflow);
+    emit settingsListChanged();
+    save();
+    setSelectedSettingsId(workflow.id);
+    return workflow;
+}
+
+std::vector<BRVWorkflow> BRVStore::visibleSettingsList() const {
+    if (showHidden_) {
+        return settingsList_;
+    }
+    std::vector<BRVWorkflow> visible;
+    for (const BRVWorkflow& workflow : settingsList_) {
+        if (!workflow.hidden) {
+            visible.push_back(workflow);
+        }
+    }
+    return visible;
+}
+
+void BRVStore::refreshEnabled() {
+    for (BRVWorkflow& workflow : settingsList_) {
+        // An empty search folder is no folder (not the working folder).
+        workflow.enabled =
+            !workflow.searchFolder.empty() && corvella::url(workflow.searchFolder).exists(0);
+    }
+    emit settingsListChanged();
+}
+
+void BRVStore::runWorkflow(const std::string& settingsId,
+                           const std::vector<corvella::FileUrl>& urls) {
+    Link::requestBatch(link_, settingsId, urls);
+}
+
+void BRVStore::watchFolderNewFile(const std::string& settingsId, const corvella::FileUrl& url) {
+    Link::reportNewFile(link_, settingsId, url);
+}
+
+void BRVStore::startBatch(const std::string& settingsId, const DroppedPaths& dropped) {
+    BRVWorkflow* workflow = findWorkflow(settingsId);
+    if (workflow == nullptr) {
+        return;
+    }
+    auto engine = std::make_shared<KZBrevand>(workflow->id, *workflow, dropped.files);
+    engine->delegate = reports_;
+    workflow->performing.performing = true;
+    emit settingsListChanged();
+    corvella::Queue::execute(false, [engine, folders = dropped.folders] { engine->run(folders); });
+}
+
+void BRVStore::notifyStatus(const std::string& batchId, const std::string& phase,
+                            const std::string& subPhase) {
+    reports_->notifyStatus(batchId, phase, subPhase);
+}
+
+void BRVStore::notifyProgress(const std::string& batchId, std::optional<double> percentage) {
+    reports_->notifyProgress(batchId, percentage);
+}
+
+void BRVStore::notifyFinished(const std::string& batchId) {
+    reports_->notifyFinished(batchId);
+}
+
+void BRVStore::notifyTotals(const std::string& batchId, std::int64_t totalCount,
+                            std::int64_t totalSize) {
+    reports_->notifyTotals(batchId, totalCount, totalSize);
+}
+
+void BRVStore::setReportListener(std::shared_ptr<KZBrevandDelegate> listener) {
+    const std::lock_guard lock(link_->listenerMutex);
+    link_->listener = std::move(listener);
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QObject>
+#include <QString>
+
+#include "corvella/execution.h"
+#include "corvella/file_url.h"
+#include "corvella/prefs_storage.h"
+#include "engine/dropped_paths.h"
+#include "engine/kz_brevand_delegate.h"
+#include "model/brv_workflow.h"
+
+// The one owner of the workflow list, the selection and the show-hidden switch for the life of
+// the application. Loads them from the preferences at construction, writes all three on save(),
+// keeps each workflow's `enabled` flag in step with its search folder every 5 seconds, runs
+// batches for watch-folder arrivals and list drops, and turns those batches' reports into each
+// workflow's performing state and statistics. Lives on the main thread: its state is read and
+// changed there only; the members marked "any thread" hand their work to the main thread.
+class BRVStore : public QObject, public KZBrevandDelegate {
+    Q_OBJECT
+
+  public:
+    // Preference keys.
+    static constexpr const char* settingsListKey = "brvStore.settingsList";
+    static constexpr const char* selectedSettingsIdKey = "brvStore.selectedSettingsId";
+    static constexpr const char* showHiddenKey = "brvStore.showHidden";
+
+    // Loads the stored state, installs the watch-folder handler on every workflow, starts the
+    // 5-second refresh and refreshes once. A stored list that cannot be read is first copied
+    // into a file beside the preferences (named on standard error), then the list starts empty.
+    explicit BRVStore(QObject* parent = nullptr);
+    ~BRVStore() override;
+
+    const std::vector<BRVWorkflow>& settingsList() const { return settingsList_; }
+    // Replaces the whole list (reordering or removing workflows) and announces it.
+    void setSettingsList(std::vector<BRVWorkflow> list);
+    // The workflow with this id; null when there is none. Valid until the list changes.
+    const BRVWorkflow* workflow(const std::string& id) const;
+    // Changes the workflow with this id and announces it; false when there is none.
+    bool updateWorkflow(const std::string& id, const std::function<void(BRVWorkflow&)>& edit);
+
+    const std::optional<std::string>& selectedSettingsId() const { return selectedSettingsId_; }
+    void setSelectedSettingsId(std::optional<std::string> id);
+    bool showHidden() const { return showHidden_; }
+    void setShowHidden(bool show);
+
+    // Writes the list, the selection and the switch to the preferences, atomically.
+    void save();
+    // Appends a new workflow named `name` (handler installed), saves, selects it, returns it.
+    BRVWorkflow addWorkflow(const std::string& name);
+    // The list the main window shows: everything with showHidden, else the workflows not hidden.
+    std::vector<BRVWorkflow> visibleSettingsList() const;
+    // Sets every workflow's `enabled` to whether its search folder exists.
+    void refreshEnabled();
+
+    // Any thread. Runs one batch of the workflow with this id on the dropped URLs (folders
+    // expanded), with the store as delegate; nothing happens when no workflow has the id.
+    void runWorkflow(const std::string& settingsId, const std::vector<corvella::FileUrl>& urls);
+    // Any thread. The watch-folder handler: prints "watchFolderNewFile: <name>" and runs the
+    // workflow on that one file.
+    void watchFolderNewFile(const std::string& settingsId, const corvella::FileUrl& url);
+
+    // Any thread: the reports of the store's batches, applied on the main thread to the
+    // workflow whose id is the batch id (reports for no workflow change nothing).
+    void notifyStatus(const std::string& batchId, const std::string& phase,
+                      const std::string& subPhase) override;
+    void notifyProgress(const std::string& batchId, std::optional<double> percentage) override;
+    void notifyFinished(const std::string& batchId) override;
+    void notifyTotals(const std::string& batchId, std::int64_t totalCount,
+                      std::int64_t totalSize) override;
+
+    // Also receives every report of the store's batches, on the batch's thread (for a console).
+    void setReportListener(std::shared_ptr<KZBrevandDelegate> listener);
+
+  signals:
+    void settingsListChanged();
+    void selectedSettingsIdChanged();
+    void showHiddenChanged();
+    // A batch of the store has ended: its totals were added (to the workflow `workflowId`, when
+    // it still exists).
+    void batchEnded(const QString& workflowId);
+
+  private:
+    struct Link;
+    class Reports;
+
+    void load();
+    void preserveUnreadableList(const std::string& text) const;
+    void installHandler(BRVWorkflow& workflow);
+    BRVWorkflow* findWorkflow(const std::string& id);
+    void startBatch(const std::string& settingsId, const DroppedPaths& dropped);
+
+    std::vector<BRVWorkflow> settingsList_;
+    std::optional<std::string> selectedSettingsId_ = std::string();
+    bool showHidden_ = false;
+    corvella::KZTimer idleTimer_;
+    corvella::KZPrefsStorage prefs_;
+    std::shared_ptr<Link> link_;
+    std::shared_ptr<Reports> reports_;
+};

@@ -1,0 +1,269 @@
+#include "store/brv_store.h"
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QSignalSpy>
+
+#include "corvella/prefs_storage.h"
+#include "corvella/test_wait.h"
+#include "model/settings_list.h"
+#include "support/temp_tree.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testsupport::TempTree;
+using testsupport::waitUntil;
+
+namespace {
+
+// Each test starts from empty preferences.
+class StoreTest : public ::testing::Test {
+  protected:
+    StoreTest() { fs::remove_all(corvella::KZPrefsStorage().folderPath()); }
+
+    static std::string stored(const char* key) {
+        return corvella::KZPrefsStorage().getValueString(key, "<none>", false);
+    }
+    static void storeList(const std::vector<BRVWorkflow>& list) {
+        corvella::KZPrefsStorage prefs;
+        prefs.setValueString(BRVStore::settingsListKey, encodeSettingsList(list), false);
+        prefs.sync();
+    }
+    static std::vector<BRVWorkflow> storedList() {
+        return decodeSettingsList(stored(BRVStore::settingsListKey))
+            .value_or(std::vector<BRVWorkflow>{});
+    }
+
+    TempTree tree;
+};
+
+TEST_F(StoreTest, FirstStartAndFirstSave) {
+    BRVStore store;
+    EXPECT_TRUE(store.settingsList().empty());
+    EXPECT_EQ(store.selectedSettingsId(), std::optional<std::string>(""));
+    EXPECT_FALSE(store.showHidden());
+
+    store.save();
+    EXPECT_EQ(stored(BRVStore::settingsListKey), "[]");
+    EXPECT_EQ(stored(BRVStore::selectedSettingsIdKey), "");
+    EXPECT_FALSE(corvella::KZPrefsStorage().getValueBool(BRVStore::showHiddenKey, true));
+}
+
+TEST_F(StoreTest, StoredListLoadsInOrderWithTheHandlerInstalled) {
+    storeList({BRVWorkflow("First"), BRVWorkflow("Second")});
+    BRVStore store;
+    ASSERT_EQ(store.settingsList().size(), 2u);
+    EXPECT_EQ(store.settingsList()[0].name, "First");
+    EXPECT_EQ(store.settingsList()[1].name, "Second");
+    for (const BRVWorkflow& workflow : store.settingsList()) {
+        EXPECT_TRUE(workflow.watchFolderCallback());
+        EXPECT_FALSE(workflow.performing.performing);
+    }
+}
+
+TEST_F(StoreTest, AddWorkflowAppendsSavesAndSelects) {
+    BRVStore store;
+    store.addWorkflow("One");
+    const BRVWorkflow added = store.addWorkflow("Two");
+    ASSERT_EQ(store.settingsList().size(), 2u);
+    EXPECT_EQ(store.settingsList().back().name, "Two");
+    EXPECT_EQ(store.selectedSettingsId(), added.id);
+    EXPECT_TRUE(store.settingsList().back().watchFolderCallback());
+    const auto saved = storedList();
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[1].id, added.id);
+}
+
+TEST_F(StoreTest, VisibleListFollowsShowHidden) {
+    BRVWorkflow a("A"), b("B"), c("C");
+    b.hidden = true;
+    storeList({a, b, c});
+    BRVStore store;
+    auto names = [](const std::vector<BRVWorkflow>& list) {
+        std::vector<std::string> result;
+        for (const auto& w : list) {
+            result.push_back(w.name);
+        }
+        return result;
+    };
+    EXPECT_EQ(names(store.visibleSettingsList()), (std::vector<std::string>{"A", "C"}));
+    store.setShowHidden(true);
+    EXPECT_EQ(names(store.visibleSettingsList()), (std::vector<std::string>{"A", "B", "C"}));
+}
+
+TEST_F(StoreTest, EnabledFollowsTheSearchFolder) {
+    BRVWorkflow withFolder("Folder");
+    withFolder.searchFolder = tree.mkdir("search");
+    BRVWorkflow withoutFolder("Empty");
+    storeList({withFolder, withoutFolder});
+    BRVStore store;
+    EXPECT_TRUE(store.settingsList()[0].enabled);
+    EXPECT_FALSE(store.settingsList()[1].enabled);  // an empty path is no folder
+
+    fs::remove_all(tree.path("search"));
+    store.refreshEnabled();
+    EXPECT_FALSE(store.settingsList()[0].enabled);
+    tree.mkdir("search");
+    QSignalSpy changed(&store, &BRVStore::settingsListChanged);
+    store.refreshEnabled();
+    EXPECT_TRUE(store.settingsList()[0].enabled);
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(StoreTest, TotalsAddUpAndSaveOnlyForAKnownWorkflow) {
+    BRVWorkflow workflow("Counted");
+    workflow.stats = {10, 5000};
+    storeList({workflow});
+    BRVStore store;
+
+    store.notifyTotals(workflow.id, 3, 1000);
+    ASSERT_TRUE(waitUntil([&] { return store.settingsList()[0].stats.filesCount == 13; }));
+    EXPECT_EQ(store.settingsList()[0].stats.totalSize, 6000);
+    EXPECT_EQ(storedList()[0].stats.filesCount, 13);
+
+    store.updateWorkflow(workflow.id, [](BRVWorkflow& w) { w.name = "Renamed, not saved"; });
+    QSignalSpy ended(&store, &BRVStore::batchEnded);
+    store.notifyTotals("no such workflow", 3, 1000);
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
+    EXPECT_EQ(store.settingsList()[0].stats.filesCount, 13);
+    EXPECT_EQ(storedList()[0].name, "Counted");
+}
+
+TEST_F(StoreTest, ReportsChangeThePerformingState) {
+    BRVWorkflow workflow("Live");
+    storeList({workflow});
+    BRVStore store;
+    store.updateWorkflow(workflow.id, [](BRVWorkflow& w) {
+        w.performing.performing = true;
+        w.performing.percentage = 0.7;
+    });
+    store.notifyStatus(workflow.id, "Phase", "Sub");
+    store.notifyProgress(workflow.id, std::nullopt);
+    store.notifyFinished(workflow.id);
+    ASSERT_TRUE(waitUntil([&] { return !store.settingsList()[0].performing.performing; }));
+    const auto& performing = store.settingsList()[0].performing;
+    EXPECT_EQ(performing.phase, "Phase");
+    EXPECT_EQ(performing.subPhase, "Sub");
+    EXPECT_EQ(performing.percentage, 0.0);
+}
+
+TEST_F(StoreTest, RunWorkflowRunsABatchAndAddsItsTotals) {
+    BRVWorkflow workflow("Runner");
+    workflow.searchFolder = tree.mkdir("search");
+    workflow.preferences.backupOriginalFiles = false;
+    tree.write("search/a/x.png", "old");
+    storeList({workflow});
+    BRVStore store;
+    QSignalSpy ended(&store, &BRVStore::batchEnded);
+
+    store.runWorkflow(workflow.id, {corvella::url(tree.write("drop/x.png", "new!"))});
+    ASSERT_TRUE(waitUntil([&] { return store.settingsList()[0].performing.performing; }));
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
+    EXPECT_FALSE(store.settingsList()[0].performing.performing);
+    EXPECT_EQ(tree.read("search/a/x.png"), "new!");
+    EXPECT_EQ(store.settingsList()[0].stats.filesCount, 1);
+    EXPECT_EQ(store.settingsList()[0].stats.totalSize, 3);
+    EXPECT_EQ(storedList()[0].stats.filesCount, 1);
+}
+
+TEST_F(StoreTest, RunWorkflowWithAMissingSearchFolderStillRuns) {
+    BRVWorkflow workflow("Missing");
+    workflow.searchFolder = tree.path("gone");
+    storeList({workflow});
+    BRVStore store;
+    QSignalSpy ended(&store, &BRVStore::batchEnded);
+    store.runWorkflow(workflow.id, {corvella::url(tree.write("drop/x.png"))});
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
+    EXPECT_FALSE(store.settingsList()[0].performing.performing);
+    EXPECT_TRUE(tree.exists("drop/x.png"));
+}
+
+TEST_F(StoreTest, UnknownWorkflowStartsNothing) {
+    BRVStore store;
+    store.addWorkflow("Only");
+    QSignalSpy ended(&store, &BRVStore::batchEnded);
+    store.runWorkflow("no such id", {corvella::url(tree.write("drop/x.png"))});
+    testsupport::keepRunning(300ms);
+    EXPECT_EQ(ended.count(), 0);
+    EXPECT_FALSE(store.settingsList()[0].performing.performing);
+}
+
+TEST_F(StoreTest, WorkflowRemovedDuringItsBatch) {
+    BRVWorkflow workflow("Removed");
+    workflow.searchFolder = tree.mkdir("search");
+    tree.write("search/x.png", "old");
+    storeList({workflow, BRVWorkflow("Other")});
+    BRVStore store;
+    QSignalSpy ended(&store, &BRVStore::batchEnded);
+    store.runWorkflow(workflow.id, {corvella::url(tree.write("drop/x.png", "new"))});
+    ASSERT_TRUE(waitUntil([&] { return store.settingsList()[0].performing.performing; }));
+    store.setSettingsList({store.settingsList()[1]});
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
+    ASSERT_EQ(store.settingsList().size(), 1u);
+    EXPECT_EQ(store.settingsList()[0].name, "Other");
+    EXPECT_EQ(store.settingsList()[0].stats.filesCount, 0);
+}
+
+TEST_F(StoreTest, WatchFolderArrivalsRunOneBatchEach) {
+    BRVWorkflow workflow("Watched");
+    workflow.searchFolder = tree.mkdir("search");
+    workflow.preferences.backupOriginalFiles = false;
+    tree.write("search/a/x.png", "old");
+    tree.write("search/b/y.png", "old");
+    const std::string watched = tree.mkdir("watch");
+    tree.write("watch/present.png", "ignored at launch");
+    auto& folder = *workflow.watchFolder();
+    folder.setUrl(corvella::url(watched));
+    folder.setPollingInterval(0.05);
+    folder.setModificationDateInterval(0.1);
+    folder.setActive(true);
+    storeList({workflow});
+
+    testing::internal::CaptureStdout();
+    BRVStore store;
+    const std::string watchedNow = store.settingsList()[0].id;
+    QSignalSpy ended(&store, &BRVStore::batchEnded);
+    testsupport::keepRunning(200ms);
+    tree.write("watch/x.png", "new x");
+    tree.write("watch/y.png", "new y");
+    const bool done = waitUntil([&] { return ended.count() == 2; }, 10s);
+    const std::string output = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(done) << output;
+
+    EXPECT_NE(output.find("watchFolderNewFile: x.png\n"), std::string::npos);
+    EXPECT_NE(output.find("watchFolderNewFile: y.png\n"), std::string::npos);
+    EXPECT_EQ(output.find("present.png"), std::string::npos);
+    EXPECT_EQ(tree.read("search/a/x.png"), "new x");
+    EXPECT_EQ(tree.read("search/b/y.png"), "new y");
+    EXPECT_EQ(store.settingsList()[0].stats.filesCount, 2);
+    EXPECT_EQ(watchedNow, workflow.id);
+}
+
+TEST_F(StoreTest, UnreadableStoredListIsKeptBesideThePreferences) {
+    const std::string unreadable = "[{\"id\": \"abc\", \"name\": \"Mine\"";  // cut short
+    {
+        corvella::KZPrefsStorage prefs;
+        prefs.setValueString(BRVStore::settingsListKey, unreadable, false);
+        prefs.sync();
+    }
+    testing::internal::CaptureStderr();
+    BRVStore store;
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(store.settingsList().empty());
+
+    const QDir folder(QString::fromStdString(corvella::KZPrefsStorage().folderPath()));
+    const QStringList kept = folder.entryList({"settingsList-unreadable-*.json"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    QFile file(folder.filePath(kept.front()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), unreadable);
+    EXPECT_NE(errors.find(kept.front().toStdString()), std::string::npos);
+}
+
+}  // namespace
