@@ -32,6 +32,10 @@ void ConsoleReporter::notifyStatus(const std::string&, const std::string& phase,
         return;
     }
     const std::lock_guard lock(mutex_);
+    if (line == lastLine_) {
+        return;  // the search repeats its status with every progress step
+    }
+    lastLine_ = line;
     clearBar();
     std::fprintf(statusOut_, "%s\n", line.c_str());
     std::fflush(statusOut_);

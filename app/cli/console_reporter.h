@@ -9,8 +9,8 @@
 #include "engine/kz_brevand_delegate.h"
 
 // Shows a batch on the console: each non-empty status as one line on standard output (phase and
-// sub-phase joined, line breaks as spaces), and a progress bar on standard error when that is a
-// terminal.
+// sub-phase joined, line breaks as spaces; a line equal to the one before is not repeated), and a
+// progress bar on standard error when that is a terminal.
 class ConsoleReporter : public KZBrevandDelegate {
   public:
     explicit ConsoleReporter(std::FILE* statusOut = stdout, std::FILE* progressOut = stderr);
@@ -33,5 +33,6 @@ class ConsoleReporter : public KZBrevandDelegate {
     bool showBar_;
     bool barShown_ = false;
     int lastPercent_ = -1;
+    std::string lastLine_;
     std::mutex mutex_;
 };

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 
 #include "cli/replace_command.h"
+#include "cli/store_commands.h"
+#include "store/app_identity.h"
 
 namespace {
 
@@ -15,6 +17,14 @@ const char* const usage =
     "  brevand-cli replace --search DIR [OPTIONS] PATH...\n"
     "      Overwrites every file under DIR named like a dropped PATH with that file.\n"
     "      Folders among the PATHs are applied file by file and removed when left empty.\n"
+    "  brevand-cli add NAME --search DIR [OPTIONS]\n"
+    "      Adds a stored workflow (as the desktop application shows it) and prints its id.\n"
+    "  brevand-cli list\n"
+    "      One line per stored workflow: name, id, search folder, enabled, statistics.\n"
+    "  brevand-cli run WORKFLOW PATH...\n"
+    "      Runs the stored workflow (a name or an id) on the PATHs; its statistics grow.\n"
+    "  brevand-cli watch\n"
+    "      Keeps every active watch folder of the stored workflows working until Ctrl-C.\n"
     "  brevand-cli --help\n"
     "\n"
     "Options:\n"
@@ -28,12 +38,14 @@ const char* const usage =
     "  --dest DIR            copy files that match nothing into DIR (repeatable)\n"
     "  --hidden              also search hidden folders\n"
     "\n"
-    "Exit status: 0 done, 1 a file operation failed (each failure is printed), 2 usage error.\n";
+    "Exit status: 0 done, 1 a file operation of replace failed (each failure is printed),\n"
+    "2 a usage error, a missing search folder or an unknown workflow.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    useBrevandIdentity();
     std::vector<std::string> arguments(argv + 1, argv + argc);
     if (arguments.empty()) {
         std::fputs(usage, stderr);
@@ -47,6 +59,18 @@ int main(int argc, char** argv) {
     }
     if (command == "replace") {
         return runReplaceCommand(arguments);
+    }
+    if (command == "add") {
+        return runAddCommand(arguments);
+    }
+    if (command == "list") {
+        return runListCommand(arguments);
+    }
+    if (command == "run") {
+        return runRunCommand(arguments);
+    }
+    if (command == "watch") {
+        return runWatchCommand(arguments);
     }
     std::fprintf(stderr, "brevand-cli: unknown command \"%s\"\n\n%s", command.c_str(), usage);
     return 2;

@@ -1,0 +1,190 @@
+#include "cli/store_commands.h"
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+#include <sys/socket.h>
+#include <unistd.h>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include "cli/console_reporter.h"
+#include "cli/workflow_options.h"
+#include "corvella/fu_files.h"
+#include "corvella/fu_list.h"
+#include "engine/dropped_paths.h"
+#include "store/brv_store.h"
+
+namespace {
+
+int usageError(const std::string& command, const std::string& message) {
+    std::fprintf(stderr, "brevand-cli %s: %s\n", command.c_str(), message.c_str());
+    return 2;
+}
+
+// The workflow whose id is `key`, else the only one named `key`; an error text otherwise.
+struct Lookup {
+    const BRVWorkflow* workflow = nullptr;
+    std::string error;
+};
+Lookup findWorkflow(const BRVStore& store, const std::string& key) {
+    if (const BRVWorkflow* byId = store.workflow(key)) {
+        return {byId, {}};
+    }
+    const BRVWorkflow* found = nullptr;
+    for (const BRVWorkflow& workflow : store.settingsList()) {
+        if (workflow.name == key) {
+            if (found != nullptr) {
+                return {nullptr, "several workflows are named \"" + key + "\"; give its id"};
+            }
+            found = &workflow;
+        }
+    }
+    if (found == nullptr) {
+        return {nullptr, "no workflow named or with the id \"" + key + "\""};
+    }
+    return {found, {}};
+}
+
+// Ends the event loop on SIGINT or SIGTERM, through a socket the handler writes to.
+class QuitOnSignal {
+  public:
+    QuitOnSignal() {
+        if (socketpair(AF_UNIX, SOCK_STREAM, 0, sockets_) != 0) {
+            return;
+        }
+        writeEnd = sockets_[0];
+        notifier_ = std::make_unique<QSocketNotifier>(sockets_[1], QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated,
+                         [] { QCoreApplication::quit(); });
+        std::signal(SIGINT, &QuitOnSignal::handle);
+        std::signal(SIGTERM, &QuitOnSignal::handle);
+    }
+    ~QuitOnSignal() {
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        notifier_.reset();
+        writeEnd = -1;
+        for (const int socket : sockets_) {
+            if (socket >= 0) {
+                close(socket);
+            }
+        }
+    }
+    QuitOnSignal(const QuitOnSignal&) = delete;
+    QuitOnSignal& operator=(const QuitOnSignal&) = delete;
+
+  private:
+    static void handle(int) {
+        const char byte = 1;
+        if (writeEnd >= 0) {
+            [[maybe_unused]] const auto written = write(writeEnd, &byte, 1);
+        }
+    }
+
+    static inline volatile std::sig_atomic_t writeEnd = -1;
+    int sockets_[2] = {-1, -1};
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+}  // namespace
+
+int runAddCommand(const std::vector<std::string>& arguments) {
+    const ParseResult result = parseWorkflowArguments(arguments);
+    if (!result.parsed) {
+        return usageError("add", result.error);
+    }
+    const ParsedArguments& parsed = *result.parsed;
+    if (parsed.words.size() != 1) {
+        return usageError("add", "give exactly one workflow NAME");
+    }
+    if (!parsed.options.searchFolder) {
+        return usageError("add", "--search DIR is required");
+    }
+    if (!corvella::FUList::isFolder(*parsed.options.searchFolder)) {
+        return usageError("add", "search folder not found: " + *parsed.options.searchFolder);
+    }
+    BRVStore store;
+    const BRVWorkflow added = store.addWorkflow(parsed.words.front());
+    store.updateWorkflow(added.id,
+                         [&](BRVWorkflow& workflow) { parsed.options.applyTo(workflow); });
+    store.save();
+    std::printf("%s\n", added.id.c_str());
+    return 0;
+}
+
+int runListCommand(const std::vector<std::string>& arguments) {
+    if (!arguments.empty()) {
+        return usageError("list", "takes no arguments");
+    }
+    const BRVStore store;
+    for (const BRVWorkflow& workflow : store.settingsList()) {
+        std::printf("%s\t%s\t%s\t%s\t%lld files, %s\n", workflow.name.c_str(), workflow.id.c_str(),
+                    workflow.searchFolder.c_str(), workflow.enabled ? "enabled" : "disabled",
+                    static_cast<long long>(workflow.stats.filesCount),
+                    corvella::fu_getReadableFileSizeBySize(workflow.stats.totalSize).c_str());
+    }
+    return 0;
+}
+
+int runRunCommand(const std::vector<std::string>& arguments) {
+    if (arguments.size() < 2) {
+        return usageError("run", "give a WORKFLOW (name or id) and at least one PATH");
+    }
+    BRVStore store;
+    const Lookup lookup = findWorkflow(store, arguments.front());
+    if (lookup.workflow == nullptr) {
+        return usageError("run", lookup.error);
+    }
+    const std::string id = lookup.workflow->id;
+    const std::vector<std::string> paths(arguments.begin() + 1, arguments.end());
+    const std::size_t droppedFiles = collectDroppedPaths(paths).files.size();
+    std::vector<corvella::FileUrl> urls;
+    for (const std::string& path : paths) {
+        urls.push_back(corvella::url(path));
+    }
+
+    struct Totals : ConsoleReporter {
+        std::int64_t count = 0;
+        std::int64_t size = 0;
+        void notifyTotals(const std::string& batchId, std::int64_t totalCount,
+                          std::int64_t totalSize) override {
+            ConsoleReporter::notifyTotals(batchId, totalCount, totalSize);
+            count = totalCount;
+            size = totalSize;
+        }
+    };
+    auto totals = std::make_shared<Totals>();
+    store.setReportListener(totals);
+    QObject::connect(&store, &BRVStore::batchEnded, [&](const QString& workflowId) {
+        if (workflowId.toStdString() == id) {
+            QCoreApplication::quit();
+        }
+    });
+    store.runWorkflow(id, urls);
+    QCoreApplication::exec();
+    std::printf("replaced %lld files (%lld bytes) for %zu dropped files\n",
+                static_cast<long long>(totals->count), static_cast<long long>(totals->size),
+                droppedFiles);
+    return 0;
+}
+
+int runWatchCommand(const std::vector<std::string>& arguments) {
+    if (!arguments.empty()) {
+        return usageError("watch", "takes no arguments");
+    }
+    BRVStore store;
+    store.setReportListener(std::make_shared<ConsoleReporter>());
+    std::size_t active = 0;
+    for (const BRVWorkflow& workflow : store.settingsList()) {
+        active += workflow.watchFolder()->active() && workflow.watchFolder()->url() ? 1 : 0;
+    }
+    std::printf("Watching %zu active watch folders of %zu workflows; Ctrl-C stops.\n", active,
+                store.settingsList().size());
+    std::fflush(stdout);
+    const QuitOnSignal quitOnSignal;
+    QCoreApplication::exec();
+    std::printf("Stopped watching.\n");
+    return 0;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// brevand-cli commands on the stored workflows of the user (the same ones the desktop
+// application shows). Each returns the exit status: 0 done, 2 a usage error or unknown workflow.
+
+// add NAME --search DIR [OPTIONS]: creates a workflow, saves it and prints its id.
+int runAddCommand(const std::vector<std::string>& arguments);
+// list: one line per workflow: name, id, search folder, enabled, statistics.
+int runListCommand(const std::vector<std::string>& arguments);
+// run WORKFLOW PATH...: one batch of the workflow (a name or an id) through the store, waited
+// for, its totals added to the workflow's statistics.
+int runRunCommand(const std::vector<std::string>& arguments);
+// watch: keeps the store running so every active watch folder works, until Ctrl-C.
+int runWatchCommand(const std::vector<std::string>& arguments);

@@ -1,0 +1,148 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include "cli/console_reporter.h"
+#include "cli/workflow_options.h"
+#include "support/temp_tree.h"
+
+using testsupport::TempTree;
+
+namespace {
+
+TEST(WorkflowArguments, OptionsInAnyOrderAmongPaths) {
+    const ParseResult result =
+        parseWorkflowArguments({"a.png", "--search", "/s", "--no-backup", "--zip", "--backup-name",
+                                "Old", "--policy", "subfolder", "--subfolder", "Done", "--dest",
+                                "/d1", "b.png", "--dest", "/d2", "--hidden", "--", "--literal"});
+    ASSERT_TRUE(result.parsed) << result.error;
+    const ParsedArguments& parsed = *result.parsed;
+    EXPECT_EQ(parsed.words, (std::vector<std::string>{"a.png", "b.png", "--literal"}));
+
+    BRVWorkflow workflow("w");
+    parsed.options.applyTo(workflow);
+    EXPECT_EQ(workflow.searchFolder, "/s");
+    EXPECT_FALSE(workflow.preferences.backupOriginalFiles);
+    EXPECT_TRUE(workflow.preferences.zipBackup);
+    EXPECT_EQ(workflow.preferences.backupFolderName, "Old");
+    EXPECT_EQ(workflow.preferences.usedFilePolicy, BRVWorkflow::UsedFilePolicy::putInSubfolder);
+    EXPECT_EQ(workflow.preferences.usedFileSubfolder, "Done");
+    EXPECT_TRUE(workflow.preferences.searchInHiddenFolders);
+    ASSERT_EQ(workflow.destFolderList.size(), 2u);
+    EXPECT_EQ(workflow.destFolderList[1].destinationFolderUrl->path(), "/d2");
+}
+
+TEST(WorkflowArguments, DefaultsAreThoseOfANewWorkflow) {
+    const ParseResult result = parseWorkflowArguments({"x"});
+    ASSERT_TRUE(result.parsed);
+    BRVWorkflow workflow("w");
+    const BRVWorkflow::Preferences before = workflow.preferences;
+    result.parsed->options.applyTo(workflow);
+    EXPECT_EQ(workflow.preferences, before);
+}
+
+TEST(WorkflowArguments, Errors) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string error;
+    } cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"--search"}, "--search needs a value"},
+        {{"--policy", "Trash"},
+         "unknown policy \"Trash\" (use ignore, trash, delete or subfolder)"},
+    };
+    for (const auto& c : cases) {
+        const ParseResult result = parseWorkflowArguments(c.arguments);
+        EXPECT_FALSE(result.parsed);
+        EXPECT_EQ(result.error, c.error);
+    }
+}
+
+TEST(ConsoleReporter, StatusLineJoinsPhaseAndSubPhase) {
+    EXPECT_EQ(ConsoleReporter::statusLine("Replacing:\nx.png", "[1 of 1, 2 copies]"),
+              "Replacing: x.png [1 of 1, 2 copies]");
+    EXPECT_EQ(ConsoleReporter::statusLine("Done:\nReplaced 2 files of 1", ""),
+              "Done: Replaced 2 files of 1");
+    EXPECT_EQ(ConsoleReporter::statusLine("", ""), "");
+}
+
+// brevand-cli run as a user would, with a home folder of its own.
+class CliTest : public ::testing::Test {
+  protected:
+    struct Result {
+        int status;
+        std::string out;
+        std::string err;
+    };
+
+    Result cli(const QStringList& arguments) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", QString::fromStdString(tree.mkdir("home")));
+        environment.remove("XDG_CONFIG_HOME");
+        environment.remove("XDG_DATA_HOME");
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(QString::fromStdString(tree.path()));
+        process.start(BREVAND_CLI_PATH, arguments);
+        process.waitForFinished(60000);
+        return {process.exitCode(), process.readAllStandardOutput().toStdString(),
+                process.readAllStandardError().toStdString()};
+    }
+
+    TempTree tree;
+};
+
+TEST_F(CliTest, ReplaceRunsOneBatchAndEndsWithItsTotals) {
+    tree.write("search/a/x.png", "old");
+    tree.write("search/b/x.png", "older");
+    tree.write("drop/x.png", "new");
+    const Result result = cli({"replace", "--search", "search", "--no-backup", "drop/x.png"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("Replacing: x.png [1 of 1, 2 copies]\n"), std::string::npos);
+    EXPECT_NE(result.out.find("replaced 2 files (8 bytes) for 1 dropped files\n"),
+              std::string::npos);
+    EXPECT_EQ(tree.read("search/b/x.png"), "new");
+}
+
+TEST_F(CliTest, UsageErrorsEndWithStatusTwo) {
+    tree.mkdir("search");
+    const QStringList cases[] = {
+        {"replace", "--search", "missing", "x.png"},
+        {"replace", "--search", "search", "--unknown", "x.png"},
+        {"replace", "x.png"},
+        {"frobnicate"},
+        {"run", "no such workflow", "x.png"},
+    };
+    for (const QStringList& arguments : cases) {
+        const Result result = cli(arguments);
+        EXPECT_EQ(result.status, 2) << arguments.join(' ').toStdString();
+        EXPECT_FALSE(result.err.empty());
+    }
+    const Result help = cli({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage:"), std::string::npos);
+}
+
+TEST_F(CliTest, StoredWorkflowAddListAndRun) {
+    tree.write("search/a/x.png", "old");
+    tree.write("drop/x.png", "new");
+    const Result added =
+        cli({"add", "Site images", "--search", "search", "--no-backup", "--policy", "delete"});
+    ASSERT_EQ(added.status, 0) << added.err;
+    const std::string id = added.out.substr(0, added.out.find('\n'));
+
+    const Result ran = cli({"run", "Site images", "drop/x.png"});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_NE(ran.out.find("replaced 1 files (3 bytes) for 1 dropped files"), std::string::npos);
+    EXPECT_EQ(tree.read("search/a/x.png"), "new");
+    EXPECT_FALSE(tree.exists("drop/x.png"));
+
+    const Result listed = cli({"list"});
+    EXPECT_EQ(listed.out,
+              "Site images\t" + id + "\t" + tree.path("search") + "\tenabled\t1 files, 3 bytes\n");
+}
+
+}  // namespace
