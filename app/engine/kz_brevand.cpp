@@ -142,6 +142,9 @@ void KZBrevand::reportFinished() {
 }
 
 std::vector<std::string> KZBrevand::listSearchTree() {
+    if (searchFolder_.empty()) {
+        return {};  // no search folder set: nothing is searched (never the working folder)
+    }
     corvella::KZRecursiveProgress progress(0.5, 0.0, this);
     std::vector<std::string> listing = sharedFileListCache().getFiles(
         searchFolder_, true, {}, settings_.preferences.searchInHiddenFolders, &progress);

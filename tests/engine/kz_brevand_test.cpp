@@ -432,6 +432,19 @@ TEST_F(BatchTest, WithoutDelegateTheBatchStillRuns) {
     EXPECT_EQ(tree.read("search/a/x.png"), "new");
 }
 
+TEST_F(BatchTest, EmptySearchFolderSearchesNothing) {
+    workflow.searchFolder.clear();
+    tree.write("search/x.png", "old");
+    const std::string dropped = tree.write("drop/x.png", "new");
+    const fs::path workingFolder = fs::current_path();
+    fs::current_path(tree.path("search"));  // an empty path must not mean this folder
+    const auto delegate = runBatch({dropped});
+    fs::current_path(workingFolder);
+    EXPECT_EQ(tree.read("search/x.png"), "old");
+    EXPECT_EQ(engine->f(), 0);
+    EXPECT_EQ(delegate->reports().back().totalCount, 0);
+}
+
 TEST(CollectPaths, FolderThenItsFilesInListingOrderAndLooseFilesInDropOrder) {
     TempTree tree;
     tree.write("d/b.txt");
