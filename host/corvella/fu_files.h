@@ -29,16 +29,21 @@ using CopyProgress = std::function<void(double)>;
 
 // Copies one file. Without `overwrite`, an existing target is left alone and the copy fails.
 // With it, the data goes to a temporary file beside the target that is renamed over it, keeping
-// the target's permission bits and owner, so a failed copy leaves the old target whole.
+// the target's permission bits and owner, so a failed copy leaves the old target whole (a
+// symbolic link at the target is replaced, not followed; a folder is never replaced). The source
+// must be a regular file (a link to one is read through). A new file gets the source's
+// permission bits less the umask.
 FileResult fu_copyFile(const std::string& srcPath, const std::string& dstPath, bool overwrite);
 // fu_copyFile reporting progress to `callback` while it runs.
 FileResult fu_copyFileWithProgress(const std::string& srcPath, const std::string& dstPath,
                                    bool overwrite, const CopyProgress& callback);
 
-// Moves a file or folder (a rename, or a copy and delete across file systems).
+// Moves a file or folder (a rename, or a copy and delete across file systems). With `overwrite`
+// a file or an empty folder at `to` is replaced; a folder holding anything is never replaced.
 FileResult fu_moveFile(const FileUrl& from, const FileUrl& to, bool overwrite);
 
 // Deletes a file, or a folder with everything in it. A symbolic link is removed, never followed.
+// The root folder is never deleted.
 FileResult fu_deleteFile(const std::string& path);
 
 // Creates a folder and its missing parents.

@@ -38,8 +38,11 @@ class KZRecursiveProgress {
 class FUList {
   public:
     // The paths of the files under `folder` (every depth when `recursive`), leaving out hidden
-    // folders unless `searchInHiddenFolders`. With filter strings, only the files whose name
-    // contains one of them. Empty for a missing or unreadable folder.
+    // folders unless `searchInHiddenFolders` (hidden files of searched folders are listed).
+    // With filter strings, only the files whose name contains one of them. Only regular files
+    // and links to anything but a folder count as files. Empty for a missing or unreadable
+    // folder; a subfolder that cannot be read is passed over. Progress, when asked for, rises
+    // with the position among the top folder's entries and always ends with 1.
     static std::vector<std::string> getFiles(const std::string& folder, bool recursive,
                                              const std::vector<std::string>& filterStrings,
                                              bool searchInHiddenFolders,
@@ -49,8 +52,10 @@ class FUList {
     static bool isFolder(const FileUrl& url);
 };
 
-// FUList.getFiles behind a cache: the same question asked again within `cacheTimeout` seconds of
-// the walk that answered it is answered from memory. Safe to call from several threads at once.
+// FUList.getFiles behind a cache: the same question (folder, recursion, filter strings, hidden
+// folders) asked again within `cacheTimeout` seconds of the start of the walk that answered it is
+// answered from memory, reporting progress 1 at once. Safe to call from several threads at once:
+// callers asking a question whose walk is still running wait for that walk's answer.
 class FUListCached {
   public:
     explicit FUListCached(double cacheTimeout);

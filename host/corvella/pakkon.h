@@ -16,8 +16,11 @@ struct ZipEntry {
 // Zip archives (deflate, ZIP64 when needed) on libzip.
 class Pakkon {
   public:
-    // Writes one archive at `zipPath` holding each source file under its file name. Repeated
-    // names are kept as they come. On success the archive is complete, re-opened and checked.
+    // Writes one archive at `zipPath` holding each source file under its file name, replacing
+    // any file there. A source listed again is stored once; another file whose name is already
+    // taken is stored as "name 2.ext", "name 3.ext", ... On success the archive is complete,
+    // re-opened and checked; on failure (no files, a source that cannot be read) nothing new is
+    // left at `zipPath`.
     FileResult zipFileList(const std::vector<std::string>& srcPaths, const std::string& zipPath);
     // Writes one archive holding each entry under its own name (which may contain folders).
     FileResult zipEntries(const std::vector<ZipEntry>& entries, const std::string& zipPath);

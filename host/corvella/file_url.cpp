@@ -1,0 +1,94 @@
+#include "corvella/file_url.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <QFile>
+#include <QString>
+#include <QUrl>
+
+#include <sys/stat.h>
+
+#include "corvella/fu_files.h"
+#include "corvella/posix_support.h"
+
+namespace corvella {
+namespace {
+
+// The absolute, lexically normal form of `path`, without a trailing "/" unless it is the root.
+std::string normalPath(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) {
+        absolute = std::filesystem::path("/") / path;
+    }
+    std::string normal = absolute.lexically_normal().string();
+    while (normal.size() > 1 && normal.back() == '/') {
+        normal.pop_back();
+    }
+    return normal;
+}
+
+}  // namespace
+
+FileUrl FileUrl::fromPath(const std::string& path) {
+    return FileUrl(normalPath(path));
+}
+
+std::optional<FileUrl> FileUrl::fromString(const std::string& text) {
+    const QUrl url(QString::fromStdString(text), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("file") ||
+        !(url.host().isEmpty() || url.host() == QLatin1String("localhost"))) {
+        return std::nullopt;
+    }
+    const std::string path = url.path(QUrl::FullyDecoded).toStdString();
+    if (path.empty() || path.front() != '/') {
+        return std::nullopt;
+    }
+    return fromPath(path);
+}
+
+std::string FileUrl::toString() const {
+    return QUrl::fromLocalFile(QString::fromStdString(path_))
+        .toString(QUrl::FullyEncoded)
+        .toStdString();
+}
+
+std::string FileUrl::lastPathComponent() const {
+    return fu_getFileNameFromPath(path_);
+}
+
+FileUrl FileUrl::parent() const {
+    const std::size_t slash = path_.rfind('/');
+    if (slash == std::string::npos || slash == 0) {
+        return FileUrl("/");
+    }
+    return FileUrl(path_.substr(0, slash));
+}
+
+FileUrl FileUrl::append(const std::string& component, bool andCreateParent) const {
+    const FileUrl result = fromPath(path_ + "/" + component);
+    if (andCreateParent) {
+        fu_createFolder(result.parent().path());
+    }
+    return result;
+}
+
+FileResult FileUrl::moveToTrash() const {
+    const std::string what = "Cannot move " + quotedPath(path_) + " to the trash";
+    struct stat info {};
+    if (lstat(path_.c_str(), &info) != 0) {
+        return systemFailure(what, errno);
+    }
+    QFile file(QString::fromStdString(path_));
+    if (!file.moveToTrash()) {
+        return FileResult::failure(what + ": " + file.errorString().toStdString());
+    }
+    return FileResult::success();
+}
+
+bool FileUrl::exists(std::int64_t minSizeInKB) const {
+    return fu_fileExists(path_, minSizeInKB);
+}
+
+}  // namespace corvella

@@ -1,0 +1,101 @@
+#include <chrono>
+#include <compare>
+#include <future>
+#include <map>
+#include <mutex>
+
+#include "corvella/fu_list.h"
+
+namespace corvella {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Listing = std::shared_ptr<const std::vector<std::string>>;
+
+// Everything that shapes a listing's answer (the progress object does not).
+struct Question {
+    std::string folder;
+    bool recursive;
+    std::vector<std::string> filterStrings;
+    bool searchInHiddenFolders;
+
+    friend auto operator<=>(const Question&, const Question&) = default;
+};
+
+bool isReady(const std::shared_future<Listing>& listing) {
+    return listing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+}  // namespace
+
+// Each answer is kept with the time its walk started, so an answer is never trusted longer than
+// `cacheTimeout` after the tree was looked at. A walk still running is joined by every caller
+// asking the same question: they wait for its answer instead of walking the tree again.
+struct FUListCached::Cache {
+    struct Answer {
+        Clock::time_point walkStarted;
+        std::shared_future<Listing> listing;
+    };
+
+    std::mutex mutex;
+    std::map<Question, Answer> answers;
+
+    bool usable(const Answer& answer, Clock::time_point now, double timeout) const {
+        return !isReady(answer.listing) ||
+               std::chrono::duration<double>(now - answer.walkStarted).count() < timeout;
+    }
+
+    void dropExpired(Clock::time_point now, double timeout) {
+        std::erase_if(answers,
+                      [&](const auto& item) { return !usable(item.second, now, timeout); });
+    }
+};
+
+FUListCached::FUListCached(double cacheTimeout)
+    : cacheTimeout_(cacheTimeout), cache_(std::make_unique<Cache>()) {}
+
+FUListCached::~FUListCached() = default;
+
+std::vector<std::string> FUListCached::getFiles(const std::string& folder, bool recursive,
+                                                const std::vector<std::string>& filterStrings,
+                                                bool searchInHiddenFolders,
+                                                KZRecursiveProgress* recursiveProgress) {
+    Question question{folder, recursive, filterStrings, searchInHiddenFolders};
+    std::promise<Listing> walk;
+    std::shared_future<Listing> answer;
+    bool walksHere = false;
+    {
+        std::lock_guard lock(cache_->mutex);
+        const Clock::time_point now = Clock::now();
+        cache_->dropExpired(now, cacheTimeout_);
+        const auto found = cache_->answers.find(question);
+        if (found != cache_->answers.end()) {
+            answer = found->second.listing;
+        } else {
+            answer = walk.get_future().share();
+            cache_->answers.emplace(question, Cache::Answer{now, answer});
+            walksHere = true;
+        }
+    }
+    if (!walksHere) {
+        Listing listing = answer.get();
+        if (recursiveProgress != nullptr) {
+            recursiveProgress->report(1);
+        }
+        return *listing;
+    }
+    try {
+        walk.set_value(std::make_shared<const std::vector<std::string>>(FUList::getFiles(
+            folder, recursive, filterStrings, searchInHiddenFolders, recursiveProgress)));
+    } catch (...) {
+        {
+            std::lock_guard lock(cache_->mutex);
+            cache_->answers.erase(question);
+        }
+        walk.set_exception(std::current_exception());
+        throw;
+    }
+    return *answer.get();
+}
+
+}  // namespace corvella

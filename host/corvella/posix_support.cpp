@@ -1,0 +1,35 @@
+#include "corvella/posix_support.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace corvella {
+
+std::string quotedPath(const std::string& path) {
+    return "\"" + path + "\"";
+}
+
+FileResult systemFailure(const std::string& what, int error) {
+    return FileResult::failure(what + ": " + std::generic_category().message(error));
+}
+
+int renameNoReplace(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return errno;
+    }
+    // The file system cannot rename without replacing: check first, then rename.
+    struct stat info {};
+    if (lstat(to.c_str(), &info) == 0) {
+        return EEXIST;
+    }
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace corvella

@@ -1,0 +1,107 @@
+#include "corvella/file_url.h"
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/temp_tree.h"
+
+namespace corvella {
+namespace {
+
+using testsupport::TempTree;
+
+TEST(FileUrlPath, IsAbsoluteAndNormal) {
+    struct Case {
+        const char* given;
+        const char* path;
+    };
+    for (const Case& c : {Case{"/a/b/", "/a/b"}, Case{"/a/./b/../c", "/a/c"}, Case{"/", "/"},
+                          Case{"//a//b", "/a/b"}}) {
+        EXPECT_EQ(FileUrl::fromPath(c.given).path(), c.path) << c.given;
+    }
+    EXPECT_EQ(url("rel/x").path(), (std::filesystem::current_path() / "rel/x").string());
+}
+
+TEST(FileUrlText, PercentEncodesAndReadsBack) {
+    const std::string path = "/tmp/a b/\xc3\xbc#%?.txt";
+    const FileUrl original = url(path);
+    const std::string text = original.toString();
+    EXPECT_EQ(text, "file:///tmp/a%20b/%C3%BC%23%25%3F.txt");
+    const auto parsed = FileUrl::fromString(text);
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(*parsed, original);
+    EXPECT_EQ(parsed->path(), path);
+}
+
+TEST(FileUrlText, ReadsLocalFileUrlsOnly) {
+    struct Case {
+        const char* text;
+        const char* path;  // null: not a file URL
+    };
+    const Case cases[] = {
+        {"file:///a/b/", "/a/b"},   {"file://localhost/a", "/a"},
+        {"file:///", "/"},          {"http://host/a", nullptr},
+        {"not a url", nullptr},     {"file://otherhost/a", nullptr},
+        {"file:relative", nullptr}, {"", nullptr},
+        {"/plain/path", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = FileUrl::fromString(c.text);
+        if (c.path == nullptr) {
+            EXPECT_FALSE(parsed.has_value()) << c.text;
+        } else {
+            ASSERT_TRUE(parsed.has_value()) << c.text;
+            EXPECT_EQ(parsed->path(), c.path) << c.text;
+        }
+    }
+}
+
+TEST(FileUrlComponents, ParentAndLastComponent) {
+    struct Case {
+        const char* path;
+        const char* parent;
+        const char* last;
+    };
+    for (const Case& c :
+         {Case{"/a/b/x.png", "/a/b", "x.png"}, Case{"/a", "/", "a"}, Case{"/", "/", ""}}) {
+        EXPECT_EQ(url(c.path).parent().path(), c.parent) << c.path;
+        EXPECT_EQ(url(c.path).lastPathComponent(), c.last) << c.path;
+    }
+}
+
+TEST(FileUrlAppend, AddsComponentsAndCreatesOnlyTheContainingFolder) {
+    TempTree tree;
+    const FileUrl base = url(tree.path());
+    EXPECT_EQ(base.append("x/y.txt").path(), tree.path("x/y.txt"));
+    EXPECT_FALSE(tree.exists("x"));
+    const FileUrl made =
+        base.append("Replaced Files", true).append("stamp", true).append("f", true);
+    EXPECT_EQ(made.path(), tree.path("Replaced Files/stamp/f"));
+    EXPECT_TRUE(std::filesystem::is_directory(tree.path("Replaced Files/stamp")));
+    EXPECT_FALSE(tree.exists("Replaced Files/stamp/f"));
+}
+
+TEST(FileUrlExists, HonoursTheMinimumSize) {
+    TempTree tree;
+    tree.write("f", std::string(1500, 'x'));
+    EXPECT_TRUE(url(tree.path("f")).exists());
+    EXPECT_TRUE(url(tree.path("f")).exists(1));
+    EXPECT_FALSE(url(tree.path("f")).exists(2));
+    EXPECT_FALSE(url(tree.path("missing")).exists());
+}
+
+TEST(FileUrlTrash, MovesAwayAndReportsMissingFiles) {
+    TempTree tree;
+    tree.write("trash me.txt", "x");
+    const FileResult moved = url(tree.path("trash me.txt")).moveToTrash();
+    ASSERT_TRUE(moved.ok()) << moved.error();
+    EXPECT_FALSE(tree.exists("trash me.txt"));
+    const FileResult missing = url(tree.path("missing")).moveToTrash();
+    EXPECT_FALSE(missing.ok());
+    EXPECT_NE(missing.error().find(tree.path("missing")), std::string::npos) << missing.error();
+}
+
+}  // namespace
+}  // namespace corvella

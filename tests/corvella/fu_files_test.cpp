@@ -1,0 +1,398 @@
+#include "corvella/fu_files.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "corvella/file_url.h"
+#include "corvella/fu_list.h"
+#include "support/temp_tree.h"
+
+namespace corvella {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::TempTree;
+
+mode_t permissionBits(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+// The names in a folder, to check that no temporary file stays behind.
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(FuFileName, LastComponentWithExtension) {
+    struct Case {
+        const char* path;
+        const char* name;
+    };
+    for (const Case& c : {Case{"/a/b/x.png", "x.png"}, Case{"/a/b/", "b"}, Case{"x.png", "x.png"},
+                          Case{"/", ""}, Case{"", ""}, Case{"/a/.hidden", ".hidden"}}) {
+        EXPECT_EQ(fu_getFileNameFromPath(c.path), c.name) << c.path;
+    }
+}
+
+TEST(FuReadableSize, DecimalUnitsWithOneDecimal) {
+    struct Case {
+        std::int64_t size;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "0 bytes"},
+        {1, "1 byte"},
+        {532, "532 bytes"},
+        {999, "999 bytes"},
+        {1000, "1.0 KB"},
+        {1234, "1.2 KB"},
+        {999949, "999.9 KB"},
+        {999950, "1.0 MB"},
+        {3400000, "3.4 MB"},
+        {5600000000, "5.6 GB"},
+        {-1500, "-1.5 KB"},
+        {std::numeric_limits<std::int64_t>::max(), "9.2 EB"},
+        {std::numeric_limits<std::int64_t>::min(), "-9.2 EB"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fu_getReadableFileSizeBySize(c.size), c.text) << c.size;
+    }
+}
+
+TEST(FuFileSize, BytesOfFilesOnly) {
+    TempTree tree;
+    tree.write("f", std::string(1234, 'x'));
+    tree.mkdir("d");
+    EXPECT_EQ(fu_getFileSize(tree.path("f")), 1234);
+    EXPECT_EQ(fu_getFileSize(tree.path("missing"), true), 0);
+    EXPECT_EQ(fu_getFileSize(tree.path("d")), 0);
+}
+
+TEST(FuFileExists, MinimumSizeCountsForFilesOnly) {
+    TempTree tree;
+    tree.write("empty", "");
+    tree.write("two_k", std::string(2048, 'x'));
+    tree.mkdir("folder");
+    fs::create_symlink(tree.path("missing"), tree.path("dangling"));
+    struct Case {
+        const char* name;
+        std::int64_t minSizeInKB;
+        bool exists;
+    };
+    const Case cases[] = {
+        {"missing", 0, false},
+        {"empty", 0, true},
+        {"empty", 1, false},
+        {"two_k", 2, true},
+        {"two_k", 3, false},
+        {"two_k", -1, true},
+        {"folder", 5, true},
+        {"dangling", 0, false},
+        {"two_k", std::numeric_limits<std::int64_t>::max(), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fu_fileExists(tree.path(c.name), c.minSizeInKB), c.exists)
+            << c.name << " " << c.minSizeInKB;
+        EXPECT_EQ(fu_fileExists(url(tree.path(c.name)), c.minSizeInKB), c.exists) << c.name;
+    }
+}
+
+TEST(FuCopy, CopiesToANewFileWithTheSourcePermissions) {
+    TempTree tree;
+    const std::string source = tree.write("src.bin", "payload");
+    fs::permissions(source, fs::perms(0750));
+    const FileResult result = fu_copyFile(source, tree.path("dst.bin"), false);
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(tree.read("dst.bin"), "payload");
+    EXPECT_EQ(permissionBits(tree.path("dst.bin")), permissionBits(source) & 0750);
+    EXPECT_EQ(namesIn(tree.path()), (std::vector<std::string>{"dst.bin", "src.bin"}));
+}
+
+TEST(FuCopy, ProgressRisesFromZeroToExactlyOne) {
+    TempTree tree;
+    const std::string content(20 * 1024 * 1024 + 123, 'p');
+    const std::string source = tree.write("big", content);
+    std::vector<double> fractions;
+    const FileResult result = fu_copyFileWithProgress(
+        source, tree.path("copy"), false, [&](double fraction) { fractions.push_back(fraction); });
+    ASSERT_TRUE(result.ok()) << result.error();
+    ASSERT_GT(fractions.size(), 3u);
+    EXPECT_EQ(fractions.front(), 0.0);
+    EXPECT_EQ(fractions.back(), 1.0);
+    EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+    EXPECT_TRUE(
+        std::any_of(fractions.begin(), fractions.end(), [](double f) { return f > 0 && f < 1; }));
+    EXPECT_EQ(tree.read("copy"), content);
+}
+
+TEST(FuCopy, EmptyFileReportsZeroThenOne) {
+    TempTree tree;
+    const std::string source = tree.write("empty", "");
+    std::vector<double> fractions;
+    ASSERT_TRUE(fu_copyFileWithProgress(source, tree.path("copy"), false,
+                                        [&](double f) { fractions.push_back(f); }));
+    EXPECT_EQ(fractions, (std::vector<double>{0.0, 1.0}));
+    EXPECT_TRUE(tree.exists("copy"));
+}
+
+TEST(FuCopy, WithoutOverwriteLeavesAnExistingTargetAlone) {
+    TempTree tree;
+    const std::string source = tree.write("src", "new");
+    const std::string target = tree.write("dst", "old");
+    const FileResult result = fu_copyFile(source, target, false);
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(result.error().find(target), std::string::npos) << result.error();
+    EXPECT_EQ(tree.read("dst"), "old");
+}
+
+TEST(FuCopy, OverwriteKeepsTheTargetPermissionsAndOwner) {
+    TempTree tree;
+    const std::string source = tree.write("src", "new content");
+    const std::string target = tree.write("dst", "old");
+    fs::permissions(source, fs::perms(0755));
+    fs::permissions(target, fs::perms(0640));
+    const bool privileged = geteuid() == 0;
+    if (privileged) {
+        ASSERT_EQ(chown(target.c_str(), 1234, 5678), 0);
+    }
+    const FileResult result = fu_copyFile(source, target, true);
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(tree.read("dst"), "new content");
+    EXPECT_EQ(permissionBits(target), 0640u);
+    if (privileged) {
+        struct stat info {};
+        ASSERT_EQ(stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, 1234u);
+        EXPECT_EQ(info.st_gid, 5678u);
+    }
+    EXPECT_EQ(namesIn(tree.path()), (std::vector<std::string>{"dst", "src"}));
+}
+
+TEST(FuCopy, OverwriteReplacesALinkInsteadOfWritingThroughIt) {
+    TempTree tree;
+    const std::string source = tree.write("src", "new");
+    tree.write("elsewhere", "untouched");
+    fs::create_symlink(tree.path("elsewhere"), tree.path("link"));
+    ASSERT_TRUE(fu_copyFile(source, tree.path("link"), true));
+    EXPECT_FALSE(fu_isAlias(tree.path("link")));
+    EXPECT_EQ(tree.read("link"), "new");
+    EXPECT_EQ(tree.read("elsewhere"), "untouched");
+}
+
+// Copies that cannot be made: each fails, names the paths, leaves the old target whole and
+// leaves no temporary file.
+TEST(FuCopy, FailedOverwritesLeaveTheOldTargetWhole) {
+    TempTree tree;
+    tree.write("target/dst", "old");
+    tree.write("source_folder/inner");
+    tree.write("plain_file");
+    tree.write("good_source", "new");
+    ASSERT_EQ(mkfifo(tree.path("pipe").c_str(), 0600), 0);
+    struct Case {
+        const char* label;
+        std::string source;
+        std::string target;
+    };
+    const Case cases[] = {
+        {"source removed", tree.path("vanished"), tree.path("target/dst")},
+        {"source is a folder", tree.path("source_folder"), tree.path("target/dst")},
+        {"source is a pipe", tree.path("pipe"), tree.path("target/dst")},
+        {"file where a folder is expected", tree.path("good_source"), tree.path("plain_file/dst")},
+        {"target is a folder", tree.path("good_source"), tree.path("source_folder")},
+    };
+    for (const Case& c : cases) {
+        const FileResult result = fu_copyFileWithProgress(c.source, c.target, true, {});
+        EXPECT_FALSE(result.ok()) << c.label;
+        EXPECT_NE(result.error().find(c.source), std::string::npos) << c.label << result.error();
+        EXPECT_NE(result.error().find(c.target), std::string::npos) << c.label << result.error();
+        EXPECT_EQ(tree.read("target/dst"), "old") << c.label;
+        EXPECT_EQ(namesIn(tree.path("target")), std::vector<std::string>{"dst"}) << c.label;
+        EXPECT_EQ(tree.read("plain_file"), "x") << c.label;
+        EXPECT_TRUE(FUList::isFolder(tree.path("source_folder"))) << c.label;
+    }
+}
+
+// Caps the size of files this process may write (and ignores the signal that would stop it), so
+// that a copy fails part-way through writing.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+};
+
+TEST(FuCopy, WriteFailingPartWayLeavesTheOldTargetWhole) {
+    TempTree tree;
+    const std::string source = tree.write("target/src", std::string(1024 * 1024, 's'));
+    const std::string target = tree.write("target/dst", "old");
+    std::vector<double> fractions;
+    FileResult result = FileResult::success();
+    {
+        const FileSizeLimit limit(64 * 1024);
+        result = fu_copyFileWithProgress(source, target, true,
+                                         [&](double f) { fractions.push_back(f); });
+    }
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(result.error().find("cannot write the copy"), std::string::npos) << result.error();
+    EXPECT_EQ(tree.read("target/dst"), "old");
+    EXPECT_EQ(namesIn(tree.path("target")), (std::vector<std::string>{"dst", "src"}));
+    ASSERT_FALSE(fractions.empty());
+    EXPECT_LT(fractions.back(), 1.0);
+}
+
+TEST(FuMove, RenamesAndRespectsOverwrite) {
+    TempTree tree;
+    tree.write("a", "A");
+    tree.write("b", "B");
+    EXPECT_FALSE(fu_moveFile(url(tree.path("a")), url(tree.path("b")), false).ok());
+    EXPECT_EQ(tree.read("a"), "A");
+    EXPECT_EQ(tree.read("b"), "B");
+    ASSERT_TRUE(fu_moveFile(url(tree.path("a")), url(tree.path("b")), true));
+    EXPECT_FALSE(tree.exists("a"));
+    EXPECT_EQ(tree.read("b"), "A");
+    ASSERT_TRUE(fu_moveFile(url(tree.path("b")), url(tree.path("c")), false));
+    EXPECT_EQ(tree.read("c"), "A");
+    EXPECT_FALSE(fu_moveFile(url(tree.path("missing")), url(tree.path("d")), true).ok());
+}
+
+TEST(FuMove, NeverReplacesAFolderThatHoldsFiles) {
+    TempTree tree;
+    tree.write("src/one", "1");
+    tree.write("dst/two", "2");
+    EXPECT_FALSE(fu_moveFile(url(tree.path("src")), url(tree.path("dst")), true).ok());
+    EXPECT_EQ(tree.read("src/one"), "1");
+    EXPECT_EQ(tree.read("dst/two"), "2");
+}
+
+// Moves to /dev/shm, when it is another file system than the temporary folder.
+class CrossDeviceMove : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        struct stat here {};
+        struct stat there {};
+        if (stat(tree.path().c_str(), &here) != 0 || stat("/dev/shm", &there) != 0 ||
+            here.st_dev == there.st_dev) {
+            GTEST_SKIP() << "no second file system to move to";
+        }
+        char pattern[] = "/dev/shm/corvella-move-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        other = pattern;
+    }
+    void TearDown() override {
+        if (!other.empty()) {
+            fs::remove_all(other);
+        }
+    }
+
+    TempTree tree;
+    std::string other;
+};
+
+TEST_F(CrossDeviceMove, MovesAFile) {
+    tree.write("f", "content");
+    ASSERT_TRUE(fu_moveFile(url(tree.path("f")), url(other + "/f"), false));
+    EXPECT_FALSE(tree.exists("f"));
+    EXPECT_EQ(namesIn(other), std::vector<std::string>{"f"});
+}
+
+TEST_F(CrossDeviceMove, MovesAFolderTreeWithItsLinks) {
+    tree.write("d/a", "A");
+    tree.write("d/sub/b", "B");
+    fs::create_symlink("a", tree.path("d/link"));
+    const FileResult result = fu_moveFile(url(tree.path("d")), url(other + "/d"), false);
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_FALSE(tree.exists("d"));
+    EXPECT_EQ(namesIn(other + "/d"), (std::vector<std::string>{"a", "link", "sub"}));
+    EXPECT_EQ(fs::read_symlink(other + "/d/link"), "a");
+    EXPECT_TRUE(fu_fileExists(other + "/d/sub/b"));
+}
+
+TEST_F(CrossDeviceMove, FailedFolderCopyKeepsTheOriginalAndLeavesNoPart) {
+    tree.write("d/a", "A");
+    ASSERT_EQ(mkfifo(tree.path("d/pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(fu_moveFile(url(tree.path("d")), url(other + "/d"), false).ok());
+    EXPECT_EQ(tree.read("d/a"), "A");
+    EXPECT_TRUE(namesIn(other).empty());
+}
+
+TEST(FuDelete, RemovesFilesAndFolderTreesWithoutFollowingLinks) {
+    TempTree tree;
+    tree.write("keep/precious", "1");
+    tree.write("doomed/a/b/c", "x");
+    tree.write("doomed/.hidden", "x");
+    fs::create_directory_symlink(tree.path("keep"), tree.path("doomed/a/link"));
+    fs::create_symlink(tree.path("keep/precious"), tree.path("doomed/file_link"));
+    tree.write("single", "x");
+    ASSERT_TRUE(fu_deleteFile(tree.path("single")));
+    const FileResult result = fu_deleteFile(tree.path("doomed"));
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_FALSE(tree.exists("single"));
+    EXPECT_FALSE(tree.exists("doomed"));
+    EXPECT_EQ(tree.read("keep/precious"), "1");
+}
+
+TEST(FuDelete, RemovesALinkToAFolderButNotTheFolder) {
+    TempTree tree;
+    tree.write("real/f");
+    fs::create_directory_symlink(tree.path("real"), tree.path("link"));
+    ASSERT_TRUE(fu_deleteFile(tree.path("link")));
+    EXPECT_FALSE(tree.exists("link"));
+    EXPECT_TRUE(tree.exists("real/f"));
+}
+
+TEST(FuDelete, FailsForMissingPathsAndTheRoot) {
+    TempTree tree;
+    for (const std::string& path : {tree.path("missing"), std::string("/"), std::string()}) {
+        const FileResult result = fu_deleteFile(path);
+        EXPECT_FALSE(result.ok()) << path;
+        EXPECT_FALSE(result.error().empty());
+    }
+}
+
+TEST(FuCreateFolder, CreatesParentsAndAcceptsExistingFolders) {
+    TempTree tree;
+    tree.write("file");
+    EXPECT_TRUE(fu_createFolder(tree.path("a/b/c")));
+    EXPECT_TRUE(FUList::isFolder(tree.path("a/b/c")));
+    EXPECT_TRUE(fu_createFolder(tree.path("a/b/c")));
+    EXPECT_FALSE(fu_createFolder(tree.path("file")).ok());
+    EXPECT_FALSE(fu_createFolder(tree.path("file/sub")).ok());
+    EXPECT_TRUE(fu_createFolderIfNeeded(url(tree.path("x/y"))));
+    EXPECT_TRUE(FUList::isFolder(tree.path("x/y")));
+    EXPECT_TRUE(fu_createFolderIfNeeded(url(tree.path("x/y"))));
+    EXPECT_FALSE(fu_createFolderIfNeeded(url(tree.path("file"))).ok());
+}
+
+}  // namespace
+}  // namespace corvella

@@ -1,0 +1,251 @@
+#include "corvella/fu_list.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "corvella/file_url.h"
+#include "corvella/fu_files.h"
+#include "support/temp_tree.h"
+
+namespace corvella {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::TempTree;
+
+// Paths of a listing made relative to the tree's root.
+std::vector<std::string> relative(const TempTree& tree, const std::vector<std::string>& paths) {
+    std::vector<std::string> result;
+    const std::string prefix = tree.path() + "/";
+    for (const std::string& path : paths) {
+        EXPECT_EQ(path.rfind(prefix, 0), 0u) << path;
+        result.push_back(path.substr(prefix.size()));
+    }
+    return result;
+}
+
+// Every progress value a listing reports.
+class RecordingProgress : public KZProgress {
+  public:
+    void kzProgressNotifyProgress(double percentage, const std::optional<std::string>&) override {
+        values.push_back(percentage);
+    }
+    std::vector<double> values;
+};
+
+// A tree with hidden files and folders, links to a file and to folders (one looping back up),
+// and a pipe, which is no file.
+class ListingTree : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        tree.write("a.txt");
+        tree.write(".hidden.txt");
+        tree.write("sub/b.txt");
+        tree.write("sub/deep/d.txt");
+        tree.write(".hid/c.txt");
+        tree.write(".hid/inner/e.txt");
+        tree.mkdir("outside");
+        tree.write("outside/o.txt");
+        fs::create_directory_symlink(tree.path("outside"), tree.path("sub/link_dir"));
+        fs::create_directory_symlink("..", tree.path("sub/loop"));
+        fs::create_symlink(tree.path("a.txt"), tree.path("alias.txt"));
+        fs::create_symlink(tree.path("missing"), tree.path("dangling.txt"));
+        ASSERT_EQ(mkfifo(tree.path("pipe").c_str(), 0600), 0);
+    }
+
+    TempTree tree;
+};
+
+struct ListingCase {
+    const char* label;
+    bool recursive;
+    bool searchInHiddenFolders;
+    std::vector<std::string> filterStrings;
+    std::vector<std::string> expected;
+};
+
+TEST_F(ListingTree, ListsFilesByRecursionHiddenFoldersAndFilters) {
+    const std::vector<ListingCase> cases = {
+        {"flat", false, false, {}, {".hidden.txt", "a.txt", "alias.txt", "dangling.txt"}},
+        {"flat, hidden folders searched",
+         false,
+         true,
+         {},
+         {".hidden.txt", "a.txt", "alias.txt", "dangling.txt"}},
+        {"recursive",
+         true,
+         false,
+         {},
+         {".hidden.txt", "a.txt", "alias.txt", "dangling.txt", "outside/o.txt", "sub/b.txt",
+          "sub/deep/d.txt"}},
+        {"recursive, hidden folders searched",
+         true,
+         true,
+         {},
+         {".hid/c.txt", ".hid/inner/e.txt", ".hidden.txt", "a.txt", "alias.txt", "dangling.txt",
+          "outside/o.txt", "sub/b.txt", "sub/deep/d.txt"}},
+        {"filter strings, any of them",
+         true,
+         true,
+         {"b.", "e.t"},
+         {".hid/inner/e.txt", "sub/b.txt"}},
+        {"filter matching nothing", true, false, {"zzz"}, {}},
+    };
+    for (const ListingCase& c : cases) {
+        EXPECT_EQ(relative(tree, FUList::getFiles(tree.path(), c.recursive, c.filterStrings,
+                                                  c.searchInHiddenFolders)),
+                  c.expected)
+            << c.label;
+    }
+}
+
+TEST_F(ListingTree, NeverFollowsLinksToFolders) {
+    const auto files = relative(tree, FUList::getFiles(tree.path(), true, {}, true));
+    EXPECT_TRUE(std::none_of(files.begin(), files.end(), [](const std::string& path) {
+        return path.find("link_dir") != std::string::npos || path.find("loop") != std::string::npos;
+    }));
+}
+
+TEST_F(ListingTree, ListsLinksToFilesAsAliases) {
+    const auto files = FUList::getFiles(tree.path(), false, {}, false);
+    ASSERT_NE(std::find(files.begin(), files.end(), tree.path("alias.txt")), files.end());
+    EXPECT_TRUE(fu_isAlias(tree.path("alias.txt")));
+    EXPECT_FALSE(fu_isAlias(tree.path("a.txt")));
+    EXPECT_FALSE(fu_isAlias(tree.path("sub")));
+}
+
+TEST(FUListOrder, DepthFirstInByteOrderWithFoldersAtTheirPlace) {
+    TempTree tree;
+    for (const char* file : {"a0", "a.txt", "a/z", "a/y/x", "B", "b", "\xc3\xa9"}) {
+        tree.write(file);
+    }
+    EXPECT_EQ(relative(tree, FUList::getFiles(tree.path(), true, {}, false)),
+              (std::vector<std::string>{"B", "a/y/x", "a/z", "a.txt", "a0", "b", "\xc3\xa9"}));
+}
+
+TEST(FUListPaths, JoinsTheFolderAsGivenWithoutDoubleSlashes) {
+    TempTree tree;
+    tree.write("f");
+    EXPECT_EQ(FUList::getFiles(tree.path() + "/", false, {}, false),
+              std::vector<std::string>{tree.path("f")});
+}
+
+TEST(FUListPaths, MissingOrPlainFileGivesNothing) {
+    TempTree tree;
+    tree.write("f");
+    EXPECT_TRUE(FUList::getFiles(tree.path("missing"), true, {}, false).empty());
+    EXPECT_TRUE(FUList::getFiles(tree.path("f"), true, {}, false).empty());
+}
+
+TEST(FUListProgress, RisesWithinTheSegmentAndEndsAtItsEnd) {
+    TempTree tree;
+    for (int folder = 0; folder < 30; ++folder) {
+        for (int file = 0; file < 5; ++file) {
+            tree.write("f" + std::to_string(folder) + "/x" + std::to_string(file));
+        }
+    }
+    RecordingProgress delegate;
+    KZRecursiveProgress progress(0.5, 0.25, &delegate);
+    FUList::getFiles(tree.path(), true, {}, false, &progress);
+    ASSERT_GT(delegate.values.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(delegate.values.begin(), delegate.values.end()));
+    EXPECT_GE(delegate.values.front(), 0.25);
+    EXPECT_DOUBLE_EQ(delegate.values.back(), 0.75);
+}
+
+TEST(FUListProgress, EndsAtOneForAMissingFolder) {
+    RecordingProgress delegate;
+    KZRecursiveProgress progress(1, 0, &delegate);
+    FUList::getFiles("/nonexistent/folder", true, {}, false, &progress);
+    EXPECT_EQ(delegate.values, std::vector<double>{1.0});
+}
+
+TEST(FUListIsFolder, FoldersAndLinksToFolders) {
+    TempTree tree;
+    tree.write("f");
+    tree.mkdir("d");
+    fs::create_directory_symlink(tree.path("d"), tree.path("link"));
+    struct Case {
+        std::string path;
+        bool folder;
+    };
+    for (const Case& c : {Case{tree.path("d"), true}, Case{tree.path("link"), true},
+                          Case{tree.path("f"), false}, Case{tree.path("missing"), false}}) {
+        EXPECT_EQ(FUList::isFolder(c.path), c.folder) << c.path;
+        EXPECT_EQ(FUList::isFolder(url(c.path)), c.folder) << c.path;
+    }
+}
+
+TEST(FUListCachedTest, AnswersFromCacheWithinTimeoutAndWalksAgainAfter) {
+    TempTree tree;
+    tree.write("one");
+    FUListCached cached(0.2);
+    const auto first = cached.getFiles(tree.path(), true, {}, false);
+    tree.write("two");
+    EXPECT_EQ(cached.getFiles(tree.path(), true, {}, false), first);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(cached.getFiles(tree.path(), true, {}, false),
+              (std::vector<std::string>{tree.path("one"), tree.path("two")}));
+}
+
+TEST(FUListCachedTest, KeysOnEveryArgument) {
+    TempTree tree;
+    tree.write("x.png");
+    tree.write(".h/y.png");
+    tree.write("sub/z.txt");
+    FUListCached cached(60);
+    EXPECT_EQ(cached.getFiles(tree.path(), true, {}, false).size(), 2u);
+    EXPECT_EQ(cached.getFiles(tree.path(), true, {}, true).size(), 3u);
+    EXPECT_EQ(cached.getFiles(tree.path(), false, {}, false).size(), 1u);
+    EXPECT_EQ(cached.getFiles(tree.path(), true, {".png"}, true).size(), 2u);
+    EXPECT_EQ(cached.getFiles(tree.path("sub"), true, {}, false).size(), 1u);
+}
+
+TEST(FUListCachedTest, ReportsCompletionWhenAnsweringFromCache) {
+    TempTree tree;
+    tree.write("one");
+    FUListCached cached(60);
+    cached.getFiles(tree.path(), true, {}, false);
+    RecordingProgress delegate;
+    KZRecursiveProgress progress(0.5, 0, &delegate);
+    cached.getFiles(tree.path(), true, {}, false, &progress);
+    EXPECT_EQ(delegate.values, std::vector<double>{0.5});
+}
+
+TEST(FUListCachedTest, GivesEveryThreadTheSameAnswer) {
+    TempTree tree;
+    for (int i = 0; i < 50; ++i) {
+        tree.write("d" + std::to_string(i % 5) + "/f" + std::to_string(i));
+    }
+    FUListCached cached(60);
+    std::vector<std::vector<std::string>> answers(4);
+    std::vector<std::thread> threads;
+    for (auto& answer : answers) {
+        threads.emplace_back([&] { answer = cached.getFiles(tree.path(), true, {}, false); });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    for (const auto& answer : answers) {
+        EXPECT_EQ(answer.size(), 50u);
+        EXPECT_EQ(answer, answers.front());
+    }
+}
+
+TEST(FUListCachedTest, ZeroTimeoutAlwaysWalks) {
+    TempTree tree;
+    FUListCached cached(0);
+    EXPECT_TRUE(cached.getFiles(tree.path(), true, {}, false).empty());
+    tree.write("new");
+    EXPECT_EQ(cached.getFiles(tree.path(), true, {}, false).size(), 1u);
+}
+
+}  // namespace
+}  // namespace corvella
