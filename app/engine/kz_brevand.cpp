@@ -209,8 +209,14 @@ bool KZBrevand::backUp(const std::string& target, const batch_texts::CopyProgres
     // The copy keeps the match's place in the tree, so same-named matches keep their own backup.
     const std::string backupCopy = backupPath_ + "/" + relativeTo(searchFolder_, target);
     filesToZip_.push_back(backupCopy);
-    corvella::FileResult result =
-        corvella::fu_createFolder(FileUrl::fromPath(backupCopy).parent().path());
+    const std::string folder = FileUrl::fromPath(backupCopy).parent().path();
+    corvella::FileResult result = corvella::FileResult::success();
+    if (!backupFolders_.contains(folder)) {
+        result = corvella::fu_createFolder(folder);
+        if (result) {
+            backupFolders_.insert(folder);
+        }
+    }
     if (result) {
         result = corvella::fu_copyFileWithProgress(target, backupCopy, true, [&](double fraction) {
             reportProgress("", span.backupCopy(fraction));
@@ -259,7 +265,8 @@ void KZBrevand::zipBackupFolder() {
         result = corvella::fu_deleteFile(backupPath_);
     }
     if (!result) {
-        reportFailure("Could not zip the backup folder " + backupPath_ + " (kept as it is)", result);
+        reportFailure("Could not zip the backup folder " + backupPath_ + " (kept as it is)",
+                      result);
     }
     finishBatch();
 }
@@ -267,7 +274,19 @@ void KZBrevand::zipBackupFolder() {
 void KZBrevand::applyUsedFilePolicy(const Run& run) {
     using Policy = BRVWorkflow::UsedFilePolicy;
     const auto& preferences = settings_.preferences;
-    if (preferences.usedFilePolicy == Policy::ignore) {
+    if (preferences.usedFilePolicy == Policy::ignore || run.usedFiles.empty()) {
+        return;
+    }
+    // The copies reach the disk before the files they came from are moved or deleted.
+    std::vector<std::string> copiedInto = {searchFolder_};
+    for (const BRVDestFolder& destination : settings_.destFolderList) {
+        if (destination.destinationFolderUrl) {
+            copiedInto.push_back(destination.destinationFolderUrl->path());
+        }
+    }
+    if (const corvella::FileResult synced = corvella::fu_syncFileSystems(copiedInto); !synced) {
+        reportFailure("Could not make the copies safe, so the used files stay where they are",
+                      synced);
         return;
     }
     std::set<std::string> handled;

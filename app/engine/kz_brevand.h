@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "corvella/fu_list.h"
@@ -86,4 +87,6 @@ class KZBrevand : public corvella::KZProgress {
     std::int64_t totalCount_ = 0;
     std::int64_t failures_ = 0;
     std::string searchPhase_;
+    // Folders made inside the backup folder so far, each made once.
+    std::unordered_set<std::string> backupFolders_;
 };

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <set>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -71,6 +72,24 @@ FileResult fu_removeEmptyFolders(const std::string& path) {
     }
     if (rmdir(path.c_str()) != 0) {
         return systemFailure("cannot remove the folder " + quotedPath(path), errno);
+    }
+    return FileResult::success();
+}
+
+FileResult fu_syncFileSystems(const std::vector<std::string>& paths) {
+    std::set<dev_t> synced;
+    for (const std::string& path : paths) {
+        const UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        struct stat info {};
+        if (!fd.valid() || fstat(fd.get(), &info) != 0) {
+            continue;  // nothing there to keep
+        }
+        if (!synced.insert(info.st_dev).second) {
+            continue;
+        }
+        if (syncfs(fd.get()) != 0) {
+            return systemFailure("cannot write the changes under " + quotedPath(path), errno);
+        }
     }
     return FileResult::success();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "corvella/file_result.h"
 
@@ -19,5 +20,9 @@ FileResult fu_removeEmptyFolders(const std::string& path);
 
 // True when both paths name the same file (same device and inode; links followed).
 bool fu_isSameFile(const std::string& first, const std::string& second);
+
+// Writes every pending change of the file systems holding these paths to disk (each file system
+// once), so that what was copied there survives a crash before its sources are removed.
+FileResult fu_syncFileSystems(const std::vector<std::string>& paths);
 
 }  // namespace corvella
