@@ -90,6 +90,7 @@ std::variant<AudioSource, SourceFailure> AudioSource::open(const std::filesystem
     int result = avcodec_parameters_to_context(codec.get(), stream.codecpar);
     if (result >= 0) {
         codec->pkt_timebase = stream.time_base;
+        codec->thread_count = 0;  // as many threads as the decoder can use, as FFmpeg's tool does
         result = avcodec_open2(codec.get(), decoder, nullptr);
     }
     if (result < 0) {

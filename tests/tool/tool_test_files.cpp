@@ -41,7 +41,9 @@ std::string wavFile(const WavFormat& format, std::string_view data,
 std::string floatWav(std::span<const float> values, std::uint16_t channels,
                      std::optional<std::uint32_t> statedDataSize) {
     std::string data(values.size() * sizeof(float), '\0');
-    std::memcpy(data.data(), values.data(), data.size());
+    if (!values.empty()) {
+        std::memcpy(data.data(), values.data(), data.size());
+    }
     return wavFile(WavFormat{3, channels, 8000, 32}, data, statedDataSize);
 }
 
