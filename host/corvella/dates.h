@@ -14,8 +14,9 @@ std::string du_getCompactTimeSec(const QDateTime& date);
 // `date` in local time written with a Qt date pattern in the C locale ("ddMMMyy_HHmmss" gives
 // "16Dec26_140102").
 std::string du_formatDate(const QDateTime& date, const std::string& formatter);
-// Whole days from `firstDate` to `secondDate` (negative when the second is earlier); with
-// `atMidinght`, both are taken at the start of their local day first.
+// Whole calendar days in local time from `firstDate` to `secondDate` (negative when the second
+// is earlier; a day counts once the clock has come round to the first date's time); with
+// `atMidinght`, both are taken at the start of their local day first. 0 for an invalid date.
 std::int64_t du_getDeltaDate(const QDateTime& firstDate, const QDateTime& secondDate,
                              bool atMidinght);
 // `value` divided by `of` as a double; 0 when `of` is 0.

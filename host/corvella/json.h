@@ -47,7 +47,8 @@ class JU {
         return array.toText();
     }
 
-    // Parses JSON text (objects, arrays and scalars at the top); none when it is not JSON.
+    // Parses JSON text (objects, arrays and scalars at the top); none when it is not JSON, or
+    // nests deeper than 1024 levels, or holds a number beyond a double's range.
     static std::optional<QJsonValue> parse(const std::string& text);
     // Compact JSON text of any value.
     static std::string toText(const QJsonValue& value);

@@ -120,6 +120,9 @@ struct KZWatchFolder::State final : PollTarget {
             if (scopeChange) {
                 startOverLocked(forget);
             }
+            if (!started) {
+                return;
+            }
         }
         PollScheduler::instance().wake();
     }

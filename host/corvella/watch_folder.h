@@ -14,9 +14,12 @@ namespace corvella {
 
 // A folder polled for new files. Every `pollingInterval` seconds, while `active` and polling
 // has been started, the folder is listed off the main thread; a file is new once it was not
-// seen before and its modification time has been still for `modificationDateInterval` seconds.
-// Each new file is reported once to `newFileCallback`, on a background thread. Files present
-// when polling starts are not reported when `ignoreFilesAtLaunch`. Shared between all copies of
+// seen before and its modification time has been still for `modificationDateInterval` seconds,
+// as confirmed by a later listing. Each new file is reported once to `newFileCallback`, on a
+// background thread; a file removed and added again is new again. Files present when polling
+// starts (or when switched active, or pointed at another folder) are not reported when
+// `ignoreFilesAtLaunch`: those whose status last changed before that moment. Intervals are kept
+// within [0.05 s, 1e6 s] for polling and [0, 1e6 s] for settling. Shared between all copies of
 // a workflow through std::shared_ptr; every member is safe to use from any thread.
 class KZWatchFolder {
   public:
@@ -44,7 +47,8 @@ class KZWatchFolder {
     KZWatchFolder(const KZWatchFolder&) = delete;
     KZWatchFolder& operator=(const KZWatchFolder&) = delete;
 
-    // Starts polling (once; later calls do nothing). Polling stops when the object goes away.
+    // Starts polling (once; later calls do nothing). Polling stops when the object goes away; a
+    // report already being delivered at that moment may still finish.
     void polling();
 
     std::optional<FileUrl> url() const;

@@ -1,13 +1,21 @@
 #include "corvella/kz_id.h"
 
 #include <mutex>
-#include <regex>
 #include <set>
 #include <thread>
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// True when the whole of `text` matches `pattern`.
+bool matches(const std::string& text, const std::string& pattern) {
+    const QRegularExpression whole(
+        QRegularExpression::anchoredPattern(QString::fromStdString(pattern)));
+    return whole.match(QString::fromStdString(text)).hasMatch();
+}
 
 using corvella::indexOf;
 using corvella::KZId;
@@ -28,7 +36,7 @@ TEST(KZId, ShapeWithPrefixSecondAndCounter) {
     };
     for (const auto& c : cases) {
         const std::string id = KZId::newId(c.prefix, c.second, c.useCounter);
-        EXPECT_TRUE(std::regex_match(id, std::regex(c.pattern))) << id;
+        EXPECT_TRUE(matches(id, c.pattern)) << id;
     }
 }
 
