@@ -231,10 +231,6 @@ FileResult fu_createFolder(const std::string& path) {
         return FileResult::failure("Cannot create the folder " + quotedPath(path) + ": " +
                                    error.message());
     }
-    if (!FUList::isFolder(path)) {
-        return FileResult::failure("Cannot create the folder " + quotedPath(path) +
-                                   ": a file is in the way");
-    }
     return FileResult::success();
 }
 
