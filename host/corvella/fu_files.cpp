@@ -192,6 +192,13 @@ FileResult fu_moveFile(const FileUrl& from, const FileUrl& to, bool overwrite) {
     if (source == target) {
         return FileResult::success();
     }
+    // With overwrite an empty folder gives way to what is moved; rmdir refuses a folder that
+    // holds anything.
+    struct stat targetInfo {};
+    if (overwrite && lstat(target.c_str(), &targetInfo) == 0 && S_ISDIR(targetInfo.st_mode) &&
+        rmdir(target.c_str()) != 0) {
+        return systemFailure(what, errno);
+    }
     const int error = overwrite ? (std::rename(source.c_str(), target.c_str()) == 0 ? 0 : errno)
                                 : renameNoReplace(source, target);
     if (error == EXDEV) {

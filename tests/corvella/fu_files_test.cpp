@@ -295,6 +295,18 @@ TEST(FuMove, NeverReplacesAFolderThatHoldsFiles) {
     EXPECT_EQ(tree.read("dst/two"), "2");
 }
 
+TEST(FuMove, OverwriteReplacesAnEmptyFolder) {
+    TempTree tree;
+    tree.write("x.png", "X");
+    tree.mkdir("used/x.png");
+    EXPECT_FALSE(fu_moveFile(url(tree.path("x.png")), url(tree.path("used/x.png")), false).ok());
+    const FileResult moved =
+        fu_moveFile(url(tree.path("x.png")), url(tree.path("used/x.png")), true);
+    ASSERT_TRUE(moved.ok()) << moved.error();
+    EXPECT_EQ(tree.read("used/x.png"), "X");
+    EXPECT_FALSE(tree.exists("x.png"));
+}
+
 // Moves to /dev/shm, when it is another file system than the temporary folder.
 class CrossDeviceMove : public ::testing::Test {
   protected:
