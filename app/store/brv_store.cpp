@@ -66,15 +66,18 @@ struct BRVStore::Link {
 // store on the main thread.
 class BRVStore::Reports : public KZBrevandDelegate {
   public:
-    explicit Reports(std::shared_ptr<Link> link) : link_(std::move(link)) {}
+    // Reports change the workflow whose id is the batch id, or always the workflow
+    // `fixedWorkflowId` when one is given (whatever id the report carries).
+    explicit Reports(std::shared_ptr<Link> link, std::optional<std::string> fixedWorkflowId = {})
+        : link_(std::move(link)), fixedWorkflowId_(std::move(fixedWorkflowId)) {}
 
     void notifyStatus(const std::string& batchId, const std::string& phase,
                       const std::string& subPhase) override {
         if (auto listener = link_->currentListener()) {
             listener->notifyStatus(batchId, phase, subPhase);
         }
-        Link::onMainThread(link_, [batchId, phase, subPhase](BRVStore& store) {
-            store.updateWorkflow(batchId, [&](BRVWorkflow& workflow) {
+        Link::onMainThread(link_, [id = target(batchId), phase, subPhase](BRVStore& store) {
+            store.updateWorkflow(id, [&](BRVWorkflow& workflow) {
                 workflow.performing.phase = phase;
                 workflow.performing.subPhase = subPhase;
             });
@@ -85,8 +88,8 @@ class BRVStore::Reports : public KZBrevandDelegate {
         if (auto listener = link_->currentListener()) {
             listener->notifyProgress(batchId, percentage);
         }
-        Link::onMainThread(link_, [batchId, percentage](BRVStore& store) {
-            store.updateWorkflow(batchId, [&](BRVWorkflow& workflow) {
+        Link::onMainThread(link_, [id = target(batchId), percentage](BRVStore& store) {
+            store.updateWorkflow(id, [&](BRVWorkflow& workflow) {
                 workflow.performing.percentage = percentage.value_or(0);
             });
         });
@@ -96,9 +99,9 @@ class BRVStore::Reports : public KZBrevandDelegate {
         if (auto listener = link_->currentListener()) {
             listener->notifyFinished(batchId);
         }
-        Link::onMainThread(link_, [batchId](BRVStore& store) {
+        Link::onMainThread(link_, [id = target(batchId)](BRVStore& store) {
             store.updateWorkflow(
-                batchId, [](BRVWorkflow& workflow) { workflow.performing.performing = false; });
+                id, [](BRVWorkflow& workflow) { workflow.performing.performing = false; });
         });
     }
 
@@ -107,20 +110,25 @@ class BRVStore::Reports : public KZBrevandDelegate {
         if (auto listener = link_->currentListener()) {
             listener->notifyTotals(batchId, totalCount, totalSize);
         }
-        Link::onMainThread(link_, [batchId, totalCount, totalSize](BRVStore& store) {
-            const bool found = store.updateWorkflow(batchId, [&](BRVWorkflow& workflow) {
+        Link::onMainThread(link_, [id = target(batchId), totalCount, totalSize](BRVStore& store) {
+            const bool found = store.updateWorkflow(id, [&](BRVWorkflow& workflow) {
                 workflow.stats.filesCount += totalCount;
                 workflow.stats.totalSize += totalSize;
             });
             if (found) {
                 store.save();
             }
-            emit store.batchEnded(QString::fromStdString(batchId));
+            emit store.batchEnded(QString::fromStdString(id));
         });
     }
 
   private:
+    std::string target(const std::string& batchId) const {
+        return fixedWorkflowId_.value_or(batchId);
+    }
+
     std::shared_ptr<Link> link_;
+    std::optional<std::string> fixedWorkflowId_;
 };
 
 BRVStore::BRVStore(QObject* parent)
@@ -309,6 +317,10 @@ void BRVStore::notifyFinished(const std::string& batchId) {
 void BRVStore::notifyTotals(const std::string& batchId, std::int64_t totalCount,
                             std::int64_t totalSize) {
     reports_->notifyTotals(batchId, totalCount, totalSize);
+}
+
+std::shared_ptr<KZBrevandDelegate> BRVStore::delegateForWorkflow(const std::string& workflowId) {
+    return std::make_shared<Reports>(link_, workflowId);
 }
 
 void BRVStore::setReportListener(std::shared_ptr<KZBrevandDelegate> listener) {

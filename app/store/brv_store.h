@@ -76,6 +76,11 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     void notifyTotals(const std::string& batchId, std::int64_t totalCount,
                       std::int64_t totalSize) override;
 
+    // A delegate for a batch started elsewhere (the detail view) on the workflow `workflowId`:
+    // every report, whatever its batch id, changes that workflow on the main thread as the
+    // store's own reports do (totals added and saved), or nothing once it is gone.
+    std::shared_ptr<KZBrevandDelegate> delegateForWorkflow(const std::string& workflowId);
+
     // Also receives every report of the store's batches, on the batch's thread (for a console).
     void setReportListener(std::shared_ptr<KZBrevandDelegate> listener);
 

@@ -153,6 +153,18 @@ TEST_F(StoreTest, ReportsChangeThePerformingState) {
     EXPECT_EQ(performing.percentage, 0.0);
 }
 
+TEST_F(StoreTest, DelegateForAWorkflowAppliesEveryReportToIt) {
+    BRVWorkflow workflow("Detail");
+    storeList({workflow});
+    BRVStore store;
+    const auto delegate = store.delegateForWorkflow(workflow.id);
+    delegate->notifyStatus("", "Replacing:\nx.png", "[1 of 1, 1 copies]");
+    delegate->notifyTotals("some batch id", 2, 20);
+    ASSERT_TRUE(waitUntil([&] { return store.settingsList()[0].stats.filesCount == 2; }));
+    EXPECT_EQ(store.settingsList()[0].performing.phase, "Replacing:\nx.png");
+    EXPECT_EQ(storedList()[0].stats.totalSize, 20);
+}
+
 TEST_F(StoreTest, RunWorkflowRunsABatchAndAddsItsTotals) {
     BRVWorkflow workflow("Runner");
     workflow.searchFolder = tree.mkdir("search");
