@@ -1,41 +1,14 @@
 #include "textutil/kz_search.h"
 
-#include "textutil/graphemes.h"
 #include "textutil/search.h"
 #include "textutil/shortest_text.h"
 #include "textutil/text_match.h"
+#include "textutil/tokenize.h"
 #include "textutil/unicode_forms.h"
 
 #include <algorithm>
 
 namespace textutil {
-
-namespace {
-
-bool isQuerySeparator(std::string_view character) {
-    static constexpr std::string_view separators[] = {" ", ".", ",", ";", ":", "!", "?"};
-    return std::find(std::begin(separators), std::end(separators), character) !=
-           std::end(separators);
-}
-
-// The query cut after each separator character, the separator ending its piece.
-std::vector<std::string_view> queryPieces(std::string_view query) {
-    const Graphemes chars(query);
-    std::vector<std::string_view> pieces;
-    int start = 0;
-    for (int i = 0; i < chars.size(); ++i) {
-        if (isQuerySeparator(chars.at(i))) {
-            pieces.push_back(chars.slice(start, i + 1));
-            start = i + 1;
-        }
-    }
-    if (start < chars.size()) {
-        pieces.push_back(chars.slice(start, chars.size()));
-    }
-    return pieces;
-}
-
-}  // namespace
 
 bool KZSearch::find(std::string_view text, std::string_view in) {
     return strUt_position(lowercased(in), lowercased(text), 0) != -1;
@@ -58,8 +31,9 @@ bool kzSearchContains(std::string_view s, std::string_view query) {
     if (query.empty()) {
         return true;
     }
-    const std::vector<std::string_view> pieces = queryPieces(query);
-    return std::any_of(pieces.begin(), pieces.end(), [s](std::string_view piece) {
+    static const StringList separators = {" ", ".", ",", ";", ":", "!", "?"};
+    const StringList pieces = splitOnCharacters(query, separators);
+    return std::any_of(pieces.begin(), pieces.end(), [s](const std::string& piece) {
         return containsText(s, piece, Comparison::caseInsensitive);
     });
 }
