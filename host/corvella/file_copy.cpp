@@ -216,11 +216,8 @@ class FileCopy {
         if ((error = copyData(source.get(), temp->fd(), sourceInfo.st_size, progress)) != 0) {
             return fail("cannot write the copy", error);
         }
-        // A replaced file must never turn out empty after a crash: its data reaches the disk
-        // before the rename does.
-        if (targetExists && fsync(temp->fd()) != 0) {
-            return fail("cannot write the copy", errno);
-        }
+        // No fsync per file: on this kind of disk it costs milliseconds per copy. Callers that
+        // remove a copy's source afterwards flush the file system once (fu_syncFileSystems).
         if ((error = temp->close()) != 0) {
             return fail("cannot write the copy", error);
         }

@@ -32,7 +32,8 @@ using CopyProgress = std::function<void(double)>;
 // the target's permission bits and owner, so a failed copy leaves the old target whole (a
 // symbolic link at the target is replaced, not followed; a folder is never replaced). The source
 // must be a regular file (a link to one is read through). A new file gets the source's
-// permission bits less the umask.
+// permission bits less the umask. The copy is not flushed to disk on its own: see
+// fu_syncFileSystems before removing its source.
 FileResult fu_copyFile(const std::string& srcPath, const std::string& dstPath, bool overwrite);
 // fu_copyFile reporting progress to `callback` while it runs.
 FileResult fu_copyFileWithProgress(const std::string& srcPath, const std::string& dstPath,

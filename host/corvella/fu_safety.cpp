@@ -4,49 +4,39 @@
 #include <memory>
 #include <set>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "corvella/dir_reader.h"
 #include "corvella/posix_support.h"
 #include "corvella/unique_fd.h"
 
 namespace corvella {
 namespace {
 
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
-using DirHandle = std::unique_ptr<DIR, DirCloser>;
-
 // Removes the empty folders inside the folder open as `dirFd`, deepest first. True when the
 // folder holds nothing afterwards.
-bool removeEmptyChildren(int dirFd) {
-    UniqueFd listFd(dup(dirFd));
-    if (!listFd.valid()) {
+bool removeEmptyChildren(int dirFd, DirReader& reader) {
+    std::vector<DirEntry> entries;
+    if (reader.read(dirFd, entries) != 0) {
         return false;
     }
-    DirHandle dir(fdopendir(listFd.get()));
-    if (!dir) {
-        return false;
-    }
-    listFd.release();  // now owned by `dir`
     bool empty = true;
-    while (const dirent* entry = readdir(dir.get())) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..") {
-            continue;
-        }
+    for (const DirEntry& entry : entries) {
         struct stat info {};
-        if (fstatat(dirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISDIR(info.st_mode)) {
+        const bool folder = entry.type == DT_DIR ||
+                            (entry.type == DT_UNKNOWN &&
+                             fstatat(dirFd, entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                             S_ISDIR(info.st_mode));
+        if (!folder) {
             empty = false;
             continue;
         }
-        const UniqueFd childFd(openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
-        if (!childFd.valid() || !removeEmptyChildren(childFd.get()) ||
-            unlinkat(dirFd, name.c_str(), AT_REMOVEDIR) != 0) {
+        const UniqueFd childFd(
+            openat(dirFd, entry.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!childFd.valid() || !removeEmptyChildren(childFd.get(), reader) ||
+            unlinkat(dirFd, entry.name.c_str(), AT_REMOVEDIR) != 0) {
             empty = false;
         }
     }
@@ -67,7 +57,8 @@ FileResult fu_removeEmptyFolders(const std::string& path) {
     if (!fd.valid()) {
         return systemFailure("cannot open the folder " + quotedPath(path), errno);
     }
-    if (!removeEmptyChildren(fd.get())) {
+    DirReader reader;
+    if (!removeEmptyChildren(fd.get(), reader)) {
         return FileResult::failure("the folder " + quotedPath(path) + " still holds files");
     }
     if (rmdir(path.c_str()) != 0) {
