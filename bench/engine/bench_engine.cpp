@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
 #include <QCoreApplication>
 
 #include "engine/kz_brevand.h"
@@ -23,6 +24,7 @@ double runBatch(const BRVWorkflow& workflow, const std::vector<std::string>& dro
     if (!batch.backupPath().empty()) {
         fs::remove_all(batch.backupPath());  // not timed: the next batch starts from the same tree
     }
+    sync();  // nor does it pay for this batch's pending writes
     return elapsed.count();
 }
 

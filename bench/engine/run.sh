@@ -25,12 +25,16 @@ export HOME=$build/bench-home  # brevand-cli replace touches no preference, but 
 mkdir -p "$HOME"
 find "$tree" -type f >/dev/null  # warm the cache
 a=(); b=(); c=()
+# Each measurement starts with no write pending (sync, not timed), so none pays for another's.
 for round in $(seq "$rounds"); do
+    sync
     t0=$(now); "$cli" replace --search "$tree/search" "$tree/drop" >/dev/null; t1=$(now)
     a+=("$(elapsed "$t0" "$t1")")
     rm -rf "$tree/search/Backup Files "*
+    sync
     t0=$(now); find "$tree/search" -type f >/dev/null; t1=$(now)
     b+=("$(elapsed "$t0" "$t1")")
+    sync
     c+=("$(python3 bench/engine/reference.py "$tree/search" "$tree/drop" | cut -d' ' -f1)")
 done
 ma=$(median "${a[@]}"); mb=$(median "${b[@]}"); mc=$(median "${c[@]}")
