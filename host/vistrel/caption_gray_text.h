@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QLabel>
+
+namespace vistrel {
+
+// A line of secondary text: caption size, grey.
+class CaptionGrayText : public QLabel {
+    Q_OBJECT
+  public:
+    explicit CaptionGrayText(const QString& text, QWidget* parent = nullptr);
+};
+
+}  // namespace vistrel

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+
+#include <QToolButton>
+
+#include "vistrel/kz_button.h"
+
+namespace vistrel {
+
+// A small flat button with a system symbol and a title, the symbol beside (horizontal) or above
+// (vertical) the title. `action` (may be empty) runs on each click.
+class KZBorderlessSmallButton : public QToolButton {
+    Q_OBJECT
+  public:
+    KZBorderlessSmallButton(const QString& title, const QString& systemImage,
+                            KZBorderlessButton::Orientation orientation,
+                            std::function<void()> action, QWidget* parent = nullptr);
+};
+
+}  // namespace vistrel

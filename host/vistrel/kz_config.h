@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+
+#include <QObject>
+#include <QString>
+
+namespace vistrel {
+
+// The kit's small settings object: numbers under a section and a key, kept in an INI file of
+// its own in the application's XDG config folder (QStandardPaths::AppConfigLocation).
+class KZConfig : public QObject {
+    Q_OBJECT
+  public:
+    // The file name used when the application names none: "vistrel.ini".
+    static QString defaultFileName();
+
+    // Settings in `configFileName` inside the config folder. With `debug`, reads that find no
+    // number are reported on standard error.
+    KZConfig(const QString& configFileName, bool debug, QObject* parent = nullptr);
+
+    // The number under `section`/`key`; `def` when there is none or it is not a number.
+    std::optional<double> toDouble(const QString& section, const QString& key,
+                                   std::optional<double> def = std::nullopt) const;
+    // Stores a number and announces the change.
+    void setDouble(const QString& section, const QString& key, double value);
+    // The settings file's absolute path.
+    QString filePath() const { return filePath_; }
+
+  signals:
+    void changed();
+
+  private:
+    QString filePath_;
+    bool debug_;
+};
+
+}  // namespace vistrel

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <QStringList>
+#include <QWidget>
+
+#include "corvella/file_url.h"
+
+class QMimeData;
+class QVBoxLayout;
+
+namespace vistrel {
+
+// The local file URLs a drag carries (its `text/uri-list`), in order; entries that are not local
+// files are left out.
+std::vector<corvella::FileUrl> localFileUrls(const QMimeData* mime);
+// True when `url`'s path is a folder or its extension is one of `extensions` (without the dot,
+// compared without regard to case); true for everything when `extensions` is none.
+bool urlHasExtension(const corvella::FileUrl& url, const std::optional<QStringList>& extensions);
+
+// Base of the kit's drop zones. It accepts drags carrying local file URLs that the zone takes
+// (see acceptedUrls), draws a dashed rounded border `strokeWidth` wide, lit while a drag hovers,
+// and on a click opens its chooser when it has one. The URLs are copied out of the drag before
+// anything is reported, so a handler may open dialogs.
+class KZDropArea : public QWidget {
+    Q_OBJECT
+  public:
+    // Asks the user for one file or folder; none when cancelled.
+    using Chooser = std::function<std::optional<corvella::FileUrl>(QWidget* parent)>;
+    // A folder dialog.
+    static Chooser folderChooser();
+    // A file dialog, limited to `extensions` when given.
+    static Chooser fileChooser(const std::optional<QStringList>& extensions);
+
+    // What a click opens; an empty chooser makes clicks do nothing. Tests put their own here.
+    void setChooser(Chooser chooser);
+    bool isDragHovering() const { return hovering_; }
+    // Puts `content` inside the zone, centred; it lets mouse events through to the zone.
+    void setContent(QWidget* content);
+
+  signals:
+    // A drag the zone takes entered it.
+    void dragEntered();
+    // A drag entered that the zone does not take (nothing it accepts in it).
+    void dragUnsupported();
+
+  protected:
+    KZDropArea(double strokeWidth, QWidget* parent);
+
+    // The URLs of a drag the zone takes; an empty result refuses the drag. Default: all.
+    virtual std::vector<corvella::FileUrl> acceptedUrls(
+        std::vector<corvella::FileUrl> urls) const;
+    // Called with the accepted URLs of a drop or the chooser's answer.
+    virtual void handleUrls(const std::vector<corvella::FileUrl>& urls) = 0;
+    // Called when the hover state changes, for subclasses that show it.
+    virtual void hoverChanged() {}
+
+    void paintEvent(QPaintEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+    QVBoxLayout* contentLayout() const { return layout_; }
+
+  private:
+    void setHovering(bool hovering);
+
+    double strokeWidth_;
+    bool hovering_ = false;
+    Chooser chooser_;
+    QVBoxLayout* layout_;
+};
+
+}  // namespace vistrel

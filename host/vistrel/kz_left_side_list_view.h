@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QString>
+#include <QWidget>
+
+#include "vistrel/kz_left_side_item.h"
+
+class QAbstractButton;
+class QLineEdit;
+class QVBoxLayout;
+
+namespace vistrel {
+
+class KZLeftSideRowView;
+class KZSystemImageButton;
+
+// The list on the left of a window: a search field, rows of items in the given order, and a
+// bottom bar with the add and remove buttons and any custom buttons. Clicking a row selects it
+// and reports its id; the remove button asks to remove the selected row; files dropped on a row
+// are reported with that row's id. The list only shows: the caller changes its records on these
+// signals and hands the list its new items.
+class KZLeftSideListView : public QWidget {
+    Q_OBJECT
+  public:
+    // An extra button of the bottom bar: a symbol, an optional title, and its action.
+    struct CustomButton {
+        QString iconName;
+        QString text;
+        bool small = false;
+        std::function<void()> action;
+    };
+    struct Options {
+        KZColor selectionColor = KZColor::orange();
+        // A selected row is lit in its item's colour instead of selectionColor.
+        bool cellOverridesColor = false;
+        // Symbol icons are drawn in their item's colour.
+        bool useOverrideForIcon = false;
+        // The list's width in pixels; none gives defaultWidth.
+        std::optional<double> width;
+        bool showSearch = true;
+        // Hidden items are shown (dimmed); otherwise they are left out.
+        bool showHidden = false;
+        // Tooltip of the add button.
+        QString addString = QStringLiteral("Add");
+        bool showIcon = true;
+        std::vector<CustomButton> customButtonList;
+    };
+    static constexpr int defaultWidth = 200;
+
+    explicit KZLeftSideListView(Options options, QWidget* parent = nullptr);
+
+    // Replaces the items; the selection and search text stay.
+    void setList(std::vector<KZLeftSideItem> list);
+    const std::vector<KZLeftSideItem>& list() const { return list_; }
+
+    std::optional<std::string> selectedItemId() const { return selectedItemId_; }
+    // Selects a row from the program, silently; an id not listed selects no visible row.
+    void setSelectedItemId(std::optional<std::string> id);
+
+    bool showHidden() const { return options_.showHidden; }
+    void setShowHidden(bool showHidden);
+
+    QString searchText() const;
+    void setSearchText(const QString& text);
+
+    // The ids of the rows shown, top to bottom (after the hidden and search filters).
+    std::vector<std::string> shownItemIds() const;
+    // The row showing `id`; null when it is not shown.
+    KZLeftSideRowView* rowView(const std::string& id) const;
+
+    // The custom button at `index` of customButtonList; null past the end.
+    KZSystemImageButton* customButton(std::size_t index) const;
+    // Changes the symbol of a custom button (a switch showing its state).
+    void setCustomButtonIcon(std::size_t index, const QString& iconName);
+
+    QLineEdit* searchField() const { return search_; }
+    QAbstractButton* addButton() const { return add_; }
+    QAbstractButton* removeButton() const { return remove_; }
+
+  signals:
+    // The user chose a row.
+    void selectedItemIdChanged(const std::optional<std::string>& id);
+    // The add button was clicked.
+    void addItemRequested();
+    // The remove button was clicked with a row selected (or Delete pressed in the list).
+    void removeItemRequested(const std::string& id);
+    // Files or folders were dropped on a row.
+    void filesDropped(const std::string& id, const std::vector<corvella::FileUrl>& urls);
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void rebuildRows();
+    void updateSelection();
+    void chooseRow(const std::string& id);
+    void requestRemoval();
+    bool passesFilters(const KZLeftSideItem& item) const;
+
+    Options options_;
+    std::vector<KZLeftSideItem> list_;
+    std::optional<std::string> selectedItemId_;
+    QLineEdit* search_;
+    QVBoxLayout* rows_;
+    QAbstractButton* add_;
+    QAbstractButton* remove_;
+    std::vector<KZSystemImageButton*> customButtons_;
+    std::vector<KZLeftSideRowView*> rowViews_;
+};
+
+}  // namespace vistrel

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+
+#include <QColor>
+#include <QWidget>
+
+namespace vistrel {
+
+// A container drawing a rounded rectangle behind one content widget, with an optional border.
+class KZRoundedBox : public QWidget {
+    Q_OBJECT
+  public:
+    struct Look {
+        double radius = 6;
+        // Space between the border and the content; none gives the kit's default of 8.
+        std::optional<int> padding;
+        QColor backgroundColor;
+        QColor borderColor = Qt::transparent;
+        double borderWidth = 0;
+    };
+    static constexpr int defaultPadding = 8;
+
+    // Takes ownership of `content` (may be null: an empty box).
+    explicit KZRoundedBox(QWidget* content, Look look, QWidget* parent = nullptr);
+
+    QWidget* content() const { return content_; }
+    // Replaces the content; the previous one is deleted.
+    void setContent(QWidget* content);
+    const Look& look() const { return look_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    Look look_;
+    QWidget* content_ = nullptr;
+};
+
+// A rounded group: the content on cellBackgroundGray(), no border.
+KZRoundedBox* kzRoundedGroup(QWidget* content, double radius = 6,
+                             std::optional<int> padding = std::nullopt);
+// A rounded box with its own background and border.
+KZRoundedBox* kzRoundedBox(QWidget* content, double radius, std::optional<int> padding,
+                           const QColor& backgroundColor, const QColor& borderColor,
+                           double borderWidth);
+
+}  // namespace vistrel

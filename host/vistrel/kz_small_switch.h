@@ -1,0 +1,15 @@
+#pragma once
+
+#include "vistrel/kz_toggle.h"
+
+namespace vistrel {
+
+// A compact switch with a caption-size title, for rows of options.
+class KZSmallSwitch : public KZToggle {
+    Q_OBJECT
+  public:
+    KZSmallSwitch(const QString& title, bool isOn, bool animate, Callback callback,
+                  QWidget* parent = nullptr);
+};
+
+}  // namespace vistrel

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+#include <QWidget>
+
+#include "vistrel/kz_style.h"
+
+class QVariantAnimation;
+
+namespace vistrel {
+
+// A titled on/off switch drawn by the kit: a rounded track with a knob, the title beside it.
+// KZSwitch and KZSmallSwitch are its sizes. A click or the space key flips it; setOn() sets it
+// from the program (a view showing its model) without any signal.
+class KZToggle : public QWidget {
+    Q_OBJECT
+  public:
+    using Callback = std::function<void(bool)>;
+
+    bool isOn() const { return on_; }
+    // Sets the state silently (no toggled(), no callback).
+    void setOn(bool on);
+    QString title() const { return title_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+  signals:
+    // The user flipped the switch; the callback given at construction runs just before.
+    void toggled(bool on);
+
+  protected:
+    struct Metrics {
+        int trackWidth;
+        int trackHeight;
+        KZFontStyle font;
+    };
+    KZToggle(const QString& title, bool isOn, Metrics metrics, bool animate, Callback callback,
+             QWidget* parent);
+
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void flip();
+    void moveKnob(bool animated);
+    QRect trackRect() const;
+
+    QString title_;
+    bool on_;
+    Metrics metrics_;
+    bool animate_;
+    Callback callback_;
+    double knobPosition_;  // 0 off, 1 on; between while animating
+    QVariantAnimation* animation_ = nullptr;
+};
+
+}  // namespace vistrel
