@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -174,9 +176,14 @@ TEST_F(StoreTest, RunWorkflowRunsABatchAndAddsItsTotals) {
     BRVStore store;
     QSignalSpy ended(&store, &BRVStore::batchEnded);
 
+    bool sawPerforming = false;
+    QObject::connect(&store, &BRVStore::settingsListChanged, [&] {
+        sawPerforming = sawPerforming || store.settingsList()[0].performing.performing;
+    });
+
     store.runWorkflow(workflow.id, {corvella::url(tree.write("drop/x.png", "new!"))});
-    ASSERT_TRUE(waitUntil([&] { return store.settingsList()[0].performing.performing; }));
     ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
+    EXPECT_TRUE(sawPerforming);
     EXPECT_FALSE(store.settingsList()[0].performing.performing);
     EXPECT_EQ(tree.read("search/a/x.png"), "new!");
     EXPECT_EQ(store.settingsList()[0].stats.filesCount, 1);
@@ -212,10 +219,30 @@ TEST_F(StoreTest, WorkflowRemovedDuringItsBatch) {
     tree.write("search/x.png", "old");
     storeList({workflow, BRVWorkflow("Other")});
     BRVStore store;
+    // Holds the batch at its first report until the workflow has been removed.
+    struct Gate : KZBrevandDelegate {
+        std::promise<void> reached;
+        std::promise<void> open;
+        std::shared_future<void> opened = open.get_future().share();
+        std::once_flag first;
+        void notifyStatus(const std::string&, const std::string&, const std::string&) override {
+            std::call_once(first, [&] {
+                reached.set_value();
+                opened.wait();
+            });
+        }
+        void notifyProgress(const std::string&, std::optional<double>) override {}
+        void notifyFinished(const std::string&) override {}
+        void notifyTotals(const std::string&, std::int64_t, std::int64_t) override {}
+    };
+    auto gate = std::make_shared<Gate>();
+    auto reached = gate->reached.get_future();
+    store.setReportListener(gate);
     QSignalSpy ended(&store, &BRVStore::batchEnded);
     store.runWorkflow(workflow.id, {corvella::url(tree.write("drop/x.png", "new"))});
-    ASSERT_TRUE(waitUntil([&] { return store.settingsList()[0].performing.performing; }));
+    ASSERT_TRUE(waitUntil([&] { return reached.wait_for(0s) == std::future_status::ready; }));
     store.setSettingsList({store.settingsList()[1]});
+    gate->open.set_value();
     ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
     ASSERT_EQ(store.settingsList().size(), 1u);
     EXPECT_EQ(store.settingsList()[0].name, "Other");
