@@ -266,9 +266,10 @@ std::string strUt_padN(std::int64_t n, int padN) {
 
 std::string SU::readableDecimal(double value, int level) {
     static constexpr std::string_view units[] = {"b", "k", "M", "G"};
-    while (true) {
+    // 64 bits: a value climbs at most ~103 levels, so the count never overflows.
+    for (std::int64_t current = level;; ++current) {
         const std::string_view unit =
-            level >= 0 && level < 4 ? units[static_cast<std::size_t>(level)] : "b";
+            current >= 0 && current < 4 ? units[static_cast<std::size_t>(current)] : "b";
         if (!std::isfinite(value) || value < 10) {
             return strUt_doubleToString(value, 1) + std::string(unit);
         }
@@ -276,7 +277,6 @@ std::string SU::readableDecimal(double value, int level) {
             return string(integerPart(value)) + std::string(unit);
         }
         value /= 1000;
-        ++level;
     }
 }
 

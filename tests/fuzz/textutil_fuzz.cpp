@@ -2,22 +2,33 @@
 // report any memory fault, undefined behaviour or leak, and the checks below any broken
 // invariant (slices that are not pieces of their text, positions outside it).
 
+#include "textutil/case_forms.h"
 #include "textutil/graphemes.h"
 #include "textutil/inner_text.h"
 #include "textutil/kz_search.h"
+#include "textutil/line_balance.h"
+#include "textutil/line_wrapping.h"
 #include "textutil/markup.h"
+#include "textutil/number_conversions.h"
+#include "textutil/number_locale.h"
+#include "textutil/number_parsing.h"
+#include "textutil/number_text.h"
 #include "textutil/percent_encoding.h"
 #include "textutil/positions.h"
 #include "textutil/replace.h"
 #include "textutil/search.h"
 #include "textutil/shortest_text.h"
 #include "textutil/string_lists.h"
+#include "textutil/su.h"
 #include "textutil/text_match.h"
 #include "textutil/text_regex.h"
+#include "textutil/tokenize.h"
 #include "textutil/unicode_forms.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -196,6 +207,116 @@ void markupFunctions(const std::string& s, const std::string& t, bool flag) {
     }
 }
 
+std::string concatenated(const StringList& pieces) {
+    std::string text;
+    for (const std::string& piece : pieces) {
+        text += piece;
+    }
+    return text;
+}
+
+StringList allWords(const LineList& lines) {
+    StringList words;
+    for (const WordList& line : lines) {
+        words.insert(words.end(), line.begin(), line.end());
+    }
+    return words;
+}
+
+// Balancing remembers every arrangement it meets: keep the wrapped text short.
+void lineFunctions(const std::string& s, const std::string& t, int a, int b) {
+    const std::string shortText = s.substr(0, 200);
+    const int width = a % 64;
+    elegantSplitInLines(shortText, width);
+    elegantSplitInLinesAndCompact(shortText, width);
+    LineList wrapped;
+    for (const std::string& line : simpleSplitInLines(shortText, std::max(width, 1))) {
+        wrapped.push_back(createArray(line, " "));
+    }
+    const LineList balanced = normalize(wrapped, width);
+    require(allWords(balanced) == allWords(wrapped), "balancing keeps the words in order");
+    const double before = variance(wrapped);
+    require(std::isnan(before) || !(variance(balanced) > before), "balancing never worsens");
+    shiftLastWord(wrapped, b);
+    flatten(wrapped, b % 4);
+    flatten(createArray(shortText, " "), b % 4);
+    maxLinesLengthWarning(s, a, b);
+    splitAtCharacter(s, a);
+    autoLineFeed(s, a);
+    require(isPieceOf(bound(s, a), s), "a bound text is a piece of its text");
+    require(lines(s) >= 1, "at least one line");
+    require(strUt_joinSplittedStringWithN(strUt_splitStringAtN(s)) == s, "lines joined again");
+    for (const std::string& line : strUt_splitLines(s)) {
+        require(isPieceOf(line, s), "a line is a piece of its text");
+    }
+    strUt_joinSplittedStringWithSpace(createArray(s, t));
+}
+
+void numberFunctions(const std::string& s, std::int64_t n, double x, float f, int a) {
+    bigNumbers(n);
+    bigNumbers2Commas(n);
+    string(n);
+    string(x);
+    readableBigNumberUsingLocale(n);
+    readableBigNumberUsingLocale(n, icu::Locale("de_DE"));
+    toInt16(n);
+    toInt32(n);
+    minutes(n);
+    hours(n);
+    pad(n, a % 64);
+    strUt_getReadableNumber(n);
+    strUt_increasePercentage(n, static_cast<std::int64_t>(a));
+    strUt_increasePercentage(f, static_cast<float>(x));
+    for (const auto& format : {fixedComma1, fixedComma2, fixedComma3, fixedComma4, smartComma,
+                               smartComma0, smartComma1, smartComma2, smartNullComma, percentage1,
+                               percentage1Or0, intIfIsInt3, simpleD, strUt_numToString}) {
+        format(x);
+    }
+    percentage(x);
+    toInt(x);
+    split(x);
+    round(x, a % 400);
+    intRound(x, a % 400);
+    fractional1(x);
+    doublePercentage(x, n, a, a, n);
+    perc(f, a % 2000, a & 1);
+    percentage(f, a & 1);
+    d10(f);
+    strUt_zeroOneDigitDecimal(f);
+    strUt_doubleToString(x, a);
+    strUt_getCurrencyString(f, a & 1, static_cast<float>(x));
+    SU::readableDecimal(x, a);
+    SU::ratioPercentage(n, a);
+    toInt(s);
+    toDouble(s);
+    pad3(s);
+    strUt_pad(s, a % 64);
+    strUt_getBooleanValue(s);
+    strUt_doubleList(s);
+    strUt_filter::intField(s);
+    strUt_filter::floatField(s);
+}
+
+void tokenFunctions(const std::string& s, const std::string& t) {
+    identifierTokenize(s);
+    splitCamelCase(s);
+    lowercaseFirst(s);
+    firstCapitalized(s);
+    capitalizedSentence(s);
+    uppercaseSentence(s);
+    diacritingInsensitiveFolding(s);
+    strUt_getAcronym(s);
+    wordList(s);
+    SU::wordList(s);
+    SU::split(s, t);
+    wordCount(s);
+    commaAndSpaceSparatedList(s);
+    require(concatenated(components(s, t)) == s, "components cover the text");
+    const StringList separators = characters(t);
+    require(concatenated(splitOnCharacters(s, separators)) == s, "pieces cover the text");
+    splitString(s, {t, s.substr(0, 3)});
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -213,5 +334,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     caseAndListFunctions(s, t, a);
     innerTextFunctions(s, t, u, b);
     markupFunctions(s, t, flag);
+    lineFunctions(s, t, a, b);
+    std::int64_t n = 0;
+    double x = 0;
+    float f = 0;
+    std::memcpy(&n, u.data(), std::min(u.size(), sizeof n));
+    std::memcpy(&x, t.data(), std::min(t.size(), sizeof x));
+    std::memcpy(&f, &b, sizeof f);
+    numberFunctions(s, n, x, f, a);
+    tokenFunctions(s, t);
     return 0;
 }

@@ -159,6 +159,7 @@ TEST(NumberText, SmallDecimalsAndReadableDecimals) {
                {inf, "infb"}},
               "readableDecimal");
     EXPECT_EQ(SU::readableDecimal(1536, 2), "1.5G");
+    EXPECT_EQ(SU::readableDecimal(1e9, std::numeric_limits<int>::max()), "1.0b");
 }
 
 TEST(NumberText, ZeroPadding) {
