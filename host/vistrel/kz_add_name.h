@@ -17,8 +17,8 @@ class KZNamePrompt : public QDialog {
   public:
     using Callback = std::function<void(const std::string&)>;
 
-    KZNamePrompt(const QString& message, const QString& informativeText,
-                 const QString& defaultName, Callback newNameCallback, QWidget* parent = nullptr);
+    KZNamePrompt(const QString& message, const QString& informativeText, const QString& defaultName,
+                 Callback newNameCallback, QWidget* parent = nullptr);
 
     QString name() const;
     void setName(const QString& name);

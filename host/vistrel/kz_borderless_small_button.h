@@ -2,15 +2,13 @@
 
 #include <functional>
 
-#include <QToolButton>
-
-#include "vistrel/kz_button.h"
+#include "vistrel/kz_system_image_button.h"
 
 namespace vistrel {
 
 // A small flat button with a system symbol and a title, the symbol beside (horizontal) or above
-// (vertical) the title. `action` (may be empty) runs on each click.
-class KZBorderlessSmallButton : public QToolButton {
+// (vertical) the title, both in the text colour. `action` (may be empty) runs on each click.
+class KZBorderlessSmallButton : public KZSystemImageButton {
     Q_OBJECT
   public:
     KZBorderlessSmallButton(const QString& title, const QString& systemImage,

@@ -51,8 +51,7 @@ class KZDropArea : public QWidget {
     KZDropArea(double strokeWidth, QWidget* parent);
 
     // The URLs of a drag the zone takes; an empty result refuses the drag. Default: all.
-    virtual std::vector<corvella::FileUrl> acceptedUrls(
-        std::vector<corvella::FileUrl> urls) const;
+    virtual std::vector<corvella::FileUrl> acceptedUrls(std::vector<corvella::FileUrl> urls) const;
     // Called with the accepted URLs of a drop or the chooser's answer.
     virtual void handleUrls(const std::vector<corvella::FileUrl>& urls) = 0;
     // Called when the hover state changes, for subclasses that show it.

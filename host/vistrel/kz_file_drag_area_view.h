@@ -49,8 +49,7 @@ class KZFileDragAreaView : public KZDropArea {
     void dropped(const corvella::FileUrl& url);
 
   protected:
-    std::vector<corvella::FileUrl> acceptedUrls(
-        std::vector<corvella::FileUrl> urls) const override;
+    std::vector<corvella::FileUrl> acceptedUrls(std::vector<corvella::FileUrl> urls) const override;
     void handleUrls(const std::vector<corvella::FileUrl>& urls) override;
 
   private:

@@ -18,9 +18,9 @@ class KZFolderDragAreaView : public KZDropArea {
   public:
     using OnDrop = std::function<void(const corvella::FileUrl&)>;
 
-    KZFolderDragAreaView(std::optional<QString> callToAction,
-                         std::optional<corvella::FileUrl> url, double strokeWidth, bool showName,
-                         bool appsOnly, bool showImage, OnDrop onDrop, QWidget* parent = nullptr);
+    KZFolderDragAreaView(std::optional<QString> callToAction, std::optional<corvella::FileUrl> url,
+                         double strokeWidth, bool showName, bool appsOnly, bool showImage,
+                         OnDrop onDrop, QWidget* parent = nullptr);
 
     std::optional<corvella::FileUrl> url() const { return url_; }
     // Shows another folder, silently.
@@ -31,8 +31,7 @@ class KZFolderDragAreaView : public KZDropArea {
     void dropped(const corvella::FileUrl& url);
 
   protected:
-    std::vector<corvella::FileUrl> acceptedUrls(
-        std::vector<corvella::FileUrl> urls) const override;
+    std::vector<corvella::FileUrl> acceptedUrls(std::vector<corvella::FileUrl> urls) const override;
     void handleUrls(const std::vector<corvella::FileUrl>& urls) override;
 
   private:

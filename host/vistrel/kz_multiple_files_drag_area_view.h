@@ -28,8 +28,7 @@ class KZMultipleFilesDragAreaView : public KZDropArea {
     void dropped(const std::vector<corvella::FileUrl>& urls);
 
   protected:
-    std::vector<corvella::FileUrl> acceptedUrls(
-        std::vector<corvella::FileUrl> urls) const override;
+    std::vector<corvella::FileUrl> acceptedUrls(std::vector<corvella::FileUrl> urls) const override;
     void handleUrls(const std::vector<corvella::FileUrl>& urls) override;
     void hoverChanged() override;
 

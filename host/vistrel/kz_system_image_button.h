@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QColor>
 #include <QToolButton>
@@ -11,22 +12,27 @@ namespace vistrel {
 
 // A flat button showing one system symbol in one colour. `action` (may be empty) runs on each
 // click. The symbol and colour can change later (a favourite star filling, an eye closing).
+// Without a colour the symbol follows the palette's button text colour.
 class KZSystemImageButton : public QToolButton {
     Q_OBJECT
   public:
-    KZSystemImageButton(const QString& symbol, const QColor& color, KZButton::Size size,
+    KZSystemImageButton(const QString& symbol, std::optional<QColor> color, KZButton::Size size,
                         std::function<void()> action, QWidget* parent = nullptr);
 
     QString symbol() const { return symbol_; }
     void setSymbol(const QString& symbol);
-    QColor color() const { return color_; }
+    // The colour of the symbol as drawn.
+    QColor color() const;
     void setColor(const QColor& color);
+
+  protected:
+    void changeEvent(QEvent* event) override;
 
   private:
     void updateIcon();
 
     QString symbol_;
-    QColor color_;
+    std::optional<QColor> color_;
     KZButton::Size size_;
 };
 

@@ -31,12 +31,15 @@ class KZToggle : public QWidget {
     // The user flipped the switch; the callback given at construction runs just before.
     void toggled(bool on);
 
-  protected:
+  public:
+    // Track size in pixels and the title's text style of one switch size.
     struct Metrics {
         int trackWidth;
         int trackHeight;
         KZFontStyle font;
     };
+
+  protected:
     KZToggle(const QString& title, bool isOn, Metrics metrics, bool animate, Callback callback,
              QWidget* parent);
 

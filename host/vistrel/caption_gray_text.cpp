@@ -1,0 +1,14 @@
+#include "vistrel/caption_gray_text.h"
+
+#include "vistrel/kz_style.h"
+
+namespace vistrel {
+
+CaptionGrayText::CaptionGrayText(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    kzSetFont(this, KZFontStyle::caption);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, kzGray());
+    setPalette(palette);
+}
+
+}  // namespace vistrel

@@ -1,0 +1,159 @@
+#include "vistrel/kz_drop_area.h"
+
+#include <filesystem>
+
+#include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace vistrel {
+
+std::vector<corvella::FileUrl> localFileUrls(const QMimeData* mime) {
+    std::vector<corvella::FileUrl> urls;
+    if (mime == nullptr || !mime->hasUrls()) {
+        return urls;
+    }
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile()) {
+            urls.push_back(corvella::url(url.toLocalFile().toStdString()));
+        }
+    }
+    return urls;
+}
+
+bool urlHasExtension(const corvella::FileUrl& url, const std::optional<QStringList>& extensions) {
+    if (!extensions) {
+        return true;
+    }
+    std::error_code ignored;
+    if (std::filesystem::is_directory(url.path(), ignored)) {
+        return true;
+    }
+    const QString suffix = QFileInfo(QString::fromStdString(url.path())).suffix();
+    return extensions->contains(suffix, Qt::CaseInsensitive);
+}
+
+KZDropArea::Chooser KZDropArea::folderChooser() {
+    return [](QWidget* parent) -> std::optional<corvella::FileUrl> {
+        const QString path = QFileDialog::getExistingDirectory(parent);
+        if (path.isEmpty()) {
+            return std::nullopt;
+        }
+        return corvella::url(path.toStdString());
+    };
+}
+
+KZDropArea::Chooser KZDropArea::fileChooser(const std::optional<QStringList>& extensions) {
+    QString filter;
+    if (extensions) {
+        QStringList patterns;
+        for (const QString& extension : *extensions) {
+            patterns.append(QStringLiteral("*.") + extension);
+        }
+        filter = QStringLiteral("Files (%1)").arg(patterns.join(' '));
+    }
+    return [filter](QWidget* parent) -> std::optional<corvella::FileUrl> {
+        const QString path = QFileDialog::getOpenFileName(parent, {}, {}, filter);
+        if (path.isEmpty()) {
+            return std::nullopt;
+        }
+        return corvella::url(path.toStdString());
+    };
+}
+
+KZDropArea::KZDropArea(double strokeWidth, QWidget* parent)
+    : QWidget(parent), strokeWidth_(strokeWidth), layout_(new QVBoxLayout(this)) {
+    setAcceptDrops(true);
+    layout_->setContentsMargins(6, 4, 6, 4);
+    layout_->setAlignment(Qt::AlignCenter);
+}
+
+void KZDropArea::setChooser(Chooser chooser) {
+    chooser_ = std::move(chooser);
+    setCursor(chooser_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void KZDropArea::setContent(QWidget* content) {
+    content->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout_->addWidget(content, 0, Qt::AlignCenter);
+}
+
+std::vector<corvella::FileUrl> KZDropArea::acceptedUrls(std::vector<corvella::FileUrl> urls) const {
+    return urls;
+}
+
+void KZDropArea::setHovering(bool hovering) {
+    if (hovering_ != hovering) {
+        hovering_ = hovering;
+        hoverChanged();
+        update();
+    }
+}
+
+void KZDropArea::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double width = std::max(strokeWidth_, 0.5) * (hovering_ ? 2.5 : 1.0);
+    const QRectF area = QRectF(rect()).adjusted(width, width, -width, -width);
+    QPainterPath path;
+    path.addRoundedRect(area, 6, 6);
+    if (hovering_) {
+        QColor glow = palette().color(QPalette::Highlight);
+        glow.setAlphaF(0.18);
+        painter.fillPath(path, glow);
+    }
+    QPen pen(
+        hovering_ ? palette().color(QPalette::Highlight) : palette().color(QPalette::WindowText),
+        width, Qt::DashLine);
+    pen.setDashPattern({6 / width, 4 / width});
+    painter.setPen(pen);
+    painter.drawPath(path);
+}
+
+void KZDropArea::dragEnterEvent(QDragEnterEvent* event) {
+    if (acceptedUrls(localFileUrls(event->mimeData())).empty()) {
+        event->ignore();
+        emit dragUnsupported();
+        return;
+    }
+    event->acceptProposedAction();
+    setHovering(true);
+    emit dragEntered();
+}
+
+void KZDropArea::dragLeaveEvent(QDragLeaveEvent*) {
+    setHovering(false);
+}
+
+void KZDropArea::dropEvent(QDropEvent* event) {
+    setHovering(false);
+    const std::vector<corvella::FileUrl> urls = acceptedUrls(localFileUrls(event->mimeData()));
+    if (urls.empty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    handleUrls(urls);
+}
+
+void KZDropArea::mouseReleaseEvent(QMouseEvent* event) {
+    if (!chooser_ || event->button() != Qt::LeftButton ||
+        !rect().contains(event->position().toPoint())) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    if (const std::optional<corvella::FileUrl> chosen = chooser_(this)) {
+        const std::vector<corvella::FileUrl> urls = acceptedUrls({*chosen});
+        if (!urls.empty()) {
+            handleUrls(urls);
+        }
+    }
+}
+
+}  // namespace vistrel

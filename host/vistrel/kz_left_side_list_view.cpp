@@ -1,0 +1,193 @@
+#include "vistrel/kz_left_side_list_view.h"
+
+#include <algorithm>
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "vistrel/kz_left_side_row_view.h"
+#include "vistrel/kz_style.h"
+#include "vistrel/kz_symbols.h"
+#include "vistrel/kz_system_image_button.h"
+
+namespace vistrel {
+
+KZLeftSideListView::KZLeftSideListView(Options options, QWidget* parent)
+    : QWidget(parent), options_(std::move(options)) {
+    setFixedWidth(static_cast<int>(options_.width.value_or(defaultWidth)));
+    setFocusPolicy(Qt::ClickFocus);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+
+    search_ = new QLineEdit(this);
+    search_->setPlaceholderText(QStringLiteral("Search"));
+    search_->setClearButtonEnabled(true);
+    search_->addAction(QIcon(kzSymbolPixmap("magnifyingglass", 24, kzGray())),
+                       QLineEdit::LeadingPosition);
+    search_->setVisible(options_.showSearch);
+    connect(search_, &QLineEdit::textChanged, this, [this] { rebuildRows(); });
+    column->addWidget(search_);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* rowsBox = new QWidget;
+    rows_ = new QVBoxLayout(rowsBox);
+    rows_->setContentsMargins(0, 0, 0, 0);
+    rows_->setSpacing(1);
+    rows_->addStretch();
+    scroll->setWidget(rowsBox);
+    column->addWidget(scroll, 1);
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(2, 0, 2, 0);
+    bar->setSpacing(2);
+    auto* add = new KZSystemImageButton("plus", std::nullopt, KZButton::Size::small,
+                                        [this] { emit addItemRequested(); });
+    add->setToolTip(options_.addString);
+    add_ = add;
+    auto* remove = new KZSystemImageButton("minus", std::nullopt, KZButton::Size::small,
+                                           [this] { requestRemoval(); });
+    remove->setToolTip(QStringLiteral("Remove"));
+    remove_ = remove;
+    bar->addWidget(add_);
+    bar->addWidget(remove_);
+    bar->addStretch();
+    for (const CustomButton& custom : options_.customButtonList) {
+        auto* button = new KZSystemImageButton(
+            custom.iconName, std::nullopt,
+            custom.small ? KZButton::Size::small : KZButton::Size::normal, custom.action);
+        if (!custom.text.isEmpty()) {
+            button->setText(custom.text);
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        }
+        customButtons_.push_back(button);
+        bar->addWidget(button);
+    }
+    column->addLayout(bar);
+    updateSelection();
+}
+
+void KZLeftSideListView::setList(std::vector<KZLeftSideItem> list) {
+    list_ = std::move(list);
+    rebuildRows();
+}
+
+void KZLeftSideListView::setSelectedItemId(std::optional<std::string> id) {
+    selectedItemId_ = std::move(id);
+    updateSelection();
+}
+
+void KZLeftSideListView::setShowHidden(bool showHidden) {
+    if (options_.showHidden != showHidden) {
+        options_.showHidden = showHidden;
+        rebuildRows();
+    }
+}
+
+QString KZLeftSideListView::searchText() const {
+    return search_->text();
+}
+
+void KZLeftSideListView::setSearchText(const QString& text) {
+    search_->setText(text);
+}
+
+std::vector<std::string> KZLeftSideListView::shownItemIds() const {
+    std::vector<std::string> ids;
+    for (const KZLeftSideRowView* row : rowViews_) {
+        ids.push_back(row->item().id);
+    }
+    return ids;
+}
+
+KZLeftSideRowView* KZLeftSideListView::rowView(const std::string& id) const {
+    const auto found =
+        std::find_if(rowViews_.begin(), rowViews_.end(),
+                     [&id](const KZLeftSideRowView* row) { return row->item().id == id; });
+    return found == rowViews_.end() ? nullptr : *found;
+}
+
+KZSystemImageButton* KZLeftSideListView::customButton(std::size_t index) const {
+    return index < customButtons_.size() ? customButtons_[index] : nullptr;
+}
+
+void KZLeftSideListView::setCustomButtonIcon(std::size_t index, const QString& iconName) {
+    if (KZSystemImageButton* button = customButton(index)) {
+        button->setSymbol(iconName);
+    }
+}
+
+void KZLeftSideListView::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) &&
+        !search_->hasFocus()) {
+        requestRemoval();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool KZLeftSideListView::passesFilters(const KZLeftSideItem& item) const {
+    if (item.hidden && !options_.showHidden) {
+        return false;
+    }
+    const QString search = search_->text().trimmed();
+    return search.isEmpty() ||
+           QString::fromStdString(item.searchString).contains(search, Qt::CaseInsensitive);
+}
+
+void KZLeftSideListView::rebuildRows() {
+    for (KZLeftSideRowView* row : rowViews_) {
+        rows_->removeWidget(row);
+        row->deleteLater();
+        row->hide();
+    }
+    rowViews_.clear();
+    const KZLeftSideRowView::Look look{toQColor(options_.selectionColor),
+                                       options_.cellOverridesColor, options_.useOverrideForIcon,
+                                       options_.showIcon};
+    for (const KZLeftSideItem& item : list_) {
+        if (!passesFilters(item)) {
+            continue;
+        }
+        auto* row = new KZLeftSideRowView(item, look);
+        connect(row, &KZLeftSideRowView::clicked, this, &KZLeftSideListView::chooseRow);
+        connect(row, &KZLeftSideRowView::filesDropped, this, &KZLeftSideListView::filesDropped);
+        rows_->insertWidget(static_cast<int>(rowViews_.size()), row);
+        rowViews_.push_back(row);
+    }
+    updateSelection();
+}
+
+void KZLeftSideListView::updateSelection() {
+    bool selectionShown = false;
+    for (KZLeftSideRowView* row : rowViews_) {
+        const bool selected = selectedItemId_ && row->item().id == *selectedItemId_;
+        row->setSelected(selected);
+        selectionShown = selectionShown || selected;
+    }
+    remove_->setEnabled(selectionShown);
+}
+
+void KZLeftSideListView::chooseRow(const std::string& id) {
+    setFocus(Qt::MouseFocusReason);
+    if (selectedItemId_ == id) {
+        return;
+    }
+    selectedItemId_ = id;
+    updateSelection();
+    emit selectedItemIdChanged(selectedItemId_);
+}
+
+void KZLeftSideListView::requestRemoval() {
+    if (selectedItemId_ && rowView(*selectedItemId_) != nullptr) {
+        emit removeItemRequested(*selectedItemId_);
+    }
+}
+
+}  // namespace vistrel

@@ -1,0 +1,180 @@
+#include "vistrel/kz_left_side_row_view.h"
+
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "vistrel/kz_drop_area.h"
+#include "vistrel/kz_shared_cached_image.h"
+#include "vistrel/kz_style.h"
+#include "vistrel/kz_symbols.h"
+
+namespace vistrel {
+
+namespace {
+
+constexpr int kRowHeight = 30;
+constexpr int kPictureSide = 22;
+constexpr int kStarSide = 12;
+constexpr int kMargin = 6;
+
+}  // namespace
+
+KZLeftSideRowView::KZLeftSideRowView(KZLeftSideItem item, Look look, QWidget* parent)
+    : QWidget(parent), item_(std::move(item)), look_(std::move(look)) {
+    setAcceptDrops(true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QStringList tip{QString::fromStdString(item_.name)};
+    if (item_.description) {
+        tip.append(QString::fromStdString(*item_.description));
+    }
+    setToolTip(tip.join('\n'));
+    setAccessibleName(QString::fromStdString(item_.name));
+}
+
+void KZLeftSideRowView::setSelected(bool selected) {
+    if (selected_ != selected) {
+        selected_ = selected;
+        update();
+    }
+}
+
+QSize KZLeftSideRowView::sizeHint() const {
+    const bool twoLines = item_.description.has_value() && !item_.imageOnly;
+    return QSize(120, twoLines ? kRowHeight + fontMetrics().height() - 4 : kRowHeight);
+}
+
+QPixmap KZLeftSideRowView::picture(int side) const {
+    if (item_.shareAppData) {
+        const QPixmap stored = KZSharedCachedImage::cachedPicture(item_.shareAppData->shareApp,
+                                                                  item_.shareAppData->imageId);
+        if (!stored.isNull()) {
+            return stored.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        }
+    }
+    if (item_.iconUrl) {
+        const QPixmap file(QString::fromStdString(item_.iconUrl->path()));
+        if (!file.isNull()) {
+            return file.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        }
+    }
+    if (item_.icon) {
+        const QString name = QString::fromStdString(*item_.icon);
+        const QColor tint =
+            look_.useOverrideForIcon ? toQColor(item_.color) : palette().color(QPalette::Text);
+        QPixmap symbol = kzSymbolPixmap(name, side, tint);
+        if (symbol.isNull()) {
+            symbol = QIcon::fromTheme(name, QIcon(name)).pixmap(side, side);
+        }
+        return symbol;
+    }
+    return {};
+}
+
+void KZLeftSideRowView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF cell = QRectF(rect()).adjusted(2, 1, -2, -1);
+    QPainterPath background;
+    background.addRoundedRect(cell, 5, 5);
+    if (selected_) {
+        QColor lit = look_.cellOverridesColor ? toQColor(item_.color) : look_.selectionColor;
+        lit.setAlphaF(0.55);
+        painter.fillPath(background, lit);
+    }
+    if (dropHovering_) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.drawPath(background);
+    }
+    const double opacity = item_.hidden ? 0.45 : 1.0;
+    painter.setOpacity(opacity);
+
+    int x = kMargin;
+    const int centreY = height() / 2;
+    const QPixmap image = look_.showIcon ? picture(kPictureSide) : QPixmap();
+    const bool imageOnly = item_.imageOnly && !image.isNull();
+    if (imageOnly) {
+        const QPixmap wide = picture(height() - 4);
+        painter.drawPixmap(x, (height() - wide.height()) / 2, wide);
+        x += wide.width() + kMargin;
+    } else if (!image.isNull()) {
+        painter.drawPixmap(x, centreY - image.height() / 2, image);
+        x += kPictureSide + kMargin;
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(toQColor(item_.color));
+        painter.drawEllipse(QPointF(x + 5, centreY), 5, 5);
+        x += 10 + kMargin;
+    }
+
+    int right = width() - kMargin;
+    if (item_.favorite) {
+        const QPixmap star = kzSymbolPixmap("star.fill", kStarSide * 2, kzYellow());
+        painter.drawPixmap(QRect(right - kStarSide, centreY - kStarSide / 2, kStarSide, kStarSide),
+                           star);
+        right -= kStarSide + 4;
+    }
+    if (item_.sub) {
+        painter.setPen(kzGray());
+        painter.setFont(kzFont(KZFontStyle::caption));
+        const QString sub = QString::fromStdString(*item_.sub);
+        const int subWidth = painter.fontMetrics().horizontalAdvance(sub);
+        painter.drawText(QRect(right - subWidth, 0, subWidth, height()), Qt::AlignVCenter, sub);
+        right -= subWidth + 4;
+    }
+    if (imageOnly) {
+        return;
+    }
+    painter.setPen(palette().color(QPalette::Text));
+    painter.setFont(font());
+    const QRect textArea(x, 0, std::max(0, right - x), height());
+    const QString name = painter.fontMetrics().elidedText(QString::fromStdString(item_.name),
+                                                          Qt::ElideRight, textArea.width());
+    if (item_.description && !item_.description->empty()) {
+        painter.drawText(textArea.adjusted(0, 2, 0, -height() / 2), Qt::AlignBottom, name);
+        painter.setPen(kzGray());
+        painter.setFont(kzFont(KZFontStyle::caption));
+        const QString description = painter.fontMetrics().elidedText(
+            QString::fromStdString(*item_.description), Qt::ElideRight, textArea.width());
+        painter.drawText(textArea.adjusted(0, height() / 2, 0, 0), Qt::AlignTop, description);
+    } else {
+        painter.drawText(textArea, Qt::AlignVCenter, name);
+    }
+}
+
+void KZLeftSideRowView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        emit clicked(item_.id);
+    }
+}
+
+void KZLeftSideRowView::dragEnterEvent(QDragEnterEvent* event) {
+    if (localFileUrls(event->mimeData()).empty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    dropHovering_ = true;
+    update();
+}
+
+void KZLeftSideRowView::dragLeaveEvent(QDragLeaveEvent*) {
+    dropHovering_ = false;
+    update();
+}
+
+void KZLeftSideRowView::dropEvent(QDropEvent* event) {
+    dropHovering_ = false;
+    update();
+    const std::vector<corvella::FileUrl> urls = localFileUrls(event->mimeData());
+    if (urls.empty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    emit filesDropped(item_.id, urls);
+}
+
+}  // namespace vistrel

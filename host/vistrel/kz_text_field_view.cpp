@@ -1,0 +1,62 @@
+#include "vistrel/kz_text_field_view.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace vistrel {
+
+KZTextFieldView::KZTextFieldView(const QString& label, int fontSize, const QString& text,
+                                 std::optional<int> labelWidth, std::optional<int> valueWidth,
+                                 bool alignTrailing, bool rounded, bool password, bool immediate,
+                                 Commit onCommit, QWidget* parent)
+    : QWidget(parent), label_(new QLabel(label, this)), field_(new QLineEdit(text, this)) {
+    QFont font = this->font();
+    font.setPixelSize(fontSize + fontSize / 3);
+    setFont(font);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    label_->setAlignment(Qt::AlignVCenter | (alignTrailing ? Qt::AlignRight : Qt::AlignLeft));
+    label_->setVisible(!label.isEmpty());
+    if (labelWidth) {
+        label_->setFixedWidth(*labelWidth);
+    }
+    if (valueWidth) {
+        field_->setFixedWidth(*valueWidth);
+    }
+    field_->setFrame(!rounded);
+    if (rounded) {
+        field_->setStyleSheet(
+            QStringLiteral("QLineEdit { border: 1px solid palette(mid); border-radius: 5px;"
+                           " padding: 2px 6px; background: palette(base); }"));
+    }
+    field_->setEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+    layout->addWidget(label_);
+    layout->addWidget(field_, valueWidth ? 0 : 1);
+
+    if (immediate) {
+        connect(field_, &QLineEdit::textEdited, this, &KZTextFieldView::textEdited);
+    } else {
+        connect(field_, &QLineEdit::editingFinished, this,
+                [this] { emit textEdited(field_->text()); });
+    }
+    connect(field_, &QLineEdit::returnPressed, this, [this, onCommit = std::move(onCommit)] {
+        if (onCommit) {
+            onCommit(field_->text());
+        }
+        emit committed(field_->text());
+    });
+}
+
+QString KZTextFieldView::text() const {
+    return field_->text();
+}
+
+void KZTextFieldView::setText(const QString& text) {
+    if (field_->text() != text) {
+        field_->setText(text);
+    }
+}
+
+}  // namespace vistrel

@@ -1,0 +1,138 @@
+#include "vistrel/kz_toggle.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+namespace vistrel {
+
+namespace {
+
+constexpr int kGap = 6;
+constexpr int kAnimationMs = 120;
+
+}  // namespace
+
+KZToggle::KZToggle(const QString& title, bool isOn, Metrics metrics, bool animate,
+                   Callback callback, QWidget* parent)
+    : QWidget(parent),
+      title_(title),
+      on_(isOn),
+      metrics_(metrics),
+      animate_(animate),
+      callback_(std::move(callback)),
+      knobPosition_(isOn ? 1.0 : 0.0) {
+    setFont(kzFont(metrics_.font));
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(title_);
+}
+
+void KZToggle::setOn(bool on) {
+    if (on_ == on) {
+        return;
+    }
+    on_ = on;
+    moveKnob(false);
+}
+
+QSize KZToggle::sizeHint() const {
+    const QFontMetrics metrics(font());
+    const int textWidth = title_.isEmpty() ? 0 : kGap + metrics.horizontalAdvance(title_);
+    return QSize(metrics_.trackWidth + textWidth + 2,
+                 std::max(metrics_.trackHeight, metrics.height()) + 4);
+}
+
+QRect KZToggle::trackRect() const {
+    return QRect(1, (height() - metrics_.trackHeight) / 2, metrics_.trackWidth,
+                 metrics_.trackHeight);
+}
+
+void KZToggle::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF track = trackRect();
+    const double radius = track.height() / 2;
+    const QColor offColor = palette().color(QPalette::Mid);
+    const QColor onColor(0x30, 0xD1, 0x58);
+    QColor fill = offColor;
+    fill.setRedF(offColor.redF() + (onColor.redF() - offColor.redF()) * knobPosition_);
+    fill.setGreenF(offColor.greenF() + (onColor.greenF() - offColor.greenF()) * knobPosition_);
+    fill.setBlueF(offColor.blueF() + (onColor.blueF() - offColor.blueF()) * knobPosition_);
+    if (!isEnabled()) {
+        fill.setAlphaF(0.4);
+    }
+    QPainterPath path;
+    path.addRoundedRect(track, radius, radius);
+    painter.fillPath(path, fill);
+    const double knobDiameter = track.height() - 4;
+    const double travel = track.width() - track.height();
+    const QRectF knob(track.left() + 2 + travel * knobPosition_, track.top() + 2, knobDiameter,
+                      knobDiameter);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(knob);
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(track.adjusted(-0.5, -0.5, 0.5, 0.5), radius, radius);
+    }
+    if (!title_.isEmpty()) {
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                       QPalette::WindowText));
+        const QRect text(trackRect().right() + kGap, 0, width() - trackRect().right() - kGap,
+                         height());
+        painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, title_);
+    }
+}
+
+void KZToggle::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        flip();
+    }
+}
+
+void KZToggle::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space) {
+        flip();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void KZToggle::flip() {
+    on_ = !on_;
+    moveKnob(animate_);
+    if (callback_) {
+        callback_(on_);
+    }
+    emit toggled(on_);
+}
+
+void KZToggle::moveKnob(bool animated) {
+    const double target = on_ ? 1.0 : 0.0;
+    if (animation_ != nullptr) {
+        animation_->stop();
+    }
+    if (!animated) {
+        knobPosition_ = target;
+        update();
+        return;
+    }
+    if (animation_ == nullptr) {
+        animation_ = new QVariantAnimation(this);
+        animation_->setDuration(kAnimationMs);
+        connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            knobPosition_ = value.toDouble();
+            update();
+        });
+    }
+    animation_->setStartValue(knobPosition_);
+    animation_->setEndValue(target);
+    animation_->start();
+}
+
+}  // namespace vistrel

@@ -1,0 +1,150 @@
+#include "vistrel/kz_watch_folder_view.h"
+
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+#include "vistrel/caption_gray_text.h"
+#include "vistrel/kz_folder_drag_area_view.h"
+#include "vistrel/kz_small_switch.h"
+#include "vistrel/kz_style.h"
+#include "vistrel/kz_text_field_view.h"
+
+namespace vistrel {
+
+namespace {
+
+constexpr double kMinPolling = 0.05;
+constexpr double kMaxSeconds = 1e6;
+
+QDoubleSpinBox* secondsBox(double minimum) {
+    auto* box = new QDoubleSpinBox;
+    box->setRange(minimum, kMaxSeconds);
+    box->setDecimals(2);
+    box->setSingleStep(0.5);
+    box->setSuffix(QStringLiteral(" s"));
+    box->setKeyboardTracking(false);
+    box->setFixedWidth(120);
+    return box;
+}
+
+QString pathText(const std::optional<corvella::FileUrl>& url) {
+    return url ? QString::fromStdString(url->path()) : QStringLiteral("No folder");
+}
+
+}  // namespace
+
+std::vector<std::string> KZWatchFolderView::parseExtensions(const QString& text) {
+    std::vector<std::string> extensions;
+    static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
+    for (QString part : text.split(separators, Qt::SkipEmptyParts)) {
+        while (part.startsWith('.')) {
+            part.remove(0, 1);
+        }
+        if (!part.isEmpty()) {
+            extensions.push_back(part.toStdString());
+        }
+    }
+    return extensions;
+}
+
+KZWatchFolderView::KZWatchFolderView(std::shared_ptr<corvella::KZWatchFolder> watchFolder,
+                                     QWidget* parent)
+    : QWidget(parent), watchFolder_(std::move(watchFolder)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(8);
+
+    folderArea_ = new KZFolderDragAreaView(QStringLiteral("Drop or Choose the Watched Folder"),
+                                           watchFolder_->url(), 0.67, true, false, true,
+                                           [this](const corvella::FileUrl& url) {
+                                               watchFolder_->setUrl(url);
+                                               folderPath_->setText(pathText(url));
+                                               emit edited();
+                                           });
+    folderArea_->setFixedHeight(48);
+    layout->addWidget(folderArea_);
+    folderPath_ = new CaptionGrayText(QString());
+    folderPath_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(folderPath_);
+
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight);
+    polling_ = secondsBox(kMinPolling);
+    settle_ = secondsBox(0);
+    form->addRow(QStringLiteral("Check every:"), polling_);
+    form->addRow(QStringLiteral("Unchanged for:"), settle_);
+    layout->addLayout(form);
+
+    const auto flagSwitch = [this, layout](const QString& title,
+                                           void (corvella::KZWatchFolder::*setter)(bool)) {
+        auto* toggle = new KZSmallSwitch(title, false, true, [this, setter](bool on) {
+            (*watchFolder_.*setter)(on);
+            emit edited();
+        });
+        layout->addWidget(toggle);
+        return toggle;
+    };
+    subfolders_ = flagSwitch(QStringLiteral("Search in Subfolders"),
+                             &corvella::KZWatchFolder::setSearchInSubfolders);
+    hidden_ = flagSwitch(QStringLiteral("Search in Hidden Folders"),
+                         &corvella::KZWatchFolder::setSearchInHiddenFolders);
+    ignoreAtLaunch_ = flagSwitch(QStringLiteral("Ignore Files Present at Launch"),
+                                 &corvella::KZWatchFolder::setIgnoreFilesAtLaunch);
+
+    layout->addWidget(new QLabel(QStringLiteral("Conditions")));
+    extensions_ = new KZTextFieldView(QStringLiteral("Extensions:"), 12, QString(), 110,
+                                      std::nullopt, true, true, false, false, nullptr);
+    extensions_->lineEdit()->setPlaceholderText(QStringLiteral("any (e.g. jpg, png)"));
+    nameContains_ = new KZTextFieldView(QStringLiteral("Name Contains:"), 12, QString(), 110,
+                                        std::nullopt, true, true, false, false, nullptr);
+    nameContains_->lineEdit()->setPlaceholderText(QStringLiteral("any text"));
+    layout->addWidget(extensions_);
+    layout->addWidget(nameContains_);
+    layout->addStretch();
+
+    refresh();
+
+    connect(polling_, &QDoubleSpinBox::valueChanged, this, [this](double seconds) {
+        watchFolder_->setPollingInterval(seconds);
+        emit edited();
+    });
+    connect(settle_, &QDoubleSpinBox::valueChanged, this, [this](double seconds) {
+        watchFolder_->setModificationDateInterval(seconds);
+        emit edited();
+    });
+    connect(extensions_, &KZTextFieldView::textEdited, this, &KZWatchFolderView::writeConditions);
+    connect(nameContains_, &KZTextFieldView::textEdited, this, &KZWatchFolderView::writeConditions);
+}
+
+void KZWatchFolderView::refresh() {
+    const std::optional<corvella::FileUrl> url = watchFolder_->url();
+    folderArea_->setUrl(url);
+    folderPath_->setText(pathText(url));
+    const QSignalBlocker blockPolling(polling_);
+    const QSignalBlocker blockSettle(settle_);
+    polling_->setValue(watchFolder_->pollingInterval());
+    settle_->setValue(watchFolder_->modificationDateInterval());
+    subfolders_->setOn(watchFolder_->searchInSubfolders());
+    hidden_->setOn(watchFolder_->searchInHiddenFolders());
+    ignoreAtLaunch_->setOn(watchFolder_->ignoreFilesAtLaunch());
+    const corvella::KZWatchFolder::Conditions conditions = watchFolder_->conditions();
+    QStringList extensions;
+    for (const std::string& extension : conditions.extensions) {
+        extensions.append(QString::fromStdString(extension));
+    }
+    extensions_->setText(extensions.join(QStringLiteral(", ")));
+    nameContains_->setText(QString::fromStdString(conditions.nameContains));
+}
+
+void KZWatchFolderView::writeConditions() {
+    corvella::KZWatchFolder::Conditions conditions;
+    conditions.extensions = parseExtensions(extensions_->text());
+    conditions.nameContains = nameContains_->text().trimmed().toStdString();
+    watchFolder_->setConditions(std::move(conditions));
+    emit edited();
+}
+
+}  // namespace vistrel
