@@ -47,8 +47,8 @@ struct BRVStore::Link {
                 paths.push_back(url.path());
             }
             auto dropped = std::make_shared<DroppedPaths>(collectDroppedPaths(paths));
-            onMainThread(link, [settingsId, dropped](BRVStore& store) {
-                store.startBatch(settingsId, *dropped);
+            onMainThread(link, [settingsId, dropped](BRVStore& owner) {
+                owner.startBatch(settingsId, *dropped);
             });
         });
     }
