@@ -1,0 +1,239 @@
+// The workflow list of the kit: order, hidden rows, search, selection, add, remove, custom
+// buttons and files dropped on a row.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTest>
+
+#include "drop_events.h"
+#include "support/qt_widget_test_main.h"
+#include "support/temp_tree.h"
+#include "vistrel/kz_left_side_list_view.h"
+#include "vistrel/kz_left_side_row_view.h"
+#include "vistrel/kz_system_image_button.h"
+
+using vistrel::KZLeftSideItem;
+using vistrel::KZLeftSideListView;
+
+namespace {
+
+// A listed record the way an application keeps one.
+class Record : public vistrel::KZLeftSideItemable {
+  public:
+    Record(std::string id, std::string name, bool hidden = false)
+        : id_(std::move(id)), name_(std::move(name)), hidden_(hidden) {}
+
+    std::string itemId() const override { return id_; }
+    void setItemId(const std::string& id) override { id_ = id; }
+    std::string itemName() const override { return name_; }
+    void setItemName(const std::string& name) override { name_ = name; }
+    bool itemFavorite() const override { return favorite_; }
+    void setItemFavorite(bool favorite) override { favorite_ = favorite; }
+    bool itemHidden() const override { return hidden_; }
+    void setItemHidden(bool hidden) override { hidden_ = hidden; }
+    bool itemShouldBeDeleted() const override { return false; }
+    void setItemShouldBeDeleted(bool) override {}
+    vistrel::KZColor itemColor() const override { return vistrel::KZColor(10, 20, 30); }
+    std::optional<std::string> itemIcon() const override { return "star"; }
+    std::optional<corvella::FileUrl> itemIconUrl() const override { return std::nullopt; }
+    bool imageOnly() const override { return false; }
+    std::optional<vistrel::KZLeftSideItemableShareAppData> shareAppData() const override {
+        return std::nullopt;
+    }
+
+  private:
+    std::string id_;
+    std::string name_;
+    bool favorite_ = true;
+    bool hidden_;
+};
+
+std::vector<KZLeftSideItem> sampleItems() {
+    const std::vector<Record> records = {
+        {"a", "Alpha"}, {"b", "Beta", true}, {"c", "Gamma"}, {"d", "alphabet"}};
+    return KZLeftSideItem::fromRange(records);
+}
+
+// A list showing sampleItems(), with records of what it reports.
+struct ListFixture {
+    explicit ListFixture(KZLeftSideListView::Options options = {}) : list(std::move(options)) {
+        list.setList(sampleItems());
+        QObject::connect(
+            &list, &KZLeftSideListView::selectedItemIdChanged,
+            [this](const std::optional<std::string>& id) { selections.push_back(id); });
+        QObject::connect(&list, &KZLeftSideListView::removeItemRequested,
+                         [this](const std::string& id) { removals.push_back(id); });
+        QObject::connect(&list, &KZLeftSideListView::addItemRequested, [this] { ++adds; });
+        QObject::connect(&list, &KZLeftSideListView::filesDropped,
+                         [this](const std::string& id, const std::vector<corvella::FileUrl>& urls) {
+                             drops.emplace_back(id, urls);
+                         });
+        list.resize(200, 300);
+        list.show();
+    }
+
+    void click(const std::string& id) {
+        vistrel::KZLeftSideRowView* row = list.rowView(id);
+        QVERIFY(row != nullptr);
+        QTest::mouseClick(row, Qt::LeftButton);
+    }
+
+    KZLeftSideListView list;
+    std::vector<std::optional<std::string>> selections;
+    std::vector<std::string> removals;
+    int adds = 0;
+    std::vector<std::pair<std::string, std::vector<corvella::FileUrl>>> drops;
+};
+
+using Ids = std::vector<std::string>;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Ids)
+
+class LeftSideListViewTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void snapshotCopiesTheItemable() {
+        Record record("id1", "Name");
+        record.setItemFavorite(false);
+        const KZLeftSideItem item = KZLeftSideItem::from(record);
+        QCOMPARE(item.id, "id1");
+        QCOMPARE(item.name, "Name");
+        QCOMPARE(item.favorite, false);
+        QCOMPARE(item.hidden, false);
+        QVERIFY(item.color == vistrel::KZColor(10, 20, 30));
+        QCOMPARE(item.icon, std::optional<std::string>("star"));
+        QCOMPARE(item.searchString, "Name");
+        QVERIFY(!item.description);
+        const std::vector<std::unique_ptr<Record>> pointers = [] {
+            std::vector<std::unique_ptr<Record>> list;
+            list.push_back(std::make_unique<Record>("p", "Pointer"));
+            return list;
+        }();
+        QCOMPARE(KZLeftSideItem::fromRange(pointers).front().id, "p");
+    }
+
+    void rowsKeepTheGivenOrderAndHiddenRowsFollowTheSwitch() {
+        ListFixture fixture;
+        QCOMPARE(fixture.list.shownItemIds(), (Ids{"a", "c", "d"}));
+        fixture.list.setShowHidden(true);
+        QCOMPARE(fixture.list.shownItemIds(), (Ids{"a", "b", "c", "d"}));
+        fixture.list.setShowHidden(false);
+        QCOMPARE(fixture.list.shownItemIds(), (Ids{"a", "c", "d"}));
+    }
+
+    void searchFiltersByName_data() {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<Ids>("shown");
+        QTest::newRow("empty") << QString() << Ids{"a", "c", "d"};
+        QTest::newRow("any case") << QStringLiteral("ALPHA") << Ids{"a", "d"};
+        QTest::newRow("middle") << QStringLiteral("mm") << Ids{"c"};
+        QTest::newRow("spaces around") << QStringLiteral("  bet ") << Ids{"d"};
+        QTest::newRow("nothing") << QStringLiteral("zzz") << Ids{};
+    }
+    void searchFiltersByName() {
+        QFETCH(QString, search);
+        QFETCH(Ids, shown);
+        ListFixture fixture;
+        QTest::keyClicks(fixture.list.searchField(), search);
+        QCOMPARE(fixture.list.searchText(), search);
+        QCOMPARE(fixture.list.shownItemIds(), shown);
+    }
+
+    void clickingARowSelectsItOnce() {
+        ListFixture fixture;
+        fixture.click("c");
+        QCOMPARE(fixture.list.selectedItemId(), std::optional<std::string>("c"));
+        QVERIFY(fixture.list.rowView("c")->isSelected());
+        QVERIFY(!fixture.list.rowView("a")->isSelected());
+        fixture.click("c");
+        QCOMPARE(fixture.selections, (std::vector<std::optional<std::string>>{"c"}));
+    }
+
+    void selectionFromTheProgramIsSilentAndSurvivesNewItems() {
+        ListFixture fixture;
+        fixture.list.setSelectedItemId("d");
+        QVERIFY(fixture.selections.empty());
+        fixture.list.setList(sampleItems());
+        QVERIFY(fixture.list.rowView("d")->isSelected());
+        fixture.list.setSelectedItemId(std::nullopt);
+        QVERIFY(!fixture.list.rowView("d")->isSelected());
+    }
+
+    void removeAsksForTheSelectedRowOnly() {
+        ListFixture fixture;
+        QVERIFY(!fixture.list.removeButton()->isEnabled());
+        QTest::mouseClick(fixture.list.removeButton(), Qt::LeftButton);
+        QVERIFY(fixture.removals.empty());
+        fixture.click("a");
+        QVERIFY(fixture.list.removeButton()->isEnabled());
+        QTest::mouseClick(fixture.list.removeButton(), Qt::LeftButton);
+        QCOMPARE(fixture.removals, (Ids{"a"}));
+        QCOMPARE(fixture.list.shownItemIds(), (Ids{"a", "c", "d"}));
+        // A selected row that is not shown (hidden) cannot be removed from the list.
+        fixture.list.setSelectedItemId("b");
+        QVERIFY(!fixture.list.removeButton()->isEnabled());
+    }
+
+    void addButtonAsksForANewItem() {
+        KZLeftSideListView::Options options;
+        options.addString = QStringLiteral("Add Preset");
+        ListFixture fixture(options);
+        QCOMPARE(fixture.list.addButton()->toolTip(), QStringLiteral("Add Preset"));
+        QTest::mouseClick(fixture.list.addButton(), Qt::LeftButton);
+        QCOMPARE(fixture.adds, 1);
+    }
+
+    void filesDroppedOnARowReachThatRow() {
+        testsupport::TempTree tree;
+        const QString file = QString::fromStdString(tree.write("in/x.png"));
+        const QString folder = QString::fromStdString(tree.mkdir("in/sub"));
+        ListFixture fixture;
+        QVERIFY(
+            vistrel_test::drop(fixture.list.rowView("c"), vistrel_test::fileUrls({file, folder})));
+        QCOMPARE(fixture.drops.size(), 1u);
+        QCOMPARE(fixture.drops[0].first, "c");
+        QCOMPARE(fixture.drops[0].second.size(), 2u);
+        QCOMPARE(QString::fromStdString(fixture.drops[0].second[0].path()), file);
+        QCOMPARE(QString::fromStdString(fixture.drops[0].second[1].path()), folder);
+        QVERIFY(fixture.selections.empty());
+    }
+
+    void rowsRefuseDragsWithoutLocalFiles() {
+        ListFixture fixture;
+        QVERIFY(!vistrel_test::drop(fixture.list.rowView("a"),
+                                    {QUrl(QStringLiteral("https://example.org/x.png"))}));
+        QVERIFY(fixture.drops.empty());
+    }
+
+    void customButtonsRunTheirActionAndChangeSymbol() {
+        int pressed = 0;
+        KZLeftSideListView::Options options;
+        options.customButtonList.push_back(
+            {QStringLiteral("eye.slash"), {}, false, [&pressed] { ++pressed; }});
+        ListFixture fixture(options);
+        vistrel::KZSystemImageButton* button = fixture.list.customButton(0);
+        QVERIFY(button != nullptr);
+        QVERIFY(fixture.list.customButton(1) == nullptr);
+        QCOMPARE(button->symbol(), QStringLiteral("eye.slash"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(pressed, 1);
+        fixture.list.setCustomButtonIcon(0, QStringLiteral("eye"));
+        QCOMPARE(button->symbol(), QStringLiteral("eye"));
+    }
+
+    void widthComesFromTheOptions() {
+        KZLeftSideListView::Options options;
+        options.width = 236;
+        QCOMPARE(KZLeftSideListView(options).width(), 236);
+        QCOMPARE(KZLeftSideListView({}).width(), KZLeftSideListView::defaultWidth);
+    }
+};
+
+BREVAND_QTEST_MAIN(LeftSideListViewTest)
+#include "left_side_list_view_test.moc"
