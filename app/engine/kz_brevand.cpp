@@ -256,6 +256,12 @@ void KZBrevand::zipBackupFolder() {
     for (const std::string& copy : filesToZip_) {
         entries.push_back({copy, relativeTo(backupPath_, copy)});
     }
+    if (entries.empty()) {
+        // Nothing was backed up: no archive to make, and the backup folder holds nothing.
+        corvella::fu_removeEmptyFolders(backupPath_);
+        finishBatch();
+        return;
+    }
     // The backup folder goes only once its zip is written, checked and in the search folder.
     corvella::FileResult result = corvella::Pakkon().zipEntries(entries, zipPath);
     if (result) {

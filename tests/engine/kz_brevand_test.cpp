@@ -183,6 +183,16 @@ TEST_F(BatchTest, BackupAndZipLeaveOnlyTheZipWithRelativePaths) {
     EXPECT_EQ(delegate->reports().back().kind, Report::totals);
 }
 
+TEST_F(BatchTest, ZipWithNothingBackedUpLeavesNoFolderAndNoFailure) {
+    workflow.preferences.backupOriginalFiles = true;
+    workflow.preferences.zipBackup = true;
+    tree.write("search/other.png");
+    const auto delegate = runBatch({tree.write("drop/x.png", "new")});
+    EXPECT_TRUE(searchEntriesStartingWith("Backup Files").empty());
+    EXPECT_EQ(engine->failures(), 0);
+    EXPECT_EQ(delegate->count(Report::finished), 2);
+}
+
 TEST_F(BatchTest, ZipWithoutBackupMakesNeither) {
     workflow.preferences.zipBackup = true;
     tree.write("search/a/x.png");
