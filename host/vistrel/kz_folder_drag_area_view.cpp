@@ -53,7 +53,8 @@ std::vector<corvella::FileUrl> KZFolderDragAreaView::acceptedUrls(
     std::vector<corvella::FileUrl> urls) const {
     if (appsOnly_) {
         std::erase_if(urls, [](const corvella::FileUrl& url) {
-            return !urlHasExtension(url, QStringList{QStringLiteral("desktop")});
+            const QFileInfo info(QString::fromStdString(url.path()));
+            return !info.isFile() || info.suffix() != QLatin1String("desktop");
         });
     }
     return urls;
