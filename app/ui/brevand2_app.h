@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+
+#include <QApplication>
+
+#include "store/brv_store.h"
+#include "vistrel/kz_config.h"
+
+class BRVMainVew;
+
+// The desktop application: the Qt application named as Brevand (preferences under the XDG config
+// location, desktop entry "brevand"), the kit's settings object, and, from the moment the window
+// is first built, the one workflow store. All three live until the application quits.
+class Brevand2App {
+  public:
+    // The desktop entry the running program matches (brevand.desktop).
+    static constexpr const char* desktopFileName = "brevand";
+
+    Brevand2App(int& argc, char** argv);
+    ~Brevand2App();
+    Brevand2App(const Brevand2App&) = delete;
+    Brevand2App& operator=(const Brevand2App&) = delete;
+
+    // Builds the window (making the store), shows it and runs the event loop; the exit status.
+    int run();
+
+    vistrel::KZConfig& kzConfig() { return *kzConfig_; }
+    // The one store, made on first use.
+    BRVStore& brvStore();
+
+  private:
+    QApplication application_;
+    std::unique_ptr<vistrel::KZConfig> kzConfig_;
+    std::unique_ptr<BRVStore> brvStore_;
+    std::unique_ptr<BRVMainVew> window_;
+};

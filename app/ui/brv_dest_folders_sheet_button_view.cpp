@@ -1,0 +1,48 @@
+#include "ui/brv_dest_folders_sheet_button_view.h"
+
+#include <utility>
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include "ui/brv_dest_folders_sheet_view.h"
+#include "vistrel/kz_borderless_small_button.h"
+#include "vistrel/kz_style.h"
+#include "vistrel/kz_symbols.h"
+
+BRVDestFoldersSheetButtonView::BRVDestFoldersSheetButtonView(BRVStore& store,
+                                                             std::string workflowId,
+                                                             QWidget* parent)
+    : QWidget(parent), store_(store), workflowId_(std::move(workflowId)) {
+    button_ = new vistrel::KZBorderlessSmallButton(
+        QStringLiteral("Destination Folders"), QStringLiteral("folder.fill.badge.plus"),
+        vistrel::KZBorderlessButton::Orientation::horizontal,
+        [this] { setShowSheet(!showSheet_); });
+    warning_ = new QLabel;
+    warning_->setPixmap(vistrel::kzSymbolPixmap(QStringLiteral("exclamationmark.triangle.fill"), 16,
+                                                vistrel::kzYellow()));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(button_, 0, Qt::AlignVCenter);
+    row->addWidget(warning_, 0, Qt::AlignVCenter);
+
+    connect(&store_, &BRVStore::settingsListChanged, this, [this] { refresh(); });
+    refresh();
+}
+
+void BRVDestFoldersSheetButtonView::refresh() {
+    const BRVWorkflow* workflow = store_.workflow(workflowId_);
+    warning_->setVisible(workflow != nullptr && !workflow->destFoldersValid());
+}
+
+void BRVDestFoldersSheetButtonView::setShowSheet(bool show) {
+    showSheet_ = show;
+    if (show && sheet_ == nullptr) {
+        auto* sheet = new BRVDestFoldersSheetView(store_, workflowId_, this);
+        sheet_ = sheet;
+        connect(sheet, &QDialog::finished, this, [this] { showSheet_ = false; });
+        sheet->open();
+    } else if (QDialog* open = sheet_.data(); !show && open != nullptr) {
+        open->done(QDialog::Accepted);
+    }
+}

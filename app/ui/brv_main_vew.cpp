@@ -1,0 +1,203 @@
+#include "ui/brv_main_vew.h"
+
+#include <algorithm>
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+#include "ui/brevand_icon.h"
+#include "ui/brv_workflow_detail_view.h"
+#include "ui/workflow_order.h"
+#include "vistrel/kz_about_view.h"
+#include "vistrel/kz_style.h"
+
+namespace {
+
+constexpr std::size_t showHiddenButton = 0;
+
+QString showHiddenSymbol(bool showHidden) {
+    return showHidden ? QStringLiteral("eye") : QStringLiteral("eye.slash");
+}
+
+// True when both lists would draw the same rows.
+bool sameItems(const std::vector<vistrel::KZLeftSideItem>& first,
+               const std::vector<vistrel::KZLeftSideItem>& second) {
+    const auto same = [](const vistrel::KZLeftSideItem& a, const vistrel::KZLeftSideItem& b) {
+        const auto imageId = [](const vistrel::KZLeftSideItem& item) {
+            return item.shareAppData ? std::optional(item.shareAppData->imageId) : std::nullopt;
+        };
+        return a.id == b.id && a.name == b.name && a.favorite == b.favorite &&
+               a.hidden == b.hidden && a.color == b.color && a.icon == b.icon &&
+               a.iconUrl == b.iconUrl && a.imageOnly == b.imageOnly && imageId(a) == imageId(b) &&
+               a.description == b.description && a.searchString == b.searchString && a.sub == b.sub;
+    };
+    return std::equal(first.begin(), first.end(), second.begin(), second.end(), same);
+}
+
+QStringList aboutLines() {
+    return {QStringLiteral("Replaces files by name throughout a folder tree."),
+            QStringLiteral("Version 2.0.0"),
+            QStringLiteral("Drop files on a workflow to replace every file of the same name."),
+            QStringLiteral("Backups are kept in dated folders, zipped on request."),
+            QStringLiteral("Built with Qt 6 Widgets and libzip."),
+            QStringLiteral("Symbols from the freedesktop icon theme."),
+            QStringLiteral("© The Brevand developers")};
+}
+
+}  // namespace
+
+BRVMainVew::BRVMainVew(BRVStore& store, vistrel::KZConfig& config, QWidget* parent)
+    : QMainWindow(parent), store_(store) {
+    vistrel::KZLeftSideListView::Options options;
+    options.selectionColor = vistrel::KZColor::orange();
+    options.cellOverridesColor = true;
+    options.useOverrideForIcon = false;
+    options.width = config.toDouble("mainWindow", "leftSideW");
+    options.showSearch = true;
+    options.showHidden = store_.showHidden();
+    options.addString = QStringLiteral("Add Preset");
+    options.showIcon = true;
+    options.customButtonList.push_back(
+        {showHiddenSymbol(store_.showHidden()), QString(), false, [this] { toggleShowHidden(); }});
+    list_ = new vistrel::KZLeftSideListView(std::move(options));
+
+    auto* detailHolder = new QWidget;
+    detailArea_ = new QVBoxLayout(detailHolder);
+    detailArea_->setContentsMargins(0, 0, 0, 0);
+
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(4, 4, 4, 4);
+    row->addWidget(list_, 0, Qt::AlignVCenter);
+    row->addWidget(detailHolder, 1);
+    list_->setSizePolicy(list_->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    content->setMinimumSize(496, 240);
+    content->setMaximumSize(720, 540);
+    setCentralWidget(content);
+    vistrel::kzDark(this, vistrel::backgroundGray());
+    buildMenu();
+
+    connect(list_, &vistrel::KZLeftSideListView::selectedItemIdChanged, this,
+            [this](const std::optional<std::string>& id) { store_.setSelectedSettingsId(id); });
+    connect(list_, &vistrel::KZLeftSideListView::addItemRequested, this, [this] { addWorkflow(); });
+    connect(list_, &vistrel::KZLeftSideListView::removeItemRequested, this,
+            [this](const std::string& id) { removeWorkflow(id); });
+    connect(list_, &vistrel::KZLeftSideListView::filesDropped, this,
+            [this](const std::string& id, const std::vector<corvella::FileUrl>& urls) {
+                store_.runWorkflow(id, urls);
+            });
+    connect(&store_, &BRVStore::settingsListChanged, this, [this] {
+        showList();
+        showDetail();
+    });
+    connect(&store_, &BRVStore::showHiddenChanged, this, [this] {
+        showShowHidden();
+        showList();
+    });
+    connect(&store_, &BRVStore::selectedSettingsIdChanged, this, [this] {
+        showSelection();
+        showDetail();
+        store_.save();
+    });
+
+    showList();
+    showSelection();
+    showDetail();
+}
+
+std::vector<vistrel::KZLeftSideItem> BRVMainVew::listItems(const BRVStore& store) {
+    return vistrel::KZLeftSideItem::fromRange(sortedByLastUse(store.visibleSettingsList()));
+}
+
+vistrel::KZNamePrompt* BRVMainVew::addWorkflow() {
+    return vistrel::KZAddName::selectName(
+        QStringLiteral("Add Settings"), QStringLiteral("Select Settings Name"),
+        QStringLiteral("BRV Settings"),
+        [this](const std::string& name) { store_.addWorkflow(name); }, this);
+}
+
+void BRVMainVew::removeWorkflow(const std::string& id) {
+    std::vector<BRVWorkflow> kept;
+    for (const BRVWorkflow& workflow : store_.settingsList()) {
+        if (workflow.id != id) {
+            kept.push_back(workflow);
+        }
+    }
+    store_.setSettingsList(std::move(kept));
+    store_.save();
+}
+
+void BRVMainVew::toggleShowHidden() {
+    store_.setShowHidden(!store_.showHidden());
+    store_.save();
+}
+
+void BRVMainVew::showAbout() {
+    vistrel::KZAboutView::show(QStringLiteral("Brevand 2"), QPixmap::fromImage(brevandIcon(128)),
+                               aboutLines(), this);
+}
+
+void BRVMainVew::buildMenu() {
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    about_ = help->addAction(QStringLiteral("About Brevand 2"));
+    about_->setMenuRole(QAction::AboutRole);
+    connect(about_, &QAction::triggered, this, [this] { showAbout(); });
+}
+
+void BRVMainVew::showList() {
+    std::vector<vistrel::KZLeftSideItem> items = listItems(store_);
+    if (sameItems(items, shownItems_)) {
+        return;
+    }
+    shownItems_ = items;
+    list_->setList(std::move(items));
+    list_->setSelectedItemId(store_.selectedSettingsId());
+}
+
+void BRVMainVew::showShowHidden() {
+    list_->setShowHidden(store_.showHidden());
+    list_->setCustomButtonIcon(showHiddenButton, showHiddenSymbol(store_.showHidden()));
+}
+
+void BRVMainVew::showSelection() {
+    list_->setSelectedItemId(store_.selectedSettingsId());
+}
+
+void BRVMainVew::showDetail() {
+    const std::optional<std::string>& selected = store_.selectedSettingsId();
+    const BRVWorkflow* workflow = selected ? store_.workflow(*selected) : nullptr;
+    if (workflow != nullptr && detail_ != nullptr && detail_->workflowId() == workflow->id) {
+        return;
+    }
+    if (workflow == nullptr && selectPresetPage_ != nullptr) {
+        return;
+    }
+    // The old view may be the sender of the change being handled: it goes once control is back
+    // in the event loop.
+    for (QWidget* old : {static_cast<QWidget*>(detail_), selectPresetPage_}) {
+        if (old != nullptr) {
+            old->hide();
+            detailArea_->removeWidget(old);
+            old->deleteLater();
+        }
+    }
+    detail_ = nullptr;
+    selectPresetPage_ = nullptr;
+    selectPreset_ = nullptr;
+    if (workflow != nullptr) {
+        detail_ = new BRVWorkflowDetailView(store_, workflow->id);
+        detailArea_->addWidget(detail_);
+        return;
+    }
+    selectPresetPage_ = new QWidget;
+    auto* column = new QVBoxLayout(selectPresetPage_);
+    selectPreset_ = new QLabel(QStringLiteral("Select Preset"));
+    column->addStretch(1);
+    column->addWidget(selectPreset_, 0, Qt::AlignCenter);
+    column->addStretch(1);
+    detailArea_->addWidget(selectPresetPage_);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QMainWindow>
+
+#include "store/brv_store.h"
+#include "vistrel/kz_add_name.h"
+#include "vistrel/kz_config.h"
+#include "vistrel/kz_left_side_item.h"
+#include "vistrel/kz_left_side_list_view.h"
+
+class QAction;
+class QLabel;
+class QVBoxLayout;
+class BRVWorkflowDetailView;
+
+// The application's window: the workflow list on the left and the detail area of the selected
+// workflow beside it, with the menu item "About Brevand 2". It owns no data: it shows the store
+// and hands every action of the user to it.
+class BRVMainVew : public QMainWindow {
+    Q_OBJECT
+  public:
+    BRVMainVew(BRVStore& store, vistrel::KZConfig& config, QWidget* parent = nullptr);
+
+    // What the list shows: the store's visible workflows, the most recently used first.
+    static std::vector<vistrel::KZLeftSideItem> listItems(const BRVStore& store);
+
+    vistrel::KZLeftSideListView* listView() const { return list_; }
+    // The detail view of the selected workflow; null while "Select Preset" is shown.
+    BRVWorkflowDetailView* detailView() const { return detail_; }
+    // The "Select Preset" text; null while a workflow is shown.
+    QLabel* selectPresetLabel() const { return selectPreset_; }
+    QAction* aboutAction() const { return about_; }
+
+    // Opens the name prompt of a new workflow; the confirmed name is added to the store.
+    vistrel::KZNamePrompt* addWorkflow();
+    // Removes every workflow with this id from the store, without confirmation, and saves.
+    void removeWorkflow(const std::string& id);
+    void toggleShowHidden();
+    void showAbout();
+
+  private:
+    void buildMenu();
+    void showList();
+    void showShowHidden();
+    void showSelection();
+    void showDetail();
+
+    BRVStore& store_;
+    vistrel::KZLeftSideListView* list_;
+    QVBoxLayout* detailArea_;
+    BRVWorkflowDetailView* detail_ = nullptr;
+    QLabel* selectPreset_ = nullptr;
+    QWidget* selectPresetPage_ = nullptr;
+    QAction* about_ = nullptr;
+    // The items last handed to the list, to skip rebuilding it when nothing it shows changed.
+    std::vector<vistrel::KZLeftSideItem> shownItems_;
+};

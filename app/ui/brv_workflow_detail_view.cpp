@@ -1,0 +1,346 @@
+#include "ui/brv_workflow_detail_view.h"
+
+#include <utility>
+
+#include <QDateTime>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "corvella/execution.h"
+#include "corvella/kz_id.h"
+#include "ui/brv_settings_settings_sheet_view.h"
+#include "ui/folder_checks.h"
+#include "ui/statistics_line.h"
+#include "vistrel/caption_gray_text.h"
+#include "vistrel/kz_layout.h"
+#include "vistrel/kz_multiple_files_drag_area_view.h"
+#include "vistrel/kz_percentage_horizontal_bar.h"
+#include "vistrel/kz_rounded_box.h"
+#include "vistrel/kz_settings_button.h"
+#include "vistrel/kz_shared_cached_image.h"
+#include "vistrel/kz_style.h"
+#include "vistrel/kz_symbols.h"
+#include "vistrel/kz_system_image_button.h"
+
+namespace {
+
+constexpr int headerSymbolSide = 16;
+constexpr int promptSymbolSide = 34;
+constexpr int disabledSymbolSide = 40;
+
+QLabel* symbolLabel(const QString& symbol, int side, const QColor& color) {
+    auto* label = new QLabel;
+    label->setPixmap(vistrel::kzSymbolPixmap(symbol, side, color));
+    label->setFixedSize(side, side);
+    return label;
+}
+
+void setTextColor(QWidget* widget, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
+}
+
+void setTextIfChanged(QLabel* label, const std::string& text) {
+    const QString shown = QString::fromStdString(text);
+    if (label->text() != shown) {
+        label->setText(shown);
+    }
+}
+
+}  // namespace
+
+BRVWorkflowDetailView::WatchedFields::WatchedFields(const BRVWorkflow& workflow)
+    : color(workflow.color),
+      name(workflow.name),
+      description(workflow.description),
+      backupOriginalFiles(workflow.preferences.backupOriginalFiles),
+      settingsDisclosured(workflow.settingsDisclosured),
+      zipBackup(workflow.preferences.zipBackup),
+      usedFilePolicy(workflow.preferences.usedFilePolicy),
+      usedFileSubfolder(workflow.preferences.usedFileSubfolder) {}
+
+BRVWorkflowDetailView::BRVWorkflowDetailView(BRVStore& store, std::string workflowId,
+                                             QWidget* parent)
+    : QWidget(parent), store_(store), workflowId_(std::move(workflowId)) {
+    rest_ = buildRestLayout();
+    progress_ = buildProgressLayout();
+    layouts_ = new QStackedWidget;
+    layouts_->addWidget(rest_);
+    layouts_->addWidget(progress_);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 0, 0, 0);
+    column->addWidget(layouts_);
+
+    connect(&store_, &BRVStore::settingsListChanged, this, [this] { refresh(); });
+    refresh();
+}
+
+BRVWorkflowDetailView::~BRVWorkflowDetailView() = default;
+
+void BRVWorkflowDetailView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    refresh();
+}
+
+QWidget* BRVWorkflowDetailView::buildRestLayout() {
+    auto* rest = new QWidget;
+    auto* column = new QVBoxLayout(rest);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(buildHeader());
+    column->addWidget(buildDropArea(), 1);
+    column->addWidget(buildStatisticsRow());
+    return rest;
+}
+
+QWidget* BRVWorkflowDetailView::buildHeader() {
+    auto* header = new QWidget;
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(6, 2, 6, 2);
+    warning_ = symbolLabel(QStringLiteral("exclamationmark.triangle.fill"), headerSymbolSide,
+                           vistrel::kzYellow());
+    name_ = new QLabel;
+    vistrel::kzSetFont(name_, vistrel::KZFontStyle::headline);
+    favorite_ = new vistrel::KZSystemImageButton(
+        QStringLiteral("star"), vistrel::kzYellow(), vistrel::KZButton::Size::normal, [this] {
+            edit([](BRVWorkflow& workflow) { workflow.favorite = !workflow.favorite; }, true);
+        });
+    hidden_ = new vistrel::KZSystemImageButton(
+        QStringLiteral("eye"), Qt::white, vistrel::KZButton::Size::normal,
+        [this] { edit([](BRVWorkflow& workflow) { workflow.hidden = !workflow.hidden; }, true); });
+    vistrel::kzSetFont(favorite_, vistrel::KZFontStyle::subheadline);
+    vistrel::kzSetFont(hidden_, vistrel::KZFontStyle::subheadline);
+    row->addWidget(warning_);
+    row->addWidget(name_, 1);
+    row->addWidget(favorite_);
+    row->addWidget(hidden_);
+    return vistrel::kzRoundedGroup(header, 6, 0);
+}
+
+QWidget* BRVWorkflowDetailView::buildDropArea() {
+    enabledState_ = new QWidget;
+    auto* layers = new QGridLayout(enabledState_);
+    layers->setContentsMargins(0, 0, 0, 0);
+
+    auto* pictureHolder = new QWidget;
+    auto* pictureMargin = new QVBoxLayout(pictureHolder);
+    pictureMargin->setContentsMargins(8, 8, 8, 8);
+    picture_ = new vistrel::KZSharedCachedImage(std::nullopt, BRVWorkflow::shareApp(), 4,
+                                                vistrel::KZSharedCachedImage::AspectRatio::fit);
+    pictureMargin->addWidget(picture_);
+
+    dropArea_ = new vistrel::KZMultipleFilesDragAreaView(
+        std::nullopt, 0.67, false, std::nullopt, false,
+        [this](const std::vector<corvella::FileUrl>& urls) { dropUrls(urls); });
+    auto* prompt = new QWidget;
+    auto* promptColumn = new QVBoxLayout(prompt);
+    promptSymbol_ = new QLabel;
+    promptText_ = new QLabel(QStringLiteral("Drag Here Files and Folders"));
+    vistrel::kzSetFont(promptText_, vistrel::KZFontStyle::caption);
+    promptColumn->addStretch(1);
+    promptColumn->addWidget(promptSymbol_, 0, Qt::AlignCenter);
+    promptColumn->addSpacing(6);
+    promptColumn->addWidget(promptText_, 0, Qt::AlignCenter);
+    promptColumn->addStretch(1);
+    dropArea_->setContent(prompt);
+
+    layers->addWidget(pictureHolder, 0, 0);
+    layers->addWidget(dropArea_, 0, 0);
+    dropArea_->raise();
+
+    disabledState_ = buildDisabledNotice();
+    dropStates_ = new QStackedWidget;
+    dropStates_->addWidget(enabledState_);
+    dropStates_->addWidget(disabledState_);
+    return vistrel::kzRoundedGroup(dropStates_, 6, 0);
+}
+
+QWidget* BRVWorkflowDetailView::buildDisabledNotice() {
+    auto* notice = new QWidget;
+    auto* row = new QHBoxLayout(notice);
+    QLabel* symbol = symbolLabel(QStringLiteral("exclamationmark.triangle.fill"),
+                                 disabledSymbolSide, vistrel::kzYellow());
+    vistrel::side(symbol, disabledSymbolSide);
+    auto* texts = new QWidget;
+    auto* textColumn = new QVBoxLayout(texts);
+    textColumn->setContentsMargins(0, 0, 0, 0);
+    disabled_ = new QLabel(QStringLiteral("Disabled"));
+    textColumn->addWidget(disabled_, 0, Qt::AlignLeft);
+    textColumn->addWidget(
+        new vistrel::CaptionGrayText(QStringLiteral("Destination folder not found")), 0,
+        Qt::AlignLeft);
+    row->addWidget(symbol);
+    row->addWidget(texts);
+    return vistrel::kzCenter(vistrel::kzRoundedGroup(notice, 16, std::nullopt),
+                             vistrel::KZCenter::Direction::both);
+}
+
+QWidget* BRVWorkflowDetailView::buildStatisticsRow() {
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    statistics_ = new QLabel;
+    vistrel::kzSetFont(statistics_, vistrel::KZFontStyle::caption);
+    setTextColor(statistics_, vistrel::kzGray());
+    settings_ = new vistrel::KZSettingsButton(std::nullopt, std::nullopt, [this] {
+        edit(
+            [](BRVWorkflow& workflow) {
+                workflow.settingsDisclosured = !workflow.settingsDisclosured;
+            },
+            false);
+    });
+    QFont settingsFont = settings_->font();
+    settingsFont.setPixelSize(14);
+    settingsFont.setWeight(QFont::Normal);
+    settings_->setFont(settingsFont);
+    row->addWidget(statistics_, 1);
+    row->addWidget(settings_);
+    return vistrel::kzRoundedBox(content, 6, 4, vistrel::cellBackgroundGray(), Qt::transparent, 1);
+}
+
+QWidget* BRVWorkflowDetailView::buildProgressLayout() {
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* texts = new QWidget;
+    vistrel::height(texts, 54);
+    auto* textColumn = new QVBoxLayout(texts);
+    textColumn->setContentsMargins(0, 0, 0, 0);
+    phase_ = new QLabel;
+    subPhase_ = new QLabel;
+    phase_->setAlignment(Qt::AlignCenter);
+    subPhase_->setAlignment(Qt::AlignCenter);
+    vistrel::kzSetFont(subPhase_, vistrel::KZFontStyle::caption);
+    textColumn->addWidget(phase_);
+    textColumn->addWidget(subPhase_);
+    bar_ = new vistrel::KZPercentageHorizontalBar(vistrel::toQColor(vistrel::KZColor::orange()), 0,
+                                                  4, true, true);
+    column->addStretch(1);
+    column->addWidget(texts);
+    column->addWidget(new vistrel::KZVSpacer(10));
+    column->addWidget(bar_);
+    column->addStretch(1);
+    return vistrel::kzRoundedGroup(content, 6, 0);
+}
+
+bool BRVWorkflowDetailView::showsProgress() const {
+    return layouts_->currentWidget() == progress_;
+}
+
+bool BRVWorkflowDetailView::showsDropTarget() const {
+    return !showsProgress() && dropStates_->currentWidget() == enabledState_;
+}
+
+void BRVWorkflowDetailView::refresh() {
+    const BRVWorkflow* workflow = store_.workflow(workflowId_);
+    if (workflow == nullptr) {
+        return;
+    }
+    saveWatchedChanges(*workflow);
+    layouts_->setCurrentWidget(workflow->performing.performing ? progress_ : rest_);
+    showRest(*workflow);
+    showProgress(*workflow);
+    showSheet(*workflow);
+}
+
+void BRVWorkflowDetailView::showRest(const BRVWorkflow& workflow) {
+    warning_->setVisible(workflowNeedsAttention(workflow));
+    setTextIfChanged(name_, workflow.name);
+    favorite_->setSymbol(workflow.favorite ? QStringLiteral("star.fill") : QStringLiteral("star"));
+    hidden_->setSymbol(workflow.hidden ? QStringLiteral("eye.slash") : QStringLiteral("eye"));
+    hidden_->setColor(workflow.hidden ? vistrel::kzGray() : QColor(Qt::white));
+
+    dropStates_->setCurrentWidget(workflow.enabled ? enabledState_ : disabledState_);
+    const QColor color = vistrel::toQColor(workflow.color);
+    if (picture_->imageId() != workflow.shareAppImageId) {
+        picture_->setImageId(workflow.shareAppImageId);
+    }
+    promptSymbol_->setPixmap(
+        vistrel::kzSymbolPixmap(QStringLiteral("square.and.arrow.down"), promptSymbolSide, color));
+    setTextColor(promptText_, color);
+    setTextIfChanged(statistics_, statisticsLine(workflow, QDateTime::currentDateTime()));
+}
+
+void BRVWorkflowDetailView::showProgress(const BRVWorkflow& workflow) {
+    setTextIfChanged(phase_, workflow.performing.phase);
+    setTextIfChanged(subPhase_, workflow.performing.subPhase);
+    bar_->setColor(vistrel::toQColor(workflow.color));
+    bar_->setPercentage(workflow.performing.percentage);
+}
+
+void BRVWorkflowDetailView::showSheet(const BRVWorkflow& workflow) {
+    if (workflow.settingsDisclosured && sheet_ == nullptr && isVisible()) {
+        auto* sheet = new BRVSettingsSettingsSheetView(store_, workflowId_, this);
+        sheet_ = sheet;
+        connect(sheet, &QDialog::finished, this, [this] {
+            sheet_ = nullptr;
+            const BRVWorkflow* shown = store_.workflow(workflowId_);
+            if (shown != nullptr && shown->settingsDisclosured) {
+                edit([](BRVWorkflow& edited) { edited.settingsDisclosured = false; }, false);
+            }
+        });
+        sheet->open();
+    } else if (QDialog* open = sheet_.data(); !workflow.settingsDisclosured && open != nullptr) {
+        open->done(QDialog::Accepted);
+    }
+}
+
+void BRVWorkflowDetailView::saveWatchedChanges(const BRVWorkflow& workflow) {
+    const WatchedFields now(workflow);
+    const bool changed = watched_.has_value() && *watched_ != now;
+    watched_ = now;
+    if (changed) {
+        store_.save();
+    }
+}
+
+void BRVWorkflowDetailView::edit(const std::function<void(BRVWorkflow&)>& change, bool save) {
+    store_.updateWorkflow(workflowId_, change);
+    if (save) {
+        store_.save();
+    }
+}
+
+void BRVWorkflowDetailView::dropUrls(const std::vector<corvella::FileUrl>& urls) {
+    const BRVWorkflow* workflow = store_.workflow(workflowId_);
+    if (workflow == nullptr) {
+        return;
+    }
+    // An empty search folder names no folder (its URL would be the working folder).
+    if (workflow->searchFolder.empty() || !corvella::url(workflow->searchFolder).exists(0)) {
+        corvella::KZAlert::ok("Warning", "Destination folder not found");
+        return;
+    }
+    std::vector<std::string> paths;
+    paths.reserve(urls.size());
+    for (const corvella::FileUrl& url : urls) {
+        paths.push_back(url.path());
+    }
+    QPointer<BRVWorkflowDetailView> self(this);
+    corvella::Queue::execute(false, [self, paths = std::move(paths)] {
+        auto dropped = std::make_shared<DroppedPaths>(collectDroppedPaths(paths));
+        corvella::XMain::execute([self, dropped] {
+            if (self != nullptr) {
+                self->startBatch(*dropped);
+            }
+        });
+    });
+}
+
+void BRVWorkflowDetailView::startBatch(const DroppedPaths& dropped) {
+    foldersDragged_ = dropped.folders;
+    filesToReplace_ = dropped.files;
+    const BRVWorkflow* workflow = store_.workflow(workflowId_);
+    if (workflow == nullptr) {
+        return;
+    }
+    const std::string batchId = corvella::KZId::newId("", "", true);
+    brevand_ = std::make_shared<KZBrevand>(batchId, *workflow, filesToReplace_);
+    brevand_->delegate = store_.delegateForWorkflow(workflowId_);
+    edit([](BRVWorkflow& edited) { edited.performing.performing = true; }, false);
+    corvella::Queue::execute(
+        false, [engine = brevand_, folders = foldersDragged_] { engine->run(folders); });
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "corvella/file_url.h"
+#include "engine/dropped_paths.h"
+#include "engine/kz_brevand.h"
+#include "store/brv_store.h"
+#include "ui/brv_settings_settings_sheet_view.h"
+
+class QLabel;
+class QStackedWidget;
+
+namespace vistrel {
+class KZMultipleFilesDragAreaView;
+class KZPercentageHorizontalBar;
+class KZSharedCachedImage;
+class KZSystemImageButton;
+}  // namespace vistrel
+
+// The right side of the main window for one workflow. At rest: the name with a warning mark and
+// the favourite and hidden buttons, the drop area (or "Disabled" when the search folder is gone)
+// and the statistics line with the settings button. While a batch runs: its phase texts and a
+// progress bar. A drop starts one batch whose reports reach this workflow through the store.
+// The view keeps only the workflow's id and shows the store's current record on each change;
+// it presents the settings sheet while the workflow's `settingsDisclosured` is on, and saves the
+// store whenever one of the fields it watches changes.
+class BRVWorkflowDetailView : public QWidget {
+    Q_OBJECT
+  public:
+    BRVWorkflowDetailView(BRVStore& store, std::string workflowId, QWidget* parent = nullptr);
+    ~BRVWorkflowDetailView() override;
+
+    const std::string& workflowId() const { return workflowId_; }
+
+    // Handles dropped URLs as the drop area does: the alert "Warning" / "Destination folder not
+    // found" when the search folder is missing, else the dropped folders are expanded off the
+    // main thread and a batch starts.
+    void dropUrls(const std::vector<corvella::FileUrl>& urls);
+
+    // The last drop: its engine, its folders and its files (folders expanded).
+    const std::shared_ptr<KZBrevand>& brevand() const { return brevand_; }
+    const std::vector<std::string>& foldersDragged() const { return foldersDragged_; }
+    const std::vector<std::string>& filesToReplace() const { return filesToReplace_; }
+
+    // Parts, for tests and screenshots.
+    bool showsProgress() const;
+    bool showsDropTarget() const;
+    QLabel* nameLabel() const { return name_; }
+    QLabel* warningMark() const { return warning_; }
+    vistrel::KZSystemImageButton* favoriteButton() const { return favorite_; }
+    vistrel::KZSystemImageButton* hiddenButton() const { return hidden_; }
+    vistrel::KZSystemImageButton* settingsButton() const { return settings_; }
+    vistrel::KZMultipleFilesDragAreaView* dropArea() const { return dropArea_; }
+    QLabel* statisticsLabel() const { return statistics_; }
+    QLabel* disabledLabel() const { return disabled_; }
+    QLabel* phaseLabel() const { return phase_; }
+    QLabel* subPhaseLabel() const { return subPhase_; }
+    vistrel::KZPercentageHorizontalBar* progressBar() const { return bar_; }
+    // The open settings sheet; null when closed.
+    BRVSettingsSettingsSheetView* settingsSheet() const { return sheet_; }
+
+  protected:
+    // The settings sheet opens only once the view is on screen.
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    // The fields whose change, by any editor, makes the view save the store.
+    struct WatchedFields {
+        vistrel::KZColor color;
+        std::string name;
+        std::string description;
+        bool backupOriginalFiles = false;
+        bool settingsDisclosured = false;
+        bool zipBackup = false;
+        BRVWorkflow::UsedFilePolicy usedFilePolicy = BRVWorkflow::UsedFilePolicy::ignore;
+        std::string usedFileSubfolder;
+
+        explicit WatchedFields(const BRVWorkflow& workflow);
+        friend bool operator==(const WatchedFields&, const WatchedFields&) = default;
+    };
+
+    QWidget* buildRestLayout();
+    QWidget* buildHeader();
+    QWidget* buildDropArea();
+    QWidget* buildDisabledNotice();
+    QWidget* buildStatisticsRow();
+    QWidget* buildProgressLayout();
+
+    void refresh();
+    void showRest(const BRVWorkflow& workflow);
+    void showProgress(const BRVWorkflow& workflow);
+    void showSheet(const BRVWorkflow& workflow);
+    void saveWatchedChanges(const BRVWorkflow& workflow);
+    void edit(const std::function<void(BRVWorkflow&)>& change, bool save);
+    void startBatch(const DroppedPaths& dropped);
+
+    BRVStore& store_;
+    std::string workflowId_;
+    std::optional<WatchedFields> watched_;
+
+    std::shared_ptr<KZBrevand> brevand_;
+    std::vector<std::string> foldersDragged_;
+    std::vector<std::string> filesToReplace_;
+
+    QStackedWidget* layouts_ = nullptr;
+    QWidget* rest_ = nullptr;
+    QWidget* progress_ = nullptr;
+    QLabel* warning_ = nullptr;
+    QLabel* name_ = nullptr;
+    vistrel::KZSystemImageButton* favorite_ = nullptr;
+    vistrel::KZSystemImageButton* hidden_ = nullptr;
+    QStackedWidget* dropStates_ = nullptr;
+    QWidget* enabledState_ = nullptr;
+    QWidget* disabledState_ = nullptr;
+    vistrel::KZSharedCachedImage* picture_ = nullptr;
+    vistrel::KZMultipleFilesDragAreaView* dropArea_ = nullptr;
+    QLabel* promptSymbol_ = nullptr;
+    QLabel* promptText_ = nullptr;
+    QLabel* disabled_ = nullptr;
+    QLabel* statistics_ = nullptr;
+    vistrel::KZSystemImageButton* settings_ = nullptr;
+    QLabel* phase_ = nullptr;
+    QLabel* subPhase_ = nullptr;
+    vistrel::KZPercentageHorizontalBar* bar_ = nullptr;
+    QPointer<BRVSettingsSettingsSheetView> sheet_;
+};

@@ -1,0 +1,321 @@
+#include "ui/brv_workflow_settings_view.h"
+
+#include <utility>
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include "corvella/execution.h"
+#include "corvella/fu_files.h"
+#include "ui/brv_dest_folders_sheet_button_view.h"
+#include "ui/brv_s_watch_folder_view.h"
+#include "ui/color_well.h"
+#include "ui/folder_checks.h"
+#include "vistrel/kz_borderless_small_button.h"
+#include "vistrel/kz_file_drag_area_view.h"
+#include "vistrel/kz_layout.h"
+#include "vistrel/kz_share_app_image_well_view.h"
+#include "vistrel/kz_small_switch.h"
+#include "vistrel/kz_style.h"
+#include "vistrel/kz_switch.h"
+#include "vistrel/kz_symbols.h"
+#include "vistrel/kz_text_field_view.h"
+
+namespace {
+
+constexpr int symbolSide = 16;
+
+QLabel* label(const QString& text) {
+    return new QLabel(text);
+}
+
+QWidget* row(std::initializer_list<QWidget*> children, bool trailingStretch = true) {
+    auto* holder = new QWidget;
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* child : children) {
+        layout->addWidget(child);
+    }
+    if (trailingStretch) {
+        layout->addStretch(1);
+    }
+    return holder;
+}
+
+void setGrayForeground(QWidget* widget) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, vistrel::kzGray());
+    widget->setPalette(palette);
+}
+
+}  // namespace
+
+BRVWorkflowSettingsView::BRVWorkflowSettingsView(BRVStore& store, std::string workflowId,
+                                                 QWidget* parent)
+    : QWidget(parent), store_(store), workflowId_(std::move(workflowId)) {
+    vistrel::width(this, 420);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(buildNameRow());
+    column->addWidget(new vistrel::KZVSpacer(10));
+    column->addWidget(buildFolderRow());
+    column->addWidget(new vistrel::KZVSpacer(10));
+    column->addWidget(buildDescriptionRow());
+    column->addWidget(buildSwitchRows());
+    column->addWidget(new vistrel::KZVSpacer(10));
+    column->addWidget(buildUsedFilesRow());
+    column->addWidget(new vistrel::KZVSpacer(10));
+    column->addWidget(buildSheetButtons());
+    column->addWidget(new vistrel::KZVSpacer(4));
+
+    connect(&store_, &BRVStore::settingsListChanged, this, [this] { refresh(); });
+    refresh();
+}
+
+QWidget* BRVWorkflowSettingsView::buildNameRow() {
+    name_ = new vistrel::KZTextFieldView(QStringLiteral("Name:"), 12, QString(), w, std::nullopt,
+                                         false, true, false, true, {});
+    connect(name_, &vistrel::KZTextFieldView::textEdited, this, [this](const QString& text) {
+        edit([&](BRVWorkflow& workflow) { workflow.name = text.toStdString(); });
+    });
+    color_ = new ColorWell(QStringLiteral("Color:"));
+    connect(color_, &ColorWell::colorPicked, this, [this](const QColor& picked) {
+        edit([&](BRVWorkflow& workflow) { workflow.color = vistrel::toKZColor(picked); });
+    });
+    auto* holder = new QWidget;
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(name_, 1);
+    layout->addWidget(color_);
+    return holder;
+}
+
+QWidget* BRVWorkflowSettingsView::buildFolderRow() {
+    auto* holder = new QWidget;
+    vistrel::height(holder, 72);
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(buildSearchFolderColumn(), 1, Qt::AlignVCenter);
+    layout->addWidget(buildPictureColumn(), 0, Qt::AlignVCenter);
+    return holder;
+}
+
+QWidget* BRVWorkflowSettingsView::buildSearchFolderColumn() {
+    searchFolderName_ = new QLabel;
+    searchFolderWarning_ = new QLabel;
+    searchFolderWarning_->setPixmap(vistrel::kzSymbolPixmap(
+        QStringLiteral("exclamationmark.triangle.fill"), symbolSide, vistrel::kzYellow()));
+    QWidget* line = row({vistrel::leftObject(label(QStringLiteral("Destination:")), w),
+                         searchFolderName_, searchFolderWarning_});
+
+    vistrel::KZFileDragAreaView::Options options;
+    options.onlyFirst = true;
+    options.small = false;
+    options.alwaysPrompt = false;
+    options.strokeWidth = 0.67;
+    options.displayFileName = false;
+    options.acceptFolders = false;
+    options.tapToShowOpenDialog = true;
+    options.showIcon = true;
+    options.chooseFolder = true;
+    searchFolderZone_ = new vistrel::KZFileDragAreaView(
+        options, [this](const corvella::FileUrl& url) { searchFolderDropped(url); });
+    vistrel::height(searchFolderZone_, 48);
+    auto* symbol = new QLabel;
+    symbol->setPixmap(vistrel::kzSymbolPixmap(QStringLiteral("square.and.arrow.down"), symbolSide,
+                                              vistrel::kzGray()));
+    searchFolderPrompt_ = new QLabel;
+    vistrel::kzSetFont(searchFolderPrompt_, vistrel::KZFontStyle::caption);
+    auto* prompt = new QWidget;
+    auto* promptRow = new QHBoxLayout(prompt);
+    promptRow->addStretch(1);
+    promptRow->addWidget(symbol);
+    promptRow->addWidget(searchFolderPrompt_);
+    promptRow->addStretch(1);
+    searchFolderZone_->setContent(prompt);
+    setGrayForeground(searchFolderZone_);
+
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(line);
+    layout->addWidget(searchFolderZone_);
+    return holder;
+}
+
+QWidget* BRVWorkflowSettingsView::buildPictureColumn() {
+    imageWell_ =
+        new vistrel::KZShareAppImageWellView(BRVWorkflow::shareApp(), false, std::nullopt, {});
+    connect(imageWell_, &vistrel::KZShareAppImageWellView::imageIdChanged, this,
+            [this](const std::optional<std::string>& id) {
+                edit([&](BRVWorkflow& workflow) { workflow.shareAppImageId = id; });
+            });
+    imageOnly_ = new vistrel::KZSwitch(QStringLiteral("Image Only"), false,
+                                       vistrel::KZSwitch::Size::mini, true, {});
+    connect(imageOnly_, &vistrel::KZToggle::toggled, this, [this](bool on) {
+        edit([&](BRVWorkflow& workflow) { workflow.imageOnlyInDisplay = on; });
+    });
+    auto* holder = new QWidget;
+    vistrel::width(holder, 120);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(imageWell_, 1, Qt::AlignHCenter);
+    layout->addWidget(imageOnly_, 0, Qt::AlignHCenter);
+    return holder;
+}
+
+QWidget* BRVWorkflowSettingsView::buildDescriptionRow() {
+    description_ = new QPlainTextEdit;
+    vistrel::height(description_, 84);
+    connect(description_, &QPlainTextEdit::textChanged, this, [this] {
+        const std::string text = description_->toPlainText().toStdString();
+        const BRVWorkflow* workflow = store_.workflow(workflowId_);
+        if (workflow != nullptr && workflow->description != text) {
+            edit([&](BRVWorkflow& edited) { edited.description = text; });
+        }
+    });
+    auto* holder = new QWidget;
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(vistrel::leftObject(label(QStringLiteral("Description:")), w), 0,
+                      Qt::AlignTop);
+    layout->addWidget(description_, 1);
+    return holder;
+}
+
+QWidget* BRVWorkflowSettingsView::buildSwitchRows() {
+    hiddenFolders_ =
+        new vistrel::KZSmallSwitch(QStringLiteral("Search in Hidden Folders"), false, true, {});
+    connect(hiddenFolders_, &vistrel::KZToggle::toggled, this, [this](bool on) {
+        edit([&](BRVWorkflow& workflow) { workflow.preferences.searchInHiddenFolders = on; });
+    });
+    backup_ = new vistrel::KZSmallSwitch(QStringLiteral("Backup Original Files"), false, true, {});
+    connect(backup_, &vistrel::KZToggle::toggled, this, [this](bool on) {
+        edit([&](BRVWorkflow& workflow) { workflow.preferences.backupOriginalFiles = on; });
+    });
+    zip_ = new vistrel::KZSmallSwitch(QStringLiteral("And Zip"), false, true, {});
+    connect(zip_, &vistrel::KZToggle::toggled, this, [this](bool on) {
+        edit([&](BRVWorkflow& workflow) { workflow.preferences.zipBackup = on; });
+    });
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(row({vistrel::leftObject(label(QString()), w), hiddenFolders_}));
+    layout->addWidget(row({vistrel::leftObject(label(QString()), w), backup_, zip_}));
+    return holder;
+}
+
+QWidget* BRVWorkflowSettingsView::buildUsedFilesRow() {
+    usedFiles_ = new QComboBox;
+    usedFiles_->setAccessibleName(QStringLiteral("Used Files"));
+    for (const BRVWorkflow::UsedFilePolicy policy : BRVWorkflow::UsedFilePolicy::allCases()) {
+        usedFiles_->addItem(QString::fromUtf8(policy.rawValue().data(),
+                                              static_cast<qsizetype>(policy.rawValue().size())));
+    }
+    vistrel::width(usedFiles_, 132);
+    connect(usedFiles_, &QComboBox::activated, this, [this](int index) {
+        const BRVWorkflow::UsedFilePolicy policy =
+            BRVWorkflow::UsedFilePolicy::allCases().at(static_cast<std::size_t>(index));
+        edit([&](BRVWorkflow& workflow) { workflow.preferences.usedFilePolicy = policy; });
+    });
+    subfolder_ = new QLineEdit;
+    subfolder_->setPlaceholderText(QStringLiteral("Subfolder Name"));
+    connect(subfolder_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        edit([&](BRVWorkflow& workflow) {
+            workflow.preferences.usedFileSubfolder = text.toStdString();
+        });
+    });
+    auto* holder = new QWidget;
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(vistrel::leftObject(label(QStringLiteral("Used Files:")), w));
+    layout->addWidget(usedFiles_);
+    layout->addWidget(subfolder_, 1);
+    return holder;
+}
+
+QWidget* BRVWorkflowSettingsView::buildSheetButtons() {
+    watchFolderButton_ = new vistrel::KZBorderlessSmallButton(
+        QStringLiteral("Watch Folder"), QStringLiteral("gear"),
+        vistrel::KZBorderlessButton::Orientation::horizontal,
+        [this] { setShowWatchFolderSettings(!showWatchFolderSettings_); });
+    destFoldersButton_ = new BRVDestFoldersSheetButtonView(store_, workflowId_);
+    return row({watchFolderButton_, new vistrel::KZHSpacer(20), destFoldersButton_});
+}
+
+void BRVWorkflowSettingsView::refresh() {
+    const BRVWorkflow* workflow = store_.workflow(workflowId_);
+    if (workflow == nullptr) {
+        return;
+    }
+    name_->setText(QString::fromStdString(workflow->name));
+    color_->setColor(vistrel::toQColor(workflow->color));
+
+    const QString folderName =
+        QString::fromStdString(corvella::fu_getFileNameFromPath(workflow->searchFolder));
+    searchFolderName_->setText(folderName);
+    searchFolderWarning_->setVisible(!isExistingFolder(workflow->searchFolder));
+    searchFolderPrompt_->setText(workflow->searchFolder.empty()
+                                     ? QStringLiteral("Drag here Destination Folder")
+                                     : folderName);
+
+    if (imageWell_->imageId() != workflow->shareAppImageId) {
+        imageWell_->setImageId(workflow->shareAppImageId);
+    }
+    imageOnly_->setOn(workflow->imageOnlyInDisplay);
+
+    const QString description = QString::fromStdString(workflow->description);
+    if (description_->toPlainText() != description) {
+        description_->setPlainText(description);
+    }
+    const BRVWorkflow::Preferences& preferences = workflow->preferences;
+    hiddenFolders_->setOn(preferences.searchInHiddenFolders);
+    backup_->setOn(preferences.backupOriginalFiles);
+    zip_->setOn(preferences.zipBackup);
+    zip_->setVisible(preferences.backupOriginalFiles);
+
+    const auto& policies = BRVWorkflow::UsedFilePolicy::allCases();
+    for (std::size_t index = 0; index < policies.size(); ++index) {
+        if (policies.at(index) == preferences.usedFilePolicy) {
+            usedFiles_->setCurrentIndex(static_cast<int>(index));
+        }
+    }
+    const QString subfolder = QString::fromStdString(preferences.usedFileSubfolder);
+    if (subfolder_->text() != subfolder) {
+        subfolder_->setText(subfolder);
+    }
+    subfolder_->setVisible(preferences.usedFilePolicy ==
+                           BRVWorkflow::UsedFilePolicy::putInSubfolder);
+}
+
+void BRVWorkflowSettingsView::edit(const std::function<void(BRVWorkflow&)>& change) {
+    store_.updateWorkflow(workflowId_, change);
+}
+
+void BRVWorkflowSettingsView::searchFolderDropped(const corvella::FileUrl& url) {
+    corvella::XMain::execute(
+        [store = QPointer<BRVStore>(&store_), id = workflowId_, path = url.path()] {
+            if (store == nullptr) {
+                return;
+            }
+            store->updateWorkflow(id, [&](BRVWorkflow& workflow) { workflow.searchFolder = path; });
+            store->save();
+        });
+}
+
+void BRVWorkflowSettingsView::setShowWatchFolderSettings(bool show) {
+    showWatchFolderSettings_ = show;
+    if (show && watchFolderSheet_ == nullptr) {
+        auto* sheet = new BRVSWatchFolderView(store_, workflowId_, this);
+        watchFolderSheet_ = sheet;
+        connect(sheet, &QDialog::finished, this, [this] { showWatchFolderSettings_ = false; });
+        sheet->open();
+    } else if (QDialog* open = watchFolderSheet_.data(); !show && open != nullptr) {
+        open->done(QDialog::Accepted);
+    }
+}

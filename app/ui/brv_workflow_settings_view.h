@@ -1,0 +1,100 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "store/brv_store.h"
+#include "ui/brv_s_watch_folder_view.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class ColorWell;
+class BRVDestFoldersSheetButtonView;
+
+namespace vistrel {
+class KZBorderlessSmallButton;
+class KZFileDragAreaView;
+class KZShareAppImageWellView;
+class KZSmallSwitch;
+class KZSwitch;
+class KZTextFieldView;
+}  // namespace vistrel
+
+// The editor of one workflow's own fields: name and colour, search folder (dropped on its zone
+// or chosen), picture and "Image Only", description, the search, backup and used-file
+// preferences, and the buttons of the watch-folder and destination-folder sheets. Every control
+// writes the store's workflow at once; only a dropped search folder is saved here (the sheet
+// saves the rest when it closes, and the detail view saves the fields it watches).
+class BRVWorkflowSettingsView : public QWidget {
+    Q_OBJECT
+  public:
+    // Width of the label column.
+    static constexpr int w = 84;
+
+    BRVWorkflowSettingsView(BRVStore& store, std::string workflowId, QWidget* parent = nullptr);
+
+    // Sets the search folder to `url`'s path and saves, on the main thread, as a drop does.
+    void searchFolderDropped(const corvella::FileUrl& url);
+
+    // Controls, for tests and screenshots.
+    vistrel::KZTextFieldView* nameField() const { return name_; }
+    ColorWell* colorWell() const { return color_; }
+    QLabel* searchFolderName() const { return searchFolderName_; }
+    QLabel* searchFolderWarning() const { return searchFolderWarning_; }
+    vistrel::KZFileDragAreaView* searchFolderZone() const { return searchFolderZone_; }
+    QLabel* searchFolderPrompt() const { return searchFolderPrompt_; }
+    vistrel::KZShareAppImageWellView* imageWell() const { return imageWell_; }
+    vistrel::KZSwitch* imageOnlySwitch() const { return imageOnly_; }
+    QPlainTextEdit* descriptionEditor() const { return description_; }
+    vistrel::KZSmallSwitch* hiddenFoldersSwitch() const { return hiddenFolders_; }
+    vistrel::KZSmallSwitch* backupSwitch() const { return backup_; }
+    vistrel::KZSmallSwitch* zipSwitch() const { return zip_; }
+    QComboBox* usedFilesPicker() const { return usedFiles_; }
+    QLineEdit* subfolderField() const { return subfolder_; }
+    vistrel::KZBorderlessSmallButton* watchFolderButton() const { return watchFolderButton_; }
+    BRVDestFoldersSheetButtonView* destFoldersButton() const { return destFoldersButton_; }
+    // The open watch-folder sheet; null when closed.
+    BRVSWatchFolderView* watchFolderSheet() const { return watchFolderSheet_; }
+    bool showWatchFolderSettings() const { return showWatchFolderSettings_; }
+
+  private:
+    QWidget* buildNameRow();
+    QWidget* buildFolderRow();
+    QWidget* buildSearchFolderColumn();
+    QWidget* buildPictureColumn();
+    QWidget* buildDescriptionRow();
+    QWidget* buildSwitchRows();
+    QWidget* buildUsedFilesRow();
+    QWidget* buildSheetButtons();
+
+    void refresh();
+    void edit(const std::function<void(BRVWorkflow&)>& change);
+    void setShowWatchFolderSettings(bool show);
+
+    BRVStore& store_;
+    std::string workflowId_;
+    bool showWatchFolderSettings_ = false;
+
+    vistrel::KZTextFieldView* name_ = nullptr;
+    ColorWell* color_ = nullptr;
+    QLabel* searchFolderName_ = nullptr;
+    QLabel* searchFolderWarning_ = nullptr;
+    vistrel::KZFileDragAreaView* searchFolderZone_ = nullptr;
+    QLabel* searchFolderPrompt_ = nullptr;
+    vistrel::KZShareAppImageWellView* imageWell_ = nullptr;
+    vistrel::KZSwitch* imageOnly_ = nullptr;
+    QPlainTextEdit* description_ = nullptr;
+    vistrel::KZSmallSwitch* hiddenFolders_ = nullptr;
+    vistrel::KZSmallSwitch* backup_ = nullptr;
+    vistrel::KZSmallSwitch* zip_ = nullptr;
+    QComboBox* usedFiles_ = nullptr;
+    QLineEdit* subfolder_ = nullptr;
+    vistrel::KZBorderlessSmallButton* watchFolderButton_ = nullptr;
+    BRVDestFoldersSheetButtonView* destFoldersButton_ = nullptr;
+    QPointer<BRVSWatchFolderView> watchFolderSheet_;
+};

@@ -1,0 +1,7 @@
+// The desktop application's entry point.
+#include "ui/brevand2_app.h"
+
+int main(int argc, char** argv) {
+    Brevand2App app(argc, argv);
+    return app.run();
+}
