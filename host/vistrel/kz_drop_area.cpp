@@ -91,7 +91,7 @@ std::vector<corvella::FileUrl> KZDropArea::acceptedUrls(std::vector<corvella::Fi
 void KZDropArea::setHovering(bool hovering) {
     if (hovering_ != hovering) {
         hovering_ = hovering;
-        hoverChanged();
+        refreshLook();
         update();
     }
 }
@@ -114,6 +114,13 @@ void KZDropArea::paintEvent(QPaintEvent*) {
     pen.setDashPattern({6 / width, 4 / width});
     painter.setPen(pen);
     painter.drawPath(path);
+}
+
+void KZDropArea::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        refreshLook();
+    }
 }
 
 void KZDropArea::dragEnterEvent(QDragEnterEvent* event) {

@@ -54,10 +54,11 @@ class KZDropArea : public QWidget {
     virtual std::vector<corvella::FileUrl> acceptedUrls(std::vector<corvella::FileUrl> urls) const;
     // Called with the accepted URLs of a drop or the chooser's answer.
     virtual void handleUrls(const std::vector<corvella::FileUrl>& urls) = 0;
-    // Called when the hover state changes, for subclasses that show it.
-    virtual void hoverChanged() {}
+    // Called when the hover state or the palette changes, for subclasses that show them.
+    virtual void refreshLook() {}
 
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

@@ -51,6 +51,7 @@ class KZFileDragAreaView : public KZDropArea {
   protected:
     std::vector<corvella::FileUrl> acceptedUrls(std::vector<corvella::FileUrl> urls) const override;
     void handleUrls(const std::vector<corvella::FileUrl>& urls) override;
+    void refreshLook() override { updateText(); }
 
   private:
     void updateText();

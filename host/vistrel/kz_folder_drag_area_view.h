@@ -33,6 +33,7 @@ class KZFolderDragAreaView : public KZDropArea {
   protected:
     std::vector<corvella::FileUrl> acceptedUrls(std::vector<corvella::FileUrl> urls) const override;
     void handleUrls(const std::vector<corvella::FileUrl>& urls) override;
+    void refreshLook() override { updateContent(); }
 
   private:
     void updateContent();

@@ -18,7 +18,6 @@ KZMultipleFilesDragAreaView::KZMultipleFilesDragAreaView(
     if (promptString) {
         prompt_ = new QLabel(*promptString);
         prompt_->setAlignment(Qt::AlignCenter);
-        prompt_->setWordWrap(true);
         kzSetFont(prompt_, KZFontStyle::caption);
         setContent(prompt_);
     }
@@ -39,7 +38,7 @@ void KZMultipleFilesDragAreaView::handleUrls(const std::vector<corvella::FileUrl
     emit dropped(urls);
 }
 
-void KZMultipleFilesDragAreaView::hoverChanged() {
+void KZMultipleFilesDragAreaView::refreshLook() {
     if (prompt_ != nullptr) {
         prompt_->setVisible(alwaysPrompt_ || !isDragHovering());
     }

@@ -30,7 +30,7 @@ class KZMultipleFilesDragAreaView : public KZDropArea {
   protected:
     std::vector<corvella::FileUrl> acceptedUrls(std::vector<corvella::FileUrl> urls) const override;
     void handleUrls(const std::vector<corvella::FileUrl>& urls) override;
-    void hoverChanged() override;
+    void refreshLook() override;
 
   private:
     std::optional<QStringList> acceptedExtensions_;

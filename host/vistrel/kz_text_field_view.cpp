@@ -12,7 +12,7 @@ KZTextFieldView::KZTextFieldView(const QString& label, int fontSize, const QStri
                                  Commit onCommit, QWidget* parent)
     : QWidget(parent), label_(new QLabel(label, this)), field_(new QLineEdit(text, this)) {
     QFont font = this->font();
-    font.setPixelSize(fontSize + fontSize / 3);
+    font.setPixelSize(fontSize + 1);
     setFont(font);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -95,10 +95,10 @@ KZWatchFolderView::KZWatchFolderView(std::shared_ptr<corvella::KZWatchFolder> wa
                                  &corvella::KZWatchFolder::setIgnoreFilesAtLaunch);
 
     layout->addWidget(new QLabel(QStringLiteral("Conditions")));
-    extensions_ = new KZTextFieldView(QStringLiteral("Extensions:"), 12, QString(), 110,
+    extensions_ = new KZTextFieldView(QStringLiteral("Extensions:"), 12, QString(), 120,
                                       std::nullopt, true, true, false, false, nullptr);
     extensions_->lineEdit()->setPlaceholderText(QStringLiteral("any (e.g. jpg, png)"));
-    nameContains_ = new KZTextFieldView(QStringLiteral("Name Contains:"), 12, QString(), 110,
+    nameContains_ = new KZTextFieldView(QStringLiteral("Name Contains:"), 12, QString(), 120,
                                         std::nullopt, true, true, false, false, nullptr);
     nameContains_->lineEdit()->setPlaceholderText(QStringLiteral("any text"));
     layout->addWidget(extensions_);

@@ -1,0 +1,160 @@
+// Renders the kit's components on the dark look to PNG files, to see them without a desktop:
+//   QT_QPA_PLATFORM=offscreen vistrel_gallery <folder>
+#include <cstdio>
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "support/qt_test_home.h"
+#include "support/temp_tree.h"
+#include "vistrel/caption_gray_text.h"
+#include "vistrel/kz_borderless_small_button.h"
+#include "vistrel/kz_file_drag_area_view.h"
+#include "vistrel/kz_folder_drag_area_view.h"
+#include "vistrel/kz_layout.h"
+#include "vistrel/kz_left_side_list_view.h"
+#include "vistrel/kz_multiple_files_drag_area_view.h"
+#include "vistrel/kz_ok_button.h"
+#include "vistrel/kz_percentage_horizontal_bar.h"
+#include "vistrel/kz_rounded_box.h"
+#include "vistrel/kz_settings_button.h"
+#include "vistrel/kz_share_app_image_well_view.h"
+#include "vistrel/kz_small_switch.h"
+#include "vistrel/kz_style.h"
+#include "vistrel/kz_switch.h"
+#include "vistrel/kz_symbols.h"
+#include "vistrel/kz_system_image_button.h"
+#include "vistrel/kz_text_field_view.h"
+#include "vistrel/kz_watch_folder_view.h"
+
+using namespace vistrel;
+
+namespace {
+
+KZLeftSideItem item(const char* id, const char* name, KZColor color, bool favorite,
+                    bool hidden = false) {
+    KZLeftSideItem entry;
+    entry.id = id;
+    entry.name = name;
+    entry.searchString = name;
+    entry.color = color;
+    entry.favorite = favorite;
+    entry.hidden = hidden;
+    return entry;
+}
+
+QWidget* listPage() {
+    KZLeftSideListView::Options options;
+    options.cellOverridesColor = true;
+    options.showHidden = true;
+    options.addString = "Add Preset";
+    options.customButtonList.push_back({"eye", {}, false, {}});
+    auto* list = new KZLeftSideListView(options);
+    list->setList({item("1", "Photos", KZColor::orange(), true),
+                   item("2", "Website assets", KZColor(0x30, 0x9F, 0xFF), false),
+                   item("3", "Old drafts", KZColor(0xAF, 0x52, 0xDE), false, true)});
+    list->setSelectedItemId("1");
+    list->setFixedHeight(220);
+    return list;
+}
+
+QWidget* controlsPage() {
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    auto* symbols = new QHBoxLayout;
+    for (const QString& symbol : kzSymbolNames()) {
+        symbols->addWidget(new KZSystemImageButton(symbol, kzYellow(), KZButton::Size::normal, {}));
+    }
+    column->addLayout(symbols);
+    column->addWidget(new KZTextFieldView("Name:", 12, "BRV Settings", 84, std::nullopt, false,
+                                          true, false, true, {}));
+    column->addWidget(new KZSwitch("Image Only", true, KZSwitch::Size::mini, true, {}));
+    auto* switches = new QHBoxLayout;
+    switches->addWidget(new KZSmallSwitch("Backup Original Files", true, true, {}));
+    switches->addWidget(new KZSmallSwitch("And Zip", false, true, {}));
+    column->addLayout(switches);
+    column->addWidget(
+        new KZPercentageHorizontalBar(toQColor(KZColor::orange()), 0.42, 4, true, true));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(new KZBorderlessSmallButton(
+        "Watch Folder", "gear", KZBorderlessButton::Orientation::horizontal, {}));
+    buttons->addWidget(new KZBorderlessSmallButton("Destination Folders", "folder.fill.badge.plus",
+                                                   KZBorderlessButton::Orientation::horizontal,
+                                                   {}));
+    buttons->addWidget(new KZSettingsButton(std::nullopt, std::nullopt, {}));
+    column->addLayout(buttons);
+    auto* stats = new QLabel("12 files brevanded (3.4 MB) in 5 days");
+    column->addWidget(
+        kzRoundedBox(leftObject(stats), 6, 4, cellBackgroundGray(), Qt::transparent, 1));
+    column->addWidget(
+        kzCentered(new KZOkButton(std::nullopt, KZButton::Size::normal, std::nullopt, {})));
+    return page;
+}
+
+QWidget* dropPage(const testsupport::TempTree& tree) {
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    auto* files = new KZMultipleFilesDragAreaView(
+        std::nullopt, 0.67, false, QString("Drag Here Files and Folders"), false, {});
+    files->setFixedHeight(90);
+    column->addWidget(kzRoundedGroup(files, 6));
+    KZFileDragAreaView::Options options;
+    options.promptString = "Drag here Destination Folder";
+    auto* file = new KZFileDragAreaView(options, {});
+    file->setFixedHeight(48);
+    column->addWidget(file);
+    auto* row = new QHBoxLayout;
+    auto* folder = new KZFolderDragAreaView(std::nullopt, corvella::url(tree.path()), 0.67, true,
+                                            false, true, {});
+    rect(folder, 192, 48);
+    row->addWidget(folder);
+    auto* empty = new KZFolderDragAreaView(QString("Drop a Folder"), std::nullopt, 0.67, true,
+                                           false, true, {});
+    rect(empty, 192, 48);
+    row->addWidget(empty);
+    column->addLayout(row);
+    auto* well = new KZShareAppImageWellView({}, false, std::nullopt, {});
+    rect(well, 96, 64);
+    column->addWidget(well);
+    column->addWidget(new CaptionGrayText("Destination folder not found"));
+    return page;
+}
+
+QWidget* watchPage(const testsupport::TempTree& tree) {
+    auto folder = std::make_shared<corvella::KZWatchFolder>(
+        corvella::url(tree.path()), 5, true, false,
+        corvella::KZWatchFolder::Conditions{{"jpg", "png"}, ""}, 2, false, true, nullptr);
+    return new KZWatchFolderView(folder);
+}
+
+bool render(QWidget* page, const QString& path) {
+    kzDark(page);
+    page->setContentsMargins(8, 8, 8, 8);
+    page->resize(page->sizeHint().expandedTo(QSize(480, 0)));
+    page->show();
+    QApplication::processEvents();
+    const bool saved = page->grab().save(path);
+    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
+    delete page;
+    return saved;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    const testsupport::QtTestHome home;
+    QApplication app(argc, argv);
+    const testsupport::TempTree tree;
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const bool ok = render(listPage(), folder + "/list.png") &&
+                    render(controlsPage(), folder + "/controls.png") &&
+                    render(dropPage(tree), folder + "/drop_areas.png") &&
+                    render(watchPage(tree), folder + "/watch_folder.png");
+    return ok ? 0 : 1;
+}
