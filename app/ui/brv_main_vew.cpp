@@ -72,9 +72,8 @@ BRVMainVew::BRVMainVew(BRVStore& store, vistrel::KZConfig& config, QWidget* pare
     auto* content = new QWidget;
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(4, 4, 4, 4);
-    row->addWidget(list_, 0, Qt::AlignVCenter);
+    row->addWidget(list_);
     row->addWidget(detailHolder, 1);
-    list_->setSizePolicy(list_->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
     content->setMinimumSize(496, 240);
     content->setMaximumSize(720, 540);
     setCentralWidget(content);

@@ -1,3 +1,166 @@
-int main() {
-    return 0;
+// Renders the application's window and sheets to PNG files, for the README:
+//   brevand-screenshots OUTPUT_FOLDER SCRATCH_FOLDER
+// Run it under the offscreen platform with a home folder of its own (scripts/screenshots.sh):
+// it fills the store with sample workflows whose folders it makes inside SCRATCH_FOLDER.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QGuiApplication>
+#include <QWidget>
+
+#include "store/app_identity.h"
+#include "store/brv_store.h"
+#include "ui/brv_dest_folders_sheet_view.h"
+#include "ui/brv_main_vew.h"
+#include "ui/brv_s_watch_folder_view.h"
+#include "ui/brv_workflow_detail_view.h"
+#include "vistrel/kz_config.h"
+
+namespace {
+
+// Sample folders on disk: a search tree, a destination, a watch folder.
+struct SampleFolders {
+    std::string website;
+    std::string photos;
+    std::string exports;
+    std::string incoming;
+
+    explicit SampleFolders(const std::filesystem::path& root)
+        : website(make(root / "Website")),
+          photos(make(root / "Photo Library")),
+          exports(make(root / "Exports")),
+          incoming(make(root / "Incoming")) {
+        for (const char* file : {"logo.png", "css/site.css", "img/logo.png", "img/banner.jpg"}) {
+            const std::filesystem::path path = std::filesystem::path(website) / file;
+            std::filesystem::create_directories(path.parent_path());
+            std::ofstream(path) << "sample";
+        }
+    }
+
+    static std::string make(const std::filesystem::path& path) {
+        std::filesystem::create_directories(path);
+        return path.string();
+    }
+};
+
+void settle() {
+    for (int round = 0; round < 5; ++round) {
+        QApplication::processEvents();
+    }
+}
+
+bool save(QWidget* widget, const QString& folder, const QString& name) {
+    settle();
+    const QString path = QDir(folder).filePath(name);
+    if (!widget->grab().save(path)) {
+        std::fprintf(stderr, "brevand-screenshots: could not write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+std::string addSample(BRVStore& store, const std::string& name, const std::string& searchFolder,
+                      const vistrel::KZColor& color, int daysAgo,
+                      const std::function<void(BRVWorkflow&)>& more) {
+    const std::string id = store.addWorkflow(name).id;
+    store.updateWorkflow(id, [&](BRVWorkflow& workflow) {
+        workflow.searchFolder = searchFolder;
+        workflow.color = color;
+        workflow.settingsDisclosured = false;
+        workflow.lastUseDate = QDateTime::currentDateTime().addDays(-daysAgo);
+        workflow.creationDate = QDateTime::currentDateTime().addDays(-daysAgo - 40);
+        more(workflow);
+    });
+    return id;
+}
+
+// Four workflows, the third one disabled (its search folder is gone); the first is returned.
+std::string fillStore(BRVStore& store, const SampleFolders& folders) {
+    const std::string website = addSample(
+        store, "Website Assets", folders.website, vistrel::KZColor(0x0A, 0x84, 0xFF), 0,
+        [&](BRVWorkflow& workflow) {
+            workflow.favorite = true;
+            workflow.description = "Pushes new artwork into the site tree.";
+            workflow.stats = {1284, 734003200};
+            workflow.preferences.zipBackup = true;
+            workflow.preferences.usedFilePolicy = BRVWorkflow::UsedFilePolicy::putInSubfolder;
+            workflow.destFolderList.emplace_back(corvella::url(folders.exports));
+            BRVDestFolder conditional(corvella::url(folders.photos));
+            conditional.isConditional = true;
+            conditional.conditionsList.emplace_back("c1", "thumb", true);
+            workflow.destFolderList.push_back(conditional);
+            workflow.destFolderList.emplace_back(std::nullopt);
+        });
+    addSample(store, "Photo Library", folders.photos, vistrel::KZColor(0x30, 0xD1, 0x58), 2,
+              [](BRVWorkflow& workflow) {
+                  workflow.stats = {52, 91226112};
+              });
+    addSample(store, "Old Archive", folders.photos + "/missing", vistrel::KZColor(0xBF, 0x5A, 0xF2),
+              5, [](BRVWorkflow&) {});
+    addSample(store, "Print Jobs", folders.exports, vistrel::KZColor::orange(), 9,
+              [](BRVWorkflow&) {});
+    store.refreshEnabled();
+    store.setSelectedSettingsId(website);
+    store.save();
+    return website;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    useBrevandIdentity();
+    QGuiApplication::setDesktopFileName("brevand");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER SCRATCH_FOLDER\n", argv[0]);
+        return 2;
+    }
+    const QString output = QString::fromLocal8Bit(argv[1]);
+    const SampleFolders folders{std::filesystem::path(argv[2])};
+
+    vistrel::KZConfig config(vistrel::KZConfig::defaultFileName(), false);
+    BRVStore store;
+    const std::string website = fillStore(store, folders);
+
+    BRVMainVew window(store, config);
+    window.resize(700, 440);
+    window.show();
+    bool written = save(&window, output, "main_window.png");
+    written = save(window.detailView(), output, "detail_rest.png") && written;
+
+    store.updateWorkflow(website, [](BRVWorkflow& workflow) {
+        workflow.performing = {true, "Replacing:\nlogo.png", "[1 of 3, 2 copies]", 0.42};
+    });
+    written = save(&window, output, "detail_batch.png") && written;
+    store.updateWorkflow(website, [](BRVWorkflow& workflow) { workflow.performing = {}; });
+
+    store.updateWorkflow(website,
+                         [](BRVWorkflow& workflow) { workflow.settingsDisclosured = true; });
+    settle();
+    if (BRVSettingsSettingsSheetView* sheet = window.detailView()->settingsSheet()) {
+        written = save(sheet, output, "settings_sheet.png") && written;
+        sheet->accept();
+    }
+
+    // The sheets delete themselves when closed.
+    auto* destFolders = new BRVDestFoldersSheetView(store, website);
+    destFolders->show();
+    written = save(destFolders, output, "dest_folders_sheet.png") && written;
+    destFolders->accept();
+
+    if (const BRVWorkflow* workflow = store.workflow(website)) {
+        workflow->watchFolder()->setUrl(corvella::url(folders.incoming));
+        workflow->watchFolder()->setActive(true);
+    }
+    auto* watchFolder = new BRVSWatchFolderView(store, website);
+    watchFolder->show();
+    written = save(watchFolder, output, "watch_folder_sheet.png") && written;
+    watchFolder->accept();
+    settle();
+    return written ? 0 : 1;
 }
