@@ -139,6 +139,7 @@ void BRVDestFolderView::showConditions(const std::vector<std::string>& ids) {
     for (const std::string& id : ids) {
         auto* row = new BRVConditionView(store_, workflowId_, destFolderId_, id);
         conditionsLayout_->addWidget(row);
+        row->show();
         conditionRows_.push_back(row);
     }
 }

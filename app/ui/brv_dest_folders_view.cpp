@@ -67,6 +67,7 @@ void BRVDestFoldersView::refresh() {
     for (const std::string& id : ids) {
         auto* row = new BRVDestFolderView(store_, workflowId_, id);
         rowsLayout_->addWidget(row);
+        row->show();
         rows_.push_back(row);
     }
 }

@@ -190,6 +190,7 @@ void BRVMainVew::showDetail() {
     if (workflow != nullptr) {
         detail_ = new BRVWorkflowDetailView(store_, workflow->id);
         detailArea_->addWidget(detail_);
+        detail_->show();
         return;
     }
     selectPresetPage_ = new QWidget;
@@ -199,4 +200,5 @@ void BRVMainVew::showDetail() {
     column->addWidget(selectPreset_, 0, Qt::AlignCenter);
     column->addStretch(1);
     detailArea_->addWidget(selectPresetPage_);
+    selectPresetPage_->show();
 }

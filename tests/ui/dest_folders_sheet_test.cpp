@@ -1,0 +1,157 @@
+// The destination-folder sheet: adding folders and conditions, drops, warning marks, the
+// conditional note and the remove buttons.
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "support/temp_tree.h"
+#include "ui/brv_condition_view.h"
+#include "ui/brv_dest_folder_view.h"
+#include "ui/brv_dest_folders_sheet_button_view.h"
+#include "ui/brv_dest_folders_sheet_view.h"
+#include "ui/brv_dest_folders_view.h"
+#include "ui_test_support.h"
+#include "vistrel/caption_gray_text.h"
+#include "vistrel/kz_borderless_small_button.h"
+#include "vistrel/kz_folder_drag_area_view.h"
+#include "vistrel/kz_small_switch.h"
+#include "vistrel/kz_system_image_button.h"
+
+namespace {
+
+// A workflow and both destination-folder views on it, shown.
+struct Fixture {
+    BRVStore store;
+    std::string id = uitest::addWorkflow(store, "Dest");
+    BRVDestFoldersSheetButtonView button{store, id};
+    BRVDestFoldersSheetView* sheet = new BRVDestFoldersSheetView(store, id);
+
+    Fixture() {
+        button.show();
+        sheet->show();
+    }
+    ~Fixture() { delete sheet; }
+    Fixture(const Fixture&) = delete;
+    Fixture& operator=(const Fixture&) = delete;
+
+    BRVDestFoldersView* folders() const { return sheet->foldersView(); }
+    BRVDestFolderView* row(std::size_t index) const { return folders()->rows().at(index); }
+    const BRVWorkflow& workflow() const { return *store.workflow(id); }
+};
+
+}  // namespace
+
+class DestFoldersSheetTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() { uitest::clearStoredState(); }
+
+    void addingAFolderShowsAnEmptyRowWithWarnings() {
+        Fixture fixture;
+        QVERIFY(fixture.folders()->rows().empty());
+        QVERIFY(!fixture.button.warningMark()->isVisible());
+
+        QTest::mouseClick(fixture.folders()->addButton(), Qt::LeftButton);
+        QCOMPARE(fixture.folders()->rows().size(), std::size_t{1});
+        QCOMPARE(fixture.workflow().destFolderList.size(), std::size_t{1});
+        const BRVDestFolder& added = fixture.workflow().destFolderList.front();
+        QVERIFY(!added.destinationFolderUrl.has_value());
+        QVERIFY(!added.isConditional);
+        QVERIFY(added.conditionsList.empty());
+        QVERIFY(fixture.row(0)->warningShown());
+        QVERIFY(fixture.button.warningMark()->isVisible());
+        QCOMPARE(uitest::storedWorkflow(fixture.id).destFolderList.size(), std::size_t{1});
+    }
+
+    void droppedFolderClearsTheWarningsAndIsSaved_data() {
+        QTest::addColumn<QString>("dropped");
+        QTest::addColumn<bool>("warning");
+        QTest::newRow("folder") << "Exports" << false;
+        QTest::newRow("file") << "notes.txt" << true;
+    }
+
+    void droppedFolderClearsTheWarningsAndIsSaved() {
+        QFETCH(QString, dropped);
+        QFETCH(bool, warning);
+        testsupport::TempTree tree;
+        tree.mkdir("Exports");
+        tree.write("notes.txt");
+        const std::string path = tree.path(dropped.toStdString());
+        Fixture fixture;
+        fixture.folders()->addDestFolder();
+        uitest::dropPaths(fixture.row(0)->folderArea(), {path});
+
+        const BRVDestFolder& folder = fixture.workflow().destFolderList.front();
+        QVERIFY(folder.destinationFolderUrl.has_value());
+        QCOMPARE(folder.destinationFolderUrl->path(), path);
+        QCOMPARE(fixture.row(0)->warningShown(), warning);
+        QCOMPARE(fixture.button.warningMark()->isVisible(), warning);
+        const BRVWorkflow stored = uitest::storedWorkflow(fixture.id);
+        QCOMPARE(stored.destFolderList.front().destinationFolderUrl,
+                 std::optional(corvella::url(path)));
+    }
+
+    void addedConditionStartsEmptyIgnoringCase() {
+        Fixture fixture;
+        fixture.folders()->addDestFolder();
+        BRVDestFolderView* row = fixture.row(0);
+        QVERIFY(row->addConditionButton()->isVisible());
+        QTest::mouseClick(row->addConditionButton(), Qt::LeftButton);
+        QCOMPARE(row->conditionRows().size(), std::size_t{1});
+        const BRVDestFolder::Condition& condition =
+            fixture.workflow().destFolderList.front().conditionsList.front();
+        QCOMPARE(condition.seekText, std::string());
+        QVERIFY(condition.ignoreCase);
+        BRVConditionView* conditionRow = row->conditionRows().front();
+        QVERIFY(conditionRow->ignoreCaseSwitch()->isOn());
+        QCOMPARE(conditionRow->seekTextField()->placeholderText(), QStringLiteral("Seek Text"));
+
+        QTest::keyClicks(conditionRow->seekTextField(), "thumb");
+        QTest::mouseClick(conditionRow->ignoreCaseSwitch(), Qt::LeftButton);
+        const BRVDestFolder::Condition& edited =
+            fixture.workflow().destFolderList.front().conditionsList.front();
+        QCOMPARE(edited.seekText, std::string("thumb"));
+        QVERIFY(!edited.ignoreCase);
+    }
+
+    void conditionalSwitchShowsTheNoCopiesNote() {
+        Fixture fixture;
+        fixture.folders()->addDestFolder();
+        BRVDestFolderView* row = fixture.row(0);
+        row->addCondition();
+        QVERIFY(!row->conditionalNote()->isVisible());
+        QTest::mouseClick(row->conditionalSwitch(), Qt::LeftButton);
+        QVERIFY(fixture.workflow().destFolderList.front().isConditional);
+        QVERIFY(row->conditionalNote()->isVisible());
+        QCOMPARE(row->conditionRows().size(), std::size_t{1});
+        QTest::mouseClick(row->conditionalSwitch(), Qt::LeftButton);
+        QVERIFY(!row->conditionalNote()->isVisible());
+        QCOMPARE(row->conditionRows().size(), std::size_t{1});
+        QVERIFY(row->addConditionButton()->isVisible());
+    }
+
+    void removeButtonsTakeOutConditionsAndFolders() {
+        Fixture fixture;
+        fixture.folders()->addDestFolder();
+        fixture.folders()->addDestFolder();
+        const std::string kept = fixture.workflow().destFolderList.at(1).id;
+        BRVDestFolderView* row = fixture.row(0);
+        row->addCondition();
+        row->addCondition();
+        const std::string keptCondition =
+            fixture.workflow().destFolderList.front().conditionsList.at(1).id;
+        QTest::mouseClick(row->conditionRows().front()->removeButton(), Qt::LeftButton);
+        QCOMPARE(row->conditionRows().size(), std::size_t{1});
+        QCOMPARE(fixture.workflow().destFolderList.front().conditionsList.front().id,
+                 keptCondition);
+
+        QTest::mouseClick(row->removeButton(), Qt::LeftButton);
+        QCOMPARE(fixture.folders()->rows().size(), std::size_t{1});
+        QCOMPARE(fixture.folders()->rows().front()->destFolderId(), kept);
+        QCOMPARE(uitest::storedWorkflow(fixture.id).destFolderList.size(), std::size_t{1});
+    }
+};
+
+BREVAND_UI_TEST_MAIN(DestFoldersSheetTest)
+#include "dest_folders_sheet_test.moc"

@@ -1,0 +1,189 @@
+// The detail view: a real batch from a drop, the missing-folder alert, the disabled state, the
+// warning mark, the statistics line and the header buttons.
+#include <filesystem>
+
+#include <QLabel>
+#include <QTest>
+
+#include "corvella/execution.h"
+#include "support/temp_tree.h"
+#include "ui/brv_workflow_detail_view.h"
+#include "ui_test_support.h"
+#include "vistrel/kz_multiple_files_drag_area_view.h"
+#include "vistrel/kz_percentage_horizontal_bar.h"
+#include "vistrel/kz_system_image_button.h"
+
+namespace {
+
+// Collects the alerts raised while it lives.
+class AlertRecorder {
+  public:
+    AlertRecorder() {
+        corvella::KZAlert::setPresenter(
+            [this](const std::string& message, const std::string& info) {
+                alerts.emplace_back(message, info);
+            });
+    }
+    ~AlertRecorder() { corvella::KZAlert::setPresenter({}); }
+    AlertRecorder(const AlertRecorder&) = delete;
+    AlertRecorder& operator=(const AlertRecorder&) = delete;
+
+    std::vector<std::pair<std::string, std::string>> alerts;
+};
+
+}  // namespace
+
+class DetailViewTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() { uitest::clearStoredState(); }
+
+    void dropOfFolderAndFileRunsABatch() {
+        testsupport::TempTree tree;
+        tree.write("search/a/x.png", "old");
+        tree.write("search/b/x.png", "old");
+        tree.write("search/y.txt", "old y");
+        const std::string dropped = tree.mkdir("drop/pack");
+        tree.write("drop/pack/x.png", "new");
+        tree.write("drop/pack/inner/y.txt", "new y");
+        const std::string loose = tree.write("drop/loose.png", "loose");
+
+        BRVStore store;
+        const std::string id = uitest::addWorkflow(store, "Site", tree.path("search"));
+        BRVWorkflowDetailView view(store, id);
+        view.show();
+        QVERIFY(view.showsDropTarget());
+        QCOMPARE(view.statisticsLabel()->text().left(17), QStringLiteral("0 files brevanded"));
+
+        bool sawProgress = false;
+        connect(&store, &BRVStore::settingsListChanged, &view,
+                [&] { sawProgress = sawProgress || view.showsProgress(); });
+        uitest::dropPaths(view.dropArea(), {dropped, loose});
+
+        QTRY_VERIFY(sawProgress);
+        QTRY_VERIFY(!view.showsProgress());
+        QTRY_COMPARE(store.workflow(id)->stats.filesCount, std::int64_t{3});
+        QCOMPARE(view.foldersDragged(), std::vector<std::string>{dropped});
+        const std::vector<std::string> files = {tree.path("drop/pack/inner/y.txt"),
+                                                tree.path("drop/pack/x.png"), loose};
+        QCOMPARE(view.filesToReplace(), files);
+        QCOMPARE(tree.read("search/a/x.png"), std::string("new"));
+        QCOMPARE(tree.read("search/b/x.png"), std::string("new"));
+        QCOMPARE(tree.read("search/y.txt"), std::string("new y"));
+        QVERIFY(view.showsDropTarget());
+        QCOMPARE(view.statisticsLabel()->text().left(17), QStringLiteral("3 files brevanded"));
+        QCOMPARE(uitest::storedWorkflow(id).stats.filesCount, std::int64_t{3});
+    }
+
+    void dropWithoutSearchFolderAlertsAndStartsNothing() {
+        testsupport::TempTree tree;
+        const std::string search = tree.mkdir("search");
+        const std::string file = tree.write("x.png");
+        BRVStore store;
+        const std::string id = uitest::addWorkflow(store, "Gone", search);
+        BRVWorkflowDetailView view(store, id);
+        view.show();
+        std::filesystem::remove_all(search);
+
+        const AlertRecorder recorder;
+        uitest::dropPaths(view.dropArea(), {file});
+        QCOMPARE(recorder.alerts.size(), std::size_t{1});
+        QCOMPARE(recorder.alerts.front().first, std::string("Warning"));
+        QCOMPARE(recorder.alerts.front().second, std::string("Destination folder not found"));
+        QTest::qWait(50);
+        QVERIFY(view.brevand() == nullptr);
+        QVERIFY(!store.workflow(id)->performing.performing);
+    }
+
+    void disabledWorkflowOffersNoDropTarget() {
+        BRVStore store;
+        const std::string id = uitest::addWorkflow(store, "Missing", "/nonexistent/brevand/x");
+        BRVWorkflowDetailView view(store, id);
+        view.show();
+        QVERIFY(!store.workflow(id)->enabled);
+        QVERIFY(!view.showsDropTarget());
+        QVERIFY(view.disabledLabel()->isVisible());
+        QCOMPARE(view.disabledLabel()->text(), QStringLiteral("Disabled"));
+    }
+
+    void warningMark_data() {
+        QTest::addColumn<bool>("searchFolderExists");
+        QTest::addColumn<QString>("destFolder");
+        QTest::addColumn<bool>("warning");
+        QTest::newRow("all there") << true << "" << false;
+        QTest::newRow("existing destination") << true << "dest" << false;
+        QTest::newRow("missing destination") << true << "missing" << true;
+        QTest::newRow("destination is a file") << true << "file.txt" << true;
+        QTest::newRow("search folder missing") << false << "" << true;
+    }
+
+    void warningMark() {
+        QFETCH(bool, searchFolderExists);
+        QFETCH(QString, destFolder);
+        QFETCH(bool, warning);
+        testsupport::TempTree tree;
+        tree.mkdir("dest");
+        tree.write("file.txt");
+        if (searchFolderExists) {
+            tree.mkdir("search");
+        }
+        BRVStore store;
+        const std::string id = uitest::addWorkflow(store, "W", tree.path("search"));
+        if (!destFolder.isEmpty()) {
+            store.updateWorkflow(id, [&](BRVWorkflow& workflow) {
+                workflow.destFolderList.emplace_back(
+                    corvella::url(tree.path(destFolder.toStdString())));
+            });
+        }
+        BRVWorkflowDetailView view(store, id);
+        view.show();
+        QCOMPARE(view.warningMark()->isVisible(), warning);
+    }
+
+    void statisticsLineOfANewWorkflow() {
+        BRVStore store;
+        const std::string id = uitest::addWorkflow(store, "New");
+        BRVWorkflowDetailView view(store, id);
+        QCOMPARE(view.statisticsLabel()->text(),
+                 QStringLiteral("0 files brevanded (0 bytes) in 1 days"));
+    }
+
+    void favoriteAndHiddenButtonsFlipAndSave() {
+        BRVStore store;
+        const std::string id = uitest::addWorkflow(store, "Star");
+        BRVWorkflowDetailView view(store, id);
+        view.show();
+        QCOMPARE(view.favoriteButton()->symbol(), QStringLiteral("star"));
+        QTest::mouseClick(view.favoriteButton(), Qt::LeftButton);
+        QCOMPARE(view.favoriteButton()->symbol(), QStringLiteral("star.fill"));
+        QVERIFY(uitest::storedWorkflow(id).favorite);
+
+        QCOMPARE(view.hiddenButton()->symbol(), QStringLiteral("eye"));
+        QTest::mouseClick(view.hiddenButton(), Qt::LeftButton);
+        QCOMPARE(view.hiddenButton()->symbol(), QStringLiteral("eye.slash"));
+        QVERIFY(uitest::storedWorkflow(id).hidden);
+    }
+
+    void progressWithoutValueEmptiesTheBar() {
+        BRVStore store;
+        const std::string id = uitest::addWorkflow(store, "Bar");
+        BRVWorkflowDetailView view(store, id);
+        view.show();
+        const auto delegate = store.delegateForWorkflow(id);
+        store.updateWorkflow(id,
+                             [](BRVWorkflow& workflow) { workflow.performing.performing = true; });
+        delegate->notifyStatus("other batch", "Replacing:\nx.png", "[1 of 1, 2 copies]");
+        delegate->notifyProgress("other batch", 0.5);
+        QTRY_COMPARE(view.progressBar()->percentage(), 0.5);
+        QCOMPARE(view.phaseLabel()->text(), QStringLiteral("Replacing:\nx.png"));
+        QVERIFY(view.showsProgress());
+        delegate->notifyProgress("other batch", std::nullopt);
+        QTRY_COMPARE(view.progressBar()->percentage(), 0.0);
+        delegate->notifyFinished("other batch");
+        QTRY_VERIFY(!view.showsProgress());
+    }
+};
+
+BREVAND_UI_TEST_MAIN(DetailViewTest)
+#include "detail_view_test.moc"

@@ -1,0 +1,177 @@
+// The main window: list contents and order, show-hidden, selection, add and remove.
+#include <QAction>
+#include <QLabel>
+#include <QTest>
+
+#include "ui/brv_main_vew.h"
+#include "ui/brv_workflow_detail_view.h"
+#include "ui_test_support.h"
+#include "vistrel/kz_left_side_row_view.h"
+#include "vistrel/kz_system_image_button.h"
+
+namespace {
+
+vistrel::KZConfig& config() {
+    static vistrel::KZConfig shared(vistrel::KZConfig::defaultFileName(), false);
+    return shared;
+}
+
+std::vector<std::string> ids(std::initializer_list<std::string> list) {
+    return list;
+}
+
+vistrel::KZNamePrompt* openPrompt() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* prompt = qobject_cast<vistrel::KZNamePrompt*>(widget);
+            prompt != nullptr && prompt->isVisible()) {
+            return prompt;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class MainViewTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() { uitest::clearStoredState(); }
+
+    void emptyStoreShowsSelectPreset() {
+        BRVStore store;
+        BRVMainVew window(store, config());
+        QVERIFY(window.listView()->shownItemIds().empty());
+        QVERIFY(window.detailView() == nullptr);
+        QVERIFY(window.selectPresetLabel() != nullptr);
+        QCOMPARE(window.selectPresetLabel()->text(), QStringLiteral("Select Preset"));
+        QCOMPARE(window.aboutAction()->text(), QStringLiteral("About Brevand 2"));
+    }
+
+    void listSortsByLastUseKeepingStoreOrderForTies() {
+        BRVStore store;
+        const QDateTime earlier = QDateTime::currentDateTimeUtc().addDays(-3);
+        const QDateTime later = earlier.addDays(1);
+        std::vector<std::string> added;
+        for (const auto& [name, date] : {std::pair{"A", earlier}, std::pair{"B", later},
+                                         std::pair{"C", earlier}, std::pair{"D", later}}) {
+            const std::string id = uitest::addWorkflow(store, name);
+            store.updateWorkflow(id, [&](BRVWorkflow& workflow) { workflow.lastUseDate = date; });
+            added.push_back(id);
+        }
+        BRVMainVew window(store, config());
+        QCOMPARE(window.listView()->shownItemIds(),
+                 ids({added.at(1), added.at(3), added.at(0), added.at(2)}));
+        std::vector<std::string> storeOrder;
+        for (const BRVWorkflow& workflow : store.settingsList()) {
+            storeOrder.push_back(workflow.id);
+        }
+        QCOMPARE(storeOrder, added);
+    }
+
+    void showHiddenButtonTogglesSymbolAndRows() {
+        BRVStore store;
+        const std::string shown = uitest::addWorkflow(store, "Shown");
+        const std::string hidden = uitest::addWorkflow(store, "Hidden");
+        const QDateTime used = QDateTime::currentDateTimeUtc();
+        for (const std::string& id : {shown, hidden}) {
+            store.updateWorkflow(id, [&](BRVWorkflow& workflow) {
+                workflow.lastUseDate = used;
+                workflow.hidden = id == hidden;
+            });
+        }
+        BRVMainVew window(store, config());
+        vistrel::KZSystemImageButton* button = window.listView()->customButton(0);
+        QVERIFY(button != nullptr);
+
+        struct Step {
+            bool showHidden;
+            QString symbol;
+            std::vector<std::string> rows;
+        };
+        const std::vector<Step> steps = {{false, "eye.slash", {shown}},
+                                         {true, "eye", {shown, hidden}},
+                                         {false, "eye.slash", {shown}}};
+        for (std::size_t index = 0; index < steps.size(); ++index) {
+            if (index > 0) {
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
+            QCOMPARE(store.showHidden(), steps.at(index).showHidden);
+            QCOMPARE(button->symbol(), steps.at(index).symbol);
+            QCOMPARE(window.listView()->shownItemIds(), steps.at(index).rows);
+        }
+    }
+
+    void hiddenSelectedWorkflowIsStillShownInDetail() {
+        BRVStore store;
+        uitest::addWorkflow(store, "Shown");
+        const std::string hidden = uitest::addWorkflow(store, "Hidden");
+        store.updateWorkflow(hidden, [](BRVWorkflow& workflow) { workflow.hidden = true; });
+        store.setSelectedSettingsId(hidden);
+        BRVMainVew window(store, config());
+        QVERIFY(window.listView()->rowView(hidden) == nullptr);
+        QVERIFY(window.detailView() != nullptr);
+        QCOMPARE(window.detailView()->workflowId(), hidden);
+    }
+
+    void addThroughNamePromptSelectsAndOpensSettings() {
+        BRVStore store;
+        BRVMainVew window(store, config());
+        window.show();
+        QTest::mouseClick(window.listView()->addButton(), Qt::LeftButton);
+        vistrel::KZNamePrompt* prompt = openPrompt();
+        QVERIFY(prompt != nullptr);
+        QCOMPARE(prompt->name(), QStringLiteral("BRV Settings"));
+        prompt->setName("Photos");
+        prompt->accept();
+
+        QCOMPARE(store.settingsList().size(), std::size_t{1});
+        const BRVWorkflow& added = store.settingsList().front();
+        QCOMPARE(added.name, std::string("Photos"));
+        QCOMPARE(store.selectedSettingsId(), std::optional(added.id));
+        QVERIFY(window.detailView() != nullptr);
+        QCOMPARE(window.detailView()->workflowId(), added.id);
+        QTRY_VERIFY(window.detailView()->settingsSheet() != nullptr);
+        QVERIFY(window.detailView()->settingsSheet()->isVisible());
+    }
+
+    void removeKeepsSelectionAndShowsSelectPreset() {
+        BRVStore store;
+        const std::string kept = uitest::addWorkflow(store, "Kept");
+        const std::string removed = uitest::addWorkflow(store, "Removed");
+        store.setSelectedSettingsId(removed);
+        BRVMainVew window(store, config());
+        QVERIFY(window.detailView() != nullptr);
+
+        QTest::mouseClick(window.listView()->removeButton(), Qt::LeftButton);
+        QCOMPARE(store.settingsList().size(), std::size_t{1});
+        QCOMPARE(store.settingsList().front().id, kept);
+        QCOMPARE(store.selectedSettingsId(), std::optional(removed));
+        QVERIFY(window.detailView() == nullptr);
+        QVERIFY(window.selectPresetLabel() != nullptr);
+        QCOMPARE(window.listView()->shownItemIds(), ids({kept}));
+        const BRVStore reloaded;
+        QCOMPARE(reloaded.settingsList().size(), std::size_t{1});
+    }
+
+    void choosingARowSelectsAndSaves() {
+        BRVStore store;
+        uitest::addWorkflow(store, "First");
+        const std::string second = uitest::addWorkflow(store, "Second");
+        store.setSelectedSettingsId(std::string());
+        store.save();
+        BRVMainVew window(store, config());
+        window.show();
+        vistrel::KZLeftSideRowView* row = window.listView()->rowView(second);
+        QVERIFY(row != nullptr);
+        QTest::mouseClick(row, Qt::LeftButton);
+        QCOMPARE(store.selectedSettingsId(), std::optional(second));
+        QVERIFY(window.detailView() != nullptr);
+        QCOMPARE(window.detailView()->workflowId(), second);
+        const BRVStore reloaded;
+        QCOMPARE(reloaded.selectedSettingsId(), std::optional(second));
+    }
+};
+
+BREVAND_UI_TEST_MAIN(MainViewTest)
+#include "main_view_test.moc"

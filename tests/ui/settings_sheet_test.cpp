@@ -1,0 +1,157 @@
+// The settings sheet: switches shown by other switches, the used-file picker, the search-folder
+// zone, and what is saved when the sheet closes.
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "support/temp_tree.h"
+#include "ui/brv_settings_settings_sheet_view.h"
+#include "ui/brv_workflow_detail_view.h"
+#include "ui/brv_workflow_settings_view.h"
+#include "ui_test_support.h"
+#include "vistrel/kz_file_drag_area_view.h"
+#include "vistrel/kz_share_app_image_well_view.h"
+#include "vistrel/kz_small_switch.h"
+#include "vistrel/kz_switch.h"
+#include "vistrel/kz_text_field_view.h"
+
+class SettingsSheetTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() { uitest::clearStoredState(); }
+
+    void backupOffHidesAndZipKeepsItsValue() {
+        BRVStore store;
+        const std::string id = uitest::addWorkflow(store, "Zip");
+        store.updateWorkflow(id, [](BRVWorkflow& workflow) {
+            workflow.preferences.backupOriginalFiles = true;
+            workflow.preferences.zipBackup = true;
+        });
+        BRVSettingsSettingsSheetView sheet(store, id);
+        sheet.show();
+        BRVWorkflowSettingsView* editor = sheet.editor();
+        QVERIFY(editor->zipSwitch()->isVisible());
+        QTest::mouseClick(editor->backupSwitch(), Qt::LeftButton);
+        QVERIFY(!store.workflow(id)->preferences.backupOriginalFiles);
+        QVERIFY(!editor->zipSwitch()->isVisible());
+        QVERIFY(store.workflow(id)->preferences.zipBackup);
+        QTest::mouseClick(editor->backupSwitch(), Qt::LeftButton);
+        QVERIFY(editor->zipSwitch()->isVisible());
+        QVERIFY(editor->zipSwitch()->isOn());
+    }
+
+    void subfolderNameOnlyForPutInSubfolder_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("fieldShown");
+        for (std::size_t index = 0; index < BRVWorkflow::UsedFilePolicy::allCases().size();
+             ++index) {
+            const BRVWorkflow::UsedFilePolicy policy =
+                BRVWorkflow::UsedFilePolicy::allCases().at(index);
+            QTest::newRow(std::string(policy.rawValue()).c_str())
+                << static_cast<int>(index)
+                << (policy == BRVWorkflow::UsedFilePolicy::putInSubfolder);
+        }
+    }
+
+    void subfolderNameOnlyForPutInSubfolder() {
+        QFETCH(int, index);
+        QFETCH(bool, fieldShown);
+        BRVStore store;
+        const std::string id = uitest::addWorkflow(store, "Policy");
+        store.updateWorkflow(id, [](BRVWorkflow& workflow) {
+            workflow.preferences.usedFilePolicy = BRVWorkflow::UsedFilePolicy::putInSubfolder;
+            workflow.preferences.usedFileSubfolder = "Done";
+        });
+        BRVSettingsSettingsSheetView sheet(store, id);
+        sheet.show();
+        QComboBox* picker = sheet.editor()->usedFilesPicker();
+        QCOMPARE(picker->currentText(), QStringLiteral("Put in Subfolder"));
+        picker->setCurrentIndex(index);
+        emit picker->activated(index);
+
+        const BRVWorkflow& workflow = *store.workflow(id);
+        QCOMPARE(workflow.preferences.usedFilePolicy,
+                 BRVWorkflow::UsedFilePolicy::allCases().at(static_cast<std::size_t>(index)));
+        QCOMPARE(sheet.editor()->subfolderField()->isVisible(), fieldShown);
+        QCOMPARE(sheet.editor()->subfolderField()->placeholderText(),
+                 QStringLiteral("Subfolder Name"));
+        QCOMPARE(workflow.preferences.usedFileSubfolder, std::string("Done"));
+    }
+
+    void folderDroppedOnSearchZoneIsSaved() {
+        testsupport::TempTree tree;
+        const std::string folder = tree.mkdir("Website");
+        BRVStore store;
+        const std::string id = uitest::addWorkflow(store, "Drop");
+        BRVSettingsSettingsSheetView sheet(store, id);
+        sheet.show();
+        BRVWorkflowSettingsView* editor = sheet.editor();
+        QCOMPARE(editor->searchFolderPrompt()->text(),
+                 QStringLiteral("Drag here Destination Folder"));
+        QVERIFY(editor->searchFolderWarning()->isVisible());
+
+        uitest::dropPaths(editor->searchFolderZone(), {folder});
+        QTRY_COMPARE(store.workflow(id)->searchFolder, folder);
+        QCOMPARE(uitest::storedWorkflow(id).searchFolder, folder);
+        QCOMPARE(editor->searchFolderPrompt()->text(), QStringLiteral("Website"));
+        QCOMPARE(editor->searchFolderName()->text(), QStringLiteral("Website"));
+        QVERIFY(!editor->searchFolderWarning()->isVisible());
+    }
+
+    void closingTheSheetSavesItsFields() {
+        testsupport::TempTree tree;
+        const std::string picture = tree.path("picture.png");
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(QString::fromStdString(picture)));
+
+        BRVStore store;
+        const std::string id = uitest::addWorkflow(store, "Close");
+        store.updateWorkflow(id,
+                             [](BRVWorkflow& workflow) { workflow.settingsDisclosured = true; });
+        BRVWorkflowDetailView view(store, id);
+        view.show();
+        QTRY_VERIFY(view.settingsSheet() != nullptr);
+        BRVWorkflowSettingsView* editor = view.settingsSheet()->editor();
+        QVERIFY(editor->imageWell()->choosePicture(picture));
+        QTest::mouseClick(editor->imageOnlySwitch(), Qt::LeftButton);
+        QTest::mouseClick(editor->hiddenFoldersSwitch(), Qt::LeftButton);
+        const BRVWorkflow before = uitest::storedWorkflow(id);
+        QVERIFY(!before.imageOnlyInDisplay);
+        QVERIFY(!before.preferences.searchInHiddenFolders);
+        QVERIFY(!before.shareAppImageId.has_value());
+
+        QTest::mouseClick(view.settingsSheet()->okButton(), Qt::LeftButton);
+        QTRY_VERIFY(view.settingsSheet() == nullptr);
+        QVERIFY(!store.workflow(id)->settingsDisclosured);
+        const BRVWorkflow after = uitest::storedWorkflow(id);
+        QVERIFY(after.imageOnlyInDisplay);
+        QVERIFY(after.preferences.searchInHiddenFolders);
+        QVERIFY(after.shareAppImageId.has_value());
+        QCOMPARE(after.shareAppImageId, store.workflow(id)->shareAppImageId);
+        QVERIFY(!after.settingsDisclosured);
+    }
+
+    void nameEditsReachTheStoreAndAreSavedByTheDetailView() {
+        BRVStore store;
+        const std::string id = uitest::addWorkflow(store, "Old");
+        store.updateWorkflow(id,
+                             [](BRVWorkflow& workflow) { workflow.settingsDisclosured = true; });
+        BRVWorkflowDetailView view(store, id);
+        view.show();
+        QTRY_VERIFY(view.settingsSheet() != nullptr);
+        QLineEdit* field = view.settingsSheet()->editor()->nameField()->lineEdit();
+        field->selectAll();
+        QTest::keyClicks(field, "Fresh");
+        QCOMPARE(store.workflow(id)->name, std::string("Fresh"));
+        QCOMPARE(view.nameLabel()->text(), QStringLiteral("Fresh"));
+        QCOMPARE(uitest::storedWorkflow(id).name, std::string("Fresh"));
+    }
+};
+
+BREVAND_UI_TEST_MAIN(SettingsSheetTest)
+#include "settings_sheet_test.moc"

@@ -1,0 +1,54 @@
+#include "ui_test_support.h"
+
+#include <QDropEvent>
+#include <QList>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
+
+namespace uitest {
+
+void clearStoredState() {
+    BRVStore store;
+    store.setSettingsList({});
+    store.setSelectedSettingsId(std::string());
+    store.setShowHidden(false);
+    store.save();
+}
+
+std::string addWorkflow(BRVStore& store, const std::string& name, const std::string& searchFolder) {
+    const std::string id = store.addWorkflow(name).id;
+    store.updateWorkflow(id, [&](BRVWorkflow& workflow) {
+        workflow.searchFolder = searchFolder;
+        workflow.settingsDisclosured = false;
+    });
+    store.refreshEnabled();
+    store.save();
+    return id;
+}
+
+BRVWorkflow storedWorkflow(const std::string& id) {
+    const BRVStore store;
+    const BRVWorkflow* workflow = store.workflow(id);
+    if (workflow == nullptr) {
+        QTest::qFail("the workflow was not saved", __FILE__, __LINE__);
+        return BRVWorkflow("missing");
+    }
+    return *workflow;
+}
+
+void dropPaths(QWidget* target, const std::vector<std::string>& paths) {
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const std::string& path : paths) {
+        urls.append(QUrl::fromLocalFile(QString::fromStdString(path)));
+    }
+    mime.setUrls(urls);
+    const QPointF centre = QRectF(target->rect()).center();
+    QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
+}  // namespace uitest
