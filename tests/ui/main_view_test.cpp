@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "support/temp_tree.h"
 #include "ui/brv_main_vew.h"
 #include "ui/brv_workflow_detail_view.h"
 #include "ui_test_support.h"
@@ -170,6 +171,25 @@ class MainViewTest : public QObject {
         QCOMPARE(window.detailView()->workflowId(), second);
         const BRVStore reloaded;
         QCOMPARE(reloaded.selectedSettingsId(), std::optional(second));
+    }
+
+    void dropOnARowRunsThatWorkflow() {
+        testsupport::TempTree tree;
+        tree.write("search/deep/logo.png", "old");
+        const std::string dropped = tree.write("drop/logo.png", "new");
+        BRVStore store;
+        const std::string other = uitest::addWorkflow(store, "Other", tree.mkdir("elsewhere"));
+        const std::string target = uitest::addWorkflow(store, "Target", tree.path("search"));
+        store.setSelectedSettingsId(other);
+        BRVMainVew window(store, config());
+        window.show();
+        vistrel::KZLeftSideRowView* row = window.listView()->rowView(target);
+        QVERIFY(row != nullptr);
+        uitest::dropPaths(row, {dropped});
+        QTRY_COMPARE(store.workflow(target)->stats.filesCount, std::int64_t{1});
+        QCOMPARE(tree.read("search/deep/logo.png"), std::string("new"));
+        QCOMPARE(store.workflow(other)->stats.filesCount, std::int64_t{0});
+        QCOMPARE(store.selectedSettingsId(), std::optional(other));
     }
 };
 
