@@ -218,7 +218,7 @@ bool KZBrevand::backUp(const std::string& target, const batch_texts::CopyProgres
         }
     }
     if (result) {
-        result = corvella::fu_copyFileWithProgress(target, backupCopy, true, [&](double fraction) {
+        result = corvella::fu_keepFileAs(target, backupCopy, [&](double fraction) {
             reportProgress("", span.backupCopy(fraction));
         });
     }

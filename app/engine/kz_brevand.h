@@ -67,7 +67,7 @@ class KZBrevand : public corvella::KZProgress {
     std::vector<std::string> listSearchTree();
     void makeBackupFolder();
     void replaceMatches(Run& run, const std::string& dropped, const std::string& name);
-    // Copies `target` into the backup folder; false (and nothing to zip) when that failed.
+    // Keeps `target` in the backup folder; false (and nothing to zip) when that failed.
     bool backUp(const std::string& target, const batch_texts::CopyProgressSpan& span);
     void copyToDestinationFolders(Run& run, const std::string& dropped, const std::string& name);
     void zipBackupFolder();

@@ -85,6 +85,19 @@ FileResult fu_syncFileSystems(const std::vector<std::string>& paths) {
     return FileResult::success();
 }
 
+FileResult fu_keepFileAs(const std::string& srcPath, const std::string& dstPath,
+                         const CopyProgress& callback) {
+    struct stat source {};
+    if (lstat(srcPath.c_str(), &source) == 0 && S_ISREG(source.st_mode) &&
+        link(srcPath.c_str(), dstPath.c_str()) == 0) {
+        if (callback) {
+            callback(1.0);
+        }
+        return FileResult::success();
+    }
+    return fu_copyFileWithProgress(srcPath, dstPath, true, callback);
+}
+
 bool fu_isSameFile(const std::string& first, const std::string& second) {
     struct stat a {};
     struct stat b {};

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "corvella/file_result.h"
+#include "corvella/fu_files.h"
 
 namespace corvella {
 
@@ -17,6 +18,14 @@ FileResult fu_createNewFolder(const std::string& path);
 // Never deletes a file (hidden files included) and never follows a symbolic link; a folder that
 // still holds a file anywhere below it stays. Succeeds when `path` itself is gone afterwards.
 FileResult fu_removeEmptyFolders(const std::string& path);
+
+// Keeps the file at `srcPath` as it is now under `dstPath` (whose folder must exist): a hard link
+// when both lie on one file system, which costs no copy and keeps the original's data, owner and
+// dates, else a copy (overwriting `dstPath`). Safe as a backup only because overwriting copies
+// (fu_copyFile) put a new file in place instead of writing into the old one. Reports progress
+// like fu_copyFileWithProgress.
+FileResult fu_keepFileAs(const std::string& srcPath, const std::string& dstPath,
+                         const CopyProgress& callback);
 
 // True when both paths name the same file (same device and inode; links followed).
 bool fu_isSameFile(const std::string& first, const std::string& second);

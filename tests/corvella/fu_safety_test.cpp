@@ -1,0 +1,73 @@
+#include "corvella/fu_safety.h"
+
+#include <filesystem>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "corvella/fu_files.h"
+#include "support/temp_tree.h"
+
+namespace fs = std::filesystem;
+using testsupport::TempTree;
+
+namespace {
+
+TEST(FuSafety, NewFolderFailsWhenAnythingIsThere) {
+    TempTree tree;
+    EXPECT_TRUE(corvella::fu_createNewFolder(tree.path("fresh")).ok());
+    EXPECT_FALSE(corvella::fu_createNewFolder(tree.path("fresh")).ok());
+    tree.write("file");
+    EXPECT_FALSE(corvella::fu_createNewFolder(tree.path("file")).ok());
+}
+
+TEST(FuSafety, RemoveEmptyFoldersNeverRemovesAFile) {
+    TempTree tree;
+    tree.mkdir("drop/empty/deeper");
+    tree.write("drop/kept/.hidden");
+    tree.write("drop/kept/sub/file.txt");
+    tree.mkdir("drop/kept/sub/empty");
+    fs::create_symlink(tree.path("drop/kept"), tree.path("drop/link"));
+
+    EXPECT_FALSE(corvella::fu_removeEmptyFolders(tree.path("drop")).ok());
+    EXPECT_FALSE(tree.exists("drop/empty"));
+    EXPECT_FALSE(tree.exists("drop/kept/sub/empty"));
+    EXPECT_TRUE(tree.exists("drop/kept/.hidden"));
+    EXPECT_TRUE(tree.exists("drop/kept/sub/file.txt"));
+    EXPECT_TRUE(tree.exists("drop/link"));
+
+    tree.mkdir("only/empty/folders");
+    EXPECT_TRUE(corvella::fu_removeEmptyFolders(tree.path("only")).ok());
+    EXPECT_FALSE(tree.exists("only"));
+}
+
+TEST(FuSafety, KeptFileKeepsTheOriginalWhenItIsOverwritten) {
+    TempTree tree;
+    const std::string original = tree.write("search/x.png", "original");
+    const std::string source = tree.write("drop/x.png", "new");
+    tree.mkdir("backup");
+    std::vector<double> progress;
+    ASSERT_TRUE(corvella::fu_keepFileAs(original, tree.path("backup/x.png"), [&](double x) {
+                    progress.push_back(x);
+                }).ok());
+    ASSERT_TRUE(corvella::fu_copyFile(source, original, true).ok());
+
+    EXPECT_EQ(tree.read("backup/x.png"), "original");
+    EXPECT_EQ(tree.read("search/x.png"), "new");
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), 1.0);
+    EXPECT_FALSE(corvella::fu_keepFileAs(tree.path("missing"), tree.path("backup/m"), {}).ok());
+}
+
+TEST(FuSafety, SameFileAndSync) {
+    TempTree tree;
+    const std::string a = tree.write("a", "1");
+    const std::string b = tree.write("b", "1");
+    fs::create_hard_link(a, tree.path("a-link"));
+    EXPECT_TRUE(corvella::fu_isSameFile(a, tree.path("a-link")));
+    EXPECT_FALSE(corvella::fu_isSameFile(a, b));
+    EXPECT_FALSE(corvella::fu_isSameFile(a, tree.path("missing")));
+    EXPECT_TRUE(corvella::fu_syncFileSystems({tree.path(), tree.path("missing")}).ok());
+}
+
+}  // namespace
