@@ -33,6 +33,8 @@ BRVStore& Brevand2App::brvStore() {
 int Brevand2App::run() {
     window_ = std::make_unique<BRVMainVew>(brvStore(), kzConfig());
     vistrel::installAlertPresenter(window_.get());
+    // Opens at a comfortable size within the window's limits rather than at its minimum.
+    window_->resize(700, 440);
     window_->show();
     return QApplication::exec();
 }
