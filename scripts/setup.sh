@@ -3,17 +3,20 @@
 # Idempotent: runs `apt-get update` once, and only when a package is missing.
 set -euo pipefail
 
+# Build tools; clang and its runtime for the fuzz targets; Qt (the offscreen platform plugin is in
+# qt6-qpa-plugins, Qt Gui's CMake files need the GL and xkbcommon headers); the libraries of
+# DESIGN.md; ffmpeg and sox make the audio test fixtures; python3 runs benchmark scripts.
 packages=(
   build-essential cmake ninja-build pkg-config git
   clang clang-format libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
   libgl-dev libxkbcommon-dev
-  libzip-dev zip unzip
+  libzip-dev
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg sox
-  python3 findutils xdg-utils
+  python3
 )
 
 missing=()
