@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "corvella/test_wait.h"
+#include "support/test_wait.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "corvella/json.h"
-#include "corvella/test_wait.h"
+#include "support/test_wait.h"
 #include "support/temp_tree.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <QSignalSpy>
 
 #include "corvella/prefs_storage.h"
-#include "corvella/test_wait.h"
+#include "support/test_wait.h"
 #include "model/settings_list.h"
 #include "support/temp_tree.h"
 
