@@ -85,11 +85,12 @@ std::vector<double> strUt_doubleList(std::string_view s) {
 }
 
 std::string strUt_filter::intField(std::string_view s) {
-    return fieldOrZero(strUt_acceptChars(s, "-0123457869"));
+    return fieldOrZero(strUt_acceptChars(s, "-" + std::string(digits)));
 }
 
 std::string strUt_filter::floatField(std::string_view s) {
-    return fieldOrZero(strUt_acceptChars(strUt_searchAndReplace(s, ",", "."), "-0123457869."));
+    return fieldOrZero(strUt_acceptChars(strUt_searchAndReplace(s, ",", "."),
+                                         "-" + std::string(decimalCharacters)));
 }
 
 }  // namespace textutil

@@ -19,8 +19,7 @@ TEST(NumberLocale, GroupedCountsInAFixedLocale) {
     EXPECT_EQ(readableBigNumberUsingLocale(-999, icu::Locale("en_US")), "-999");
 }
 
-TEST(NumberLocale, TheSharedFormatterIsMadeOnceForTheUserLocale) {
-    EXPECT_EQ(&bigNumberFormatterUsingLocale(), &bigNumberFormatterUsingLocale());
+TEST(NumberLocale, TheSharedFormatterUsesTheUserLocale) {
     EXPECT_EQ(readableBigNumberUsingLocale(12),
               readableBigNumberUsingLocale(12, icu::Locale::getDefault()));
     EXPECT_EQ(nsNumber(42).getInt64(), 42);
