@@ -8,6 +8,7 @@
 
 #include "cli/replace_command.h"
 #include "cli/store_commands.h"
+#include "corvella/watch_folder.h"
 #include "store/app_identity.h"
 
 namespace {
@@ -57,6 +58,9 @@ int main(int argc, char** argv) {
         std::fputs(usage, stdout);
         return 0;
     }
+    // Only `watch` works the watch folders; the other commands would handle their files a
+    // second time beside a running application.
+    corvella::KZWatchFolder::setPollingAllowed(command == "watch");
     if (command == "replace") {
         return runReplaceCommand(arguments);
     }

@@ -13,6 +13,7 @@
 #include "corvella/dir_reader.h"
 #include "corvella/file_url.h"
 #include "corvella/fu_list.h"
+#include "corvella/fu_safety.h"
 #include "corvella/posix_support.h"
 #include "corvella/unique_fd.h"
 
@@ -105,10 +106,14 @@ FileResult copyTree(const std::string& from, const std::string& to) {
         return FileResult::failure("Cannot copy " + quotedPath(from) +
                                    ": it is neither a file, a folder nor a link");
     }
-    if (mkdir(to.c_str(), info.st_mode & 07777) != 0) {
+    // Made writable for the copy; its own permission bits (perhaps read-only) come last.
+    if (mkdir(to.c_str(), S_IRWXU) != 0) {
         return systemFailure("Cannot create the folder " + quotedPath(to), errno);
     }
     FileResult copied = copyFolderContents(from, to);
+    if (copied && chmod(to.c_str(), info.st_mode & 07777) != 0) {
+        copied = systemFailure("Cannot set the permissions of " + quotedPath(to), errno);
+    }
     if (!copied) {
         fu_deleteFile(to);
     }
@@ -118,14 +123,20 @@ FileResult copyTree(const std::string& from, const std::string& to) {
 // Moves across file systems: a copy, then the original deleted. A failed copy is undone and
 // leaves the original in place.
 FileResult moveAcrossFileSystems(const std::string& from, const std::string& to, bool overwrite,
-                                 bool isFolder) {
+                                 mode_t mode) {
+    const bool isFolder = S_ISDIR(mode);
     const std::string what = "Cannot move " + quotedPath(from) + " to " + quotedPath(to);
     struct stat targetInfo {};
     const bool targetExists = lstat(to.c_str(), &targetInfo) == 0;
     if (targetExists && (!overwrite || isFolder || S_ISDIR(targetInfo.st_mode))) {
         return systemFailure(what, EEXIST);
     }
-    FileResult copied = isFolder ? copyTree(from, to) : fu_copyFile(from, to, overwrite);
+    // A link is moved as a link (copyTree), never as a copy of what it points to.
+    FileResult copied = S_ISREG(mode) ? fu_copyFile(from, to, overwrite) : copyTree(from, to);
+    if (copied) {
+        // The copy must be on disk before the original goes.
+        copied = fu_syncFileSystems({to});
+    }
     if (!copied) {
         return FileResult::failure(what + ": " + copied.error());
     }
@@ -202,7 +213,7 @@ FileResult fu_moveFile(const FileUrl& from, const FileUrl& to, bool overwrite) {
     const int error = overwrite ? (std::rename(source.c_str(), target.c_str()) == 0 ? 0 : errno)
                                 : renameNoReplace(source, target);
     if (error == EXDEV) {
-        return moveAcrossFileSystems(source, target, overwrite, S_ISDIR(info.st_mode));
+        return moveAcrossFileSystems(source, target, overwrite, info.st_mode);
     }
     return error == 0 ? FileResult::success() : systemFailure(what, error);
 }

@@ -53,7 +53,7 @@ FileResult fu_createNewFolder(const std::string& path) {
 }
 
 FileResult fu_removeEmptyFolders(const std::string& path) {
-    const UniqueFd fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
+    const UniqueFd fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.valid()) {
         return systemFailure("cannot open the folder " + quotedPath(path), errno);
     }

@@ -1,6 +1,7 @@
 #include "corvella/watch_folder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <ctime>
 #include <mutex>
@@ -260,7 +261,20 @@ KZWatchFolder::~KZWatchFolder() {
     state_->stopped = true;
 }
 
+namespace {
+
+std::atomic<bool> pollingAllowed{true};
+
+}  // namespace
+
+void KZWatchFolder::setPollingAllowed(bool allowed) {
+    pollingAllowed = allowed;
+}
+
 void KZWatchFolder::polling() {
+    if (!pollingAllowed) {
+        return;
+    }
     {
         std::lock_guard lock(state_->mutex);
         if (state_->started) {

@@ -47,8 +47,14 @@ class KZWatchFolder {
     KZWatchFolder(const KZWatchFolder&) = delete;
     KZWatchFolder& operator=(const KZWatchFolder&) = delete;
 
-    // Starts polling (once; later calls do nothing). Polling stops when the object goes away; a
-    // report already being delivered at that moment may still finish.
+    // Whether watch folders of this process poll at all (default true). A program that only
+    // reads or edits the stored workflows while another process may watch them turns it off
+    // before loading them, so no file is handled twice.
+    static void setPollingAllowed(bool allowed);
+
+    // Starts polling (once; later calls do nothing) unless polling is not allowed in this
+    // process. Polling stops when the object goes away; a report already being delivered at that
+    // moment may still finish.
     void polling();
 
     std::optional<FileUrl> url() const;

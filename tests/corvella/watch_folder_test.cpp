@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "corvella/json.h"
-#include "support/test_wait.h"
 #include "support/temp_tree.h"
+#include "support/test_wait.h"
 
 namespace {
 
@@ -143,6 +143,15 @@ TEST_F(WatchFolder, PollingStopsWithTheObject) {
     tree.write("late.txt");
     keepRunning(quietSpan);
     EXPECT_EQ(reports.names(), Names{});
+}
+
+TEST_F(WatchFolder, NothingPollsWhereThisProcessDoesNotWatch) {
+    KZWatchFolder::setPollingAllowed(false);
+    const auto folder = watch(true, false);
+    KZWatchFolder::setPollingAllowed(true);
+    tree.write("new.txt", "content");
+    keepRunning(quietSpan);
+    EXPECT_TRUE(reports.names().empty());
 }
 
 TEST(WatchFolderConditions, Accepts) {
