@@ -241,7 +241,11 @@ void BRVWorkflowDetailView::refresh() {
     }
     saveWatchedChanges(*workflow);
     layouts_->setCurrentWidget(workflow->performing.performing ? progress_ : rest_);
-    showRest(*workflow);
+    // During a batch every progress step comes here: the hidden rest layout (with its file
+    // checks) waits until the batch is over.
+    if (!workflow->performing.performing) {
+        showRest(*workflow);
+    }
     showProgress(*workflow);
     showSheet(*workflow);
 }

@@ -18,13 +18,15 @@ KZSharedCachedImage::KZSharedCachedImage(std::optional<std::string> id,
 
 QPixmap KZSharedCachedImage::cachedPicture(const corvella::KZShareApp& shareApp,
                                            const std::string& id) {
-    const std::optional<std::string> path = shareApp.imagePath(id);
-    if (!path) {
-        return {};
-    }
-    const QString key = QStringLiteral("vistrel:") + QString::fromStdString(*path);
+    // The cache is asked first: finding the picture's file lists the store's folder.
+    const QString key = QStringLiteral("vistrel:") + QString::fromStdString(shareApp.folderPath()) +
+                        "/" + QString::fromStdString(id);
     QPixmap pixmap;
-    if (!QPixmapCache::find(key, &pixmap) && pixmap.load(QString::fromStdString(*path))) {
+    if (QPixmapCache::find(key, &pixmap)) {
+        return pixmap;
+    }
+    const std::optional<std::string> path = shareApp.imagePath(id);
+    if (path && pixmap.load(QString::fromStdString(*path))) {
         QPixmapCache::insert(key, pixmap);
     }
     return pixmap;

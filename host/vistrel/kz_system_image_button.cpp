@@ -21,6 +21,9 @@ KZSystemImageButton::KZSystemImageButton(const QString& symbol, std::optional<QC
 }
 
 void KZSystemImageButton::setSymbol(const QString& symbol) {
+    if (symbol == symbol_) {
+        return;
+    }
     symbol_ = symbol;
     updateIcon();
 }
@@ -30,6 +33,9 @@ QColor KZSystemImageButton::color() const {
 }
 
 void KZSystemImageButton::setColor(const QColor& color) {
+    if (color_ == color) {
+        return;
+    }
     color_ = color;
     updateIcon();
 }
