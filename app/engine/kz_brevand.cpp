@@ -1,6 +1,9 @@
 #include "engine/kz_brevand.h"
 
+#include <mutex>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include <QDateTime>
@@ -13,6 +16,7 @@
 #include "engine/batch_texts.h"
 #include "engine/failure_log.h"
 #include "engine/name_index.h"
+#include "engine/ordered_work.h"
 
 using corvella::FileUrl;
 
@@ -40,18 +44,48 @@ std::string relativeTo(const std::string& folder, const std::string& path) {
     return corvella::fu_getFileNameFromPath(path);
 }
 
+// A small copy is over in a moment: made on a worker, its progress passed on afterwards looks
+// the same. Copies of larger files are made on the calling thread, their progress seen live.
+constexpr std::int64_t kLiveProgressSize = 8 * 1024 * 1024;
+// A replacement costs file-system latency (a link, a new file, a rename) rather than bytes, so
+// a few are carried out at once.
+constexpr std::size_t kCopyThreads = 4;
+
 }  // namespace
+
+// One match of a dropped file: planned on the calling thread, carried out by `carryOut` (on a
+// worker, or on the calling thread when `live`), then accounted for in order by `account`.
+struct KZBrevand::Replacement {
+    std::size_t dropped = 0;  // position in filesToReplace_
+    std::string target;
+    batch_texts::CopyProgressSpan span{};
+    std::string backupCopy;  // where the original is kept; empty without backup
+    bool live = false;
+    std::optional<std::size_t> sameTargetBefore;  // an earlier replacement of the same file
+
+    // The outcome.
+    std::int64_t sizeBefore = 0;
+    bool backupKept = false;  // the original is in the backup folder (kept here or before)
+    bool backedUpHere = false;
+    std::vector<double> backupProgress;
+    std::vector<double> replaceProgress;
+    corvella::FileResult backupResult = corvella::FileResult::success();
+    corvella::FileResult replaceResult = corvella::FileResult::success();
+};
 
 // The state of one run, dropped when it ends.
 struct KZBrevand::Run {
-    std::vector<std::string> listing;
-    std::int64_t fileCounter = 0;
-    std::vector<std::string> matchingFiles;
-    std::int64_t copyCounter = 0;
+    std::shared_ptr<const std::vector<std::string>> listing;
+    std::vector<Replacement> replacements;
+    // For each dropped file, its replacements: [first, end) in `replacements`.
+    std::vector<std::pair<std::size_t, std::size_t>> replacementsOf;
     // The dropped files, once per completed replacement or destination copy, in order.
     std::vector<std::string> usedFiles;
     // Dropped files of which a copy failed: the used-file policy leaves them where they are.
     std::set<std::string> incompleteFiles;
+    // Folders made inside the backup folder so far, each made once.
+    std::mutex backupFoldersMutex;
+    std::unordered_set<std::string> backupFolders;
 };
 
 KZBrevand::KZBrevand(std::string batchId, BRVWorkflow settings,
@@ -79,26 +113,8 @@ void KZBrevand::run(const std::vector<std::string>& foldersDragged) {
     if (preferences.backupOriginalFiles) {
         makeBackupFolder();
     }
-
-    const NameIndex index(run.listing);
-    for (const std::string& dropped : filesToReplace_) {
-        ++run.fileCounter;
-        const std::string name = corvella::fu_getFileNameFromPath(dropped);
-        run.matchingFiles.clear();
-        for (const std::size_t position : index.positionsOf(name)) {
-            const std::string& candidate = run.listing[position];
-            if (corvella::fu_isAlias(candidate) || corvella::fu_isSameFile(candidate, dropped)) {
-                continue;
-            }
-            run.matchingFiles.push_back(candidate);
-            ++f_;
-        }
-        if (!run.matchingFiles.empty()) {
-            replaceMatches(run, dropped, name);
-        } else {
-            copyToDestinationFolders(run, dropped, name);
-        }
-    }
+    planReplacements(run);
+    replaceAll(run);
     reportProgress("", std::nullopt);
 
     if (preferences.zipBackup && preferences.backupOriginalFiles) {
@@ -141,22 +157,14 @@ void KZBrevand::reportFinished() {
     }
 }
 
-std::vector<std::string> KZBrevand::listSearchTree() {
+std::shared_ptr<const std::vector<std::string>> KZBrevand::listSearchTree() {
     if (searchFolder_.empty()) {
-        return {};  // no search folder set: nothing is searched (never the working folder)
+        // No search folder set: nothing is searched (never the working folder).
+        return std::make_shared<const std::vector<std::string>>();
     }
     corvella::KZRecursiveProgress progress(0.5, 0.0, this);
-    std::vector<std::string> listing = sharedFileListCache().getFiles(
+    return sharedFileListCache().getSharedFiles(
         searchFolder_, true, {}, settings_.preferences.searchInHiddenFolders, &progress);
-    // Earlier batches' backup folders sit directly in the search folder: their copies are
-    // never matched, so a later batch cannot overwrite a backup.
-    const std::string backupPrefix =
-        searchFolder_ + "/" + settings_.preferences.backupFolderName + " ";
-    std::erase_if(listing, [&](const std::string& path) {
-        return path.compare(0, backupPrefix.size(), backupPrefix) == 0 &&
-               path.find('/', backupPrefix.size()) != std::string::npos;
-    });
-    return listing;
 }
 
 void KZBrevand::makeBackupFolder() {
@@ -177,56 +185,172 @@ void KZBrevand::makeBackupFolder() {
     }
 }
 
-void KZBrevand::replaceMatches(Run& run, const std::string& dropped, const std::string& name) {
-    const auto matchCount = static_cast<std::int64_t>(run.matchingFiles.size());
-    reportStatus("", batch_texts::replacingPhase(name),
-                 batch_texts::replacingSubPhase(run.fileCounter, n_, matchCount));
-    run.copyCounter = 0;
-    for (const std::string& target : run.matchingFiles) {
-        ++run.copyCounter;
-        const batch_texts::CopyProgressSpan span{run.fileCounter, run.copyCounter, n_, matchCount,
-                                                 settings_.preferences.backupOriginalFiles};
-        const std::int64_t sizeBefore = corvella::fu_getFileSize(target, false);
-        if (span.backup && !backUp(target, span)) {
-            run.incompleteFiles.insert(dropped);
-            continue;
+void KZBrevand::planReplacements(Run& run) {
+    std::vector<std::string> names;
+    names.reserve(filesToReplace_.size());
+    for (const std::string& dropped : filesToReplace_) {
+        names.push_back(corvella::fu_getFileNameFromPath(dropped));
+    }
+    // Earlier batches' backup folders sit directly in the search folder: their copies are never
+    // matched, so a later batch cannot overwrite a backup.
+    const std::string backupPrefix =
+        searchFolder_ + "/" + settings_.preferences.backupFolderName + " ";
+    const auto hashes = name_match::nameHashesOf(run.listing);
+    const auto positions =
+        NameIndex(names).positionsIn(*run.listing, *hashes, [&](const std::string& path) {
+            return path.compare(0, backupPrefix.size(), backupPrefix) == 0 &&
+                   path.find('/', backupPrefix.size()) != std::string::npos;
+        });
+
+    std::unordered_map<std::string, std::size_t> lastReplacementOf;
+    for (std::size_t k = 0; k < filesToReplace_.size(); ++k) {
+        const std::string& dropped = filesToReplace_[k];
+        const std::optional<corvella::FileIdentity> droppedIdentity =
+            corvella::fu_fileIdentity(dropped);
+        std::vector<std::pair<std::string, std::int64_t>> matches;  // each with its size
+        for (const std::size_t position : positions[k]) {
+            const std::string& candidate = (*run.listing)[position];
+            const std::optional<corvella::FileFacts> facts = corvella::fu_fileFacts(candidate);
+            if (facts && !facts->isAlias && facts->identity != droppedIdentity) {
+                matches.emplace_back(candidate, facts->size);
+            }
         }
-        const corvella::FileResult replaced = corvella::fu_copyFileWithProgress(
-            dropped, target, true,
-            [&](double fraction) { reportProgress("", span.replaceCopy(fraction)); });
-        if (!replaced) {
-            reportFailure("Could not replace " + target, replaced);
-            run.incompleteFiles.insert(dropped);
-            continue;
+        const auto matchCount = static_cast<std::int64_t>(matches.size());
+        const bool live = corvella::fu_getFileSize(dropped, false) > kLiveProgressSize;
+        const std::size_t first = run.replacements.size();
+        for (std::size_t j = 0; j < matches.size(); ++j) {
+            Replacement& replacement = run.replacements.emplace_back();
+            replacement.dropped = k;
+            replacement.target = std::move(matches[j].first);
+            replacement.sizeBefore = matches[j].second;
+            replacement.span = {static_cast<std::int64_t>(k) + 1, static_cast<std::int64_t>(j) + 1,
+                                n_, matchCount, settings_.preferences.backupOriginalFiles};
+            if (replacement.span.backup) {
+                // The copy keeps the match's place in the tree, so same-named matches keep
+                // their own backup.
+                replacement.backupCopy =
+                    backupPath_ + "/" + relativeTo(searchFolder_, replacement.target);
+            }
+            replacement.live = live;
+            const auto [last, added] = lastReplacementOf.try_emplace(replacement.target, first + j);
+            if (!added) {
+                replacement.sameTargetBefore = last->second;
+                last->second = first + j;
+            }
         }
-        ++totalCount_;
-        totalSize_ += sizeBefore;
-        run.usedFiles.push_back(dropped);
+        run.replacementsOf.emplace_back(first, run.replacements.size());
+        f_ += matchCount;
     }
 }
 
-bool KZBrevand::backUp(const std::string& target, const batch_texts::CopyProgressSpan& span) {
-    // The copy keeps the match's place in the tree, so same-named matches keep their own backup.
-    const std::string backupCopy = backupPath_ + "/" + relativeTo(searchFolder_, target);
-    filesToZip_.push_back(backupCopy);
-    const std::string folder = FileUrl::fromPath(backupCopy).parent().path();
-    corvella::FileResult result = corvella::FileResult::success();
-    if (!backupFolders_.contains(folder)) {
-        result = corvella::fu_createFolder(folder);
-        if (result) {
-            backupFolders_.insert(folder);
+void KZBrevand::replaceAll(Run& run) {
+    std::vector<OrderedWork::Order> orders;
+    orders.reserve(run.replacements.size());
+    for (const Replacement& replacement : run.replacements) {
+        orders.push_back({replacement.live, replacement.sameTargetBefore});
+    }
+    OrderedWork work(std::move(orders), kCopyThreads,
+                     [&](std::size_t i) { carryOut(run, run.replacements[i]); });
+    for (std::size_t k = 0; k < filesToReplace_.size(); ++k) {
+        const auto [first, end] = run.replacementsOf[k];
+        const std::string name = corvella::fu_getFileNameFromPath(filesToReplace_[k]);
+        if (first == end) {
+            copyToDestinationFolders(run, filesToReplace_[k], name);
+            continue;
+        }
+        reportStatus("", batch_texts::replacingPhase(name),
+                     batch_texts::replacingSubPhase(static_cast<std::int64_t>(k) + 1, n_,
+                                                    static_cast<std::int64_t>(end - first)));
+        for (std::size_t i = first; i < end; ++i) {
+            work.await(i);
+            account(run, run.replacements[i]);
         }
     }
-    if (result) {
-        result = corvella::fu_keepFileAs(target, backupCopy, [&](double fraction) {
-            reportProgress("", span.backupCopy(fraction));
-        });
+}
+
+void KZBrevand::carryOut(Run& run, Replacement& replacement) {
+    const std::string& dropped = filesToReplace_[replacement.dropped];
+    // Progress of a live copy goes out at once; a worker's is recorded for `account`.
+    const auto progressInto = [&replacement, this](std::vector<double>& record,
+                                                   double (batch_texts::CopyProgressSpan::*toBatch)(
+                                                       double) const) -> corvella::CopyProgress {
+        return [&replacement, &record, toBatch, this](double fraction) {
+            if (replacement.live) {
+                reportProgress("", (replacement.span.*toBatch)(fraction));
+            } else {
+                record.push_back(fraction);
+            }
+        };
+    };
+    if (replacement.sameTargetBefore) {
+        replacement.sizeBefore = corvella::fu_getFileSize(replacement.target, false);
     }
-    if (!result) {
-        reportFailure("Could not back up " + target + " (left as it was)", result);
-        filesToZip_.pop_back();
+    if (!replacement.backupCopy.empty()) {
+        // A file replaced twice in one batch (two dropped files of one name) keeps the
+        // original in the backup, not the first replacement.
+        const auto before = replacement.sameTargetBefore;
+        if (before && run.replacements[*before].backupKept) {
+            replacement.backupKept = true;
+        } else {
+            replacement.backupResult =
+                backUp(run, replacement.target, replacement.backupCopy,
+                       progressInto(replacement.backupProgress,
+                                    &batch_texts::CopyProgressSpan::backupCopy));
+            if (!replacement.backupResult) {
+                return;
+            }
+            replacement.backupKept = replacement.backedUpHere = true;
+        }
     }
-    return result.ok();
+    replacement.replaceResult = corvella::fu_copyFileWithProgress(
+        dropped, replacement.target, true,
+        progressInto(replacement.replaceProgress, &batch_texts::CopyProgressSpan::replaceCopy));
+}
+
+corvella::FileResult KZBrevand::backUp(Run& run, const std::string& target,
+                                       const std::string& backupCopy,
+                                       const corvella::CopyProgress& progress) const {
+    const std::string folder = backupCopy.substr(0, backupCopy.rfind('/'));
+    bool made = false;
+    {
+        std::lock_guard lock(run.backupFoldersMutex);
+        made = run.backupFolders.contains(folder);
+    }
+    if (!made) {
+        if (corvella::FileResult created = corvella::fu_createFolder(folder); !created) {
+            return created;
+        }
+        std::lock_guard lock(run.backupFoldersMutex);
+        run.backupFolders.insert(folder);
+    }
+    return corvella::fu_keepFileAs(target, backupCopy, progress);
+}
+
+void KZBrevand::account(Run& run, const Replacement& replacement) {
+    const std::string& dropped = filesToReplace_[replacement.dropped];
+    for (const double fraction : replacement.backupProgress) {
+        reportProgress("", replacement.span.backupCopy(fraction));
+    }
+    if (!replacement.backupResult) {
+        reportFailure("Could not back up " + replacement.target + " (left as it was)",
+                      replacement.backupResult);
+        run.incompleteFiles.insert(dropped);
+        return;
+    }
+    if (replacement.backedUpHere) {
+        filesToZip_.push_back(replacement.backupCopy);
+    }
+    for (const double fraction : replacement.replaceProgress) {
+        reportProgress("", replacement.span.replaceCopy(fraction));
+    }
+    if (!replacement.replaceResult) {
+        reportFailure("Could not replace " + replacement.target, replacement.replaceResult);
+        run.incompleteFiles.insert(dropped);
+        return;
+    }
+    ++totalCount_;
+    totalSize_ += replacement.sizeBefore;
+    run.usedFiles.push_back(dropped);
 }
 
 void KZBrevand::copyToDestinationFolders(Run& run, const std::string& dropped,

@@ -4,9 +4,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
+#include "corvella/fu_files.h"
 #include "corvella/fu_list.h"
 #include "engine/batch_texts.h"
 #include "engine/kz_brevand_delegate.h"
@@ -56,6 +56,7 @@ class KZBrevand : public corvella::KZProgress {
     static corvella::FUListCached& sharedFileListCache();
 
   private:
+    struct Replacement;
     struct Run;
 
     void reportStatus(const std::string& batchId, const std::string& phase,
@@ -64,11 +65,20 @@ class KZBrevand : public corvella::KZProgress {
     void reportFinished();
     void reportFailure(const std::string& what, const corvella::FileResult& result);
 
-    std::vector<std::string> listSearchTree();
+    std::shared_ptr<const std::vector<std::string>> listSearchTree();
     void makeBackupFolder();
-    void replaceMatches(Run& run, const std::string& dropped, const std::string& name);
-    // Keeps `target` in the backup folder; false (and nothing to zip) when that failed.
-    bool backUp(const std::string& target, const batch_texts::CopyProgressSpan& span);
+    // Finds every dropped file's matches in the listing, in listing order.
+    void planReplacements(Run& run);
+    // Carries out the replacements on a few threads and reports them in order, each dropped
+    // file in turn; an unmatched dropped file goes to the destination folders instead.
+    void replaceAll(Run& run);
+    // The backup and the overwrite of one match; may run on a worker thread.
+    void carryOut(Run& run, Replacement& replacement);
+    // Keeps `target` as `backupCopy`, making its folder in the backup folder when needed.
+    corvella::FileResult backUp(Run& run, const std::string& target, const std::string& backupCopy,
+                                const corvella::CopyProgress& progress) const;
+    // Passes on one carried-out replacement's progress, failures and totals.
+    void account(Run& run, const Replacement& replacement);
     void copyToDestinationFolders(Run& run, const std::string& dropped, const std::string& name);
     void zipBackupFolder();
     void applyUsedFilePolicy(const Run& run);
@@ -87,6 +97,4 @@ class KZBrevand : public corvella::KZProgress {
     std::int64_t totalCount_ = 0;
     std::int64_t failures_ = 0;
     std::string searchPhase_;
-    // Folders made inside the backup folder so far, each made once.
-    std::unordered_set<std::string> backupFolders_;
 };

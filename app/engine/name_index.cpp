@@ -1,6 +1,8 @@
 #include "engine/name_index.h"
 
-#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <utility>
 
 #include <QByteArray>
 #include <QString>
@@ -12,25 +14,39 @@ std::string_view fileNameOf(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+bool isAscii(std::string_view text) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    std::size_t i = 0;
+    for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if ((word & kHighBits) != 0) {
+            return false;
+        }
+    }
+    for (; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::uint32_t hashOf(std::string_view comparable) {
+    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(comparable));
+}
+
+// The hash of a file name's comparable form; ASCII names, most of them, are hashed as they are.
+std::uint32_t nameHash(std::string_view fileName) {
+    return isAscii(fileName) ? hashOf(fileName) : hashOf(name_match::comparableName(fileName));
+}
+
 }  // namespace
 
-NameIndex::NameIndex(const std::vector<std::string>& listing) {
-    positions_.reserve(listing.size());
-    for (std::size_t i = 0; i < listing.size(); ++i) {
-        positions_[comparableName(fileNameOf(listing[i]))].push_back(i);
-    }
-}
+namespace name_match {
 
-const std::vector<std::size_t>& NameIndex::positionsOf(const std::string& fileName) const {
-    static const std::vector<std::size_t> none;
-    const auto found = positions_.find(comparableName(fileName));
-    return found == positions_.end() ? none : found->second;
-}
-
-std::string NameIndex::comparableName(std::string_view fileName) {
-    const bool ascii = std::all_of(fileName.begin(), fileName.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) {
+std::string comparableName(std::string_view fileName) {
+    if (isAscii(fileName)) {
         return std::string(fileName);
     }
     const QByteArray bytes(fileName.data(), static_cast<qsizetype>(fileName.size()));
@@ -40,4 +56,64 @@ std::string NameIndex::comparableName(std::string_view fileName) {
         return std::string(fileName);
     }
     return text.normalized(QString::NormalizationForm_C).toStdString();
+}
+
+std::shared_ptr<const NameHashes> nameHashesOf(
+    const std::shared_ptr<const std::vector<std::string>>& listing) {
+    static std::mutex mutex;
+    static std::vector<
+        std::pair<std::weak_ptr<const std::vector<std::string>>, std::shared_ptr<const NameHashes>>>
+        known;
+    {
+        std::lock_guard lock(mutex);
+        std::erase_if(known, [](const auto& entry) { return entry.first.expired(); });
+        for (const auto& [owner, hashes] : known) {
+            if (owner.lock() == listing) {
+                return hashes;
+            }
+        }
+    }
+    auto hashes = std::make_shared<NameHashes>();
+    hashes->reserve(listing->size());
+    for (const std::string& path : *listing) {
+        hashes->push_back(nameHash(fileNameOf(path)));
+    }
+    std::lock_guard lock(mutex);
+    known.emplace_back(listing, hashes);
+    return hashes;
+}
+
+}  // namespace name_match
+
+NameIndex::NameIndex(const std::vector<std::string>& fileNames) {
+    slotOfName_.reserve(fileNames.size());
+    for (const std::string& name : fileNames) {
+        const auto [entry, added] =
+            slots_.try_emplace(name_match::comparableName(name), slots_.size());
+        slotOfName_.push_back(entry->second);
+        maybeIndexed_.set(hashOf(entry->first) % kFilterBits);
+    }
+}
+
+std::vector<std::vector<std::size_t>> NameIndex::positionsIn(
+    const std::vector<std::string>& listing, const name_match::NameHashes& hashes,
+    const std::function<bool(const std::string&)>& skip) const {
+    std::vector<std::vector<std::size_t>> bySlot(slots_.size());
+    for (std::size_t i = 0; i < listing.size(); ++i) {
+        if (!maybeIndexed_[hashes[i] % kFilterBits]) {
+            continue;
+        }
+        const std::string_view name = fileNameOf(listing[i]);
+        const auto found =
+            isAscii(name) ? slots_.find(name) : slots_.find(name_match::comparableName(name));
+        if (found != slots_.end() && !skip(listing[i])) {
+            bySlot[found->second].push_back(i);
+        }
+    }
+    std::vector<std::vector<std::size_t>> byName;
+    byName.reserve(slotOfName_.size());
+    for (const std::size_t slot : slotOfName_) {
+        byName.push_back(bySlot[slot]);
+    }
+    return byName;
 }

@@ -1,25 +1,59 @@
 #pragma once
 
+#include <bitset>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-// The files of a listing by name, built once per batch: the positions of every listed path whose
-// file name equals a given name (whole name with extension, case-sensitive, canonically
-// equivalent Unicode forms equal), in listing order.
+// Names are compared whole, extension included, case-sensitive, with canonically equivalent
+// Unicode forms equal: through their comparable form and its hash.
+namespace name_match {
+
+// The form names are compared in: NFC, which is the name itself for ASCII (and for bytes that are
+// not UTF-8).
+std::string comparableName(std::string_view fileName);
+
+// The comparable-name hash of every path of a listing, in listing order.
+using NameHashes = std::vector<std::uint32_t>;
+
+// The name hashes of `listing`, computed once per listing and kept while the listing lives, so
+// every batch answered from one cached listing shares them. Safe to call from several threads.
+std::shared_ptr<const NameHashes> nameHashesOf(
+    const std::shared_ptr<const std::vector<std::string>>& listing);
+
+}  // namespace name_match
+
+// The names a batch looks for, indexed once; one pass over a listing's name hashes then finds
+// the paths that bear each of them, whatever the number of names.
 class NameIndex {
   public:
-    explicit NameIndex(const std::vector<std::string>& listing);
+    explicit NameIndex(const std::vector<std::string>& fileNames);
 
-    // Positions in the listing of the paths named `fileName`, in listing order.
-    const std::vector<std::size_t>& positionsOf(const std::string& fileName) const;
-
-    // The form names are compared in: NFC, which is the name itself for ASCII (and for bytes
-    // that are not UTF-8).
-    static std::string comparableName(std::string_view fileName);
+    // For each name given to the index, in that order, the positions in `listing` (whose name
+    // hashes are `hashes`) of the paths named like it, in listing order, leaving out the paths
+    // for which `skip` holds.
+    std::vector<std::vector<std::size_t>> positionsIn(
+        const std::vector<std::string>& listing, const name_match::NameHashes& hashes,
+        const std::function<bool(const std::string&)>& skip) const;
 
   private:
-    std::unordered_map<std::string, std::vector<std::size_t>> positions_;
+    // Bits of the hash that tell at once that a listed name is none of the indexed ones.
+    static constexpr std::size_t kFilterBits = 1 << 18;
+
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+
+    // Each distinct comparable name and its slot; the slot of every given name.
+    std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> slots_;
+    std::vector<std::size_t> slotOfName_;
+    std::bitset<kFilterBits> maybeIndexed_;
 };

@@ -1,10 +1,12 @@
-// Two batches of the same job over the same tree, one after the other in one process: the
-// second is answered from the cached listing. Prints both times and their ratio.
+// Two batches of the same job over the same tree, one after the other in one process, as when a
+// user drops the same files twice: the second is answered from the cached listing. The first
+// batch's backup folder stays until both are over, as it would. Prints both times and their ratio.
 // Usage: bench_engine TREE   (TREE as made by make_tree.py)
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -16,16 +18,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-double runBatch(const BRVWorkflow& workflow, const std::vector<std::string>& dropped) {
+// Runs one batch and returns its time and backup folder.
+std::pair<double, std::string> runBatch(const BRVWorkflow& workflow,
+                                        const std::vector<std::string>& dropped) {
     KZBrevand batch("bench", workflow, dropped);
     const auto start = std::chrono::steady_clock::now();
     batch.run({});
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    if (!batch.backupPath().empty()) {
-        fs::remove_all(batch.backupPath());  // not timed: the next batch starts from the same tree
-    }
-    sync();  // nor does it pay for this batch's pending writes
-    return elapsed.count();
+    sync();  // not timed: the next batch does not pay for this one's pending writes
+    return {elapsed.count(), batch.backupPath()};
 }
 
 }  // namespace
@@ -43,9 +44,15 @@ int main(int argc, char** argv) {
     for (const auto& entry : fs::directory_iterator(tree / "drop")) {
         dropped.push_back(entry.path().string());
     }
-    const double first = runBatch(workflow, dropped);
-    const double second = runBatch(workflow, dropped);
-    std::printf("first batch %.3f s, second batch (cached listing) %.3f s, second/first %.2f\n",
+    const auto [first, firstBackup] = runBatch(workflow, dropped);
+    const auto [second, secondBackup] = runBatch(workflow, dropped);
+    for (const std::string& backup : {firstBackup, secondBackup}) {
+        if (!backup.empty()) {
+            fs::remove_all(backup);  // the next run starts from the same tree
+        }
+    }
+    sync();
+    std::printf("first batch %.4f s, second batch (cached listing) %.4f s, second/first %.3f\n",
                 first, second, second / first);
     return 0;
 }

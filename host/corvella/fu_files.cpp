@@ -243,6 +243,10 @@ FileResult fu_deleteFile(const std::string& path) {
 }
 
 FileResult fu_createFolder(const std::string& path) {
+    // Most folders are made where their parent already is: one mkdir, no walk up the path.
+    if (mkdir(path.c_str(), 0777) == 0) {
+        return FileResult::success();
+    }
     std::error_code error;
     std::filesystem::create_directories(path, error);
     if (error) {

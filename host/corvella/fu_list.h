@@ -67,6 +67,10 @@ class FUListCached {
                                       const std::vector<std::string>& filterStrings,
                                       bool searchInHiddenFolders,
                                       KZRecursiveProgress* recursiveProgress = nullptr);
+    // The same answer without a copy: the listing the cache holds.
+    std::shared_ptr<const std::vector<std::string>> getSharedFiles(
+        const std::string& folder, bool recursive, const std::vector<std::string>& filterStrings,
+        bool searchInHiddenFolders, KZRecursiveProgress* recursiveProgress = nullptr);
 
   private:
     struct Cache;

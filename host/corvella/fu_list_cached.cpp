@@ -60,6 +60,14 @@ std::vector<std::string> FUListCached::getFiles(const std::string& folder, bool 
                                                 const std::vector<std::string>& filterStrings,
                                                 bool searchInHiddenFolders,
                                                 KZRecursiveProgress* recursiveProgress) {
+    return *getSharedFiles(folder, recursive, filterStrings, searchInHiddenFolders,
+                           recursiveProgress);
+}
+
+Listing FUListCached::getSharedFiles(const std::string& folder, bool recursive,
+                                     const std::vector<std::string>& filterStrings,
+                                     bool searchInHiddenFolders,
+                                     KZRecursiveProgress* recursiveProgress) {
     Question question{folder, recursive, filterStrings, searchInHiddenFolders};
     std::promise<Listing> walk;
     std::shared_future<Listing> answer;
@@ -82,7 +90,7 @@ std::vector<std::string> FUListCached::getFiles(const std::string& folder, bool 
         if (recursiveProgress != nullptr) {
             recursiveProgress->report(1);
         }
-        return *listing;
+        return listing;
     }
     try {
         walk.set_value(std::make_shared<const std::vector<std::string>>(FUList::getFiles(
@@ -95,7 +103,7 @@ std::vector<std::string> FUListCached::getFiles(const std::string& folder, bool 
         walk.set_exception(std::current_exception());
         throw;
     }
-    return *answer.get();
+    return answer.get();
 }
 
 }  // namespace corvella

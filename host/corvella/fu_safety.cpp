@@ -98,11 +98,27 @@ FileResult fu_keepFileAs(const std::string& srcPath, const std::string& dstPath,
     return fu_copyFileWithProgress(srcPath, dstPath, true, callback);
 }
 
+std::optional<FileIdentity> fu_fileIdentity(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
+std::optional<FileFacts> fu_fileFacts(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return FileFacts{{info.st_dev, info.st_ino},
+                     S_ISLNK(info.st_mode),
+                     S_ISREG(info.st_mode) ? static_cast<std::int64_t>(info.st_size) : 0};
+}
+
 bool fu_isSameFile(const std::string& first, const std::string& second) {
-    struct stat a {};
-    struct stat b {};
-    return stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+    const std::optional<FileIdentity> a = fu_fileIdentity(first);
+    return a && a == fu_fileIdentity(second);
 }
 
 }  // namespace corvella

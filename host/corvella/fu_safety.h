@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,26 @@ FileResult fu_removeEmptyFolders(const std::string& path);
 // like fu_copyFileWithProgress.
 FileResult fu_keepFileAs(const std::string& srcPath, const std::string& dstPath,
                          const CopyProgress& callback);
+
+// What tells one file from another on this machine: its device and inode.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The identity of the file at `path` (links followed); none when it cannot be reached.
+std::optional<FileIdentity> fu_fileIdentity(const std::string& path);
+
+// What one look at a path, links not followed, tells of it.
+struct FileFacts {
+    FileIdentity identity;
+    bool isAlias = false;   // a symbolic link
+    std::int64_t size = 0;  // of a regular file; 0 for anything else
+};
+
+// The facts of the file at `path`; none when it cannot be reached.
+std::optional<FileFacts> fu_fileFacts(const std::string& path);
 
 // True when both paths name the same file (same device and inode; links followed).
 bool fu_isSameFile(const std::string& first, const std::string& second);

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+// Numbered jobs carried out by a few worker threads, earliest first, while the calling thread
+// takes them in order: `await(i)` returns once job i is done. A job may be kept for the calling
+// thread (it then runs inside `await`), and may have to wait for one earlier job (one that works
+// on the same file). Await jobs in increasing order.
+class OrderedWork {
+  public:
+    struct Order {
+        bool onCaller = false;             // run by await() on the calling thread
+        std::optional<std::size_t> after;  // an earlier job that must be done before this one
+    };
+
+    // Starts `threads` workers (none when every job is kept for the caller) running `job(i)`.
+    OrderedWork(std::vector<Order> orders, std::size_t threads,
+                std::function<void(std::size_t)> job);
+    // Lets the jobs already started finish, starts no other and joins the workers.
+    ~OrderedWork();
+    OrderedWork(const OrderedWork&) = delete;
+    OrderedWork& operator=(const OrderedWork&) = delete;
+
+    // Returns once job `index` is done, running it here when it is kept for the caller.
+    // Rethrows what the job threw.
+    void await(std::size_t index);
+
+  private:
+    void work();
+    // Runs job `index` on this thread and records that it is done.
+    void runJob(std::size_t index);
+    // Waits until job `index` is done or the work is stopping; true when it is done.
+    bool waitFor(std::size_t index, std::unique_lock<std::mutex>& lock);
+
+    std::vector<Order> orders_;
+    std::function<void(std::size_t)> job_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<char> done_;
+    std::vector<std::exception_ptr> errors_;
+    std::size_t next_ = 0;
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
