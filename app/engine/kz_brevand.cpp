@@ -97,7 +97,9 @@ KZBrevand::KZBrevand(std::string batchId, BRVWorkflow settings,
       n_(static_cast<std::int64_t>(filesToReplace_.size())) {}
 
 corvella::FUListCached& KZBrevand::sharedFileListCache() {
-    static corvella::FUListCached cache(30);
+    // Never destroyed: batches on other threads may still use it while the process ends, and
+    // freeing a large listing at exit is work for nothing.
+    static corvella::FUListCached& cache = *new corvella::FUListCached(30);
     return cache;
 }
 

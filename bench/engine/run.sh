@@ -4,7 +4,8 @@
 #   a) brevand-cli replace with backup on;
 #   b) find TREE -type f, the cost of listing alone;
 #   c) the same job without backup in one Python process (bench/engine/reference.py).
-# Prints a/b and a/c, then the second-batch figure of bench_engine.
+# Prints a/b and a/c, then the second-batch figure: bench_engine run ROUNDS times, each run a
+# process of its own (a new, empty listing cache), and the median of its ratios.
 # Usage: bench/engine/run.sh [ROUNDS]   (tree kept in build/bench/engine-tree; BENCH_TREE overrides)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -42,4 +43,10 @@ echo "a) brevand-cli replace, backup on: median ${ma} s  (${a[*]})"
 echo "b) find -type f:                   median ${mb} s  (${b[*]})"
 echo "c) Python reference, no backup:    median ${mc} s  (${c[*]})"
 python3 -c "print(f'a/b = {$ma / $mb:.2f} (goal at most 2.0)   a/c = {$ma / $mc:.2f} (goal at most 0.6)')"
-"$build/bench/engine/bench_engine" "$tree"
+ratios=()
+for round in $(seq "$rounds"); do
+    line=$("$build/bench/engine/bench_engine" "$tree")
+    echo "   $line"
+    ratios+=("${line##* }")
+done
+echo "second batch / first batch: median $(median "${ratios[@]}") (goal at most 0.2)  (${ratios[*]})"

@@ -202,7 +202,8 @@ class FileCopy {
         const bool keepTargetAttributes = targetExists && S_ISREG(targetInfo.st_mode);
         int error = 0;
         std::optional<TempFileBeside> temp = TempFileBeside::create(
-            dstPath_, keepTargetAttributes ? S_IRUSR | S_IWUSR : sourceInfo.st_mode & 0777, error);
+            dstPath_, (keepTargetAttributes ? targetInfo.st_mode : sourceInfo.st_mode) & 0777,
+            error);
         if (!temp) {
             return fail("cannot create a file beside the target", error);
         }
@@ -229,13 +230,21 @@ class FileCopy {
     }
 
   private:
-    // Gives the file open as `fd` the owner and permission bits of `target`. Changing the owner
-    // needs privileges: without them the copy belongs to the copying user.
+    // Gives the file open as `fd` the owner and permission bits of `target`, changing only what
+    // differs (each change is a metadata write). Changing the owner needs privileges: without
+    // them the copy belongs to the copying user.
     FileResult keepAttributes(int fd, const struct stat& target) {
-        if (fchown(fd, target.st_uid, target.st_gid) != 0 && errno != EPERM) {
+        struct stat copy {};
+        if (fstat(fd, &copy) != 0) {
+            return fail("cannot read the copy's attributes", errno);
+        }
+        const bool otherOwner = copy.st_uid != target.st_uid || copy.st_gid != target.st_gid;
+        if (otherOwner && fchown(fd, target.st_uid, target.st_gid) != 0 && errno != EPERM) {
             return fail("cannot keep the target's owner", errno);
         }
-        if (fchmod(fd, target.st_mode & 07777) != 0) {
+        // A change of owner may clear the set-user and set-group bits: set the mode after it.
+        if ((otherOwner || (copy.st_mode & 07777) != (target.st_mode & 07777)) &&
+            fchmod(fd, target.st_mode & 07777) != 0) {
             return fail("cannot keep the target's permissions", errno);
         }
         return FileResult::success();
