@@ -162,28 +162,50 @@ TEST(FuCopy, WithoutOverwriteLeavesAnExistingTargetAlone) {
     EXPECT_EQ(tree.read("dst"), "old");
 }
 
-TEST(FuCopy, OverwriteKeepsTheTargetPermissionsAndOwner) {
+// A replaced file keeps its mode whether the umask would strip bits of it or not, special bits
+// included, and (with privileges) its owner, which a change of owner must not cost those bits.
+struct KeptAttributes {
+    const char* name;
+    mode_t mode;
+    bool otherOwner;
+};
+
+class FuCopyKeepsAttributes : public ::testing::TestWithParam<KeptAttributes> {};
+
+TEST_P(FuCopyKeepsAttributes, OverwriteKeepsTheTargetModeAndOwner) {
+    const KeptAttributes& kept = GetParam();
+    const bool privileged = geteuid() == 0;
+    if (kept.otherOwner && !privileged) {
+        GTEST_SKIP() << "changing a file's owner needs privileges";
+    }
     TempTree tree;
     const std::string source = tree.write("src", "new content");
     const std::string target = tree.write("dst", "old");
     fs::permissions(source, fs::perms(0755));
-    fs::permissions(target, fs::perms(0640));
-    const bool privileged = geteuid() == 0;
-    if (privileged) {
+    if (kept.otherOwner) {
         ASSERT_EQ(chown(target.c_str(), 1234, 5678), 0);
     }
+    ASSERT_EQ(chmod(target.c_str(), kept.mode), 0);
     const FileResult result = fu_copyFile(source, target, true);
     ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_EQ(tree.read("dst"), "new content");
-    EXPECT_EQ(permissionBits(target), 0640u);
-    if (privileged) {
-        struct stat info {};
-        ASSERT_EQ(stat(target.c_str(), &info), 0);
-        EXPECT_EQ(info.st_uid, 1234u);
-        EXPECT_EQ(info.st_gid, 5678u);
-    }
+    EXPECT_EQ(permissionBits(target), kept.mode);
+    struct stat info {};
+    ASSERT_EQ(stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kept.otherOwner ? 1234u : geteuid());
+    EXPECT_EQ(info.st_gid, kept.otherOwner ? 5678u : getegid());
     EXPECT_EQ(namesIn(tree.path()), (std::vector<std::string>{"dst", "src"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FuCopyKeepsAttributes,
+    ::testing::Values(KeptAttributes{"GroupReadable", 0640, false},
+                      KeptAttributes{"WorldWritableBeyondTheUmask", 0666, false},
+                      KeptAttributes{"ReadOnly", 0444, false},
+                      KeptAttributes{"SetGroupId", 02755, false},
+                      KeptAttributes{"OtherOwner", 0640, true},
+                      KeptAttributes{"OtherOwnerSetUserId", 04755, true}),
+    [](const ::testing::TestParamInfo<KeptAttributes>& param) { return param.param.name; });
 
 TEST(FuCopy, OverwriteReplacesALinkInsteadOfWritingThroughIt) {
     TempTree tree;

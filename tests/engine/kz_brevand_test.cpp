@@ -10,6 +10,7 @@
 
 #include "corvella/dates.h"
 #include "corvella/pakkon.h"
+#include "engine/batch_texts.h"
 #include "engine/dropped_paths.h"
 #include "engine/recording_delegate.h"
 #include "support/temp_tree.h"
@@ -223,6 +224,80 @@ TEST_F(BatchTest, BackupFolderStaysWhenTheZipCannotBeCopiedIntoTheSearchFolder) 
         EXPECT_EQ(tree.read("search/" + zip), "mine");
     }
     EXPECT_NE(output.find("Could not zip the backup folder"), std::string::npos);
+}
+
+TEST_F(BatchTest, TwoDroppedFilesOfOneNameKeepTheOriginalInTheBackup) {
+    workflow.preferences.backupOriginalFiles = true;
+    tree.write("search/a/x.png", "original-a");
+    tree.write("search/b/x.png", "original-b");
+    runBatch({tree.write("drop/1/x.png", "first"), tree.write("drop/2/x.png", "second")});
+
+    const auto backups = searchEntriesStartingWith("Backup Files ");
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(tree.read("search/" + backups[0] + "/a/x.png"), "original-a");
+    EXPECT_EQ(tree.read("search/" + backups[0] + "/b/x.png"), "original-b");
+    EXPECT_EQ(tree.read("search/a/x.png"), "second");
+    EXPECT_EQ(tree.read("search/b/x.png"), "second");
+    EXPECT_EQ(engine->filesToZip().size(), 2u);
+    EXPECT_EQ(engine->totalCount(), 4);
+}
+
+// Many matches are replaced a few at a time; their reports still come in the batch's order.
+TEST_F(BatchTest, ManyMatchesReportInOrder) {
+    workflow.preferences.backupOriginalFiles = true;
+    constexpr int kMatches = 40;
+    for (int i = 0; i < kMatches; ++i) {
+        tree.write("search/" + std::to_string(i) + "/x.png", "old");
+        tree.write("search/" + std::to_string(i) + "/y.png", "old");
+    }
+    const auto delegate =
+        runBatch({tree.write("drop/x.png", "new x"), tree.write("drop/y.png", "new y")});
+
+    // Each match in turn: its backup (a link, done at once), then its copy from start to end.
+    std::vector<std::string> expected;
+    for (const std::string name : {"x.png", "y.png"}) {
+        const std::int64_t file = name == "x.png" ? 1 : 2;
+        expected.push_back("Replacing:\n" + name);
+        for (std::int64_t match = 1; match <= kMatches; ++match) {
+            const batch_texts::CopyProgressSpan span{file, match, 2, kMatches, true};
+            for (const double value : {span.backupCopy(1), span.replaceCopy(0), span.replaceCopy(1),
+                                       span.replaceCopy(1)}) {
+                expected.push_back(std::to_string(value));
+            }
+        }
+    }
+    std::vector<std::string> received;
+    for (const Report& report : delegate->reports()) {
+        if (report.kind == Report::status && report.phase.rfind("Replacing:", 0) == 0) {
+            received.push_back(report.phase);
+        }
+        if (report.kind == Report::progress && report.batchId.empty() && report.percentage) {
+            received.push_back(std::to_string(*report.percentage));
+        }
+    }
+    EXPECT_EQ(received, expected);
+    for (int i = 0; i < kMatches; ++i) {
+        EXPECT_EQ(tree.read("search/" + std::to_string(i) + "/y.png"), "new y");
+    }
+    EXPECT_EQ(engine->totalCount(), 2 * kMatches);
+    EXPECT_EQ(engine->filesToZip().size(), 2u * kMatches);
+}
+
+// A large file's copies report their progress as they go, between the start and the end.
+TEST_F(BatchTest, LargeFileReportsProgressWhileItIsCopied) {
+    tree.write("search/a/big.bin", "old");
+    const std::string content(9 * 1024 * 1024, 'b');
+    const auto delegate = runBatch({tree.write("drop/big.bin", content)});
+
+    std::vector<double> copyProgress;
+    for (const Report& report : delegate->reports()) {
+        if (report.kind == Report::progress && report.batchId.empty() && report.percentage) {
+            copyProgress.push_back(*report.percentage);
+        }
+    }
+    EXPECT_TRUE(std::any_of(copyProgress.begin(), copyProgress.end(),
+                            [](double value) { return value > 0 && value < 1; }));
+    EXPECT_EQ(tree.read("search/a/big.bin"), content);
 }
 
 TEST_F(BatchTest, NoOverwriteWithoutItsBackup) {
