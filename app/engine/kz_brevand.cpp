@@ -61,6 +61,7 @@ struct KZBrevand::Replacement {
     batch_texts::CopyProgressSpan span{};
     std::string backupCopy;  // where the original is kept; empty without backup
     bool live = false;
+    bool afterEarlier = false;                    // waits for every earlier replacement
     std::optional<std::size_t> sameTargetBefore;  // an earlier replacement of the same file
 
     // The outcome.
@@ -205,8 +206,12 @@ void KZBrevand::planReplacements(Run& run) {
         });
 
     std::unordered_map<std::string, std::size_t> lastReplacementOf;
+    std::unordered_set<std::string> namesSeen;
     for (std::size_t k = 0; k < filesToReplace_.size(); ++k) {
         const std::string& dropped = filesToReplace_[k];
+        // Dropped files of one name replace the same files, and one may be among the others'
+        // matches: such a file's replacements wait for every earlier one, as if made one by one.
+        const bool repeatedName = !namesSeen.insert(name_match::comparableName(names[k])).second;
         const std::optional<corvella::FileIdentity> droppedIdentity =
             corvella::fu_fileIdentity(dropped);
         std::vector<std::pair<std::string, std::int64_t>> matches;  // each with its size
@@ -234,6 +239,7 @@ void KZBrevand::planReplacements(Run& run) {
                     backupPath_ + "/" + relativeTo(searchFolder_, replacement.target);
             }
             replacement.live = live;
+            replacement.afterEarlier = repeatedName;
             const auto [last, added] = lastReplacementOf.try_emplace(replacement.target, first + j);
             if (!added) {
                 replacement.sameTargetBefore = last->second;
@@ -249,7 +255,7 @@ void KZBrevand::replaceAll(Run& run) {
     std::vector<OrderedWork::Order> orders;
     orders.reserve(run.replacements.size());
     for (const Replacement& replacement : run.replacements) {
-        orders.push_back({replacement.live, replacement.sameTargetBefore});
+        orders.push_back({replacement.live, replacement.afterEarlier});
     }
     OrderedWork work(std::move(orders), kCopyThreads,
                      [&](std::size_t i) { carryOut(run, run.replacements[i]); });

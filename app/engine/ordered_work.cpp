@@ -31,14 +31,11 @@ OrderedWork::~OrderedWork() {
 
 void OrderedWork::await(std::size_t index) {
     if (orders_[index].onCaller) {
-        if (const auto after = orders_[index].after) {
-            std::unique_lock lock(mutex_);
-            waitFor(*after, lock);
-        }
+        // Every earlier job was awaited before this one.
         runJob(index);
     }
     std::unique_lock lock(mutex_);
-    waitFor(index, lock);
+    changed_.wait(lock, [&] { return done_[index] != 0; });
     if (errors_[index]) {
         std::rethrow_exception(errors_[index]);
     }
@@ -56,7 +53,7 @@ void OrderedWork::work() {
                 return;
             }
             index = next_++;
-            if (const auto after = orders_[index].after; after && !waitFor(*after, lock)) {
+            if (orders_[index].afterEarlier && !waitUntilDone(index, lock)) {
                 return;
             }
         }
@@ -75,11 +72,14 @@ void OrderedWork::runJob(std::size_t index) {
         std::lock_guard lock(mutex_);
         done_[index] = 1;
         errors_[index] = error;
+        while (doneBefore_ < done_.size() && done_[doneBefore_] != 0) {
+            ++doneBefore_;
+        }
     }
     changed_.notify_all();
 }
 
-bool OrderedWork::waitFor(std::size_t index, std::unique_lock<std::mutex>& lock) {
-    changed_.wait(lock, [&] { return done_[index] != 0 || stopping_; });
-    return done_[index] != 0;
+bool OrderedWork::waitUntilDone(std::size_t end, std::unique_lock<std::mutex>& lock) {
+    changed_.wait(lock, [&] { return doneBefore_ >= end || stopping_; });
+    return doneBefore_ >= end;
 }

@@ -5,19 +5,18 @@
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <vector>
 
 // Numbered jobs carried out by a few worker threads, earliest first, while the calling thread
 // takes them in order: `await(i)` returns once job i is done. A job may be kept for the calling
-// thread (it then runs inside `await`), and may have to wait for one earlier job (one that works
-// on the same file). Await jobs in increasing order.
+// thread (it then runs inside `await`), and may have to wait until every earlier job is done (one
+// that works on files earlier jobs use). Await jobs in increasing order.
 class OrderedWork {
   public:
     struct Order {
-        bool onCaller = false;             // run by await() on the calling thread
-        std::optional<std::size_t> after;  // an earlier job that must be done before this one
+        bool onCaller = false;      // run by await() on the calling thread
+        bool afterEarlier = false;  // starts only once every earlier job is done
     };
 
     // Starts `threads` workers (none when every job is kept for the caller) running `job(i)`.
@@ -36,14 +35,15 @@ class OrderedWork {
     void work();
     // Runs job `index` on this thread and records that it is done.
     void runJob(std::size_t index);
-    // Waits until job `index` is done or the work is stopping; true when it is done.
-    bool waitFor(std::size_t index, std::unique_lock<std::mutex>& lock);
+    // Waits until the jobs before `end` are done or the work is stopping; true when they are.
+    bool waitUntilDone(std::size_t end, std::unique_lock<std::mutex>& lock);
 
     std::vector<Order> orders_;
     std::function<void(std::size_t)> job_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<char> done_;
+    std::size_t doneBefore_ = 0;  // every job before it is done
     std::vector<std::exception_ptr> errors_;
     std::size_t next_ = 0;
     bool stopping_ = false;

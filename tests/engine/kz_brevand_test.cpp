@@ -226,20 +226,27 @@ TEST_F(BatchTest, BackupFolderStaysWhenTheZipCannotBeCopiedIntoTheSearchFolder) 
     EXPECT_NE(output.find("Could not zip the backup folder"), std::string::npos);
 }
 
-TEST_F(BatchTest, TwoDroppedFilesOfOneNameKeepTheOriginalInTheBackup) {
+// Dropped files of one name replace the same files one after the other: the last one dropped
+// stays, and the backup keeps each original, not an earlier replacement.
+TEST_F(BatchTest, DroppedFilesOfOneNameReplaceInDropOrderAndKeepTheOriginals) {
     workflow.preferences.backupOriginalFiles = true;
-    tree.write("search/a/x.png", "original-a");
-    tree.write("search/b/x.png", "original-b");
-    runBatch({tree.write("drop/1/x.png", "first"), tree.write("drop/2/x.png", "second")});
+    constexpr int kMatches = 20;
+    for (int i = 0; i < kMatches; ++i) {
+        tree.write("search/" + std::to_string(i) + "/x.png", "original " + std::to_string(i));
+    }
+    runBatch({tree.write("drop/1/x.png", "first"), tree.write("drop/2/x.png", "second"),
+              tree.write("drop/3/x.png", "third")});
 
     const auto backups = searchEntriesStartingWith("Backup Files ");
     ASSERT_EQ(backups.size(), 1u);
-    EXPECT_EQ(tree.read("search/" + backups[0] + "/a/x.png"), "original-a");
-    EXPECT_EQ(tree.read("search/" + backups[0] + "/b/x.png"), "original-b");
-    EXPECT_EQ(tree.read("search/a/x.png"), "second");
-    EXPECT_EQ(tree.read("search/b/x.png"), "second");
-    EXPECT_EQ(engine->filesToZip().size(), 2u);
-    EXPECT_EQ(engine->totalCount(), 4);
+    for (int i = 0; i < kMatches; ++i) {
+        const std::string relative = std::to_string(i) + "/x.png";
+        EXPECT_EQ(tree.read("search/" + relative), "third");
+        EXPECT_EQ(tree.read("search/" + backups[0] + "/" + relative),
+                  "original " + std::to_string(i));
+    }
+    EXPECT_EQ(engine->filesToZip().size(), std::size_t{kMatches});
+    EXPECT_EQ(engine->totalCount(), 3 * kMatches);
 }
 
 // Many matches are replaced a few at a time; their reports still come in the batch's order.

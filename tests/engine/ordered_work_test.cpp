@@ -38,30 +38,31 @@ TEST(OrderedWork, KeptJobsRunOnTheCallingThreadAndOthersDoNot) {
     }
 }
 
-// A job that works on the same file as an earlier one starts only once that one is over, even
-// when the earlier one is slow or kept for the calling thread.
-TEST(OrderedWork, JobWaitsForTheEarlierJobItFollows) {
+// A job that works on files earlier jobs use starts only once every earlier job is over, even
+// when one of them is slow or kept for the calling thread.
+TEST(OrderedWork, JobWaitsForEveryEarlierJob) {
     struct Case {
-        bool earlierOnCaller;
+        std::size_t slow;
+        bool slowOnCaller;
     };
-    for (const Case c : {Case{false}, Case{true}}) {
-        std::vector<OrderedWork::Order> orders(4);
-        orders[0].onCaller = c.earlierOnCaller;
-        orders[3].after = 0;
-        std::atomic<bool> earlierDone{false};
+    for (const Case c : {Case{0, false}, Case{2, false}, Case{1, true}}) {
+        std::vector<OrderedWork::Order> orders(5);
+        orders[c.slow].onCaller = c.slowOnCaller;
+        orders[3].afterEarlier = true;
+        std::atomic<bool> slowDone{false};
         std::atomic<bool> startedTooSoon{false};
         OrderedWork work(orders, 3, [&](std::size_t i) {
-            if (i == 0) {
+            if (i == c.slow) {
                 std::this_thread::sleep_for(30ms);
-                earlierDone = true;
-            } else if (i == 3 && !earlierDone) {
+                slowDone = true;
+            } else if (i == 3 && !slowDone) {
                 startedTooSoon = true;
             }
         });
         for (std::size_t i = 0; i < orders.size(); ++i) {
             work.await(i);
         }
-        EXPECT_FALSE(startedTooSoon) << "earlier job on the caller: " << c.earlierOnCaller;
+        EXPECT_FALSE(startedTooSoon) << "slow job " << c.slow;
     }
 }
 
@@ -83,7 +84,7 @@ TEST(OrderedWork, EndsWithoutWaitingForJobsNotStarted) {
     std::atomic<int> started{0};
     std::vector<OrderedWork::Order> orders(200);
     orders[1].onCaller = true;
-    orders[150].after = 1;  // would wait forever for a job nobody runs
+    orders[150].afterEarlier = true;  // would wait forever for job 1, which nobody runs
     {
         OrderedWork work(orders, 2, [&](std::size_t) {
             ++started;
