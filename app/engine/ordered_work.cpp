@@ -35,7 +35,9 @@ void OrderedWork::await(std::size_t index) {
         runJob(index);
     }
     std::unique_lock lock(mutex_);
+    awaited_ = index;
     changed_.wait(lock, [&] { return done_[index] != 0; });
+    awaited_ = kNone;
     if (errors_[index]) {
         std::rethrow_exception(errors_[index]);
     }
@@ -68,6 +70,7 @@ void OrderedWork::runJob(std::size_t index) {
     } catch (...) {
         error = std::current_exception();
     }
+    bool wake = false;
     {
         std::lock_guard lock(mutex_);
         done_[index] = 1;
@@ -75,11 +78,17 @@ void OrderedWork::runJob(std::size_t index) {
         while (doneBefore_ < done_.size() && done_[doneBefore_] != 0) {
             ++doneBefore_;
         }
+        // Waking only a thread that waits for this job saves a switch per job.
+        wake = index == awaited_ || workersWaiting_ > 0;
     }
-    changed_.notify_all();
+    if (wake) {
+        changed_.notify_all();
+    }
 }
 
 bool OrderedWork::waitUntilDone(std::size_t end, std::unique_lock<std::mutex>& lock) {
+    ++workersWaiting_;
     changed_.wait(lock, [&] { return doneBefore_ >= end || stopping_; });
+    --workersWaiting_;
     return doneBefore_ >= end;
 }

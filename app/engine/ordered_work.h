@@ -44,6 +44,9 @@ class OrderedWork {
     std::condition_variable changed_;
     std::vector<char> done_;
     std::size_t doneBefore_ = 0;  // every job before it is done
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t awaited_ = kNone;  // the job the calling thread waits for
+    std::size_t workersWaiting_ = 0;
     std::vector<std::exception_ptr> errors_;
     std::size_t next_ = 0;
     bool stopping_ = false;

@@ -154,7 +154,7 @@ class Walker {
         switch (classify(frame.fd.get(), entry)) {
             case EntryKind::file:
                 if (passesFilter(entry.name, filterStrings_)) {
-                    files_.push_back(path_ + "/" + entry.name);
+                    files_.push_back(childPath(entry.name));
                 }
                 break;
             case EntryKind::folder:
@@ -168,6 +168,14 @@ class Walker {
     }
 
     // O_NOFOLLOW keeps the walk inside the tree even when a folder is swapped for a link.
+    // The path of an entry of the current folder, made in one allocation.
+    std::string childPath(const std::string& name) const {
+        std::string path;
+        path.reserve(path_.size() + 1 + name.size());
+        path.append(path_).append(1, '/').append(name);
+        return path;
+    }
+
     void descend(int parentFd, const std::string& name) {
         UniqueFd fd(
             openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
