@@ -63,9 +63,10 @@ struct KZBrevand::Replacement {
     bool live = false;
     bool afterEarlier = false;                    // waits for every earlier replacement
     std::optional<std::size_t> sameTargetBefore;  // an earlier replacement of the same file
+    // The match's size as planned; read again when an earlier replacement changed the file.
+    std::int64_t sizeBefore = 0;
 
     // The outcome.
-    std::int64_t sizeBefore = 0;
     bool backupKept = false;  // the original is in the backup folder (kept here or before)
     bool backedUpHere = false;
     std::vector<double> backupProgress;
@@ -279,9 +280,9 @@ void KZBrevand::replaceAll(Run& run) {
 void KZBrevand::carryOut(Run& run, Replacement& replacement) {
     const std::string& dropped = filesToReplace_[replacement.dropped];
     // Progress of a live copy goes out at once; a worker's is recorded for `account`.
+    using SpanValue = double (batch_texts::CopyProgressSpan::*)(double) const;
     const auto progressInto = [&replacement, this](std::vector<double>& record,
-                                                   double (batch_texts::CopyProgressSpan::*toBatch)(
-                                                       double) const) -> corvella::CopyProgress {
+                                                   SpanValue toBatch) -> corvella::CopyProgress {
         return [&replacement, &record, toBatch, this](double fraction) {
             if (replacement.live) {
                 reportProgress("", (replacement.span.*toBatch)(fraction));
