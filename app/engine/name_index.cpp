@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include <QByteArray>
@@ -73,10 +74,21 @@ std::shared_ptr<const NameHashes> nameHashesOf(
             }
         }
     }
-    auto hashes = std::make_shared<NameHashes>();
-    hashes->reserve(listing->size());
-    for (const std::string& path : *listing) {
-        hashes->push_back(nameHash(fileNameOf(path)));
+    auto hashes = std::make_shared<NameHashes>(listing->size());
+    const auto hashRange = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            (*hashes)[i] = nameHash(fileNameOf((*listing)[i]));
+        }
+    };
+    // A large listing is hashed in two halves at once: the walk that made it left a core idle.
+    constexpr std::size_t kHalvedFrom = 50'000;
+    if (listing->size() >= kHalvedFrom && std::thread::hardware_concurrency() > 1) {
+        const std::size_t half = listing->size() / 2;
+        std::thread secondHalf(hashRange, half, listing->size());
+        hashRange(0, half);
+        secondHalf.join();
+    } else {
+        hashRange(0, listing->size());
     }
     std::lock_guard lock(mutex);
     known.emplace_back(listing, hashes);
