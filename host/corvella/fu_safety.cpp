@@ -116,9 +116,4 @@ std::optional<FileFacts> fu_fileFacts(const std::string& path) {
                      S_ISREG(info.st_mode) ? static_cast<std::int64_t>(info.st_size) : 0};
 }
 
-bool fu_isSameFile(const std::string& first, const std::string& second) {
-    const std::optional<FileIdentity> a = fu_fileIdentity(first);
-    return a && a == fu_fileIdentity(second);
-}
-
 }  // namespace corvella

@@ -50,9 +50,6 @@ struct FileFacts {
 // The facts of the file at `path`; none when it cannot be reached.
 std::optional<FileFacts> fu_fileFacts(const std::string& path);
 
-// True when both paths name the same file (same device and inode; links followed).
-bool fu_isSameFile(const std::string& first, const std::string& second);
-
 // Writes every pending change of the file systems holding these paths to disk (each file system
 // once), so that what was copied there survives a crash before its sources are removed.
 FileResult fu_syncFileSystems(const std::vector<std::string>& paths);

@@ -59,14 +59,30 @@ TEST(FuSafety, KeptFileKeepsTheOriginalWhenItIsOverwritten) {
     EXPECT_FALSE(corvella::fu_keepFileAs(tree.path("missing"), tree.path("backup/m"), {}).ok());
 }
 
-TEST(FuSafety, SameFileAndSync) {
+TEST(FuSafety, IdentityFactsAndSync) {
     TempTree tree;
-    const std::string a = tree.write("a", "1");
-    const std::string b = tree.write("b", "1");
+    const std::string a = tree.write("a", "123");
+    const std::string b = tree.write("b", "123");
     fs::create_hard_link(a, tree.path("a-link"));
-    EXPECT_TRUE(corvella::fu_isSameFile(a, tree.path("a-link")));
-    EXPECT_FALSE(corvella::fu_isSameFile(a, b));
-    EXPECT_FALSE(corvella::fu_isSameFile(a, tree.path("missing")));
+    fs::create_symlink(a, tree.path("a-symlink"));
+    EXPECT_EQ(corvella::fu_fileIdentity(a), corvella::fu_fileIdentity(tree.path("a-link")));
+    EXPECT_EQ(corvella::fu_fileIdentity(a), corvella::fu_fileIdentity(tree.path("a-symlink")));
+    EXPECT_NE(corvella::fu_fileIdentity(a), corvella::fu_fileIdentity(b));
+    EXPECT_FALSE(corvella::fu_fileIdentity(tree.path("missing")));
+
+    // Facts are of the path itself: a symbolic link is an alias with an identity of its own.
+    const auto file = corvella::fu_fileFacts(a);
+    ASSERT_TRUE(file);
+    EXPECT_FALSE(file->isAlias);
+    EXPECT_EQ(file->size, 3);
+    const auto link = corvella::fu_fileFacts(tree.path("a-symlink"));
+    ASSERT_TRUE(link);
+    EXPECT_TRUE(link->isAlias);
+    EXPECT_NE(link->identity, file->identity);
+    EXPECT_EQ(link->size, 0);
+    EXPECT_EQ(corvella::fu_fileFacts(tree.path())->size, 0);
+    EXPECT_FALSE(corvella::fu_fileFacts(tree.path("missing")));
+
     EXPECT_TRUE(corvella::fu_syncFileSystems({tree.path(), tree.path("missing")}).ok());
 }
 
