@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QString>
 #include <QUrl>
 
@@ -79,6 +81,13 @@ FileResult FileUrl::moveToTrash() const {
     struct stat info {};
     if (lstat(path_.c_str(), &info) != 0) {
         return systemFailure(what, errno);
+    }
+    // Qt makes the home trash inside the data folder but not that folder itself: were it missing
+    // (a new account), the trash would silently become the working folder.
+    const QString dataFolder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dataFolder.isEmpty() || !QDir().mkpath(dataFolder)) {
+        return FileResult::failure(what + ": no data folder to keep the trash in");
     }
     QFile file(QString::fromStdString(path_));
     if (!file.moveToTrash()) {

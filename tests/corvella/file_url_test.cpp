@@ -4,12 +4,14 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <QStandardPaths>
 
 #include "support/temp_tree.h"
 
 namespace corvella {
 namespace {
 
+namespace fs = std::filesystem;
 using testsupport::TempTree;
 
 TEST(FileUrlPath, IsAbsoluteAndNormal) {
@@ -95,9 +97,15 @@ TEST(FileUrlExists, HonoursTheMinimumSize) {
 TEST(FileUrlTrash, MovesAwayAndReportsMissingFiles) {
     TempTree tree;
     tree.write("trash me.txt", "x");
+    // This run's home is new: its data folder, where the trash lives, does not exist yet.
+    const std::string dataFolder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString();
+    ASSERT_FALSE(fs::exists(dataFolder));
     const FileResult moved = url(tree.path("trash me.txt")).moveToTrash();
     ASSERT_TRUE(moved.ok()) << moved.error();
     EXPECT_FALSE(tree.exists("trash me.txt"));
+    EXPECT_TRUE(fs::exists(dataFolder + "/Trash/files/trash me.txt"));
+    EXPECT_FALSE(fs::exists("files/trash me.txt")) << "trashed into the working folder";
     const FileResult missing = url(tree.path("missing")).moveToTrash();
     EXPECT_FALSE(missing.ok());
     EXPECT_NE(missing.error().find(tree.path("missing")), std::string::npos) << missing.error();
