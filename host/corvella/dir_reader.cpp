@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace corvella {
 namespace {
@@ -14,6 +16,16 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 
 bool isDotOrDotDot(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+unsigned char typeOfMode(mode_t mode) {
+    if (S_ISREG(mode)) {
+        return DT_REG;
+    }
+    if (S_ISDIR(mode)) {
+        return DT_DIR;
+    }
+    return S_ISLNK(mode) ? DT_LNK : DT_UNKNOWN;
 }
 
 }  // namespace
@@ -50,6 +62,17 @@ int DirReader::read(int dirFd, std::vector<DirEntry>& entries) {
     std::sort(entries.begin(), entries.end(),
               [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     return 0;
+}
+
+unsigned char entryType(int dirFd, const DirEntry& entry) {
+    if (entry.type != DT_UNKNOWN) {
+        return entry.type;
+    }
+    struct stat info {};
+    if (fstatat(dirFd, entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return DT_UNKNOWN;
+    }
+    return typeOfMode(info.st_mode);
 }
 
 }  // namespace corvella

@@ -27,4 +27,9 @@ class DirReader {
     std::vector<char> buffer_;
 };
 
+// The type of an entry of the folder open as `dirFd`: the one its folder entry records or, when
+// the file system does not say, what a look at the entry itself (a link is not followed) tells:
+// DT_REG, DT_DIR or DT_LNK, and DT_UNKNOWN for anything else or an entry that vanished.
+unsigned char entryType(int dirFd, const DirEntry& entry);
+
 }  // namespace corvella

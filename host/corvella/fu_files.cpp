@@ -24,15 +24,6 @@ std::string joinPath(const std::string& folder, const std::string& name) {
     return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
-bool isFolderEntry(int dirFd, const DirEntry& entry) {
-    if (entry.type != DT_UNKNOWN) {
-        return entry.type == DT_DIR;
-    }
-    struct stat info {};
-    return fstatat(dirFd, entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-           S_ISDIR(info.st_mode);
-}
-
 // Removes everything inside the folder open as `dirFd` (at `path`, for messages), never
 // following a symbolic link.
 FileResult removeContents(int dirFd, const std::string& path, DirReader& reader) {
@@ -42,7 +33,7 @@ FileResult removeContents(int dirFd, const std::string& path, DirReader& reader)
     }
     for (const DirEntry& entry : entries) {
         const std::string entryPath = joinPath(path, entry.name);
-        const bool isFolder = isFolderEntry(dirFd, entry);
+        const bool isFolder = entryType(dirFd, entry) == DT_DIR;
         if (isFolder) {
             UniqueFd child(
                 openat(dirFd, entry.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));

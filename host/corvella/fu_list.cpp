@@ -31,28 +31,12 @@ EntryKind kindOfType(unsigned char type) {
     }
 }
 
-unsigned char typeOfMode(mode_t mode) {
-    if (S_ISREG(mode)) {
-        return DT_REG;
-    }
-    if (S_ISDIR(mode)) {
-        return DT_DIR;
-    }
-    return S_ISLNK(mode) ? DT_LNK : DT_UNKNOWN;
-}
-
 // Classifies an entry of the folder open as `dirFd` from the type its folder entry records; the
 // entry is stat'ed only when that type is unknown, and a link once to see whether it leads to a
 // folder.
 EntryKind classify(int dirFd, const DirEntry& entry) {
-    unsigned char type = entry.type;
+    const unsigned char type = entryType(dirFd, entry);
     struct stat info {};
-    if (type == DT_UNKNOWN) {
-        if (fstatat(dirFd, entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            return EntryKind::skipped;
-        }
-        type = typeOfMode(info.st_mode);
-    }
     if (type == DT_LNK && fstatat(dirFd, entry.name.c_str(), &info, 0) == 0 &&
         S_ISDIR(info.st_mode)) {
         return EntryKind::skipped;

@@ -24,12 +24,7 @@ bool removeEmptyChildren(int dirFd, DirReader& reader) {
     }
     bool empty = true;
     for (const DirEntry& entry : entries) {
-        struct stat info {};
-        const bool folder = entry.type == DT_DIR ||
-                            (entry.type == DT_UNKNOWN &&
-                             fstatat(dirFd, entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-                             S_ISDIR(info.st_mode));
-        if (!folder) {
+        if (entryType(dirFd, entry) != DT_DIR) {
             empty = false;
             continue;
         }
