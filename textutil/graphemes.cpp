@@ -1,30 +1,12 @@
 #include "textutil/graphemes.h"
 
-#include <unicode/brkiter.h>
-#include <unicode/locid.h>
-#include <unicode/utext.h>
+#include "textutil/icu_text.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace textutil {
 
 namespace {
-
-// One character break iterator per thread: creating one is far more costly than reusing it.
-icu::BreakIterator* characterBreaker() {
-    thread_local std::unique_ptr<icu::BreakIterator> breaker = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> made(
-            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-        return U_SUCCESS(status) ? std::move(made) : nullptr;
-    }();
-    return breaker.get();
-}
-
-struct UTextCloser {
-    void operator()(UText* text) const { utext_close(text); }
-};
 
 // ASCII text breaks after every byte except inside a carriage return and line feed pair.
 void asciiBounds(std::string_view text, std::vector<std::size_t>& bounds) {
@@ -40,9 +22,10 @@ void asciiBounds(std::string_view text, std::vector<std::size_t>& bounds) {
 // Falls back to one character per byte when ICU cannot segment the text.
 void icuBounds(std::string_view text, std::vector<std::size_t>& bounds) {
     UErrorCode status = U_ZERO_ERROR;
-    icu::BreakIterator* breaker = characterBreaker();
-    std::unique_ptr<UText, UTextCloser> utext(
-        utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status));
+    icu::BreakIterator* breaker =
+        icu_text::threadBreaker<&icu::BreakIterator::createCharacterInstance,
+                                &icu::Locale::getRoot>();
+    const icu_text::UTextPtr utext = icu_text::openUtf8(text, status);
     if (breaker != nullptr && U_SUCCESS(status)) {
         breaker->setText(utext.get(), status);
     }

@@ -1,25 +1,14 @@
 #include "textutil/text_regex.h"
 
+#include "textutil/icu_text.h"
 #include "textutil/text_match.h"
 #include "textutil/unicode_forms.h"
 
 #include <unicode/regex.h>
-#include <unicode/utext.h>
 
 namespace textutil {
 
 namespace {
-
-struct UTextCloser {
-    void operator()(UText* text) const { utext_close(text); }
-};
-
-using UTextPtr = std::unique_ptr<UText, UTextCloser>;
-
-UTextPtr openText(std::string_view text, UErrorCode& status) {
-    return UTextPtr(
-        utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status));
-}
 
 bool isPlainAscii(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -63,7 +52,7 @@ TextRegex::~TextRegex() = default;
 std::vector<TextRange> TextRegex::matches(std::string_view text) const {
     std::vector<TextRange> found;
     UErrorCode status = U_ZERO_ERROR;
-    UTextPtr utext = openText(text, status);
+    const icu_text::UTextPtr utext = icu_text::openUtf8(text, status);
     std::unique_ptr<icu::RegexMatcher> matcher(pattern_->matcher(status));
     if (U_FAILURE(status) || !matcher) {
         return found;
@@ -82,7 +71,7 @@ std::vector<TextRange> TextRegex::matches(std::string_view text) const {
 
 bool TextRegex::matchesWhole(std::string_view text) const {
     UErrorCode status = U_ZERO_ERROR;
-    UTextPtr utext = openText(text, status);
+    const icu_text::UTextPtr utext = icu_text::openUtf8(text, status);
     std::unique_ptr<icu::RegexMatcher> matcher(pattern_->matcher(status));
     if (U_FAILURE(status) || !matcher) {
         return false;

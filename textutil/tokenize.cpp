@@ -1,15 +1,13 @@
 #include "textutil/tokenize.h"
 
 #include "textutil/graphemes.h"
+#include "textutil/icu_text.h"
 #include "textutil/line_wrapping.h"
 #include "textutil/replace.h"
 #include "textutil/su.h"
 #include "textutil/text_regex.h"
 
-#include <unicode/brkiter.h>
-#include <unicode/locid.h>
 #include <unicode/uchar.h>
-#include <unicode/utext.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -49,21 +47,6 @@ bool isAlphanumeric(std::string_view character) {
     return c >= 0 && (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
 }
 
-struct UTextCloser {
-    void operator()(UText* text) const { utext_close(text); }
-};
-
-// One word break iterator of the user's locale per thread.
-icu::BreakIterator* wordBreaker() {
-    thread_local std::unique_ptr<icu::BreakIterator> breaker = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> made(
-            icu::BreakIterator::createWordInstance(icu::Locale::getDefault(), status));
-        return U_SUCCESS(status) ? std::move(made) : nullptr;
-    }();
-    return breaker.get();
-}
-
 }  // namespace
 
 StringList wordList(std::string_view s) {
@@ -80,10 +63,10 @@ StringList SU::split(std::string_view s, std::string_view /*withChar*/) {
 }
 
 int wordCount(std::string_view s) {
-    icu::BreakIterator* breaker = wordBreaker();
+    icu::BreakIterator* breaker = icu_text::threadBreaker<&icu::BreakIterator::createWordInstance,
+                                                          &icu::Locale::getDefault>();
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UText, UTextCloser> text(
-        utext_openUTF8(nullptr, s.data(), static_cast<int64_t>(s.size()), &status));
+    const icu_text::UTextPtr text = icu_text::openUtf8(s, status);
     if (breaker == nullptr || U_FAILURE(status)) {
         return 0;
     }
