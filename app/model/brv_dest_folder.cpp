@@ -6,7 +6,6 @@
 #include "corvella/json.h"
 #include "corvella/kz_id.h"
 #include "model/hash_combiner.h"
-#include "model/json_list.h"
 
 namespace {
 
@@ -80,7 +79,7 @@ corvella::OrderedJson BRVDestFolder::toJson() const {
         json.set("destinationFolderUrl", corvella::jsonFromUrl(*destinationFolderUrl));
     }
     json.set("isConditional", isConditional);
-    json.set("conditionsList", encodeJsonList(conditionsList));
+    json.set("conditionsList", corvella::jsonFromList(conditionsList));
     return json;
 }
 
@@ -95,7 +94,7 @@ std::optional<BRVDestFolder> BRVDestFolder::fromJson(const QJsonValue& json) {
     }
     folder.destinationFolderUrl = corvella::urlFromJson(object.value("destinationFolderUrl"));
     folder.isConditional = corvella::boolFromJson(object.value("isConditional")).value_or(false);
-    folder.conditionsList = decodeJsonList<Condition>(object.value("conditionsList"))
+    folder.conditionsList = corvella::listFromJson<Condition>(object.value("conditionsList"))
                                 .value_or(std::vector<Condition>{});
     return folder;
 }

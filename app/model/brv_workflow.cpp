@@ -9,7 +9,6 @@
 #include "corvella/fu_list.h"
 #include "corvella/json.h"
 #include "corvella/kz_id.h"
-#include "model/json_list.h"
 
 namespace {
 
@@ -204,7 +203,7 @@ corvella::OrderedJson BRVWorkflow::toJson() const {
         .set("creationDate", corvella::jsonFromDate(creationDate))
         .set("color", color.toJson())
         .set("stats", stats.toJson())
-        .set("destFolderList", encodeJsonList(destFolderList));
+        .set("destFolderList", corvella::jsonFromList(destFolderList));
     if (shareAppImageId) {
         json.set("shareAppImageId", *shareAppImageId);
     }
@@ -238,7 +237,7 @@ std::optional<BRVWorkflow> BRVWorkflow::fromJson(const QJsonValue& json) {
     workflow.stats = Stats::fromJson(object.value("stats")).value_or(Stats{});
     workflow.color =
         vistrel::KZColor::fromJson(object.value("color")).value_or(vistrel::KZColor::orange());
-    workflow.destFolderList = decodeJsonList<BRVDestFolder>(object.value("destFolderList"))
+    workflow.destFolderList = corvella::listFromJson<BRVDestFolder>(object.value("destFolderList"))
                                   .value_or(std::vector<BRVDestFolder>{});
     workflow.imageOnlyInDisplay = boolFromJson(object.value("imageOnlyInDisplay")).value_or(false);
     return workflow;

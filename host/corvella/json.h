@@ -26,6 +26,33 @@ concept JsonDecodable = requires(const QJsonValue& json) {
     { T::fromJson(json) } -> std::same_as<std::optional<T>>;
 };
 
+// A JSON array of each element's JSON, in order.
+template <JsonEncodable T>
+OrderedJson jsonFromList(const std::vector<T>& values) {
+    OrderedJson array = OrderedJson::array();
+    for (const T& value : values) {
+        array.append(value.toJson());
+    }
+    return array;
+}
+
+// The elements of a JSON array; none when the JSON is not an array or any element is not a T.
+template <JsonDecodable T>
+std::optional<std::vector<T>> listFromJson(const QJsonValue& json) {
+    if (!json.isArray()) {
+        return std::nullopt;
+    }
+    std::vector<T> values;
+    for (const QJsonValue& element : json.toArray()) {
+        auto value = T::fromJson(element);
+        if (!value) {
+            return std::nullopt;
+        }
+        values.push_back(std::move(*value));
+    }
+    return values;
+}
+
 // JSON text of a value or of a list of values (compact, UTF-8). Integers of 64 bits are exact.
 class JU {
   public:
@@ -40,11 +67,7 @@ class JU {
     static std::string encodeToString(const std::vector<T>& values,
                                       const std::optional<std::string>& cryptKey = std::nullopt) {
         refuseCryptKey(cryptKey);
-        OrderedJson array = OrderedJson::array();
-        for (const T& value : values) {
-            array.append(value.toJson());
-        }
-        return array.toText();
+        return jsonFromList(values).toText();
     }
 
     // Parses JSON text (objects, arrays and scalars at the top); none when it is not JSON, or
@@ -71,18 +94,10 @@ std::optional<T> decode(const std::string& text) {
 template <JsonDecodable T>
 std::optional<std::vector<T>> decodeList(const std::string& text) {
     const auto json = JU::parse(text);
-    if (!json || !json->isArray()) {
+    if (!json) {
         return std::nullopt;
     }
-    std::vector<T> values;
-    for (const QJsonValue& element : json->toArray()) {
-        auto value = T::fromJson(element);
-        if (!value) {
-            return std::nullopt;
-        }
-        values.push_back(std::move(*value));
-    }
-    return values;
+    return listFromJson<T>(*json);
 }
 
 // The JSON forms of shared scalar types: dates as ISO 8601 UTC text with milliseconds
