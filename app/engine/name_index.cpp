@@ -1,6 +1,6 @@
 #include "engine/name_index.h"
 
-#include <cstring>
+#include <algorithm>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -16,21 +16,8 @@ std::string_view fileNameOf(std::string_view path) {
 }
 
 bool isAscii(std::string_view text) {
-    constexpr std::uint64_t kHighBits = 0x8080808080808080;
-    std::size_t i = 0;
-    for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + i, sizeof word);
-        if ((word & kHighBits) != 0) {
-            return false;
-        }
-    }
-    for (; i < text.size(); ++i) {
-        if (static_cast<unsigned char>(text[i]) >= 0x80) {
-            return false;
-        }
-    }
-    return true;
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 std::uint32_t hashOf(std::string_view comparable) {

@@ -290,20 +290,43 @@ TEST_F(BatchTest, ManyMatchesReportInOrder) {
     EXPECT_EQ(engine->filesToZip().size(), 2u * kMatches);
 }
 
-// A large file's copies report their progress as they go, between the start and the end.
+// Reads a match each time its copy reports progress strictly between the copy's start and end.
+class MidCopyDelegate : public RecordingDelegate {
+  public:
+    MidCopyDelegate(const TempTree& tree, std::string match, batch_texts::CopyProgressSpan span)
+        : tree_(tree), match_(std::move(match)), span_(span) {}
+
+    void notifyProgress(const std::string& batchId, std::optional<double> percentage) override {
+        RecordingDelegate::notifyProgress(batchId, percentage);
+        if (batchId.empty() && percentage && *percentage > span_.replaceCopy(0) &&
+            *percentage < span_.replaceCopy(1)) {
+            matchMidCopy.push_back(tree_.read(match_));
+        }
+    }
+
+    std::vector<std::string> matchMidCopy;
+
+  private:
+    const TempTree& tree_;
+    std::string match_;
+    batch_texts::CopyProgressSpan span_;
+};
+
+// A large file's copy reports its progress while it is made (the match still holds its old
+// content), not afterwards.
 TEST_F(BatchTest, LargeFileReportsProgressWhileItIsCopied) {
     tree.write("search/a/big.bin", "old");
     const std::string content(9 * 1024 * 1024, 'b');
-    const auto delegate = runBatch({tree.write("drop/big.bin", content)});
+    KZBrevand batch("batch-1", workflow, {tree.write("drop/big.bin", content)});
+    auto delegate = std::make_shared<MidCopyDelegate>(
+        tree, "search/a/big.bin", batch_texts::CopyProgressSpan{1, 1, 1, 1, false});
+    batch.delegate = delegate;
+    batch.run({});
 
-    std::vector<double> copyProgress;
-    for (const Report& report : delegate->reports()) {
-        if (report.kind == Report::progress && report.batchId.empty() && report.percentage) {
-            copyProgress.push_back(*report.percentage);
-        }
+    ASSERT_FALSE(delegate->matchMidCopy.empty());
+    for (const std::string& seen : delegate->matchMidCopy) {
+        EXPECT_EQ(seen, "old");
     }
-    EXPECT_TRUE(std::any_of(copyProgress.begin(), copyProgress.end(),
-                            [](double value) { return value > 0 && value < 1; }));
     EXPECT_EQ(tree.read("search/a/big.bin"), content);
 }
 
