@@ -200,21 +200,22 @@ void KZBrevand::planReplacements(Run& run) {
     const std::string backupPrefix =
         searchFolder_ + "/" + settings_.preferences.backupFolderName + " ";
     const auto hashes = name_match::nameHashesOf(run.listing);
-    const auto positions =
-        NameIndex(names).positionsIn(*run.listing, *hashes, [&](const std::string& path) {
-            return path.compare(0, backupPrefix.size(), backupPrefix) == 0 &&
-                   path.find('/', backupPrefix.size()) != std::string::npos;
-        });
+    const NameIndex index(names);
+    const auto positions = index.positionsIn(*run.listing, *hashes, [&](const std::string& path) {
+        return path.compare(0, backupPrefix.size(), backupPrefix) == 0 &&
+               path.find('/', backupPrefix.size()) != std::string::npos;
+    });
 
     std::unordered_map<std::string, std::size_t> lastReplacementOf;
-    std::unordered_set<std::string> namesSeen;
     for (std::size_t k = 0; k < filesToReplace_.size(); ++k) {
         const std::string& dropped = filesToReplace_[k];
         // Dropped files of one name replace the same files, and one may be among the others'
         // matches: such a file's replacements wait for every earlier one, as if made one by one.
-        const bool repeatedName = !namesSeen.insert(name_match::comparableName(names[k])).second;
+        const bool repeatedName = index.repeatsAnEarlierName(k);
+        const std::optional<corvella::FileFacts> droppedFacts =
+            corvella::fu_fileFacts(dropped, true);
         const std::optional<corvella::FileIdentity> droppedIdentity =
-            corvella::fu_fileIdentity(dropped);
+            droppedFacts ? std::optional(droppedFacts->identity) : std::nullopt;
         std::vector<std::pair<std::string, std::int64_t>> matches;  // each with its size
         for (const std::size_t position : positions[k]) {
             const std::string& candidate = (*run.listing)[position];
@@ -224,7 +225,7 @@ void KZBrevand::planReplacements(Run& run) {
             }
         }
         const auto matchCount = static_cast<std::int64_t>(matches.size());
-        const bool live = corvella::fu_getFileSize(dropped, false) > kLiveProgressSize;
+        const bool live = droppedFacts && droppedFacts->size > kLiveProgressSize;
         const std::size_t first = run.replacements.size();
         for (std::size_t j = 0; j < matches.size(); ++j) {
             Replacement& replacement = run.replacements.emplace_back();

@@ -86,10 +86,12 @@ std::shared_ptr<const NameHashes> nameHashesOf(
 
 NameIndex::NameIndex(const std::vector<std::string>& fileNames) {
     slotOfName_.reserve(fileNames.size());
+    repeats_.reserve(fileNames.size());
     for (const std::string& name : fileNames) {
         const auto [entry, added] =
             slots_.try_emplace(name_match::comparableName(name), slots_.size());
         slotOfName_.push_back(entry->second);
+        repeats_.push_back(!added);
         maybeIndexed_.set(hashOf(entry->first) % kFilterBits);
     }
 }

@@ -41,6 +41,9 @@ class NameIndex {
         const std::vector<std::string>& listing, const name_match::NameHashes& hashes,
         const std::function<bool(const std::string&)>& skip) const;
 
+    // True when the name given at `position` equals one given before it.
+    bool repeatsAnEarlierName(std::size_t position) const { return repeats_[position]; }
+
   private:
     // Bits of the hash that tell at once that a listed name is none of the indexed ones.
     static constexpr std::size_t kFilterBits = 1 << 18;
@@ -55,5 +58,6 @@ class NameIndex {
     // Each distinct comparable name and its slot; the slot of every given name.
     std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> slots_;
     std::vector<std::size_t> slotOfName_;
+    std::vector<bool> repeats_;
     std::bitset<kFilterBits> maybeIndexed_;
 };

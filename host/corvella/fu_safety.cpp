@@ -93,17 +93,9 @@ FileResult fu_keepFileAs(const std::string& srcPath, const std::string& dstPath,
     return fu_copyFileWithProgress(srcPath, dstPath, true, callback);
 }
 
-std::optional<FileIdentity> fu_fileIdentity(const std::string& path) {
+std::optional<FileFacts> fu_fileFacts(const std::string& path, bool followLinks) {
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        return std::nullopt;
-    }
-    return FileIdentity{info.st_dev, info.st_ino};
-}
-
-std::optional<FileFacts> fu_fileFacts(const std::string& path) {
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0) {
+    if ((followLinks ? stat(path.c_str(), &info) : lstat(path.c_str(), &info)) != 0) {
         return std::nullopt;
     }
     return FileFacts{{info.st_dev, info.st_ino},

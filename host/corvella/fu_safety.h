@@ -37,18 +37,16 @@ struct FileIdentity {
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
-// The identity of the file at `path` (links followed); none when it cannot be reached.
-std::optional<FileIdentity> fu_fileIdentity(const std::string& path);
-
-// What one look at a path, links not followed, tells of it.
+// What one look at a path tells of it.
 struct FileFacts {
     FileIdentity identity;
-    bool isAlias = false;   // a symbolic link
+    bool isAlias = false;   // a symbolic link (never, when links are followed)
     std::int64_t size = 0;  // of a regular file; 0 for anything else
 };
 
-// The facts of the file at `path`; none when it cannot be reached.
-std::optional<FileFacts> fu_fileFacts(const std::string& path);
+// The facts of the file at `path`, or of the file a link there leads to when `followLinks`; none
+// when it cannot be reached.
+std::optional<FileFacts> fu_fileFacts(const std::string& path, bool followLinks = false);
 
 // Writes every pending change of the file systems holding these paths to disk (each file system
 // once), so that what was copied there survives a crash before its sources are removed.

@@ -65,10 +65,17 @@ TEST(FuSafety, IdentityFactsAndSync) {
     const std::string b = tree.write("b", "123");
     fs::create_hard_link(a, tree.path("a-link"));
     fs::create_symlink(a, tree.path("a-symlink"));
-    EXPECT_EQ(corvella::fu_fileIdentity(a), corvella::fu_fileIdentity(tree.path("a-link")));
-    EXPECT_EQ(corvella::fu_fileIdentity(a), corvella::fu_fileIdentity(tree.path("a-symlink")));
-    EXPECT_NE(corvella::fu_fileIdentity(a), corvella::fu_fileIdentity(b));
-    EXPECT_FALSE(corvella::fu_fileIdentity(tree.path("missing")));
+    // Links followed: a hard link and a symbolic link to a file are that file.
+    const auto identity = [](const std::string& path) -> std::optional<corvella::FileIdentity> {
+        const auto facts = corvella::fu_fileFacts(path, true);
+        return facts ? std::optional(facts->identity) : std::nullopt;
+    };
+    EXPECT_EQ(identity(a), identity(tree.path("a-link")));
+    EXPECT_EQ(identity(a), identity(tree.path("a-symlink")));
+    EXPECT_NE(identity(a), identity(b));
+    EXPECT_FALSE(identity(tree.path("missing")));
+    EXPECT_FALSE(corvella::fu_fileFacts(tree.path("a-symlink"), true)->isAlias);
+    EXPECT_EQ(corvella::fu_fileFacts(tree.path("a-symlink"), true)->size, 3);
 
     // Facts are of the path itself: a symbolic link is an alias with an identity of its own.
     const auto file = corvella::fu_fileFacts(a);

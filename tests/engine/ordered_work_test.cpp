@@ -1,5 +1,6 @@
 #include "engine/ordered_work.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -79,20 +80,41 @@ TEST(OrderedWork, AwaitRethrowsWhatItsJobThrewAndTheOthersGoOn) {
     EXPECT_THROW(work.await(2), std::runtime_error);
 }
 
-// Leaving before every job was awaited (a report that threw) neither hangs nor starts the rest.
-TEST(OrderedWork, EndsWithoutWaitingForJobsNotStarted) {
-    std::atomic<int> started{0};
-    std::vector<OrderedWork::Order> orders(200);
-    orders[1].onCaller = true;
-    orders[150].afterEarlier = true;  // would wait forever for job 1, which nobody runs
+// A job waiting for one that nobody runs (the caller left before it) never starts, the later
+// ones still do, and leaving does not hang on the waiting worker.
+TEST(OrderedWork, JobWaitingForAJobNobodyRunsNeverStarts) {
+    std::array<std::atomic<bool>, 200> ran{};
+    std::vector<OrderedWork::Order> orders(ran.size());
+    orders[100].onCaller = true;  // the caller leaves before awaiting it
+    orders[150].afterEarlier = true;
     {
-        OrderedWork work(orders, 2, [&](std::size_t) {
+        OrderedWork work(orders, 2, [&](std::size_t i) { ran[i] = true; });
+        for (std::size_t i = 0; i < 100; ++i) {
+            work.await(i);
+        }
+        for (int wait = 0; wait < 2000 && !ran[199]; ++wait) {
+            std::this_thread::sleep_for(1ms);
+        }
+        EXPECT_TRUE(ran[199]);
+        EXPECT_FALSE(ran[150]);
+    }
+    EXPECT_FALSE(ran[100]);
+}
+
+// Leaving before every job was awaited (a report that threw) starts no further job.
+TEST(OrderedWork, LeavingStartsNoFurtherJob) {
+    std::atomic<int> started{0};
+    {
+        OrderedWork work(std::vector<OrderedWork::Order>(200), 2, [&](std::size_t) {
             ++started;
             std::this_thread::sleep_for(1ms);
         });
         work.await(0);
     }
-    EXPECT_LT(started.load(), 200);
+    const int startedWhenGone = started;
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(started.load(), startedWhenGone);
+    EXPECT_LT(startedWhenGone, 200);
 }
 
 }  // namespace
