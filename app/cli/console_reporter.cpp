@@ -41,6 +41,13 @@ void ConsoleReporter::notifyStatus(const std::string&, const std::string& phase,
     std::fflush(statusOut_);
 }
 
+void ConsoleReporter::reportFailure(const std::string& line) {
+    const std::lock_guard lock(mutex_);
+    clearBar();
+    std::fprintf(statusOut_, "%s\n", line.c_str());
+    std::fflush(statusOut_);
+}
+
 void ConsoleReporter::notifyProgress(const std::string&, std::optional<double> percentage) {
     if (!showBar_) {
         return;
@@ -77,4 +84,8 @@ void ConsoleReporter::clearBar() {
         std::fflush(progressOut_);
         barShown_ = false;
     }
+}
+
+BatchEnvironment consoleEnvironment(const std::shared_ptr<ConsoleReporter>& reporter) {
+    return {.failureSink = [reporter](const std::string& line) { reporter->reportFailure(line); }};
 }

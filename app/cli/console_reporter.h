@@ -2,15 +2,18 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
+#include "engine/batch_environment.h"
 #include "engine/kz_brevand_delegate.h"
 
 // Shows a batch on the console: each non-empty status as one line on standard output (phase and
-// sub-phase joined, line breaks as spaces; a line equal to the one before is not repeated), and a
-// progress bar on standard error when that is a terminal.
+// sub-phase joined, line breaks as spaces; a line equal to the one before is not repeated), each
+// failed file operation as a line of its own there too, and a progress bar on standard error when
+// that is a terminal.
 class ConsoleReporter : public KZBrevandDelegate {
   public:
     explicit ConsoleReporter(std::FILE* statusOut = stdout, std::FILE* progressOut = stderr);
@@ -21,6 +24,9 @@ class ConsoleReporter : public KZBrevandDelegate {
     void notifyFinished(const std::string& batchId) override;
     void notifyTotals(const std::string& batchId, std::int64_t totalCount,
                       std::int64_t totalSize) override;
+
+    // Prints one failure line (given without its line break) among the status lines.
+    void reportFailure(const std::string& line);
 
     // The status line for a phase and sub-phase; empty when both are empty.
     static std::string statusLine(const std::string& phase, const std::string& subPhase);
@@ -36,3 +42,7 @@ class ConsoleReporter : public KZBrevandDelegate {
     std::string lastLine_;
     std::mutex mutex_;
 };
+
+// The environment of batches shown by `reporter`: the wall clock, and their failures printed
+// through it.
+BatchEnvironment consoleEnvironment(const std::shared_ptr<ConsoleReporter>& reporter);

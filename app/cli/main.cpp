@@ -39,7 +39,7 @@ const char* const usage =
     "  --dest DIR            copy files that match nothing into DIR (repeatable)\n"
     "  --hidden              also search hidden folders\n"
     "\n"
-    "Exit status: 0 done, 1 a file operation of replace failed (each failure is printed),\n"
+    "Exit status: 0 done, 1 a file operation of replace or run failed (each one is printed),\n"
     "2 a usage error, a missing search folder or an unknown workflow.\n";
 
 }  // namespace

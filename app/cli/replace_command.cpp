@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "cli/batch_outcome.h"
 #include "cli/console_reporter.h"
 #include "cli/workflow_options.h"
 #include "corvella/fu_list.h"
@@ -34,12 +35,12 @@ int runReplaceCommand(const std::vector<std::string>& arguments) {
     BRVWorkflow workflow("brevand-cli");
     parsed.options.applyTo(workflow);
     const DroppedPaths dropped = collectDroppedPaths(parsed.words);
-    KZBrevand batch(corvella::KZId::newId({}, {}, true), workflow, dropped.files);
-    batch.delegate = std::make_shared<ConsoleReporter>();
+    const auto reporter = std::make_shared<ConsoleReporter>();
+    KZBrevand batch(corvella::KZId::newId({}, {}, true), workflow, dropped.files,
+                    consoleEnvironment(reporter));
+    batch.delegate = reporter;
     batch.run(dropped.folders);
 
-    std::printf("replaced %lld files (%lld bytes) for %zu dropped files\n",
-                static_cast<long long>(batch.totalCount()),
-                static_cast<long long>(batch.totalSize()), dropped.files.size());
-    return batch.failures() == 0 ? 0 : 1;
+    std::printf("%s\n", closingLine(batch).c_str());
+    return exitStatusOf(batch);
 }

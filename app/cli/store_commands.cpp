@@ -9,11 +9,11 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include "cli/batch_outcome.h"
 #include "cli/console_reporter.h"
 #include "cli/workflow_options.h"
 #include "corvella/fu_files.h"
 #include "corvella/fu_list.h"
-#include "engine/dropped_paths.h"
 #include "store/brv_store.h"
 
 namespace {
@@ -132,50 +132,41 @@ int runRunCommand(const std::vector<std::string>& arguments) {
     if (arguments.size() < 2) {
         return usageError("run", "give a WORKFLOW (name or id) and at least one PATH");
     }
-    BRVStore store;
+    const auto reporter = std::make_shared<ConsoleReporter>();
+    BRVStore store(consoleEnvironment(reporter));
     const Lookup lookup = findWorkflow(store, arguments.front());
     if (lookup.workflow == nullptr) {
         return usageError("run", lookup.error);
     }
     const std::string id = lookup.workflow->id;
-    const std::vector<std::string> paths(arguments.begin() + 1, arguments.end());
-    const std::size_t droppedFiles = collectDroppedPaths(paths).files.size();
     std::vector<corvella::FileUrl> urls;
-    for (const std::string& path : paths) {
-        urls.push_back(corvella::url(path));
+    for (auto path = arguments.begin() + 1; path != arguments.end(); ++path) {
+        urls.push_back(corvella::url(*path));
     }
 
-    struct Totals : ConsoleReporter {
-        std::int64_t count = 0;
-        std::int64_t size = 0;
-        void notifyTotals(const std::string& batchId, std::int64_t totalCount,
-                          std::int64_t totalSize) override {
-            ConsoleReporter::notifyTotals(batchId, totalCount, totalSize);
-            count = totalCount;
-            size = totalSize;
-        }
-    };
-    auto totals = std::make_shared<Totals>();
-    store.setReportListener(totals);
+    store.setReportListener(reporter);
     QObject::connect(&store, &BRVStore::batchEnded, [&](const QString& workflowId) {
         if (workflowId.toStdString() == id) {
             QCoreApplication::quit();
         }
     });
-    store.runWorkflow(id, urls);
+    std::shared_ptr<KZBrevand> batch;
+    store.startBatch({.workflowId = id,
+                      .urls = std::move(urls),
+                      .started = [&batch](const std::shared_ptr<KZBrevand>& engine,
+                                          const DroppedPaths&) { batch = engine; }});
     QCoreApplication::exec();
-    std::printf("replaced %lld files (%lld bytes) for %zu dropped files\n",
-                static_cast<long long>(totals->count), static_cast<long long>(totals->size),
-                droppedFiles);
-    return 0;
+    std::printf("%s\n", closingLine(*batch).c_str());
+    return exitStatusOf(*batch);
 }
 
 int runWatchCommand(const std::vector<std::string>& arguments) {
     if (!arguments.empty()) {
         return usageError("watch", "takes no arguments");
     }
-    BRVStore store;
-    store.setReportListener(std::make_shared<ConsoleReporter>());
+    const auto reporter = std::make_shared<ConsoleReporter>();
+    BRVStore store(consoleEnvironment(reporter));
+    store.setReportListener(reporter);
     std::size_t active = 0;
     for (const BRVWorkflow& workflow : store.settingsList()) {
         active += workflow.watchFolder()->active() && workflow.watchFolder()->url() ? 1 : 0;

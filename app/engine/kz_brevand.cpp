@@ -13,8 +13,8 @@
 #include "corvella/fu_files.h"
 #include "corvella/fu_safety.h"
 #include "corvella/pakkon.h"
+#include "corvella/paths.h"
 #include "engine/batch_texts.h"
-#include "engine/failure_log.h"
 #include "engine/name_index.h"
 #include "engine/ordered_work.h"
 
@@ -22,26 +22,9 @@ using corvella::FileUrl;
 
 namespace {
 
-std::string withoutTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') {
-        path.pop_back();
-    }
-    return path;
-}
-
-// "<date>-<time>" of now, as the backup folder and the zip are stamped.
-std::string compactStamp() {
-    const QDateTime now = QDateTime::currentDateTime();
-    return corvella::du_getCompactDate(now, false) + "-" + corvella::du_getCompactTimeSec(now);
-}
-
 // `path` relative to `folder` when it lies inside it; its file name otherwise.
-std::string relativeTo(const std::string& folder, const std::string& path) {
-    const std::string prefix = folder + "/";
-    if (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0) {
-        return path.substr(prefix.size());
-    }
-    return corvella::fu_getFileNameFromPath(path);
+std::string relativeOrName(const std::string& folder, const std::string& path) {
+    return std::string(corvella::relativePathIn(folder, path).value_or(corvella::fileNameOf(path)));
 }
 
 // A small copy is over in a moment: made on a worker, its progress passed on afterwards looks
@@ -91,10 +74,11 @@ struct KZBrevand::Run {
 };
 
 KZBrevand::KZBrevand(std::string batchId, BRVWorkflow settings,
-                     std::vector<std::string> filesToReplace)
+                     std::vector<std::string> filesToReplace, BatchEnvironment environment)
     : batchId_(std::move(batchId)),
       settings_(std::move(settings)),
-      searchFolder_(withoutTrailingSlashes(settings_.searchFolder)),
+      environment_(std::move(environment)),
+      searchFolder_(corvella::withoutTrailingSlashes(settings_.searchFolder)),
       filesToReplace_(std::move(filesToReplace)),
       n_(static_cast<std::int64_t>(filesToReplace_.size())) {}
 
@@ -152,7 +136,12 @@ void KZBrevand::reportProgress(const std::string& batchId, std::optional<double>
 
 void KZBrevand::reportFailure(const std::string& what, const corvella::FileResult& result) {
     ++failures_;
-    logFailure(what, result);
+    environment_.failureSink(what + ": " + result.error());
+}
+
+std::string KZBrevand::compactStamp() const {
+    const QDateTime now = environment_.clock();
+    return corvella::du_getCompactDate(now, false) + "-" + corvella::du_getCompactTimeSec(now);
 }
 
 void KZBrevand::reportFinished() {
@@ -172,20 +161,14 @@ std::shared_ptr<const std::vector<std::string>> KZBrevand::listSearchTree() {
 }
 
 void KZBrevand::makeBackupFolder() {
-    const std::string base =
-        searchFolder_ + "/" + settings_.preferences.backupFolderName + " " + compactStamp();
     // Batches started in the same second get folders of their own.
-    backupPath_ = base;
-    corvella::FileResult created = corvella::fu_createNewFolder(backupPath_);
-    for (int attempt = 2; !created && corvella::fu_fileExists(backupPath_) && attempt < 1000;
-         ++attempt) {
-        backupPath_ = base + "-" + std::to_string(attempt);
-        created = corvella::fu_createNewFolder(backupPath_);
-    }
+    corvella::MadePath made = corvella::fu_createNumberedFolder(
+        searchFolder_ + "/" + settings_.preferences.backupFolderName + " " + compactStamp());
+    backupPath_ = std::move(made.path);
     reportStatus(
         "", batch_texts::creatingBackupPhase(corvella::fu_getFileNameFromPath(backupPath_)), "");
-    if (!created) {
-        reportFailure("Could not create the backup folder", created);
+    if (!made.result) {
+        reportFailure("Could not create the backup folder", made.result);
     }
 }
 
@@ -197,13 +180,13 @@ void KZBrevand::planReplacements(Run& run) {
     }
     // Earlier batches' backup folders sit directly in the search folder: their copies are never
     // matched, so a later batch cannot overwrite a backup.
-    const std::string backupPrefix =
-        searchFolder_ + "/" + settings_.preferences.backupFolderName + " ";
+    const std::string backupPrefix = settings_.preferences.backupFolderName + " ";
     const auto hashes = name_match::nameHashesOf(run.listing);
     const NameIndex index(names);
     const auto positions = index.positionsIn(*run.listing, *hashes, [&](const std::string& path) {
-        return path.compare(0, backupPrefix.size(), backupPrefix) == 0 &&
-               path.find('/', backupPrefix.size()) != std::string::npos;
+        const auto relative = corvella::relativePathIn(searchFolder_, path);
+        return relative && relative->starts_with(backupPrefix) &&
+               relative->find('/', backupPrefix.size()) != std::string_view::npos;
     });
 
     std::unordered_map<std::string, std::size_t> lastReplacementOf;
@@ -238,7 +221,7 @@ void KZBrevand::planReplacements(Run& run) {
                 // The copy keeps the match's place in the tree, so same-named matches keep
                 // their own backup.
                 replacement.backupCopy =
-                    backupPath_ + "/" + relativeTo(searchFolder_, replacement.target);
+                    backupPath_ + "/" + relativeOrName(searchFolder_, replacement.target);
             }
             replacement.live = live;
             replacement.afterEarlier = repeatedName;
@@ -320,7 +303,7 @@ void KZBrevand::carryOut(Run& run, Replacement& replacement) {
 corvella::FileResult KZBrevand::backUp(Run& run, const std::string& target,
                                        const std::string& backupCopy,
                                        const corvella::CopyProgress& progress) const {
-    const std::string folder = backupCopy.substr(0, backupCopy.rfind('/'));
+    const std::string folder(corvella::parentOf(backupCopy));
     bool made = false;
     {
         std::lock_guard lock(run.backupFoldersMutex);
@@ -388,7 +371,7 @@ void KZBrevand::zipBackupFolder() {
     std::vector<corvella::ZipEntry> entries;
     entries.reserve(filesToZip_.size());
     for (const std::string& copy : filesToZip_) {
-        entries.push_back({copy, relativeTo(backupPath_, copy)});
+        entries.push_back({copy, relativeOrName(backupPath_, copy)});
     }
     if (entries.empty()) {
         // Nothing was backed up: no archive to make, and the backup folder holds nothing.
@@ -447,7 +430,7 @@ void KZBrevand::applyUsedFilePolicy(const Run& run) {
                 break;
             case Policy::putInSubfolder: {
                 const std::string stamp =
-                    corvella::du_formatDate(QDateTime::currentDateTime(), "ddMMMyy_HHmmss");
+                    corvella::du_formatDate(environment_.clock(), "ddMMMyy_HHmmss");
                 const FileUrl target = file.parent()
                                            .append(preferences.usedFileSubfolder, true)
                                            .append(stamp, true)

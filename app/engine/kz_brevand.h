@@ -8,6 +8,7 @@
 
 #include "corvella/fu_files.h"
 #include "corvella/fu_list.h"
+#include "engine/batch_environment.h"
 #include "engine/batch_texts.h"
 #include "engine/kz_brevand_delegate.h"
 #include "model/brv_workflow.h"
@@ -16,12 +17,15 @@
 // folder once (through a process-wide cache), overwrites every same-named file in it with the
 // dropped file (after a backup copy when the workflow asks for one), copies the files that match
 // nothing into the destination folders, zips the backup when asked, then applies the used-file
-// policy and removes dropped folders left empty. Each failed file operation is written as one
-// line to standard output and the run goes on; a failed copy never counts as a replacement.
+// policy and removes dropped folders left empty. Each failed file operation is told to the
+// environment's failure sink as one line and the run goes on; a failed copy never counts as a
+// replacement.
 class KZBrevand : public corvella::KZProgress {
   public:
-    // `settings` is copied: later edits of the workflow do not reach the batch.
-    KZBrevand(std::string batchId, BRVWorkflow settings, std::vector<std::string> filesToReplace);
+    // `settings` is copied: later edits of the workflow do not reach the batch. The clock and the
+    // failure sink come from `environment`.
+    KZBrevand(std::string batchId, BRVWorkflow settings, std::vector<std::string> filesToReplace,
+              BatchEnvironment environment = {});
 
     // Receives every report of the run; held strongly. No report is made while it is empty.
     std::shared_ptr<KZBrevandDelegate> delegate;
@@ -49,7 +53,7 @@ class KZBrevand : public corvella::KZProgress {
     std::int64_t totalSize() const { return totalSize_; }
     // Number of replacements completed.
     std::int64_t totalCount() const { return totalCount_; }
-    // Number of file operations that failed (each was written to standard output).
+    // Number of file operations that failed (each was told to the failure sink).
     std::int64_t failures() const { return failures_; }
 
     // The cached lister shared by every batch of the process (cache timeout 30 seconds).
@@ -85,8 +89,12 @@ class KZBrevand : public corvella::KZProgress {
     void removeEmptyDroppedFolders(const std::vector<std::string>& foldersDragged);
     void finishBatch();
 
+    // "<date>-<time>" of the environment's clock, as the backup folder and the zip are stamped.
+    std::string compactStamp() const;
+
     std::string batchId_;
     BRVWorkflow settings_;
+    BatchEnvironment environment_;
     std::string searchFolder_;
     std::string backupPath_;
     std::vector<std::string> filesToReplace_;

@@ -8,12 +8,9 @@
 #include <QByteArray>
 #include <QString>
 
-namespace {
+#include "corvella/paths.h"
 
-std::string_view fileNameOf(std::string_view path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
+namespace {
 
 bool isAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
@@ -64,7 +61,7 @@ std::shared_ptr<const NameHashes> nameHashesOf(
     auto hashes = std::make_shared<NameHashes>(listing->size());
     const auto hashRange = [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
-            (*hashes)[i] = nameHash(fileNameOf((*listing)[i]));
+            (*hashes)[i] = nameHash(corvella::fileNameOf((*listing)[i]));
         }
     };
     // A large listing is hashed in two halves at once: the walk that made it left a core idle.
@@ -104,7 +101,7 @@ std::vector<std::vector<std::size_t>> NameIndex::positionsIn(
         if (!maybeIndexed_[hashes[i] % kFilterBits]) {
             continue;
         }
-        const std::string_view name = fileNameOf(listing[i]);
+        const std::string_view name = corvella::fileNameOf(listing[i]);
         const auto found =
             isAscii(name) ? slots_.find(name) : slots_.find(name_match::comparableName(name));
         if (found != slots_.end() && !skip(listing[i])) {

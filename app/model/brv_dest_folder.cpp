@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include "corvella/fu_list.h"
 #include "corvella/json.h"
 #include "corvella/kz_id.h"
 #include "model/hash_combiner.h"
@@ -43,6 +44,10 @@ std::optional<BRVDestFolder::Condition> BRVDestFolder::Condition::fromJson(const
         return std::nullopt;
     }
     return Condition(*conditionId, *text, *caseIgnored);
+}
+
+bool BRVDestFolder::folderExists() const {
+    return destinationFolderUrl && corvella::FUList::isFolder(*destinationFolderUrl);
 }
 
 BRVDestFolder::BRVDestFolder() : id(newId()) {}

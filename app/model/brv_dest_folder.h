@@ -46,6 +46,9 @@ struct BRVDestFolder {
     BRVDestFolder(std::string id, std::optional<corvella::FileUrl> folderUrl, bool conditional,
                   std::vector<Condition> conditions);
 
+    // True when the folder has a URL at which a folder is found: the rule for the warning mark.
+    bool folderExists() const;
+
     // Field-wise, in declaration order (the URL as a URL, the conditions element by element).
     friend bool operator==(const BRVDestFolder&, const BRVDestFolder&) = default;
     // The fields in declaration order: an absent URL as a 0 marker, a present one as 1 and the

@@ -156,11 +156,16 @@ void BRVWorkflow::setItemId(const std::string& newId) {
 }
 
 bool BRVWorkflow::destFoldersValid() const {
-    return std::all_of(
-        destFolderList.begin(), destFolderList.end(), [](const BRVDestFolder& folder) {
-            const auto& url = folder.destinationFolderUrl;
-            return url && corvella::fu_fileExists(*url) && corvella::FUList::isFolder(*url);
-        });
+    return std::all_of(destFolderList.begin(), destFolderList.end(),
+                       [](const BRVDestFolder& folder) { return folder.folderExists(); });
+}
+
+bool BRVWorkflow::searchFolderExists() const {
+    return !searchFolder.empty() && corvella::fu_fileExists(searchFolder);
+}
+
+bool BRVWorkflow::searchFolderIsFolder() const {
+    return !searchFolder.empty() && corvella::FUList::isFolder(searchFolder);
 }
 
 const corvella::KZShareApp& BRVWorkflow::shareApp() {

@@ -124,6 +124,15 @@ class BRVWorkflow : public vistrel::KZLeftSideItemable {
     // True when every destination folder has a URL at which an existing folder is found (true
     // for an empty list).
     bool destFoldersValid() const;
+    // True when a search folder is set and something is at its path: the rule for `enabled` and
+    // for taking a drop. An empty search folder names none (never the working folder).
+    bool searchFolderExists() const;
+    // True when a search folder is set and a folder is at its path: the rule for the warning
+    // mark of the workflow and of its search folder.
+    bool searchFolderIsFolder() const;
+    // True when the workflow shows its warning mark: a destination folder is missing, or the
+    // search folder is not a folder.
+    bool needsAttention() const { return !destFoldersValid() || !searchFolderIsFolder(); }
 
     // The picture store configuration of the product, built once on first use.
     static const corvella::KZShareApp& shareApp();

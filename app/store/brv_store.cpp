@@ -4,14 +4,10 @@
 #include <mutex>
 #include <utility>
 
-#include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
-
-#include "corvella/fu_list.h"
+#include "corvella/dates.h"
+#include "corvella/fu_files.h"
+#include "corvella/fu_safety.h"
 #include "engine/dropped_paths.h"
-#include "engine/kz_brevand.h"
 #include "model/settings_list.h"
 
 // What outlives the store: batches and watch folders reach the store only through this, and
@@ -36,20 +32,17 @@ struct BRVStore::Link {
         });
     }
 
-    // Any thread: the request of runWorkflow. The dropped folders are expanded off the main
-    // thread; the workflow is looked up on the main thread.
-    static void requestBatch(const std::shared_ptr<Link>& link, const std::string& settingsId,
-                             const std::vector<corvella::FileUrl>& urls) {
-        corvella::Queue::execute(false, [link, settingsId, urls] {
+    // Any thread: the first half of startBatch, off the main thread.
+    static void requestBatch(const std::shared_ptr<Link>& link, BRVStore::BatchRequest request) {
+        corvella::Queue::execute(false, [link, request = std::move(request)] {
             std::vector<std::string> paths;
-            paths.reserve(urls.size());
-            for (const corvella::FileUrl& url : urls) {
+            paths.reserve(request.urls.size());
+            for (const corvella::FileUrl& url : request.urls) {
                 paths.push_back(url.path());
             }
-            auto dropped = std::make_shared<DroppedPaths>(collectDroppedPaths(paths));
-            onMainThread(link, [settingsId, dropped](BRVStore& owner) {
-                owner.startBatch(settingsId, *dropped);
-            });
+            auto dropped = std::make_shared<const DroppedPaths>(collectDroppedPaths(paths));
+            onMainThread(
+                link, [request, dropped](BRVStore& owner) { owner.runBatch(request, *dropped); });
         });
     }
 
@@ -58,7 +51,7 @@ struct BRVStore::Link {
         const std::string line = "watchFolderNewFile: " + url.lastPathComponent() + "\n";
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fflush(stdout);
-        requestBatch(link, settingsId, {url});
+        requestBatch(link, {.workflowId = settingsId, .urls = {url}});
     }
 };
 
@@ -131,8 +124,9 @@ class BRVStore::Reports : public KZBrevandDelegate {
     std::optional<std::string> fixedWorkflowId_;
 };
 
-BRVStore::BRVStore(QObject* parent)
+BRVStore::BRVStore(BatchEnvironment environment, QObject* parent)
     : QObject(parent),
+      environment_(std::move(environment)),
       idleTimer_(std::nullopt),
       link_(std::make_shared<Link>()),
       reports_(std::make_shared<Reports>(link_)) {
@@ -161,29 +155,24 @@ void BRVStore::load() {
 }
 
 void BRVStore::preserveUnreadableList(const std::string& text) const {
-    const QDir folder(QString::fromStdString(prefs_.folderPath()));
-    folder.mkpath(".");
-    const QString stamp = QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
-    QString path = folder.filePath("settingsList-unreadable-" + stamp + ".json");
-    for (int n = 2; QFileInfo::exists(path); ++n) {
-        path = folder.filePath("settingsList-unreadable-" + stamp + "-" + QString::number(n) +
-                               ".json");
+    const std::string folder = prefs_.folderPath();
+    const std::string stamp = corvella::du_formatDate(environment_.clock(), "yyyyMMdd-HHmmss");
+    corvella::FileResult result = corvella::fu_createFolder(folder);
+    if (result) {
+        corvella::MadePath kept = corvella::fu_writeNumberedFile(
+            folder + "/settingsList-unreadable-" + stamp, ".json", text);
+        if (kept.result) {
+            std::fprintf(stderr,
+                         "Brevand: the stored workflow list could not be read; it was kept in %s\n",
+                         kept.path.c_str());
+            return;
+        }
+        result = std::move(kept.result);
     }
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         file.write(text.data(), static_cast<qint64>(text.size())) ==
-                             static_cast<qint64>(text.size()) &&
-                         file.commit();
-    if (written) {
-        std::fprintf(stderr,
-                     "Brevand: the stored workflow list could not be read; it was kept in %s\n",
-                     path.toUtf8().constData());
-    } else {
-        std::fprintf(stderr,
-                     "Brevand: the stored workflow list could not be read, and could not be kept "
-                     "in %s: %s\n",
-                     path.toUtf8().constData(), file.errorString().toUtf8().constData());
-    }
+    std::fprintf(stderr,
+                 "Brevand: the stored workflow list could not be read, and could not be kept "
+                 "beside the preferences: %s\n",
+                 result.error().c_str());
 }
 
 void BRVStore::installHandler(BRVWorkflow& workflow) {
@@ -273,31 +262,33 @@ std::vector<BRVWorkflow> BRVStore::visibleSettingsList() const {
 
 void BRVStore::refreshEnabled() {
     for (BRVWorkflow& workflow : settingsList_) {
-        // An empty search folder is no folder (not the working folder).
-        workflow.enabled =
-            !workflow.searchFolder.empty() && corvella::url(workflow.searchFolder).exists(0);
+        workflow.enabled = workflow.searchFolderExists();
     }
     emit settingsListChanged();
 }
 
-void BRVStore::runWorkflow(const std::string& settingsId,
-                           const std::vector<corvella::FileUrl>& urls) {
-    Link::requestBatch(link_, settingsId, urls);
+void BRVStore::startBatch(BatchRequest request) {
+    Link::requestBatch(link_, std::move(request));
 }
 
 void BRVStore::watchFolderNewFile(const std::string& settingsId, const corvella::FileUrl& url) {
     Link::reportNewFile(link_, settingsId, url);
 }
 
-void BRVStore::startBatch(const std::string& settingsId, const DroppedPaths& dropped) {
-    BRVWorkflow* workflow = findWorkflow(settingsId);
+void BRVStore::runBatch(const BatchRequest& request, const DroppedPaths& dropped) {
+    BRVWorkflow* workflow = findWorkflow(request.workflowId);
     if (workflow == nullptr) {
         return;
     }
-    auto engine = std::make_shared<KZBrevand>(workflow->id, *workflow, dropped.files);
-    engine->delegate = reports_;
+    auto engine =
+        std::make_shared<KZBrevand>(request.batchId.empty() ? workflow->id : request.batchId,
+                                    *workflow, dropped.files, environment_);
+    engine->delegate = delegateForWorkflow(workflow->id);
     workflow->performing.performing = true;
     emit settingsListChanged();
+    if (request.started) {
+        request.started(engine, dropped);
+    }
     corvella::Queue::execute(false, [engine, folders = dropped.folders] { engine->run(folders); });
 }
 

@@ -13,20 +13,37 @@
 #include "corvella/execution.h"
 #include "corvella/file_url.h"
 #include "corvella/prefs_storage.h"
+#include "engine/batch_environment.h"
 #include "engine/dropped_paths.h"
+#include "engine/kz_brevand.h"
 #include "engine/kz_brevand_delegate.h"
 #include "model/brv_workflow.h"
 
 // The one owner of the workflow list, the selection and the show-hidden switch for the life of
 // the application. Loads them from the preferences at construction, writes all three on save(),
-// keeps each workflow's `enabled` flag in step with its search folder every 5 seconds, runs
-// batches for watch-folder arrivals and list drops, and turns those batches' reports into each
-// workflow's performing state and statistics. Lives on the main thread: its state is read and
-// changed there only; the members marked "any thread" hand their work to the main thread.
+// keeps each workflow's `enabled` flag in step with its search folder every 5 seconds, starts
+// every batch of a workflow (startBatch), and turns those batches' reports into each workflow's
+// performing state and statistics. Lives on the main thread: its state is read and changed there
+// only; the members marked "any thread" hand their work to the main thread.
 class BRVStore : public QObject, public KZBrevandDelegate {
     Q_OBJECT
 
   public:
+    // Called on the main thread once a batch is made, just before it runs: its engine (whose
+    // counts are final when the store's batchEnded comes for the workflow) and the dropped paths,
+    // folders expanded.
+    using BatchStarted =
+        std::function<void(const std::shared_ptr<KZBrevand>& engine, const DroppedPaths& dropped)>;
+
+    // One batch to start: on which workflow, on what, and what its starter wants to know.
+    struct BatchRequest {
+        std::string workflowId{};
+        std::vector<corvella::FileUrl> urls{};
+        // The id the batch's reports carry; the workflow's id when empty.
+        std::string batchId{};
+        BatchStarted started{};
+    };
+
     // Preference keys.
     static constexpr const char* settingsListKey = "brvStore.settingsList";
     static constexpr const char* selectedSettingsIdKey = "brvStore.selectedSettingsId";
@@ -35,7 +52,9 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     // Loads the stored state, installs the watch-folder handler on every workflow, starts the
     // 5-second refresh and refreshes once. A stored list that cannot be read is first copied
     // into a file beside the preferences (named on standard error), then the list starts empty.
-    explicit BRVStore(QObject* parent = nullptr);
+    // Every batch the store starts, and the name of that copy, take `environment`'s clock;
+    // batches tell their failed file operations to its failure sink.
+    explicit BRVStore(BatchEnvironment environment = {}, QObject* parent = nullptr);
     ~BRVStore() override;
 
     const std::vector<BRVWorkflow>& settingsList() const { return settingsList_; }
@@ -60,11 +79,15 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     // Sets every workflow's `enabled` to whether its search folder exists.
     void refreshEnabled();
 
-    // Any thread. Runs one batch of the workflow with this id on the dropped URLs (folders
-    // expanded), with the store as delegate; nothing happens when no workflow has the id.
-    void runWorkflow(const std::string& settingsId, const std::vector<corvella::FileUrl>& urls);
-    // Any thread. The watch-folder handler: prints "watchFolderNewFile: <name>" and runs the
-    // workflow on that one file.
+    // Any thread. The one way a batch starts, whoever starts it (a drop on the detail view or on
+    // a row, a watch-folder arrival, brevand-cli run): the dropped folders are expanded off the
+    // main thread; then, on the main thread, one batch of the workflow starts on a background
+    // thread (none when no workflow has the id by then), its reports changing that workflow as
+    // delegateForWorkflow's do, and `started` is called.
+    //   store.startBatch({.workflowId = id, .urls = {corvella::url("/drop/x.png")}});
+    void startBatch(BatchRequest request);
+    // Any thread. The watch-folder handler: prints "watchFolderNewFile: <name>" and starts a
+    // batch of the workflow on that one file.
     void watchFolderNewFile(const std::string& settingsId, const corvella::FileUrl& url);
 
     // Any thread: the reports of the store's batches, applied on the main thread to the
@@ -100,8 +123,10 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     void preserveUnreadableList(const std::string& text) const;
     void installHandler(BRVWorkflow& workflow);
     BRVWorkflow* findWorkflow(const std::string& id);
-    void startBatch(const std::string& settingsId, const DroppedPaths& dropped);
+    // The main-thread half of startBatch, once the dropped folders are expanded.
+    void runBatch(const BatchRequest& request, const DroppedPaths& dropped);
 
+    BatchEnvironment environment_;
     std::vector<BRVWorkflow> settingsList_;
     std::optional<std::string> selectedSettingsId_ = std::string();
     bool showHidden_ = false;

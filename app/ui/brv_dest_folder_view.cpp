@@ -10,7 +10,6 @@
 #include "corvella/kz_id.h"
 #include "ui/brv_condition_view.h"
 #include "ui/dest_folder_edits.h"
-#include "ui/folder_checks.h"
 #include "vistrel/caption_gray_text.h"
 #include "vistrel/kz_borderless_small_button.h"
 #include "vistrel/kz_folder_drag_area_view.h"
@@ -107,8 +106,7 @@ void BRVDestFolderView::refresh() {
     if (folderArea_->url() != folder->destinationFolderUrl) {
         folderArea_->setUrl(folder->destinationFolderUrl);
     }
-    warningShown_ =
-        !folder->destinationFolderUrl || !isExistingFolder(folder->destinationFolderUrl->path());
+    warningShown_ = !folder->folderExists();
     QPixmap mark(warningSide, warningSide);
     mark.fill(Qt::transparent);
     if (warningShown_) {

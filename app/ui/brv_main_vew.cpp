@@ -87,7 +87,7 @@ BRVMainVew::BRVMainVew(BRVStore& store, vistrel::KZConfig& config, QWidget* pare
             [this](const std::string& id) { removeWorkflow(id); });
     connect(list_, &vistrel::KZLeftSideListView::filesDropped, this,
             [this](const std::string& id, const std::vector<corvella::FileUrl>& urls) {
-                store_.runWorkflow(id, urls);
+                store_.startBatch({.workflowId = id, .urls = urls});
             });
     connect(&store_, &BRVStore::settingsListChanged, this, [this] {
         showList();

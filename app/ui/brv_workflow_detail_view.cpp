@@ -12,7 +12,6 @@
 #include "corvella/execution.h"
 #include "corvella/kz_id.h"
 #include "ui/brv_settings_settings_sheet_view.h"
-#include "ui/folder_checks.h"
 #include "ui/statistics_line.h"
 #include "vistrel/caption_gray_text.h"
 #include "vistrel/kz_layout.h"
@@ -107,11 +106,12 @@ QWidget* BRVWorkflowDetailView::buildHeader() {
     vistrel::kzSetFont(name_, vistrel::KZFontStyle::headline);
     favorite_ = new vistrel::KZSystemImageButton(
         QStringLiteral("star"), vistrel::kzYellow(), vistrel::KZButton::Size::normal, [this] {
-            edit([](BRVWorkflow& workflow) { workflow.favorite = !workflow.favorite; }, true);
+            edit([](BRVWorkflow& workflow) { workflow.favorite = !workflow.favorite; }, Then::save);
         });
     hidden_ = new vistrel::KZSystemImageButton(
-        QStringLiteral("eye"), Qt::white, vistrel::KZButton::Size::normal,
-        [this] { edit([](BRVWorkflow& workflow) { workflow.hidden = !workflow.hidden; }, true); });
+        QStringLiteral("eye"), Qt::white, vistrel::KZButton::Size::normal, [this] {
+            edit([](BRVWorkflow& workflow) { workflow.hidden = !workflow.hidden; }, Then::save);
+        });
     vistrel::kzSetFont(favorite_, vistrel::KZFontStyle::subheadline);
     vistrel::kzSetFont(hidden_, vistrel::KZFontStyle::subheadline);
     row->addWidget(warning_);
@@ -191,7 +191,7 @@ QWidget* BRVWorkflowDetailView::buildStatisticsRow() {
             [](BRVWorkflow& workflow) {
                 workflow.settingsDisclosured = !workflow.settingsDisclosured;
             },
-            false);
+            Then::nothing);
     });
     QFont settingsFont = settings_->font();
     settingsFont.setPixelSize(14);
@@ -251,7 +251,7 @@ void BRVWorkflowDetailView::refresh() {
 }
 
 void BRVWorkflowDetailView::showRest(const BRVWorkflow& workflow) {
-    warning_->setVisible(workflowNeedsAttention(workflow));
+    warning_->setVisible(workflow.needsAttention());
     setTextIfChanged(name_, workflow.name);
     favorite_->setSymbol(workflow.favorite ? QStringLiteral("star.fill") : QStringLiteral("star"));
     hidden_->setSymbol(workflow.hidden ? QStringLiteral("eye.slash") : QStringLiteral("eye"));
@@ -283,7 +283,8 @@ void BRVWorkflowDetailView::showSheet(const BRVWorkflow& workflow) {
             sheet_ = nullptr;
             const BRVWorkflow* shown = store_.workflow(workflowId_);
             if (shown != nullptr && shown->settingsDisclosured) {
-                edit([](BRVWorkflow& edited) { edited.settingsDisclosured = false; }, false);
+                edit([](BRVWorkflow& edited) { edited.settingsDisclosured = false; },
+                     Then::nothing);
             }
         });
         sheet->open();
@@ -301,9 +302,9 @@ void BRVWorkflowDetailView::saveWatchedChanges(const BRVWorkflow& workflow) {
     }
 }
 
-void BRVWorkflowDetailView::edit(const std::function<void(BRVWorkflow&)>& change, bool save) {
+void BRVWorkflowDetailView::edit(const std::function<void(BRVWorkflow&)>& change, Then then) {
     store_.updateWorkflow(workflowId_, change);
-    if (save) {
+    if (then == Then::save) {
         store_.save();
     }
 }
@@ -313,38 +314,22 @@ void BRVWorkflowDetailView::dropUrls(const std::vector<corvella::FileUrl>& urls)
     if (workflow == nullptr) {
         return;
     }
-    // An empty search folder names no folder (its URL would be the working folder).
-    if (workflow->searchFolder.empty() || !corvella::url(workflow->searchFolder).exists(0)) {
+    if (!workflow->searchFolderExists()) {
         corvella::KZAlert::ok("Warning", "Destination folder not found");
         return;
     }
-    std::vector<std::string> paths;
-    paths.reserve(urls.size());
-    for (const corvella::FileUrl& url : urls) {
-        paths.push_back(url.path());
-    }
-    QPointer<BRVWorkflowDetailView> self(this);
-    corvella::Queue::execute(false, [self, paths = std::move(paths)] {
-        auto dropped = std::make_shared<DroppedPaths>(collectDroppedPaths(paths));
-        corvella::XMain::execute([self, dropped] {
-            if (self != nullptr) {
-                self->startBatch(*dropped);
-            }
-        });
+    store_.startBatch({
+        .workflowId = workflowId_,
+        .urls = urls,
+        .batchId = corvella::KZId::newId("", "", true),
+        .started =
+            [self = QPointer<BRVWorkflowDetailView>(this)](const std::shared_ptr<KZBrevand>& engine,
+                                                           const DroppedPaths& dropped) {
+                if (BRVWorkflowDetailView* view = self.data()) {
+                    view->brevand_ = engine;
+                    view->foldersDragged_ = dropped.folders;
+                    view->filesToReplace_ = dropped.files;
+                }
+            },
     });
-}
-
-void BRVWorkflowDetailView::startBatch(const DroppedPaths& dropped) {
-    foldersDragged_ = dropped.folders;
-    filesToReplace_ = dropped.files;
-    const BRVWorkflow* workflow = store_.workflow(workflowId_);
-    if (workflow == nullptr) {
-        return;
-    }
-    const std::string batchId = corvella::KZId::newId("", "", true);
-    brevand_ = std::make_shared<KZBrevand>(batchId, *workflow, filesToReplace_);
-    brevand_->delegate = store_.delegateForWorkflow(workflowId_);
-    edit([](BRVWorkflow& edited) { edited.performing.performing = true; }, false);
-    corvella::Queue::execute(
-        false, [engine = brevand_, folders = foldersDragged_] { engine->run(folders); });
 }

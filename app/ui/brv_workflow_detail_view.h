@@ -9,7 +9,6 @@
 #include <QWidget>
 
 #include "corvella/file_url.h"
-#include "engine/dropped_paths.h"
 #include "engine/kz_brevand.h"
 #include "store/brv_store.h"
 #include "ui/brv_settings_settings_sheet_view.h"
@@ -40,11 +39,11 @@ class BRVWorkflowDetailView : public QWidget {
     const std::string& workflowId() const { return workflowId_; }
 
     // Handles dropped URLs as the drop area does: the alert "Warning" / "Destination folder not
-    // found" when the search folder is missing, else the dropped folders are expanded off the
-    // main thread and a batch starts.
+    // found" when the search folder is missing, else the store starts a batch of the workflow.
     void dropUrls(const std::vector<corvella::FileUrl>& urls);
 
-    // The last drop: its engine, its folders and its files (folders expanded).
+    // The last batch started here: its engine, its folders and its files (folders expanded).
+    // Set on the main thread when the batch starts.
     const std::shared_ptr<KZBrevand>& brevand() const { return brevand_; }
     const std::vector<std::string>& foldersDragged() const { return foldersDragged_; }
     const std::vector<std::string>& filesToReplace() const { return filesToReplace_; }
@@ -71,6 +70,9 @@ class BRVWorkflowDetailView : public QWidget {
     void showEvent(QShowEvent* event) override;
 
   private:
+    // What follows an edit of the workflow.
+    enum class Then { nothing, save };
+
     // The fields whose change, by any editor, makes the view save the store.
     struct WatchedFields {
         vistrel::KZColor color;
@@ -98,8 +100,7 @@ class BRVWorkflowDetailView : public QWidget {
     void showProgress(const BRVWorkflow& workflow);
     void showSheet(const BRVWorkflow& workflow);
     void saveWatchedChanges(const BRVWorkflow& workflow);
-    void edit(const std::function<void(BRVWorkflow&)>& change, bool save);
-    void startBatch(const DroppedPaths& dropped);
+    void edit(const std::function<void(BRVWorkflow&)>& change, Then then);
 
     BRVStore& store_;
     std::string workflowId_;

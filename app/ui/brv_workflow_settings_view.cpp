@@ -14,7 +14,6 @@
 #include "ui/brv_dest_folders_sheet_button_view.h"
 #include "ui/brv_s_watch_folder_view.h"
 #include "ui/color_well.h"
-#include "ui/folder_checks.h"
 #include "vistrel/kz_borderless_small_button.h"
 #include "vistrel/kz_file_drag_area_view.h"
 #include "vistrel/kz_layout.h"
@@ -259,7 +258,7 @@ void BRVWorkflowSettingsView::refresh() {
     const QString folderName =
         QString::fromStdString(corvella::fu_getFileNameFromPath(workflow->searchFolder));
     searchFolderName_->setText(folderName);
-    searchFolderWarning_->setVisible(!isExistingFolder(workflow->searchFolder));
+    searchFolderWarning_->setVisible(!workflow->searchFolderIsFolder());
     searchFolderPrompt_->setText(workflow->searchFolder.empty()
                                      ? QStringLiteral("Drag here Destination Folder")
                                      : folderName);

@@ -53,21 +53,6 @@ bool kernelDeclines(int error) {
     return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
 }
 
-int writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return 0;
-}
-
 // Copies everything left to read in `in` to `out`: the kernel's copy in chunks while it accepts
 // the pair, plain reads and writes from where it stopped when it does not. Returns 0 or errno.
 int copyData(int in, int out, std::int64_t expectedSize, ByteProgress& progress) {

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "corvella/fu_files.h"
+#include "corvella/paths.h"
 #include "corvella/posix_support.h"
 
 namespace corvella {
@@ -61,11 +62,8 @@ std::string FileUrl::lastPathComponent() const {
 }
 
 FileUrl FileUrl::parent() const {
-    const std::size_t slash = path_.rfind('/');
-    if (slash == std::string::npos || slash == 0) {
-        return FileUrl("/");
-    }
-    return FileUrl(path_.substr(0, slash));
+    const std::string_view folder = parentOf(path_);
+    return FileUrl(folder.empty() ? std::string("/") : std::string(folder));
 }
 
 FileUrl FileUrl::append(const std::string& component, bool andCreateParent) const {

@@ -14,6 +14,7 @@
 #include "corvella/file_url.h"
 #include "corvella/fu_list.h"
 #include "corvella/fu_safety.h"
+#include "corvella/paths.h"
 #include "corvella/posix_support.h"
 #include "corvella/unique_fd.h"
 
@@ -137,13 +138,7 @@ FileResult moveAcrossFileSystems(const std::string& from, const std::string& to,
 }  // namespace
 
 std::string fu_getFileNameFromPath(const std::string& path) {
-    const std::size_t end = path.find_last_not_of('/');
-    if (end == std::string::npos) {
-        return {};
-    }
-    const std::size_t slash = path.rfind('/', end);
-    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-    return path.substr(start, end + 1 - start);
+    return std::string(fileNameOf(path));
 }
 
 bool fu_isAlias(const std::string& path) {

@@ -1,6 +1,7 @@
 #include "corvella/fu_safety.h"
 
 #include <cerrno>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -38,7 +39,50 @@ bool removeEmptyChildren(int dirFd, DirReader& reader) {
     return empty;
 }
 
+// Calls `make` on `stem` + `suffix`, then on numbered names while the name tried is taken.
+MadePath makeUnderFreeName(const std::string& stem, const std::string& suffix,
+                           const std::function<FileResult(const std::string&)>& make) {
+    constexpr int kMostTries = 999;
+    for (int number = 1;; ++number) {
+        std::string path =
+            number == 1 ? stem + suffix : stem + "-" + std::to_string(number) + suffix;
+        FileResult result = make(path);
+        if (result || !fu_fileExists(path) || number == kMostTries) {
+            return {std::move(path), std::move(result)};
+        }
+    }
+}
+
+// Writes `contents` into a file that must not exist yet and flushes it; removes what it made when
+// that fails.
+FileResult writeNewFile(const std::string& path, std::string_view contents) {
+    const std::string what = "cannot write the file " + quotedPath(path);
+    const UniqueFd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd.valid()) {
+        return systemFailure(what, errno);
+    }
+    int error = writeAll(fd.get(), contents.data(), contents.size());
+    if (error == 0 && fsync(fd.get()) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        unlink(path.c_str());
+        return systemFailure(what, error);
+    }
+    return FileResult::success();
+}
+
 }  // namespace
+
+MadePath fu_createNumberedFolder(const std::string& stem) {
+    return makeUnderFreeName(stem, "", fu_createNewFolder);
+}
+
+MadePath fu_writeNumberedFile(const std::string& stem, const std::string& suffix,
+                              std::string_view contents) {
+    return makeUnderFreeName(
+        stem, suffix, [contents](const std::string& path) { return writeNewFile(path, contents); });
+}
 
 FileResult fu_createNewFolder(const std::string& path) {
     if (mkdir(path.c_str(), 0777) != 0) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "corvella/file_result.h"
@@ -16,6 +17,27 @@ namespace corvella {
 // Creates a folder that must not exist yet (its parent must exist). Fails when anything is
 // already at the path, so two callers can never share the folder.
 FileResult fu_createNewFolder(const std::string& path);
+
+// A file or folder made under a name that was free: its path, or why none could be made (then
+// `path` is the last name tried).
+struct [[nodiscard]] MadePath {
+    std::string path;
+    FileResult result;
+};
+
+// Creates a new folder at `stem`, or at `stem` + "-2", "-3", ... when something is already at
+// the name (its parent must exist). Two callers never get the same folder.
+//   fu_createNumberedFolder("/s/Backup Files 20261216-140102").path
+//       == "/s/Backup Files 20261216-140102-2"   (when the first name is taken)
+MadePath fu_createNumberedFolder(const std::string& stem);
+
+// Writes `contents` into a new file at `stem` + `suffix`, or at `stem` + "-2" + `suffix`, ...
+// when the name is taken (its folder must exist), and flushes it to disk. Never replaces a file;
+// a file that could not be written whole is removed.
+//   fu_writeNumberedFile("/c/list-20261216-140102", ".json", text).path
+//       == "/c/list-20261216-140102.json"   (when that name is free)
+MadePath fu_writeNumberedFile(const std::string& stem, const std::string& suffix,
+                              std::string_view contents);
 
 // Removes the folder at `path` and every folder below it that holds no file, deepest first.
 // Never deletes a file (hidden files included) and never follows a symbolic link; a folder that

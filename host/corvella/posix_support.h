@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "corvella/file_result.h"
@@ -15,5 +16,9 @@ FileResult systemFailure(const std::string& what, int error);
 // Renames `from` to `to` unless something already exists at `to` (then fails with EEXIST).
 // Returns 0, or the errno of the failure.
 int renameNoReplace(const std::string& from, const std::string& to);
+
+// Writes all `size` bytes of `data` to `fd`, going on after interruptions and short writes.
+// Returns 0, or the errno of the failure.
+int writeAll(int fd, const char* data, std::size_t size);
 
 }  // namespace corvella

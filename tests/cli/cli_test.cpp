@@ -107,6 +107,32 @@ TEST_F(CliTest, ReplaceRunsOneBatchAndEndsWithItsTotals) {
     EXPECT_EQ(tree.read("search/b/x.png"), "new");
 }
 
+// A failed file operation is printed among the status lines and ends either command with 1.
+TEST_F(CliTest, AFailedFileOperationEndsWithStatusOne) {
+    tree.write("dest/unmatched.txt", "taken");
+    const Result added = cli({"add", "Failing", "--search", tree.mkdir("search").c_str(),
+                              "--no-backup", "--dest", "dest"});
+    ASSERT_EQ(added.status, 0) << added.err;
+    const QStringList commands[] = {
+        {"replace", "--search", "search", "--no-backup", "--dest", "dest", "drop/unmatched.txt"},
+        {"run", "Failing", "drop/unmatched.txt"},
+    };
+    for (const QStringList& arguments : commands) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        tree.write("drop/unmatched.txt", "mine");
+        const Result result = cli(arguments);
+        EXPECT_EQ(result.status, 1) << result.err;
+        const std::size_t failure = result.out.find("\nCould not copy ");
+        ASSERT_NE(failure, std::string::npos) << result.out;
+        EXPECT_NE(result.out.find("unmatched.txt into a destination folder: ", failure),
+                  std::string::npos)
+            << result.out;
+        EXPECT_TRUE(result.out.ends_with("\nreplaced 0 files (0 bytes) for 1 dropped files\n"))
+            << result.out;
+        EXPECT_EQ(tree.read("dest/unmatched.txt"), "taken");
+    }
+}
+
 TEST_F(CliTest, UsageErrorsEndWithStatusTwo) {
     tree.mkdir("search");
     const QStringList cases[] = {

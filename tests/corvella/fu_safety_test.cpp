@@ -21,6 +21,40 @@ TEST(FuSafety, NewFolderFailsWhenAnythingIsThere) {
     EXPECT_FALSE(corvella::fu_createNewFolder(tree.path("file")).ok());
 }
 
+TEST(FuSafety, NumberedFolderTakesTheFirstFreeName) {
+    TempTree tree;
+    tree.write("Backup 1");  // a file holds the first name, a folder the second
+    tree.mkdir("Backup 1-2/inside");
+    const corvella::MadePath made = corvella::fu_createNumberedFolder(tree.path("Backup 1"));
+    EXPECT_TRUE(made.result.ok()) << made.result.error();
+    EXPECT_EQ(made.path, tree.path("Backup 1-3"));
+    EXPECT_TRUE(fs::is_directory(made.path));
+    EXPECT_TRUE(tree.exists("Backup 1-2/inside"));
+
+    const corvella::MadePath failed = corvella::fu_createNumberedFolder(tree.path("none/Backup"));
+    EXPECT_FALSE(failed.result.ok());
+    EXPECT_EQ(failed.path, tree.path("none/Backup"));
+}
+
+TEST(FuSafety, NumberedFileNeverReplacesOne) {
+    TempTree tree;
+    const corvella::MadePath first =
+        corvella::fu_writeNumberedFile(tree.path("list"), ".json", "first");
+    const corvella::MadePath second =
+        corvella::fu_writeNumberedFile(tree.path("list"), ".json", "second");
+    ASSERT_TRUE(first.result.ok()) << first.result.error();
+    ASSERT_TRUE(second.result.ok()) << second.result.error();
+    EXPECT_EQ(first.path, tree.path("list.json"));
+    EXPECT_EQ(second.path, tree.path("list-2.json"));
+    EXPECT_EQ(tree.read("list.json"), "first");
+    EXPECT_EQ(tree.read("list-2.json"), "second");
+
+    const corvella::MadePath failed =
+        corvella::fu_writeNumberedFile(tree.path("none/list"), ".json", "lost?");
+    EXPECT_FALSE(failed.result.ok());
+    EXPECT_NE(failed.result.error().find(tree.path("none/list.json")), std::string::npos);
+}
+
 TEST(FuSafety, RemoveEmptyFoldersNeverRemovesAFile) {
     TempTree tree;
     tree.mkdir("drop/empty/deeper");

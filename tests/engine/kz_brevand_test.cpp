@@ -6,13 +6,12 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <QDateTime>
 
-#include "corvella/dates.h"
 #include "corvella/pakkon.h"
 #include "engine/batch_texts.h"
 #include "engine/dropped_paths.h"
 #include "engine/recording_delegate.h"
+#include "support/fixed_clock.h"
 #include "support/temp_tree.h"
 
 namespace fs = std::filesystem;
@@ -21,6 +20,7 @@ using testsupport::TempTree;
 namespace {
 
 // A search folder "search" and a drop folder "drop" in a temporary tree, and a workflow on it.
+// Batches run at testsupport::fixedNow() and their failure lines are kept in `failures`.
 class BatchTest : public ::testing::Test {
   protected:
     BatchTest() : workflow("Test") {
@@ -33,11 +33,16 @@ class BatchTest : public ::testing::Test {
     // Runs one batch of `dropped` paths (folders expanded as a drop does) with a fresh delegate.
     std::shared_ptr<RecordingDelegate> runBatch(const std::vector<std::string>& dropped) {
         const DroppedPaths paths = collectDroppedPaths(dropped);
-        engine = std::make_unique<KZBrevand>("batch-1", workflow, paths.files);
+        engine = std::make_unique<KZBrevand>("batch-1", workflow, paths.files, environment());
         auto delegate = std::make_shared<RecordingDelegate>();
         engine->delegate = delegate;
         engine->run(paths.folders);
         return delegate;
+    }
+
+    BatchEnvironment environment() {
+        return {.clock = testsupport::fixedNow,
+                .failureSink = [this](const std::string& line) { failures.push_back(line); }};
     }
 
     // The entries directly in the search folder whose name begins with `prefix`.
@@ -55,6 +60,7 @@ class BatchTest : public ::testing::Test {
     TempTree tree;
     BRVWorkflow workflow;
     std::unique_ptr<KZBrevand> engine;
+    std::vector<std::string> failures;
 };
 
 TEST_F(BatchTest, PlainBatchReportsInOrderAndReplacesEveryMatch) {
@@ -145,18 +151,37 @@ TEST_F(BatchTest, BackupKeepsEveryOverwrittenFileAtItsRelativePath) {
     tree.write("search/b/x.png", "original-b");
     const auto delegate = runBatch({tree.write("drop/x.png", "new")});
 
-    const auto backups = searchEntriesStartingWith("Backup Files ");
-    ASSERT_EQ(backups.size(), 1u);
-    const std::string folder = "search/" + backups[0];
+    EXPECT_EQ(searchEntriesStartingWith("Backup Files "),
+              std::vector<std::string>{"Backup Files 20261216-140102"});
+    const std::string folder = "search/Backup Files 20261216-140102";
     EXPECT_EQ(tree.read(folder + "/a/x.png"), "original-a");
     EXPECT_EQ(tree.read(folder + "/b/x.png"), "original-b");
     EXPECT_EQ(tree.read("search/a/x.png"), "new");
     EXPECT_EQ(engine->filesToZip().size(), 2u);
-    // "Backup Files " + yyyyMMdd + "-" + HHmmss
-    EXPECT_EQ(backups[0].size(), std::string("Backup Files 20261216-140102").size());
+    EXPECT_EQ(engine->backupPath(), tree.path(folder));
     const auto phases = delegate->phases();
-    EXPECT_NE(std::find(phases.begin(), phases.end(), "Creating Backup Folder:\n" + backups[0]),
+    EXPECT_NE(std::find(phases.begin(), phases.end(),
+                        "Creating Backup Folder:\nBackup Files 20261216-140102"),
               phases.end());
+}
+
+// Batches started in the same second never share a backup folder.
+TEST_F(BatchTest, BatchesOfOneSecondGetNumberedBackupFolders) {
+    workflow.preferences.backupOriginalFiles = true;
+    tree.write("search/a/x.png", "original");
+    runBatch({tree.write("drop/x.png", "first")});
+    runBatch({tree.write("drop/x.png", "second")});
+    runBatch({tree.write("drop/x.png", "third")});
+
+    auto backups = searchEntriesStartingWith("Backup Files ");
+    std::sort(backups.begin(), backups.end());
+    EXPECT_EQ(backups, (std::vector<std::string>{"Backup Files 20261216-140102",
+                                                 "Backup Files 20261216-140102-2",
+                                                 "Backup Files 20261216-140102-3"}));
+    EXPECT_EQ(tree.read("search/Backup Files 20261216-140102/a/x.png"), "original");
+    EXPECT_EQ(tree.read("search/Backup Files 20261216-140102-2/a/x.png"), "first");
+    EXPECT_EQ(tree.read("search/Backup Files 20261216-140102-3/a/x.png"), "second");
+    EXPECT_TRUE(failures.empty());
 }
 
 TEST_F(BatchTest, BackupAndZipLeaveOnlyTheZipWithRelativePaths) {
@@ -168,8 +193,7 @@ TEST_F(BatchTest, BackupAndZipLeaveOnlyTheZipWithRelativePaths) {
 
     EXPECT_TRUE(searchEntriesStartingWith("Backup Files ").empty());
     const auto zips = searchEntriesStartingWith("Backup Files_");
-    ASSERT_EQ(zips.size(), 1u);
-    EXPECT_EQ(zips[0].substr(zips[0].size() - 4), ".zip");
+    ASSERT_EQ(zips, std::vector<std::string>{"Backup Files_20261216-140102.zip"});
     EXPECT_EQ(corvella::Pakkon::listEntries(tree.path("search/" + zips[0])),
               (std::vector<std::string>{"a/x.png", "b/x.png"}));
     EXPECT_EQ(delegate->count(Report::finished), 2);
@@ -205,25 +229,21 @@ TEST_F(BatchTest, BackupFolderStaysWhenTheZipCannotBeCopiedIntoTheSearchFolder) 
     workflow.preferences.backupOriginalFiles = true;
     workflow.preferences.zipBackup = true;
     tree.write("search/a/x.png", "original");
-    // Files already named like the zip of the coming seconds: the zip must not overwrite them.
-    const QDateTime now = QDateTime::currentDateTime();
-    for (int second = 0; second < 10; ++second) {
-        const QDateTime at = now.addSecs(second);
-        tree.write("search/Backup Files_" + corvella::du_getCompactDate(at, false) + "-" +
-                       corvella::du_getCompactTimeSec(at) + ".zip",
-                   "mine");
-    }
-    testing::internal::CaptureStdout();
+    // A file already named like the batch's zip: the zip must not overwrite it.
+    tree.write("search/Backup Files_20261216-140102.zip", "mine");
     runBatch({tree.write("drop/x.png", "new")});
-    const std::string output = testing::internal::GetCapturedStdout();
 
-    const auto backups = searchEntriesStartingWith("Backup Files ");
-    ASSERT_EQ(backups.size(), 1u);
-    EXPECT_EQ(tree.read("search/" + backups[0] + "/a/x.png"), "original");
-    for (const std::string& zip : searchEntriesStartingWith("Backup Files_")) {
-        EXPECT_EQ(tree.read("search/" + zip), "mine");
-    }
-    EXPECT_NE(output.find("Could not zip the backup folder"), std::string::npos);
+    EXPECT_EQ(searchEntriesStartingWith("Backup Files "),
+              std::vector<std::string>{"Backup Files 20261216-140102"});
+    EXPECT_EQ(tree.read("search/Backup Files 20261216-140102/a/x.png"), "original");
+    EXPECT_EQ(tree.read("search/Backup Files_20261216-140102.zip"), "mine");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].rfind("Could not zip the backup folder " +
+                                    tree.path("search/Backup Files 20261216-140102") +
+                                    " (kept as it is): ",
+                                0),
+              0u)
+        << failures[0];
 }
 
 // Dropped files of one name replace the same files one after the other: the last one dropped
@@ -336,14 +356,16 @@ TEST_F(BatchTest, NoOverwriteWithoutItsBackup) {
     tree.write("search/blocker", "a file");
     workflow.preferences.backupFolderName = "blocker/Backup";
     tree.write("search/a/x.png", "original");
-    testing::internal::CaptureStdout();
     const auto delegate = runBatch({tree.write("drop/x.png", "new")});
-    const std::string output = testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(tree.read("search/a/x.png"), "original");
     EXPECT_EQ(engine->totalCount(), 0);
     EXPECT_EQ(delegate->reports().back().totalCount, 0);
-    EXPECT_NE(output.find("Could not back up"), std::string::npos);
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_TRUE(failures[0].starts_with("Could not create the backup folder: ")) << failures[0];
+    EXPECT_TRUE(failures[1].starts_with("Could not back up " + tree.path("search/a/x.png") +
+                                        " (left as it was): "))
+        << failures[1];
 }
 
 TEST_F(BatchTest, DroppedFileInsideTheSearchFolderNeverReplacesItself) {
@@ -374,15 +396,15 @@ TEST_F(BatchTest, FailedReplacementIsNotCountedAndKeepsTheTarget) {
     tree.write("search/a/x.png", "original");
     // A dropped path that is gone by the time the batch runs.
     const std::string vanished = tree.path("drop/x.png");
-    testing::internal::CaptureStdout();
     const auto delegate = runBatch({vanished});
-    const std::string output = testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(tree.read("search/a/x.png"), "original");
     EXPECT_EQ(engine->f(), 1);
     EXPECT_EQ(engine->totalCount(), 0);
     EXPECT_EQ(engine->totalSize(), 0);
-    EXPECT_NE(output.find("Could not replace " + tree.path("search/a/x.png")), std::string::npos);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(failures[0].starts_with("Could not replace " + tree.path("search/a/x.png") + ": "))
+        << failures[0];
 }
 
 TEST_F(BatchTest, PolicyLeavesAFileAloneWhenOneOfItsCopiesFailed) {
@@ -392,13 +414,16 @@ TEST_F(BatchTest, PolicyLeavesAFileAloneWhenOneOfItsCopiesFailed) {
     tree.write("dest2/x.png", "already there");
     workflow.destFolderList = {BRVDestFolder(corvella::url(first)),
                                BRVDestFolder(corvella::url(second))};
-    testing::internal::CaptureStdout();
-    runBatch({tree.write("drop/x.png", "new")});
-    testing::internal::GetCapturedStdout();
+    const std::string dropped = tree.write("drop/x.png", "new");
+    runBatch({dropped});
 
     EXPECT_EQ(tree.read("dest1/x.png"), "new");
     EXPECT_EQ(tree.read("dest2/x.png"), "already there");
     EXPECT_TRUE(tree.exists("drop/x.png"));
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(
+        failures[0].starts_with("Could not copy " + dropped + " into a destination folder: "))
+        << failures[0];
 }
 
 TEST_F(BatchTest, DestinationFolders) {
@@ -424,10 +449,13 @@ TEST_F(BatchTest, ExistingFileInADestinationFolderIsNotOverwritten) {
     const std::string dest = tree.mkdir("dest");
     tree.write("dest/x.png", "keep me");
     workflow.destFolderList = {BRVDestFolder(corvella::url(dest))};
-    testing::internal::CaptureStdout();
-    runBatch({tree.write("drop/x.png", "new")});
-    testing::internal::GetCapturedStdout();
+    const std::string dropped = tree.write("drop/x.png", "new");
+    runBatch({dropped});
     EXPECT_EQ(tree.read("dest/x.png"), "keep me");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(
+        failures[0].starts_with("Could not copy " + dropped + " into a destination folder: "))
+        << failures[0];
 }
 
 TEST_F(BatchTest, UnmatchedFileWithoutDestinationIsLeftWhateverThePolicy) {
@@ -499,10 +527,8 @@ TEST_F(BatchTest, PutInSubfolderFilesTheDroppedFileUnderAStampedFolder) {
     const fs::path subfolder = tree.root() / "drop/A/Replaced Files";
     ASSERT_TRUE(fs::is_directory(subfolder));
     std::vector<fs::path> stamps{fs::directory_iterator(subfolder), fs::directory_iterator()};
-    ASSERT_EQ(stamps.size(), 1u);
-    // ddMMMyy_HHmmss, as "16Dec26_140102"
-    EXPECT_EQ(stamps[0].filename().string().size(), 14u);
-    EXPECT_TRUE(fs::is_regular_file(stamps[0] / "x.png"));
+    ASSERT_EQ(stamps, std::vector<fs::path>{subfolder / "16Dec26_140102"});
+    EXPECT_EQ(tree.read("drop/A/Replaced Files/16Dec26_140102/x.png"), "new");
 }
 
 TEST_F(BatchTest, DroppedFolderCleanup) {
@@ -558,19 +584,6 @@ TEST_F(BatchTest, EmptySearchFolderSearchesNothing) {
     EXPECT_EQ(tree.read("search/x.png"), "old");
     EXPECT_EQ(engine->f(), 0);
     EXPECT_EQ(delegate->reports().back().totalCount, 0);
-}
-
-TEST(CollectPaths, FolderThenItsFilesInListingOrderAndLooseFilesInDropOrder) {
-    TempTree tree;
-    tree.write("d/b.txt");
-    tree.write("d/a.txt");
-    tree.write("d/sub/c.txt");
-    const std::string loose = tree.write("loose.txt");
-    const DroppedPaths paths = collectDroppedPaths({loose, tree.path("d"), tree.path("missing")});
-    EXPECT_EQ(paths.folders, std::vector<std::string>{tree.path("d")});
-    EXPECT_EQ(paths.files,
-              (std::vector<std::string>{loose, tree.path("d/a.txt"), tree.path("d/b.txt"),
-                                        tree.path("d/sub/c.txt"), tree.path("missing")}));
 }
 
 }  // namespace

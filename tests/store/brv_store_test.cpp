@@ -10,12 +10,14 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 
 #include "corvella/prefs_storage.h"
-#include "support/test_wait.h"
 #include "model/settings_list.h"
+#include "support/fixed_clock.h"
 #include "support/temp_tree.h"
+#include "support/test_wait.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -167,7 +169,7 @@ TEST_F(StoreTest, DelegateForAWorkflowAppliesEveryReportToIt) {
     EXPECT_EQ(storedList()[0].stats.totalSize, 20);
 }
 
-TEST_F(StoreTest, RunWorkflowRunsABatchAndAddsItsTotals) {
+TEST_F(StoreTest, StartBatchRunsABatchAndAddsItsTotals) {
     BRVWorkflow workflow("Runner");
     workflow.searchFolder = tree.mkdir("search");
     workflow.preferences.backupOriginalFiles = false;
@@ -181,7 +183,8 @@ TEST_F(StoreTest, RunWorkflowRunsABatchAndAddsItsTotals) {
         sawPerforming = sawPerforming || store.settingsList()[0].performing.performing;
     });
 
-    store.runWorkflow(workflow.id, {corvella::url(tree.write("drop/x.png", "new!"))});
+    store.startBatch(
+        {.workflowId = workflow.id, .urls = {corvella::url(tree.write("drop/x.png", "new!"))}});
     ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
     EXPECT_TRUE(sawPerforming);
     EXPECT_FALSE(store.settingsList()[0].performing.performing);
@@ -191,13 +194,73 @@ TEST_F(StoreTest, RunWorkflowRunsABatchAndAddsItsTotals) {
     EXPECT_EQ(storedList()[0].stats.filesCount, 1);
 }
 
-TEST_F(StoreTest, RunWorkflowWithAMissingSearchFolderStillRuns) {
+// A batch of the store runs on the store's clock, tells its failures to the store's sink, and
+// hands its engine and expanded paths to its starter before it runs.
+TEST_F(StoreTest, StartBatchUsesTheStoresEnvironmentAndTellsItsStarter) {
+    BRVWorkflow workflow("Stamped");
+    workflow.searchFolder = tree.mkdir("search");
+    tree.write("search/a/x.png", "old");
+    tree.write("dest/unmatched.txt", "taken");
+    workflow.destFolderList = {BRVDestFolder(corvella::url(tree.path("dest")))};
+    storeList({workflow});
+    std::vector<std::string> failures;
+    BRVStore store({.clock = testsupport::fixedNow,
+                    .failureSink = [&](const std::string& line) { failures.push_back(line); }});
+    QSignalSpy ended(&store, &BRVStore::batchEnded);
+
+    struct Started {
+        std::shared_ptr<KZBrevand> engine;
+        DroppedPaths dropped;
+        bool performing = false;
+    };
+    std::vector<Started> started;
+    tree.write("drop/pack/x.png", "new");
+    const std::string unmatched = tree.write("drop/pack/unmatched.txt", "mine");
+    store.startBatch(
+        {.workflowId = workflow.id,
+         .urls = {corvella::url(tree.path("drop/pack"))},
+         .started = [&](const std::shared_ptr<KZBrevand>& engine, const DroppedPaths& dropped) {
+             started.push_back({engine, dropped, store.settingsList()[0].performing.performing});
+         }});
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
+
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].engine->batchId(), workflow.id);
+    EXPECT_TRUE(started[0].performing);
+    EXPECT_EQ(started[0].dropped.folders, std::vector<std::string>{tree.path("drop/pack")});
+    EXPECT_EQ(started[0].dropped.files,
+              (std::vector<std::string>{unmatched, tree.path("drop/pack/x.png")}));
+    EXPECT_EQ(started[0].engine->totalCount(), 1);
+    EXPECT_EQ(tree.read("search/Backup Files 20261216-140102/a/x.png"), "old");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(failures[0].starts_with("Could not copy " + unmatched)) << failures[0];
+}
+
+TEST_F(StoreTest, StartBatchCarriesTheBatchIdGiven) {
+    BRVWorkflow workflow("Named");
+    workflow.searchFolder = tree.mkdir("search");
+    storeList({workflow});
+    BRVStore store;
+    QSignalSpy ended(&store, &BRVStore::batchEnded);
+    std::string batchId;
+    store.startBatch({.workflowId = workflow.id,
+                      .urls = {corvella::url(tree.write("drop/x.png"))},
+                      .batchId = "batch-7",
+                      .started = [&](const std::shared_ptr<KZBrevand>& engine,
+                                     const DroppedPaths&) { batchId = engine->batchId(); }});
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
+    EXPECT_EQ(batchId, "batch-7");
+    EXPECT_EQ(ended.front().front().toString().toStdString(), workflow.id);
+}
+
+TEST_F(StoreTest, StartBatchWithAMissingSearchFolderStillRuns) {
     BRVWorkflow workflow("Missing");
     workflow.searchFolder = tree.path("gone");
     storeList({workflow});
     BRVStore store;
     QSignalSpy ended(&store, &BRVStore::batchEnded);
-    store.runWorkflow(workflow.id, {corvella::url(tree.write("drop/x.png"))});
+    store.startBatch(
+        {.workflowId = workflow.id, .urls = {corvella::url(tree.write("drop/x.png"))}});
     ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
     EXPECT_FALSE(store.settingsList()[0].performing.performing);
     EXPECT_TRUE(tree.exists("drop/x.png"));
@@ -207,9 +270,13 @@ TEST_F(StoreTest, UnknownWorkflowStartsNothing) {
     BRVStore store;
     store.addWorkflow("Only");
     QSignalSpy ended(&store, &BRVStore::batchEnded);
-    store.runWorkflow("no such id", {corvella::url(tree.write("drop/x.png"))});
+    bool started = false;
+    store.startBatch({.workflowId = "no such id",
+                      .urls = {corvella::url(tree.write("drop/x.png"))},
+                      .started = [&](const auto&, const auto&) { started = true; }});
     testsupport::keepRunning(300ms);
     EXPECT_EQ(ended.count(), 0);
+    EXPECT_FALSE(started);
     EXPECT_FALSE(store.settingsList()[0].performing.performing);
 }
 
@@ -239,7 +306,8 @@ TEST_F(StoreTest, WorkflowRemovedDuringItsBatch) {
     auto reached = gate->reached.get_future();
     store.setReportListener(gate);
     QSignalSpy ended(&store, &BRVStore::batchEnded);
-    store.runWorkflow(workflow.id, {corvella::url(tree.write("drop/x.png", "new"))});
+    store.startBatch(
+        {.workflowId = workflow.id, .urls = {corvella::url(tree.write("drop/x.png", "new"))}});
     ASSERT_TRUE(waitUntil([&] { return reached.wait_for(0s) == std::future_status::ready; }));
     store.setSettingsList({store.settingsList()[1]});
     gate->open.set_value();
@@ -286,23 +354,31 @@ TEST_F(StoreTest, WatchFolderArrivalsRunOneBatchEach) {
 
 TEST_F(StoreTest, UnreadableStoredListIsKeptBesideThePreferences) {
     const std::string unreadable = "[{\"id\": \"abc\", \"name\": \"Mine\"";  // cut short
-    {
-        corvella::KZPrefsStorage prefs;
-        prefs.setValueString(BRVStore::settingsListKey, unreadable, false);
-        prefs.sync();
-    }
-    testing::internal::CaptureStderr();
-    BRVStore store;
-    const std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(store.settingsList().empty());
-
     const QDir folder(QString::fromStdString(corvella::KZPrefsStorage().folderPath()));
-    const QStringList kept = folder.entryList({"settingsList-unreadable-*.json"}, QDir::Files);
-    ASSERT_EQ(kept.size(), 1);
-    QFile file(folder.filePath(kept.front()));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll().toStdString(), unreadable);
-    EXPECT_NE(errors.find(kept.front().toStdString()), std::string::npos);
+    const auto keptNames = [&] {
+        return folder.entryList({"settingsList-unreadable-*.json"}, QDir::Files, QDir::Name);
+    };
+    // Two starts in one second keep two files; neither replaces the other.
+    for (const std::string expected : {"settingsList-unreadable-20261216-140102.json",
+                                       "settingsList-unreadable-20261216-140102-2.json"}) {
+        {
+            corvella::KZPrefsStorage prefs;
+            prefs.setValueString(BRVStore::settingsListKey, unreadable, false);
+            prefs.sync();
+        }
+        testing::internal::CaptureStderr();
+        const BRVStore store({.clock = testsupport::fixedNow});
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(store.settingsList().empty());
+
+        QFile file(folder.filePath(QString::fromStdString(expected)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << expected;
+        EXPECT_EQ(file.readAll().toStdString(), unreadable);
+        EXPECT_EQ(errors, "Brevand: the stored workflow list could not be read; it was kept in " +
+                              folder.filePath(QString::fromStdString(expected)).toStdString() +
+                              "\n");
+    }
+    EXPECT_EQ(keptNames().size(), 2);
 }
 
 }  // namespace

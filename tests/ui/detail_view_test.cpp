@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "corvella/execution.h"
+#include "support/fixed_clock.h"
 #include "support/temp_tree.h"
 #include "ui/brv_workflow_detail_view.h"
 #include "ui_test_support.h"
@@ -49,7 +50,7 @@ class DetailViewTest : public QObject {
         tree.write("drop/pack/inner/y.txt", "new y");
         const std::string loose = tree.write("drop/loose.png", "loose");
 
-        BRVStore store;
+        BRVStore store({.clock = testsupport::fixedNow});
         const std::string id = uitest::addWorkflow(store, "Site", tree.path("search"));
         BRVWorkflowDetailView view(store, id);
         view.show();
@@ -71,6 +72,7 @@ class DetailViewTest : public QObject {
         QCOMPARE(tree.read("search/a/x.png"), std::string("new"));
         QCOMPARE(tree.read("search/b/x.png"), std::string("new"));
         QCOMPARE(tree.read("search/y.txt"), std::string("new y"));
+        QCOMPARE(tree.read("search/Backup Files 20261216-140102/a/x.png"), std::string("old"));
         QVERIFY(view.showsDropTarget());
         QCOMPARE(view.statisticsLabel()->text().left(17), QStringLiteral("3 files brevanded"));
         QCOMPARE(uitest::storedWorkflow(id).stats.filesCount, std::int64_t{3});

@@ -1,0 +1,12 @@
+#include "engine/batch_environment.h"
+
+#include <cstdio>
+#include <mutex>
+
+void BatchEnvironment::printFailureLine(const std::string& line) {
+    static std::mutex outputMutex;
+    const std::string text = line + "\n";
+    const std::lock_guard lock(outputMutex);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}

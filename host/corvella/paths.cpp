@@ -1,0 +1,42 @@
+#include "corvella/paths.h"
+
+namespace corvella {
+
+std::string_view fileNameOf(std::string_view path) {
+    const std::size_t end = path.find_last_not_of('/');
+    if (end == std::string_view::npos) {
+        return {};
+    }
+    const std::size_t slash = path.rfind('/', end);
+    const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+    return path.substr(start, end + 1 - start);
+}
+
+std::string_view parentOf(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos) {
+        return {};
+    }
+    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
+
+std::string_view withoutTrailingSlashes(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/') {
+        path.remove_suffix(1);
+    }
+    return path;
+}
+
+std::optional<std::string_view> relativePathIn(std::string_view folder, std::string_view path) {
+    folder = withoutTrailingSlashes(folder);
+    if (folder.empty()) {
+        return std::nullopt;
+    }
+    const std::size_t prefix = folder == "/" ? 1 : folder.size() + 1;
+    if (path.size() <= prefix || !path.starts_with(folder) || path[prefix - 1] != '/') {
+        return std::nullopt;
+    }
+    return path.substr(prefix);
+}
+
+}  // namespace corvella
