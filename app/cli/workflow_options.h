@@ -31,7 +31,7 @@ struct ParsedArguments {
 // "--policy ignore|trash|delete|subfolder", "--subfolder TEXT", "--dest DIR" (repeatable) and
 // "--hidden" in any order among other words; "--" ends the options. Folder paths are made
 // absolute. An unknown option, a missing value or an unknown policy is an error (the message).
-struct ParseResult {
+struct [[nodiscard]] ParseResult {
     std::optional<ParsedArguments> parsed;
     std::string error;
 };

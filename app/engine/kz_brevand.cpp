@@ -374,8 +374,9 @@ void KZBrevand::zipBackupFolder() {
         entries.push_back({copy, relativeOrName(backupPath_, copy)});
     }
     if (entries.empty()) {
-        // Nothing was backed up: no archive to make, and the backup folder holds nothing.
-        corvella::fu_removeEmptyFolders(backupPath_);
+        // Nothing was backed up: no archive to make, and the backup folder holds nothing of the
+        // batch's (a folder something else has put a file into stays, and that is no failure).
+        static_cast<void>(corvella::fu_removeEmptyFolders(backupPath_));
         finishBatch();
         return;
     }
@@ -448,7 +449,7 @@ void KZBrevand::applyUsedFilePolicy(const Run& run) {
 void KZBrevand::removeEmptyDroppedFolders(const std::vector<std::string>& foldersDragged) {
     // A folder that still holds a file anywhere below it stays; that is no failure.
     for (const std::string& folder : foldersDragged) {
-        corvella::fu_removeEmptyFolders(folder);
+        static_cast<void>(corvella::fu_removeEmptyFolders(folder));
     }
 }
 

@@ -6,7 +6,7 @@ namespace corvella {
 
 // Outcome of one file operation: success, or the reason it failed (the system's message, with the
 // paths involved), ready to be printed for the user. Converts to true on success.
-class FileResult {
+class [[nodiscard]] FileResult {
   public:
     static FileResult success() { return FileResult({}); }
     static FileResult failure(std::string reason) { return FileResult(std::move(reason)); }

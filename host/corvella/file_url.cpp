@@ -69,7 +69,8 @@ FileUrl FileUrl::parent() const {
 FileUrl FileUrl::append(const std::string& component, bool andCreateParent) const {
     const FileUrl result = fromPath(path_ + "/" + component);
     if (andCreateParent) {
-        fu_createFolder(result.parent().path());
+        // A folder that cannot be made fails the operation on the result, which says why.
+        static_cast<void>(fu_createFolder(result.parent().path()));
     }
     return result;
 }

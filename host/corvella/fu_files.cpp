@@ -107,7 +107,8 @@ FileResult copyTree(const std::string& from, const std::string& to) {
         copied = systemFailure("Cannot set the permissions of " + quotedPath(to), errno);
     }
     if (!copied) {
-        fu_deleteFile(to);
+        // The failed copy is what the caller hears of; its partial folder goes if it can.
+        static_cast<void>(fu_deleteFile(to));
     }
     return copied;
 }
