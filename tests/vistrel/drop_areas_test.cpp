@@ -277,8 +277,11 @@ class DropAreasTest : public QObject {
         testsupport::TempTree tree;
         const std::string watched = tree.mkdir("watched");
         auto watchFolder = std::make_shared<corvella::KZWatchFolder>(
-            corvella::url(watched), 2.0, true, false,
-            corvella::KZWatchFolder::Conditions{{"jpg"}, "cat"}, 1.0, false, true, nullptr);
+            corvella::KZWatchFolder::Setup{.url = corvella::url(watched),
+                                           .pollingInterval = 2.0,
+                                           .searchInSubfolders = true,
+                                           .conditions = {{"jpg"}, "cat"},
+                                           .modificationDateInterval = 1.0});
         KZWatchFolderView view(watchFolder);
         int edits = 0;
         connect(&view, &KZWatchFolderView::edited, [&edits] { ++edits; });

@@ -124,8 +124,11 @@ QWidget* dropPage(const testsupport::TempTree& tree) {
 
 QWidget* watchPage(const testsupport::TempTree& tree) {
     auto folder = std::make_shared<corvella::KZWatchFolder>(
-        corvella::url(tree.path()), 5, true, false,
-        corvella::KZWatchFolder::Conditions{{"jpg", "png"}, ""}, 2, false, true, nullptr);
+        corvella::KZWatchFolder::Setup{.url = corvella::url(tree.path()),
+                                       .pollingInterval = 5,
+                                       .searchInSubfolders = true,
+                                       .conditions = {{"jpg", "png"}, ""},
+                                       .modificationDateInterval = 2});
     return new KZWatchFolderView(folder);
 }
 
