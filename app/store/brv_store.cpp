@@ -138,7 +138,8 @@ BRVStore::BRVStore(QObject* parent)
       reports_(std::make_shared<Reports>(link_)) {
     link_->store = this;
     load();
-    idleTimer_.loop("", 5, false, [this] { refreshEnabled(); });
+    idleTimer_.loop("", 5, corvella::KZTimer::FirstCall::afterInterval,
+                    [this] { refreshEnabled(); });
     refreshEnabled();
 }
 
