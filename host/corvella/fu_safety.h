@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "corvella/file_copy.h"
 #include "corvella/file_result.h"
-#include "corvella/fu_files.h"
 
 namespace corvella {
 
