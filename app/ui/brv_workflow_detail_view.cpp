@@ -118,7 +118,7 @@ QWidget* BRVWorkflowDetailView::buildHeader() {
     row->addWidget(name_, 1);
     row->addWidget(favorite_);
     row->addWidget(hidden_);
-    return vistrel::kzRoundedGroup(header, 6, 0);
+    return new vistrel::KZRoundedBox(header, {.padding = 0});
 }
 
 QWidget* BRVWorkflowDetailView::buildDropArea() {
@@ -134,8 +134,7 @@ QWidget* BRVWorkflowDetailView::buildDropArea() {
     pictureMargin->addWidget(picture_);
 
     dropArea_ = new vistrel::KZMultipleFilesDragAreaView(
-        std::nullopt, 0.67, false, std::nullopt, false,
-        [this](const std::vector<corvella::FileUrl>& urls) { dropUrls(urls); });
+        {}, [this](const std::vector<corvella::FileUrl>& urls) { dropUrls(urls); });
     auto* prompt = new QWidget;
     auto* promptColumn = new QVBoxLayout(prompt);
     promptSymbol_ = new QLabel;
@@ -156,7 +155,7 @@ QWidget* BRVWorkflowDetailView::buildDropArea() {
     dropStates_ = new QStackedWidget;
     dropStates_->addWidget(enabledState_);
     dropStates_->addWidget(disabledState_);
-    return vistrel::kzRoundedGroup(dropStates_, 6, 0);
+    return new vistrel::KZRoundedBox(dropStates_, {.padding = 0});
 }
 
 QWidget* BRVWorkflowDetailView::buildDisabledNotice() {
@@ -175,7 +174,7 @@ QWidget* BRVWorkflowDetailView::buildDisabledNotice() {
         Qt::AlignLeft);
     row->addWidget(symbol);
     row->addWidget(texts);
-    return vistrel::kzCenter(vistrel::kzRoundedGroup(notice, 16, std::nullopt),
+    return vistrel::kzCenter(new vistrel::KZRoundedBox(notice, {.radius = 16}),
                              vistrel::KZCenter::Direction::both);
 }
 
@@ -186,7 +185,7 @@ QWidget* BRVWorkflowDetailView::buildStatisticsRow() {
     statistics_ = new QLabel;
     vistrel::kzSetFont(statistics_, vistrel::KZFontStyle::caption);
     setTextColor(statistics_, vistrel::kzGray());
-    settings_ = new vistrel::KZSettingsButton(std::nullopt, std::nullopt, [this] {
+    settings_ = new vistrel::KZSettingsButton({}, [this] {
         edit(
             [](BRVWorkflow& workflow) {
                 workflow.settingsDisclosured = !workflow.settingsDisclosured;
@@ -199,7 +198,7 @@ QWidget* BRVWorkflowDetailView::buildStatisticsRow() {
     settings_->setFont(settingsFont);
     row->addWidget(statistics_, 1);
     row->addWidget(settings_);
-    return vistrel::kzRoundedBox(content, 6, 4, vistrel::cellBackgroundGray(), Qt::transparent, 1);
+    return new vistrel::KZRoundedBox(content, {.padding = 4, .borderWidth = 1});
 }
 
 QWidget* BRVWorkflowDetailView::buildProgressLayout() {
@@ -216,14 +215,14 @@ QWidget* BRVWorkflowDetailView::buildProgressLayout() {
     vistrel::kzSetFont(subPhase_, vistrel::KZFontStyle::caption);
     textColumn->addWidget(phase_);
     textColumn->addWidget(subPhase_);
-    bar_ = new vistrel::KZPercentageHorizontalBar(vistrel::toQColor(vistrel::KZColor::orange()), 0,
-                                                  4, true, true);
+    bar_ = new vistrel::KZPercentageHorizontalBar(
+        {.color = vistrel::toQColor(vistrel::KZColor::orange())});
     column->addStretch(1);
     column->addWidget(texts);
     column->addWidget(new vistrel::KZVSpacer(10));
     column->addWidget(bar_);
     column->addStretch(1);
-    return vistrel::kzRoundedGroup(content, 6, 0);
+    return new vistrel::KZRoundedBox(content, {.padding = 0});
 }
 
 bool BRVWorkflowDetailView::showsProgress() const {

@@ -8,15 +8,13 @@
 
 namespace vistrel {
 
-KZMultipleFilesDragAreaView::KZMultipleFilesDragAreaView(
-    std::optional<QStringList> acceptedExtensions, double strokeWidth, bool,
-    std::optional<QString> promptString, bool alwaysPrompt, OnDrop onDrop, QWidget* parent)
-    : KZDropArea(strokeWidth, parent),
-      acceptedExtensions_(std::move(acceptedExtensions)),
-      alwaysPrompt_(alwaysPrompt),
+KZMultipleFilesDragAreaView::KZMultipleFilesDragAreaView(Options options, OnDrop onDrop,
+                                                         QWidget* parent)
+    : KZDropArea(options.strokeWidth, parent),
+      options_(std::move(options)),
       onDrop_(std::move(onDrop)) {
-    if (promptString) {
-        prompt_ = new QLabel(*promptString);
+    if (options_.promptString) {
+        prompt_ = new QLabel(*options_.promptString);
         prompt_->setAlignment(Qt::AlignCenter);
         kzSetFont(prompt_, KZFontStyle::caption);
         setContent(prompt_);
@@ -26,7 +24,7 @@ KZMultipleFilesDragAreaView::KZMultipleFilesDragAreaView(
 std::vector<corvella::FileUrl> KZMultipleFilesDragAreaView::acceptedUrls(
     std::vector<corvella::FileUrl> urls) const {
     std::erase_if(urls, [this](const corvella::FileUrl& url) {
-        return !urlHasExtension(url, acceptedExtensions_);
+        return !urlHasExtension(url, options_.acceptedExtensions);
     });
     return urls;
 }
@@ -40,7 +38,7 @@ void KZMultipleFilesDragAreaView::handleUrls(const std::vector<corvella::FileUrl
 
 void KZMultipleFilesDragAreaView::refreshLook() {
     if (prompt_ != nullptr) {
-        prompt_->setVisible(alwaysPrompt_ || !isDragHovering());
+        prompt_->setVisible(options_.alwaysPrompt || !isDragHovering());
     }
 }
 
