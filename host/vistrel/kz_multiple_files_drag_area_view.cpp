@@ -1,7 +1,5 @@
 #include "vistrel/kz_multiple_files_drag_area_view.h"
 
-#include <algorithm>
-
 #include <QLabel>
 
 #include "vistrel/kz_style.h"
@@ -23,10 +21,7 @@ KZMultipleFilesDragAreaView::KZMultipleFilesDragAreaView(Options options, OnDrop
 
 std::vector<corvella::FileUrl> KZMultipleFilesDragAreaView::acceptedUrls(
     std::vector<corvella::FileUrl> urls) const {
-    std::erase_if(urls, [this](const corvella::FileUrl& url) {
-        return !urlHasExtension(url, options_.acceptedExtensions);
-    });
-    return urls;
+    return urlsWithExtension(std::move(urls), options_.acceptedExtensions);
 }
 
 void KZMultipleFilesDragAreaView::handleUrls(const std::vector<corvella::FileUrl>& urls) {
