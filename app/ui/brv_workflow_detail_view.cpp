@@ -38,12 +38,6 @@ QLabel* symbolLabel(const QString& symbol, int side, const QColor& color) {
     return label;
 }
 
-void setTextColor(QWidget* widget, const QColor& color) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
-
 void setTextIfChanged(QLabel* label, const std::string& text) {
     const QString shown = QString::fromStdString(text);
     if (label->text() != shown) {
@@ -184,7 +178,7 @@ QWidget* BRVWorkflowDetailView::buildStatisticsRow() {
     row->setContentsMargins(0, 0, 0, 0);
     statistics_ = new QLabel;
     vistrel::kzSetFont(statistics_, vistrel::KZFontStyle::caption);
-    setTextColor(statistics_, vistrel::kzGray());
+    vistrel::kzSetTextColor(statistics_, vistrel::kzGray());
     settings_ = new vistrel::KZSettingsButton({}, [this] {
         edit(
             [](BRVWorkflow& workflow) {
@@ -263,7 +257,7 @@ void BRVWorkflowDetailView::showRest(const BRVWorkflow& workflow) {
     }
     promptSymbol_->setPixmap(
         vistrel::kzSymbolPixmap(QStringLiteral("square.and.arrow.down"), promptSymbolSide, color));
-    setTextColor(promptText_, color);
+    vistrel::kzSetTextColor(promptText_, color);
     setTextIfChanged(statistics_, statisticsLine(workflow, QDateTime::currentDateTime()));
 }
 

@@ -46,12 +46,6 @@ QWidget* row(std::initializer_list<QWidget*> children, bool trailingStretch = tr
     return holder;
 }
 
-void setGrayForeground(QWidget* widget) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, vistrel::kzGray());
-    widget->setPalette(palette);
-}
-
 }  // namespace
 
 BRVWorkflowSettingsView::BRVWorkflowSettingsView(BRVStore& store, std::string workflowId,
@@ -137,7 +131,7 @@ QWidget* BRVWorkflowSettingsView::buildSearchFolderColumn() {
     promptRow->addWidget(searchFolderPrompt_);
     promptRow->addStretch(1);
     searchFolderZone_->setContent(prompt);
-    setGrayForeground(searchFolderZone_);
+    vistrel::kzSetTextColor(searchFolderZone_, vistrel::kzGray());
 
     auto* holder = new QWidget;
     auto* layout = new QVBoxLayout(holder);
