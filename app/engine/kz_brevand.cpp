@@ -9,6 +9,7 @@
 #include <QDateTime>
 
 #include "corvella/dates.h"
+#include "corvella/file_copy.h"
 #include "corvella/file_url.h"
 #include "corvella/fu_files.h"
 #include "corvella/fu_safety.h"

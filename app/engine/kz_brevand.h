@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "corvella/file_copy.h"
 #include "corvella/fu_files.h"
 #include "corvella/fu_list.h"
+#include "corvella/fu_list_cached.h"
 #include "engine/batch_environment.h"
 #include "engine/batch_texts.h"
 #include "engine/kz_brevand_delegate.h"

@@ -9,6 +9,7 @@
 #include "corvella/fu_list.h"
 #include "corvella/json.h"
 #include "corvella/kz_id.h"
+#include "corvella/watch_folder_json.h"
 
 namespace {
 
@@ -22,9 +23,7 @@ constexpr std::array<std::string_view, 4> kPolicyRawValues = {"Ignore", "Move to
 // only the watched folder itself, default conditions, switched off, ignoring the files present
 // when it starts.
 std::shared_ptr<corvella::KZWatchFolder> newWatchFolder() {
-    return std::make_shared<corvella::KZWatchFolder>(std::nullopt, 60.0, false, false,
-                                                     corvella::KZWatchFolder::Conditions{}, 60.0,
-                                                     false, true, nullptr);
+    return std::make_shared<corvella::KZWatchFolder>(corvella::KZWatchFolder::Setup{});
 }
 
 }  // namespace
@@ -202,7 +201,7 @@ corvella::OrderedJson BRVWorkflow::toJson() const {
         .set("description", description)
         .set("searchFolder", searchFolder)
         .set("preferences", preferences.toJson())
-        .set("watchFolder", watchFolder_->toJson())
+        .set("watchFolder", corvella::jsonFromWatchFolder(*watchFolder_))
         .set("settingsDisclosured", settingsDisclosured)
         .set("lastUseDate", corvella::jsonFromDate(lastUseDate))
         .set("creationDate", corvella::jsonFromDate(creationDate))
@@ -221,7 +220,7 @@ std::optional<BRVWorkflow> BRVWorkflow::fromJson(const QJsonValue& json) {
         return std::nullopt;
     }
     const QJsonObject object = json.toObject();
-    auto watchFolder = corvella::KZWatchFolder::fromJson(object.value("watchFolder"));
+    auto watchFolder = corvella::watchFolderFromJson(object.value("watchFolder"));
     BRVWorkflow workflow(stringFromJson(object.value("name")).value_or("Settings"), {},
                          watchFolder ? std::move(watchFolder) : newWatchFolder());
     if (const auto storedId = stringFromJson(object.value("id"))) {

@@ -132,7 +132,8 @@ BRVStore::BRVStore(BatchEnvironment environment, QObject* parent)
       reports_(std::make_shared<Reports>(link_)) {
     link_->store = this;
     load();
-    idleTimer_.loop("", 5, false, [this] { refreshEnabled(); });
+    idleTimer_.loop("", 5, corvella::KZTimer::FirstCall::afterInterval,
+                    [this] { refreshEnabled(); });
     refreshEnabled();
 }
 

@@ -18,7 +18,8 @@ Brevand2App::Brevand2App(int& argc, char** argv) : application_(argc, argv) {
         icon.addPixmap(QPixmap::fromImage(brevandIcon(side)));
     }
     QApplication::setWindowIcon(icon);
-    kzConfig_ = std::make_unique<vistrel::KZConfig>(vistrel::KZConfig::defaultFileName(), true);
+    kzConfig_ = std::make_unique<vistrel::KZConfig>(vistrel::KZConfig::defaultFileName(),
+                                                    vistrel::KZConfig::MissingNumbers::reported);
 }
 
 Brevand2App::~Brevand2App() = default;

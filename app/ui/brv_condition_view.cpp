@@ -27,7 +27,8 @@ BRVConditionView::BRVConditionView(BRVStore& store, std::string workflowId,
         editCondition(
             [&](BRVDestFolder::Condition& condition) { condition.seekText = text.toStdString(); });
     });
-    ignoreCase_ = new vistrel::KZSmallSwitch(QStringLiteral("Ignore Case"), true, true, {});
+    ignoreCase_ =
+        new vistrel::KZSmallSwitch({.title = QStringLiteral("Ignore Case"), .isOn = true});
     connect(ignoreCase_, &vistrel::KZToggle::toggled, this, [this](bool on) {
         editCondition([on](BRVDestFolder::Condition& condition) { condition.ignoreCase = on; });
     });

@@ -32,12 +32,11 @@ BRVDestFolderView::BRVDestFolderView(BRVStore& store, std::string workflowId,
       workflowId_(std::move(workflowId)),
       destFolderId_(std::move(destFolderId)) {
     folderArea_ = new vistrel::KZFolderDragAreaView(
-        std::nullopt, std::nullopt, 0.67, true, false, true,
-        [this](const corvella::FileUrl& url) { folderDropped(url); });
+        {}, [this](const corvella::FileUrl& url) { folderDropped(url); });
     vistrel::rect(folderArea_, 192, 48);
     warning_ = new QLabel;
     warning_->setFixedSize(warningSide, warningSide);
-    conditional_ = new vistrel::KZSmallSwitch(QStringLiteral("Conditional"), false, true, {});
+    conditional_ = new vistrel::KZSmallSwitch({.title = QStringLiteral("Conditional")});
     connect(conditional_, &vistrel::KZToggle::toggled, this, [this](bool on) {
         editDestFolder(store_, workflowId_, destFolderId_,
                        [on](BRVDestFolder& folder) { folder.isConditional = on; });

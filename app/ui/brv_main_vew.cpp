@@ -1,7 +1,5 @@
 #include "ui/brv_main_vew.h"
 
-#include <algorithm>
-
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,21 +19,6 @@ constexpr std::size_t showHiddenButton = 0;
 
 QString showHiddenSymbol(bool showHidden) {
     return showHidden ? QStringLiteral("eye") : QStringLiteral("eye.slash");
-}
-
-// True when both lists would draw the same rows.
-bool sameItems(const std::vector<vistrel::KZLeftSideItem>& first,
-               const std::vector<vistrel::KZLeftSideItem>& second) {
-    const auto same = [](const vistrel::KZLeftSideItem& a, const vistrel::KZLeftSideItem& b) {
-        const auto imageId = [](const vistrel::KZLeftSideItem& item) {
-            return item.shareAppData ? std::optional(item.shareAppData->imageId) : std::nullopt;
-        };
-        return a.id == b.id && a.name == b.name && a.favorite == b.favorite &&
-               a.hidden == b.hidden && a.color == b.color && a.icon == b.icon &&
-               a.iconUrl == b.iconUrl && a.imageOnly == b.imageOnly && imageId(a) == imageId(b) &&
-               a.description == b.description && a.searchString == b.searchString && a.sub == b.sub;
-    };
-    return std::equal(first.begin(), first.end(), second.begin(), second.end(), same);
 }
 
 QStringList aboutLines() {
@@ -149,7 +132,7 @@ void BRVMainVew::buildMenu() {
 
 void BRVMainVew::showList() {
     std::vector<vistrel::KZLeftSideItem> items = listItems(store_);
-    if (sameItems(items, shownItems_)) {
+    if (items == shownItems_) {
         return;
     }
     shownItems_ = items;

@@ -18,8 +18,8 @@ BRVSWatchFolderView::BRVSWatchFolderView(BRVStore& store, std::string workflowId
     const std::shared_ptr<corvella::KZWatchFolder> watchFolder =
         workflow != nullptr ? workflow->watchFolder() : nullptr;
 
-    enable_ = new vistrel::KZSmallSwitch(QStringLiteral("Enable"),
-                                         watchFolder != nullptr && watchFolder->active(), true, {});
+    enable_ = new vistrel::KZSmallSwitch({.title = QStringLiteral("Enable"),
+                                          .isOn = watchFolder != nullptr && watchFolder->active()});
     connect(enable_, &vistrel::KZToggle::toggled, this,
             [store = QPointer<BRVStore>(&store), workflowId](bool on) {
                 const BRVWorkflow* current =

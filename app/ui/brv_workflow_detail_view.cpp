@@ -37,12 +37,6 @@ QLabel* symbolLabel(const QString& symbol, int side, const QColor& color) {
     return label;
 }
 
-void setTextColor(QWidget* widget, const QColor& color) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
-
 void setTextIfChanged(QLabel* label, const std::string& text) {
     const QString shown = QString::fromStdString(text);
     if (label->text() != shown) {
@@ -118,7 +112,7 @@ QWidget* BRVWorkflowDetailView::buildHeader() {
     row->addWidget(name_, 1);
     row->addWidget(favorite_);
     row->addWidget(hidden_);
-    return vistrel::kzRoundedGroup(header, 6, 0);
+    return new vistrel::KZRoundedBox(header, {.padding = 0});
 }
 
 QWidget* BRVWorkflowDetailView::buildDropArea() {
@@ -134,8 +128,7 @@ QWidget* BRVWorkflowDetailView::buildDropArea() {
     pictureMargin->addWidget(picture_);
 
     dropArea_ = new vistrel::KZMultipleFilesDragAreaView(
-        std::nullopt, 0.67, false, std::nullopt, false,
-        [this](const std::vector<corvella::FileUrl>& urls) { dropUrls(urls); });
+        {}, [this](const std::vector<corvella::FileUrl>& urls) { dropUrls(urls); });
     auto* prompt = new QWidget;
     auto* promptColumn = new QVBoxLayout(prompt);
     promptSymbol_ = new QLabel;
@@ -156,7 +149,7 @@ QWidget* BRVWorkflowDetailView::buildDropArea() {
     dropStates_ = new QStackedWidget;
     dropStates_->addWidget(enabledState_);
     dropStates_->addWidget(disabledState_);
-    return vistrel::kzRoundedGroup(dropStates_, 6, 0);
+    return new vistrel::KZRoundedBox(dropStates_, {.padding = 0});
 }
 
 QWidget* BRVWorkflowDetailView::buildDisabledNotice() {
@@ -175,7 +168,7 @@ QWidget* BRVWorkflowDetailView::buildDisabledNotice() {
         Qt::AlignLeft);
     row->addWidget(symbol);
     row->addWidget(texts);
-    return vistrel::kzCenter(vistrel::kzRoundedGroup(notice, 16, std::nullopt),
+    return vistrel::kzCenter(new vistrel::KZRoundedBox(notice, {.radius = 16}),
                              vistrel::KZCenter::Direction::both);
 }
 
@@ -185,8 +178,8 @@ QWidget* BRVWorkflowDetailView::buildStatisticsRow() {
     row->setContentsMargins(0, 0, 0, 0);
     statistics_ = new QLabel;
     vistrel::kzSetFont(statistics_, vistrel::KZFontStyle::caption);
-    setTextColor(statistics_, vistrel::kzGray());
-    settings_ = new vistrel::KZSettingsButton(std::nullopt, std::nullopt, [this] {
+    vistrel::kzSetTextColor(statistics_, vistrel::kzGray());
+    settings_ = new vistrel::KZSettingsButton({}, [this] {
         edit(
             [](BRVWorkflow& workflow) {
                 workflow.settingsDisclosured = !workflow.settingsDisclosured;
@@ -199,7 +192,7 @@ QWidget* BRVWorkflowDetailView::buildStatisticsRow() {
     settings_->setFont(settingsFont);
     row->addWidget(statistics_, 1);
     row->addWidget(settings_);
-    return vistrel::kzRoundedBox(content, 6, 4, vistrel::cellBackgroundGray(), Qt::transparent, 1);
+    return new vistrel::KZRoundedBox(content, {.padding = 4, .borderWidth = 1});
 }
 
 QWidget* BRVWorkflowDetailView::buildProgressLayout() {
@@ -216,14 +209,14 @@ QWidget* BRVWorkflowDetailView::buildProgressLayout() {
     vistrel::kzSetFont(subPhase_, vistrel::KZFontStyle::caption);
     textColumn->addWidget(phase_);
     textColumn->addWidget(subPhase_);
-    bar_ = new vistrel::KZPercentageHorizontalBar(vistrel::toQColor(vistrel::KZColor::orange()), 0,
-                                                  4, true, true);
+    bar_ = new vistrel::KZPercentageHorizontalBar(
+        {.color = vistrel::toQColor(vistrel::KZColor::orange())});
     column->addStretch(1);
     column->addWidget(texts);
     column->addWidget(new vistrel::KZVSpacer(10));
     column->addWidget(bar_);
     column->addStretch(1);
-    return vistrel::kzRoundedGroup(content, 6, 0);
+    return new vistrel::KZRoundedBox(content, {.padding = 0});
 }
 
 bool BRVWorkflowDetailView::showsProgress() const {
@@ -264,7 +257,7 @@ void BRVWorkflowDetailView::showRest(const BRVWorkflow& workflow) {
     }
     promptSymbol_->setPixmap(
         vistrel::kzSymbolPixmap(QStringLiteral("square.and.arrow.down"), promptSymbolSide, color));
-    setTextColor(promptText_, color);
+    vistrel::kzSetTextColor(promptText_, color);
     setTextIfChanged(statistics_, statisticsLine(workflow, QDateTime::currentDateTime()));
 }
 

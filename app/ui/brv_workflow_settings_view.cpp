@@ -45,12 +45,6 @@ QWidget* row(std::initializer_list<QWidget*> children, bool trailingStretch = tr
     return holder;
 }
 
-void setGrayForeground(QWidget* widget) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, vistrel::kzGray());
-    widget->setPalette(palette);
-}
-
 }  // namespace
 
 BRVWorkflowSettingsView::BRVWorkflowSettingsView(BRVStore& store, std::string workflowId,
@@ -76,8 +70,8 @@ BRVWorkflowSettingsView::BRVWorkflowSettingsView(BRVStore& store, std::string wo
 }
 
 QWidget* BRVWorkflowSettingsView::buildNameRow() {
-    name_ = new vistrel::KZTextFieldView(QStringLiteral("Name:"), 12, QString(), w, std::nullopt,
-                                         false, true, false, true, {});
+    name_ = new vistrel::KZTextFieldView(
+        {.label = QStringLiteral("Name:"), .labelWidth = w, .immediate = true});
     connect(name_, &vistrel::KZTextFieldView::textEdited, this, [this](const QString& text) {
         edit([&](BRVWorkflow& workflow) { workflow.name = text.toStdString(); });
     });
@@ -136,7 +130,7 @@ QWidget* BRVWorkflowSettingsView::buildSearchFolderColumn() {
     promptRow->addWidget(searchFolderPrompt_);
     promptRow->addStretch(1);
     searchFolderZone_->setContent(prompt);
-    setGrayForeground(searchFolderZone_);
+    vistrel::kzSetTextColor(searchFolderZone_, vistrel::kzGray());
 
     auto* holder = new QWidget;
     auto* layout = new QVBoxLayout(holder);
@@ -147,14 +141,13 @@ QWidget* BRVWorkflowSettingsView::buildSearchFolderColumn() {
 }
 
 QWidget* BRVWorkflowSettingsView::buildPictureColumn() {
-    imageWell_ =
-        new vistrel::KZShareAppImageWellView(BRVWorkflow::shareApp(), false, std::nullopt, {});
+    imageWell_ = new vistrel::KZShareAppImageWellView({.shareApp = BRVWorkflow::shareApp()});
     connect(imageWell_, &vistrel::KZShareAppImageWellView::imageIdChanged, this,
             [this](const std::optional<std::string>& id) {
                 edit([&](BRVWorkflow& workflow) { workflow.shareAppImageId = id; });
             });
-    imageOnly_ = new vistrel::KZSwitch(QStringLiteral("Image Only"), false,
-                                       vistrel::KZSwitch::Size::mini, true, {});
+    imageOnly_ = new vistrel::KZSwitch({.title = QStringLiteral("Image Only")},
+                                       vistrel::KZSwitch::Size::mini);
     connect(imageOnly_, &vistrel::KZToggle::toggled, this, [this](bool on) {
         edit([&](BRVWorkflow& workflow) { workflow.imageOnlyInDisplay = on; });
     });
@@ -189,15 +182,15 @@ QWidget* BRVWorkflowSettingsView::buildDescriptionRow() {
 
 QWidget* BRVWorkflowSettingsView::buildSwitchRows() {
     hiddenFolders_ =
-        new vistrel::KZSmallSwitch(QStringLiteral("Search in Hidden Folders"), false, true, {});
+        new vistrel::KZSmallSwitch({.title = QStringLiteral("Search in Hidden Folders")});
     connect(hiddenFolders_, &vistrel::KZToggle::toggled, this, [this](bool on) {
         edit([&](BRVWorkflow& workflow) { workflow.preferences.searchInHiddenFolders = on; });
     });
-    backup_ = new vistrel::KZSmallSwitch(QStringLiteral("Backup Original Files"), false, true, {});
+    backup_ = new vistrel::KZSmallSwitch({.title = QStringLiteral("Backup Original Files")});
     connect(backup_, &vistrel::KZToggle::toggled, this, [this](bool on) {
         edit([&](BRVWorkflow& workflow) { workflow.preferences.backupOriginalFiles = on; });
     });
-    zip_ = new vistrel::KZSmallSwitch(QStringLiteral("And Zip"), false, true, {});
+    zip_ = new vistrel::KZSmallSwitch({.title = QStringLiteral("And Zip")});
     connect(zip_, &vistrel::KZToggle::toggled, this, [this](bool on) {
         edit([&](BRVWorkflow& workflow) { workflow.preferences.zipBackup = on; });
     });

@@ -123,7 +123,8 @@ int main(int argc, char** argv) {
     const QString output = QString::fromLocal8Bit(argv[1]);
     const SampleFolders folders{std::filesystem::path(argv[2])};
 
-    vistrel::KZConfig config(vistrel::KZConfig::defaultFileName(), false);
+    vistrel::KZConfig config(vistrel::KZConfig::defaultFileName(),
+                             vistrel::KZConfig::MissingNumbers::unreported);
     BRVStore store;
     const std::string website = fillStore(store, folders);
 

@@ -14,8 +14,7 @@ QFrame* sheetDivider() {
 }
 
 QPushButton* sheetOkButton(QDialog* sheet) {
-    auto* ok = new vistrel::KZOkButton(std::nullopt, vistrel::KZButton::Size::normal, std::nullopt,
-                                       [sheet] { sheet->accept(); });
+    auto* ok = new vistrel::KZOkButton({}, [sheet] { sheet->accept(); });
     vistrel::kzSetFont(ok, vistrel::KZFontStyle::title);
     return ok;
 }

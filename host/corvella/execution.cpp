@@ -78,7 +78,7 @@ KZTimer::KZTimer(std::optional<double> tolerance) : tolerance_(tolerance) {}
 
 KZTimer::~KZTimer() = default;
 
-void KZTimer::loop(const std::string& name, double interval, bool triggerImmediately,
+void KZTimer::loop(const std::string& name, double interval, FirstCall firstCall,
                    std::function<void()> action) {
     stop();
     loop_ = std::make_unique<Loop>();
@@ -89,7 +89,7 @@ void KZTimer::loop(const std::string& name, double interval, bool triggerImmedia
     timer->setInterval(timerMilliseconds(interval));
     QObject::connect(timer, &QTimer::timeout, [shared] { (*shared)(); });
     timer->start();
-    if (triggerImmediately) {
+    if (firstCall == FirstCall::atOnce) {
         (*shared)();
     }
 }

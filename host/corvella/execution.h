@@ -30,9 +30,13 @@ class KZTimer {
     KZTimer(const KZTimer&) = delete;
     KZTimer& operator=(const KZTimer&) = delete;
 
-    // Calls `action` every `interval` seconds (and once at once when `triggerImmediately`),
-    // replacing any loop started before. `name` only labels the loop.
-    void loop(const std::string& name, double interval, bool triggerImmediately,
+    // When the first call of a loop comes.
+    enum class FirstCall { afterInterval, atOnce };
+
+    // Calls `action` every `interval` seconds, replacing any loop started before; with
+    // FirstCall::atOnce also once before returning. `name` only labels the loop.
+    // Example: timer.loop("refresh", 5, KZTimer::FirstCall::afterInterval, refresh).
+    void loop(const std::string& name, double interval, FirstCall firstCall,
               std::function<void()> action);
     void stop();
 

@@ -1,3 +1,5 @@
+#include "corvella/file_copy.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -10,7 +12,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "corvella/fu_files.h"
 #include "corvella/posix_support.h"
 #include "corvella/unique_fd.h"
 

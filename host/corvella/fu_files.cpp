@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "corvella/dir_reader.h"
+#include "corvella/file_copy.h"
 #include "corvella/file_url.h"
 #include "corvella/fu_list.h"
 #include "corvella/fu_safety.h"

@@ -1,10 +1,10 @@
+#include "corvella/fu_list_cached.h"
+
 #include <chrono>
 #include <compare>
 #include <future>
 #include <map>
 #include <mutex>
-
-#include "corvella/fu_list.h"
 
 namespace corvella {
 namespace {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "corvella/file_copy.h"
 #include "corvella/file_result.h"
-#include "corvella/fu_files.h"
 
 namespace corvella {
 

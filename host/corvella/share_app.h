@@ -14,6 +14,8 @@ struct KZShareApp {
     struct BucketAccessData {
         std::string id;
         std::string name;
+
+        friend bool operator==(const BucketAccessData&, const BucketAccessData&) = default;
     };
 
     std::string id;
@@ -25,6 +27,8 @@ struct KZShareApp {
     BucketAccessData bucket;
     QDateTime creationDate;
     QDateTime modificationDate;
+
+    friend bool operator==(const KZShareApp&, const KZShareApp&) = default;
 
     // The folder holding the pictures (created on first store).
     std::string folderPath() const;

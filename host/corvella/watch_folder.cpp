@@ -6,14 +6,9 @@
 #include <ctime>
 #include <mutex>
 
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QString>
-
 #include <sys/stat.h>
 
 #include "corvella/fu_list.h"
-#include "corvella/json.h"
 #include "corvella/new_file_tracker.h"
 #include "corvella/poll_scheduler.h"
 
@@ -66,60 +61,47 @@ NewFileTracker::Listing stampedListing(const std::vector<std::string>& paths) {
     return listing;
 }
 
-QString withoutLeadingDot(const std::string& extension) {
-    QString text = QString::fromStdString(extension);
-    return text.startsWith('.') ? text.mid(1) : text;
-}
-
-template <class T>
-T valueOr(const std::optional<T>& value, T fallback) {
-    return value ? *value : std::move(fallback);
-}
-
 }  // namespace
 
-// What a watch folder is set to watch; everything its JSON form holds.
-struct WatchSetup {
-    std::optional<FileUrl> url;
-    double pollingInterval = defaultInterval;
-    bool searchInSubfolders = false;
-    bool searchInHiddenFolders = false;
-    KZWatchFolder::Conditions conditions;
-    double modificationDateInterval = defaultInterval;
-    bool active = false;
-    bool ignoreFilesAtLaunch = true;
+// What a changed setting does to polling under way.
+enum class StartOver {
+    // Nothing: the next listing goes on from what was seen.
+    no,
+    // The next listing is a new starting point, files seen so far are still known.
+    keepingSeenFiles,
+    // The next listing is a new starting point, files seen so far are forgotten.
+    forgettingSeenFiles,
 };
 
 struct KZWatchFolder::State final : PollTarget {
-    explicit State(WatchSetup initial, NewFileCallback newFileCallback)
+    State(Setup initial, NewFileCallback newFileCallback)
         : setup(std::move(initial)), callback(std::move(newFileCallback)) {
         setup.pollingInterval = boundedSeconds(setup.pollingInterval, minimumPollingInterval);
         setup.modificationDateInterval = boundedSeconds(setup.modificationDateInterval, 0);
     }
 
-    WatchSetup snapshot() const {
+    Setup snapshot() const {
         std::lock_guard lock(mutex);
         return setup;
     }
 
     template <class T>
-    T get(T WatchSetup::*field) const {
+    T get(T Setup::*field) const {
         std::lock_guard lock(mutex);
         return setup.*field;
     }
 
-    // Sets a field; when the value changed and `scopeChange`, polling starts over from the
-    // folder's present contents (forgetting what was seen when `forget`).
+    // Sets a field; when the value changed, polling starts over as `startOver` tells.
     template <class T>
-    void set(T WatchSetup::*field, T value, bool scopeChange, bool forget) {
+    void set(T Setup::*field, T value, StartOver startOver) {
         {
             std::lock_guard lock(mutex);
             if (setup.*field == value) {
                 return;
             }
             setup.*field = std::move(value);
-            if (scopeChange) {
-                startOverLocked(forget);
+            if (startOver != StartOver::no) {
+                startOverLocked(startOver);
             }
             if (!started) {
                 return;
@@ -130,8 +112,8 @@ struct KZWatchFolder::State final : PollTarget {
 
     // The next listing is taken as the starting point: files already there are not new when
     // `ignoreFilesAtLaunch`. A listing under way is discarded.
-    void startOverLocked(bool forget) {
-        if (forget) {
+    void startOverLocked(StartOver startOver) {
+        if (startOver == StartOver::forgettingSeenFiles) {
             tracker.reset();
         }
         if (setup.ignoreFilesAtLaunch) {
@@ -150,7 +132,7 @@ struct KZWatchFolder::State final : PollTarget {
     }
 
     void poll() override {
-        WatchSetup current;
+        Setup current;
         std::uint64_t pollGeneration = 0;
         {
             std::lock_guard lock(mutex);
@@ -195,7 +177,7 @@ struct KZWatchFolder::State final : PollTarget {
     }
 
     mutable std::mutex mutex;
-    WatchSetup setup;
+    Setup setup;
     NewFileCallback callback;
     bool started = false;
     bool stopped = false;
@@ -204,57 +186,8 @@ struct KZWatchFolder::State final : PollTarget {
     NewFileTracker tracker;
 };
 
-QJsonValue KZWatchFolder::Conditions::toJson() const {
-    QJsonArray extensionList;
-    for (const std::string& extension : extensions) {
-        extensionList.append(QString::fromStdString(extension));
-    }
-    return QJsonObject{{"extensions", extensionList},
-                       {"nameContains", QString::fromStdString(nameContains)}};
-}
-
-std::optional<KZWatchFolder::Conditions> KZWatchFolder::Conditions::fromJson(
-    const QJsonValue& json) {
-    if (!json.isObject()) {
-        return std::nullopt;
-    }
-    const QJsonObject object = json.toObject();
-    Conditions conditions;
-    for (const QJsonValue& extension : object.value("extensions").toArray()) {
-        if (extension.isString()) {
-            conditions.extensions.push_back(extension.toString().toStdString());
-        }
-    }
-    conditions.nameContains = valueOr(stringFromJson(object.value("nameContains")), {});
-    return conditions;
-}
-
-bool KZWatchFolder::Conditions::accepts(const std::string& fileName) const {
-    const QString name = QString::fromStdString(fileName);
-    if (!name.contains(QString::fromStdString(nameContains), Qt::CaseInsensitive)) {
-        return false;
-    }
-    if (extensions.empty()) {
-        return true;
-    }
-    const qsizetype dot = name.lastIndexOf('.');
-    if (dot <= 0) {
-        return false;
-    }
-    const QString suffix = name.mid(dot + 1);
-    return std::any_of(extensions.begin(), extensions.end(), [&](const std::string& extension) {
-        return suffix.compare(withoutLeadingDot(extension), Qt::CaseInsensitive) == 0;
-    });
-}
-
-KZWatchFolder::KZWatchFolder(std::optional<FileUrl> url, double pollingInterval,
-                             bool searchInSubfolders, bool searchInHiddenFolders,
-                             Conditions conditions, double modificationDateInterval, bool active,
-                             bool ignoreFilesAtLaunch, NewFileCallback newFileCallback)
-    : state_(std::make_shared<State>(
-          WatchSetup{std::move(url), pollingInterval, searchInSubfolders, searchInHiddenFolders,
-                     std::move(conditions), modificationDateInterval, active, ignoreFilesAtLaunch},
-          std::move(newFileCallback))) {}
+KZWatchFolder::KZWatchFolder(Setup setup, NewFileCallback newFileCallback)
+    : state_(std::make_shared<State>(std::move(setup), std::move(newFileCallback))) {}
 
 KZWatchFolder::~KZWatchFolder() {
     std::lock_guard lock(state_->mutex);
@@ -281,74 +214,74 @@ void KZWatchFolder::polling() {
             return;
         }
         state_->started = true;
-        state_->startOverLocked(true);
+        state_->startOverLocked(StartOver::forgettingSeenFiles);
     }
     PollScheduler::instance().add(state_);
 }
 
 std::optional<FileUrl> KZWatchFolder::url() const {
-    return state_->get(&WatchSetup::url);
+    return state_->get(&Setup::url);
 }
 
 void KZWatchFolder::setUrl(std::optional<FileUrl> url) {
-    state_->set(&WatchSetup::url, std::move(url), true, true);
+    state_->set(&Setup::url, std::move(url), StartOver::forgettingSeenFiles);
 }
 
 double KZWatchFolder::pollingInterval() const {
-    return state_->get(&WatchSetup::pollingInterval);
+    return state_->get(&Setup::pollingInterval);
 }
 
 void KZWatchFolder::setPollingInterval(double seconds) {
-    state_->set(&WatchSetup::pollingInterval, boundedSeconds(seconds, minimumPollingInterval),
-                false, false);
+    state_->set(&Setup::pollingInterval, boundedSeconds(seconds, minimumPollingInterval),
+                StartOver::no);
 }
 
 bool KZWatchFolder::searchInSubfolders() const {
-    return state_->get(&WatchSetup::searchInSubfolders);
+    return state_->get(&Setup::searchInSubfolders);
 }
 
 void KZWatchFolder::setSearchInSubfolders(bool value) {
-    state_->set(&WatchSetup::searchInSubfolders, value, true, false);
+    state_->set(&Setup::searchInSubfolders, value, StartOver::keepingSeenFiles);
 }
 
 bool KZWatchFolder::searchInHiddenFolders() const {
-    return state_->get(&WatchSetup::searchInHiddenFolders);
+    return state_->get(&Setup::searchInHiddenFolders);
 }
 
 void KZWatchFolder::setSearchInHiddenFolders(bool value) {
-    state_->set(&WatchSetup::searchInHiddenFolders, value, true, false);
+    state_->set(&Setup::searchInHiddenFolders, value, StartOver::keepingSeenFiles);
 }
 
 KZWatchFolder::Conditions KZWatchFolder::conditions() const {
-    return state_->get(&WatchSetup::conditions);
+    return state_->get(&Setup::conditions);
 }
 
 void KZWatchFolder::setConditions(Conditions conditions) {
-    state_->set(&WatchSetup::conditions, std::move(conditions), false, false);
+    state_->set(&Setup::conditions, std::move(conditions), StartOver::no);
 }
 
 double KZWatchFolder::modificationDateInterval() const {
-    return state_->get(&WatchSetup::modificationDateInterval);
+    return state_->get(&Setup::modificationDateInterval);
 }
 
 void KZWatchFolder::setModificationDateInterval(double seconds) {
-    state_->set(&WatchSetup::modificationDateInterval, boundedSeconds(seconds, 0), false, false);
+    state_->set(&Setup::modificationDateInterval, boundedSeconds(seconds, 0), StartOver::no);
 }
 
 bool KZWatchFolder::active() const {
-    return state_->get(&WatchSetup::active);
+    return state_->get(&Setup::active);
 }
 
 void KZWatchFolder::setActive(bool active) {
-    state_->set(&WatchSetup::active, active, active, false);
+    state_->set(&Setup::active, active, active ? StartOver::keepingSeenFiles : StartOver::no);
 }
 
 bool KZWatchFolder::ignoreFilesAtLaunch() const {
-    return state_->get(&WatchSetup::ignoreFilesAtLaunch);
+    return state_->get(&Setup::ignoreFilesAtLaunch);
 }
 
 void KZWatchFolder::setIgnoreFilesAtLaunch(bool value) {
-    state_->set(&WatchSetup::ignoreFilesAtLaunch, value, false, false);
+    state_->set(&Setup::ignoreFilesAtLaunch, value, StartOver::no);
 }
 
 void KZWatchFolder::setNewFileCallback(NewFileCallback callback) {
@@ -356,40 +289,8 @@ void KZWatchFolder::setNewFileCallback(NewFileCallback callback) {
     state_->callback = std::move(callback);
 }
 
-QJsonValue KZWatchFolder::toJson() const {
-    const WatchSetup setup = state_->snapshot();
-    QJsonObject object;
-    if (setup.url) {
-        object.insert("url", jsonFromUrl(*setup.url));
-    }
-    object.insert("pollingInterval", setup.pollingInterval);
-    object.insert("searchInSubfolders", setup.searchInSubfolders);
-    object.insert("searchInHiddenFolders", setup.searchInHiddenFolders);
-    object.insert("conditions", setup.conditions.toJson());
-    object.insert("modificationDateInterval", setup.modificationDateInterval);
-    object.insert("active", setup.active);
-    object.insert("ignoreFilesAtLaunch", setup.ignoreFilesAtLaunch);
-    return object;
-}
-
-std::shared_ptr<KZWatchFolder> KZWatchFolder::fromJson(const QJsonValue& json) {
-    if (!json.isObject()) {
-        return nullptr;
-    }
-    const QJsonObject object = json.toObject();
-    const WatchSetup defaults;
-    return std::make_shared<KZWatchFolder>(
-        urlFromJson(object.value("url")),
-        valueOr(doubleFromJson(object.value("pollingInterval")), defaults.pollingInterval),
-        valueOr(boolFromJson(object.value("searchInSubfolders")), defaults.searchInSubfolders),
-        valueOr(boolFromJson(object.value("searchInHiddenFolders")),
-                defaults.searchInHiddenFolders),
-        valueOr(Conditions::fromJson(object.value("conditions")), defaults.conditions),
-        valueOr(doubleFromJson(object.value("modificationDateInterval")),
-                defaults.modificationDateInterval),
-        valueOr(boolFromJson(object.value("active")), defaults.active),
-        valueOr(boolFromJson(object.value("ignoreFilesAtLaunch")), defaults.ignoreFilesAtLaunch),
-        nullptr);
+KZWatchFolder::Setup KZWatchFolder::setup() const {
+    return state_->snapshot();
 }
 
 }  // namespace corvella

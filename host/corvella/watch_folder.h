@@ -3,12 +3,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string>
-#include <vector>
-
-#include <QJsonValue>
 
 #include "corvella/file_url.h"
+#include "corvella/watch_folder_conditions.h"
 
 namespace corvella {
 
@@ -23,26 +20,28 @@ namespace corvella {
 // a workflow through std::shared_ptr; every member is safe to use from any thread.
 class KZWatchFolder {
   public:
-    // Which files count: a file is reported only when its name passes every condition.
-    struct Conditions {
-        // Extensions without the dot, compared without regard to case; empty means any.
-        std::vector<std::string> extensions;
-        // Text the name must contain, compared without regard to case; empty means any.
-        std::string nameContains;
+    using Conditions = WatchFolderConditions;
 
-        friend bool operator==(const Conditions&, const Conditions&) = default;
-        QJsonValue toJson() const;
-        static std::optional<Conditions> fromJson(const QJsonValue& json);
-        // True when a file of this name passes.
-        bool accepts(const std::string& fileName) const;
+    // What a watch folder watches, and everything its JSON form holds. The defaults are those of
+    // a new workflow's watch folder: no folder yet, switched off.
+    // Example: KZWatchFolder(Setup{.url = url("/srv/in"), .active = true}, onNewFile).
+    struct Setup {
+        std::optional<FileUrl> url{};
+        // Seconds between listings.
+        double pollingInterval = 60;
+        bool searchInSubfolders = false;
+        bool searchInHiddenFolders = false;
+        Conditions conditions{};
+        // Seconds a file's modification time must stay still before it is reported.
+        double modificationDateInterval = 60;
+        bool active = false;
+        bool ignoreFilesAtLaunch = true;
     };
 
     using NewFileCallback = std::function<void(const FileUrl&)>;
 
-    KZWatchFolder(std::optional<FileUrl> url, double pollingInterval, bool searchInSubfolders,
-                  bool searchInHiddenFolders, Conditions conditions,
-                  double modificationDateInterval, bool active, bool ignoreFilesAtLaunch,
-                  NewFileCallback newFileCallback);
+    // Not polling until polling() is called; the intervals are bounded as told above.
+    explicit KZWatchFolder(Setup setup, NewFileCallback newFileCallback = nullptr);
     ~KZWatchFolder();
     KZWatchFolder(const KZWatchFolder&) = delete;
     KZWatchFolder& operator=(const KZWatchFolder&) = delete;
@@ -75,11 +74,8 @@ class KZWatchFolder {
     bool ignoreFilesAtLaunch() const;
     void setIgnoreFilesAtLaunch(bool value);
     void setNewFileCallback(NewFileCallback callback);
-
-    // Url, intervals, flags, conditions and active state; the callback is not stored.
-    QJsonValue toJson() const;
-    // A new, not yet polling watch folder from JSON; none when the JSON is not a watch folder.
-    static std::shared_ptr<KZWatchFolder> fromJson(const QJsonValue& json);
+    // Every setting at one moment (the intervals as bounded).
+    Setup setup() const;
 
   private:
     struct State;

@@ -6,9 +6,7 @@ namespace vistrel {
 
 CaptionGrayText::CaptionGrayText(const QString& text, QWidget* parent) : QLabel(text, parent) {
     kzSetFont(this, KZFontStyle::caption);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, kzGray());
-    setPalette(palette);
+    kzSetTextColor(this, kzGray());
 }
 
 }  // namespace vistrel

@@ -20,11 +20,11 @@ QString KZConfig::defaultFileName() {
     return QStringLiteral("vistrel.ini");
 }
 
-KZConfig::KZConfig(const QString& configFileName, bool debug, QObject* parent)
+KZConfig::KZConfig(const QString& configFileName, MissingNumbers missingNumbers, QObject* parent)
     : QObject(parent),
       filePath_(QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
                     .filePath(configFileName)),
-      debug_(debug) {}
+      missingNumbers_(missingNumbers) {}
 
 std::optional<double> KZConfig::toDouble(const QString& section, const QString& key,
                                          std::optional<double> def) const {
@@ -34,7 +34,7 @@ std::optional<double> KZConfig::toDouble(const QString& section, const QString& 
     if (isNumber) {
         return value;
     }
-    if (debug_) {
+    if (missingNumbers_ == MissingNumbers::reported) {
         std::fprintf(stderr, "KZConfig: no number under %s/%s in %s\n", qPrintable(section),
                      qPrintable(key), qPrintable(filePath_));
     }

@@ -15,9 +15,13 @@ class KZConfig : public QObject {
     // The file name used when the application names none: "vistrel.ini".
     static QString defaultFileName();
 
-    // Settings in `configFileName` inside the config folder. With `debug`, reads that find no
-    // number are reported on standard error.
-    KZConfig(const QString& configFileName, bool debug, QObject* parent = nullptr);
+    // Whether a read that finds no number says so on standard error.
+    enum class MissingNumbers { unreported, reported };
+
+    // Settings in `configFileName` inside the config folder.
+    // Example: KZConfig(KZConfig::defaultFileName(), KZConfig::MissingNumbers::reported).
+    KZConfig(const QString& configFileName, MissingNumbers missingNumbers,
+             QObject* parent = nullptr);
 
     // The number under `section`/`key`; `def` when there is none or it is not a number.
     std::optional<double> toDouble(const QString& section, const QString& key,
@@ -32,7 +36,7 @@ class KZConfig : public QObject {
 
   private:
     QString filePath_;
-    bool debug_;
+    MissingNumbers missingNumbers_;
 };
 
 }  // namespace vistrel

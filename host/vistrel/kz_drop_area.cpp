@@ -27,16 +27,20 @@ std::vector<corvella::FileUrl> localFileUrls(const QMimeData* mime) {
     return urls;
 }
 
-bool urlHasExtension(const corvella::FileUrl& url, const std::optional<QStringList>& extensions) {
+std::vector<corvella::FileUrl> urlsWithExtension(std::vector<corvella::FileUrl> urls,
+                                                 const std::optional<QStringList>& extensions) {
     if (!extensions) {
-        return true;
+        return urls;
     }
-    std::error_code ignored;
-    if (std::filesystem::is_directory(url.path(), ignored)) {
-        return true;
-    }
-    const QString suffix = QFileInfo(QString::fromStdString(url.path())).suffix();
-    return extensions->contains(suffix, Qt::CaseInsensitive);
+    std::erase_if(urls, [&extensions](const corvella::FileUrl& url) {
+        std::error_code ignored;
+        if (std::filesystem::is_directory(url.path(), ignored)) {
+            return false;
+        }
+        const QString suffix = QFileInfo(QString::fromStdString(url.path())).suffix();
+        return !extensions->contains(suffix, Qt::CaseInsensitive);
+    });
+    return urls;
 }
 
 KZDropArea::Chooser KZDropArea::folderChooser() {

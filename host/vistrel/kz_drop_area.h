@@ -17,9 +17,11 @@ namespace vistrel {
 // The local file URLs a drag carries (its `text/uri-list`), in order; entries that are not local
 // files are left out.
 std::vector<corvella::FileUrl> localFileUrls(const QMimeData* mime);
-// True when `url`'s path is a folder or its extension is one of `extensions` (without the dot,
-// compared without regard to case); true for everything when `extensions` is none.
-bool urlHasExtension(const corvella::FileUrl& url, const std::optional<QStringList>& extensions);
+// The URLs whose path is a folder or whose extension is one of `extensions` (without the dot,
+// compared without regard to case), in order; all of them when `extensions` is none.
+// Example: with {"png"}, [a.PNG, notes.txt, photos/] gives [a.PNG, photos/].
+std::vector<corvella::FileUrl> urlsWithExtension(std::vector<corvella::FileUrl> urls,
+                                                 const std::optional<QStringList>& extensions);
 
 // Base of the kit's drop zones. It accepts drags carrying local file URLs that the zone takes
 // (see acceptedUrls), draws a dashed rounded border `strokeWidth` wide, lit while a drag hovers,

@@ -1,7 +1,5 @@
 #include "vistrel/kz_file_drag_area_view.h"
 
-#include <algorithm>
-
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -39,10 +37,7 @@ void KZFileDragAreaView::setUrl(std::optional<corvella::FileUrl> url) {
 
 std::vector<corvella::FileUrl> KZFileDragAreaView::acceptedUrls(
     std::vector<corvella::FileUrl> urls) const {
-    std::erase_if(urls, [this](const corvella::FileUrl& url) {
-        return !urlHasExtension(url, options_.acceptedExtensions);
-    });
-    return urls;
+    return urlsWithExtension(std::move(urls), options_.acceptedExtensions);
 }
 
 void KZFileDragAreaView::handleUrls(const std::vector<corvella::FileUrl>& urls) {

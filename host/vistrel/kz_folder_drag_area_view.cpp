@@ -18,17 +18,11 @@ constexpr int kImageSide = 20;
 
 }  // namespace
 
-KZFolderDragAreaView::KZFolderDragAreaView(std::optional<QString> callToAction,
-                                           std::optional<corvella::FileUrl> url, double strokeWidth,
-                                           bool showName, bool appsOnly, bool showImage,
-                                           OnDrop onDrop, QWidget* parent)
-    : KZDropArea(strokeWidth, parent),
-      callToAction_(std::move(callToAction)),
-      url_(std::move(url)),
-      showName_(showName),
-      appsOnly_(appsOnly),
-      showImage_(showImage),
+KZFolderDragAreaView::KZFolderDragAreaView(Options options, OnDrop onDrop, QWidget* parent)
+    : KZDropArea(options.strokeWidth, parent),
+      options_(std::move(options)),
       onDrop_(std::move(onDrop)),
+      url_(options_.url),
       image_(new QLabel),
       name_(new QLabel) {
     auto* content = new QWidget;
@@ -51,7 +45,7 @@ void KZFolderDragAreaView::setUrl(std::optional<corvella::FileUrl> url) {
 
 std::vector<corvella::FileUrl> KZFolderDragAreaView::acceptedUrls(
     std::vector<corvella::FileUrl> urls) const {
-    if (appsOnly_) {
+    if (options_.appsOnly) {
         std::erase_if(urls, [](const corvella::FileUrl& url) {
             const QFileInfo info(QString::fromStdString(url.path()));
             return !info.isFile() || info.suffix() != QLatin1String("desktop");
@@ -71,13 +65,13 @@ void KZFolderDragAreaView::handleUrls(const std::vector<corvella::FileUrl>& urls
 
 void KZFolderDragAreaView::updateContent() {
     const QString name =
-        url_ && showName_ ? QString::fromStdString(url_->lastPathComponent()) : QString();
-    const QString text = url_ ? name : callToAction_.value_or(QString());
+        url_ && options_.showName ? QString::fromStdString(url_->lastPathComponent()) : QString();
+    const QString text = url_ ? name : options_.callToAction.value_or(QString());
     name_->setText(text);
     name_->setVisible(!text.isEmpty());
     name_->setToolTip(url_ ? QString::fromStdString(url_->path()) : QString());
     setToolTip(name_->toolTip());
-    const bool showImage = showImage_ && url_.has_value();
+    const bool showImage = options_.showImage && url_.has_value();
     image_->setVisible(showImage);
     if (showImage) {
         const QFileInfo info(QString::fromStdString(url_->path()));

@@ -9,18 +9,28 @@ class QLabel;
 
 namespace vistrel {
 
-// A drop zone for one folder; a click opens a folder dialog. It shows the folder's icon
-// (`showImage`) and name (`showName`) once it has one, else `callToAction` when given. A dropped
-// file is taken too and reported as it is (the caller judges it). With `appsOnly` only
-// application entries (".desktop" files) are taken.
+// A drop zone for one folder; a click opens a folder dialog. A dropped file is taken too and
+// reported as it is (the caller judges it).
+// Example: KZFolderDragAreaView({.callToAction = "Drop a Folder"}, onDrop).
 class KZFolderDragAreaView : public KZDropArea {
     Q_OBJECT
   public:
+    struct Options {
+        // Shown while there is no folder, when given.
+        std::optional<QString> callToAction{};
+        // The folder shown at first.
+        std::optional<corvella::FileUrl> url{};
+        double strokeWidth = 0.67;
+        // The folder's name is shown once there is one.
+        bool showName = true;
+        // Only application entries (".desktop" files) are taken.
+        bool appsOnly = false;
+        // The folder's icon is shown once there is one.
+        bool showImage = true;
+    };
     using OnDrop = std::function<void(const corvella::FileUrl&)>;
 
-    KZFolderDragAreaView(std::optional<QString> callToAction, std::optional<corvella::FileUrl> url,
-                         double strokeWidth, bool showName, bool appsOnly, bool showImage,
-                         OnDrop onDrop, QWidget* parent = nullptr);
+    KZFolderDragAreaView(Options options, OnDrop onDrop, QWidget* parent = nullptr);
 
     std::optional<corvella::FileUrl> url() const { return url_; }
     // Shows another folder, silently.
@@ -38,12 +48,9 @@ class KZFolderDragAreaView : public KZDropArea {
   private:
     void updateContent();
 
-    std::optional<QString> callToAction_;
-    std::optional<corvella::FileUrl> url_;
-    bool showName_;
-    bool appsOnly_;
-    bool showImage_;
+    Options options_;
     OnDrop onDrop_;
+    std::optional<corvella::FileUrl> url_;
     QLabel* image_;
     QLabel* name_;
 };

@@ -25,6 +25,9 @@ struct KZLeftSideItem {
     std::string searchString;
     std::optional<std::string> sub;
 
+    // Field by field: a list given equal items shows the same rows.
+    friend bool operator==(const KZLeftSideItem&, const KZLeftSideItem&) = default;
+
     static KZLeftSideItem from(const KZLeftSideItemable& item);
     // Snapshots of a range of items (objects or pointers deriving from KZLeftSideItemable).
     template <class Range>

@@ -14,6 +14,9 @@ namespace vistrel {
 struct KZLeftSideItemableShareAppData {
     corvella::KZShareApp shareApp;
     std::string imageId;
+
+    friend bool operator==(const KZLeftSideItemableShareAppData&,
+                           const KZLeftSideItemableShareAppData&) = default;
 };
 
 // An item the kit's workflow list can show. Records that are listed keep their data in plain

@@ -1,22 +1,18 @@
 #include "vistrel/kz_multiple_files_drag_area_view.h"
 
-#include <algorithm>
-
 #include <QLabel>
 
 #include "vistrel/kz_style.h"
 
 namespace vistrel {
 
-KZMultipleFilesDragAreaView::KZMultipleFilesDragAreaView(
-    std::optional<QStringList> acceptedExtensions, double strokeWidth, bool,
-    std::optional<QString> promptString, bool alwaysPrompt, OnDrop onDrop, QWidget* parent)
-    : KZDropArea(strokeWidth, parent),
-      acceptedExtensions_(std::move(acceptedExtensions)),
-      alwaysPrompt_(alwaysPrompt),
+KZMultipleFilesDragAreaView::KZMultipleFilesDragAreaView(Options options, OnDrop onDrop,
+                                                         QWidget* parent)
+    : KZDropArea(options.strokeWidth, parent),
+      options_(std::move(options)),
       onDrop_(std::move(onDrop)) {
-    if (promptString) {
-        prompt_ = new QLabel(*promptString);
+    if (options_.promptString) {
+        prompt_ = new QLabel(*options_.promptString);
         prompt_->setAlignment(Qt::AlignCenter);
         kzSetFont(prompt_, KZFontStyle::caption);
         setContent(prompt_);
@@ -25,10 +21,7 @@ KZMultipleFilesDragAreaView::KZMultipleFilesDragAreaView(
 
 std::vector<corvella::FileUrl> KZMultipleFilesDragAreaView::acceptedUrls(
     std::vector<corvella::FileUrl> urls) const {
-    std::erase_if(urls, [this](const corvella::FileUrl& url) {
-        return !urlHasExtension(url, acceptedExtensions_);
-    });
-    return urls;
+    return urlsWithExtension(std::move(urls), options_.acceptedExtensions);
 }
 
 void KZMultipleFilesDragAreaView::handleUrls(const std::vector<corvella::FileUrl>& urls) {
@@ -40,7 +33,7 @@ void KZMultipleFilesDragAreaView::handleUrls(const std::vector<corvella::FileUrl
 
 void KZMultipleFilesDragAreaView::refreshLook() {
     if (prompt_ != nullptr) {
-        prompt_->setVisible(alwaysPrompt_ || !isDragHovering());
+        prompt_->setVisible(options_.alwaysPrompt || !isDragHovering());
     }
 }
 

@@ -10,18 +10,25 @@ class QLabel;
 
 namespace vistrel {
 
-// A drop zone for many files and folders at once. Folders always pass, whatever
-// `acceptFolders` says (the flag is kept for callers); files pass when `acceptedExtensions` is
-// none or names their extension. `promptString`, when given, is shown centred at rest, and also
-// while a drag hovers when `alwaysPrompt`.
+// A drop zone for many files and folders at once.
+// Example: KZMultipleFilesDragAreaView({.promptString = "Drop Here"}, onDrop).
 class KZMultipleFilesDragAreaView : public KZDropArea {
     Q_OBJECT
   public:
+    struct Options {
+        // Files pass when none or when their extension is listed; folders always pass.
+        std::optional<QStringList> acceptedExtensions{};
+        double strokeWidth = 0.67;
+        // Kept for callers: folders are taken either way.
+        bool acceptFolders = false;
+        // Shown centred at rest, when given.
+        std::optional<QString> promptString{};
+        // The prompt stays while a drag hovers.
+        bool alwaysPrompt = false;
+    };
     using OnDrop = std::function<void(const std::vector<corvella::FileUrl>&)>;
 
-    KZMultipleFilesDragAreaView(std::optional<QStringList> acceptedExtensions, double strokeWidth,
-                                bool acceptFolders, std::optional<QString> promptString,
-                                bool alwaysPrompt, OnDrop onDrop, QWidget* parent = nullptr);
+    KZMultipleFilesDragAreaView(Options options, OnDrop onDrop, QWidget* parent = nullptr);
 
   signals:
     // The accepted URLs of one drop, in drag order; `onDrop` runs just before.
@@ -33,8 +40,7 @@ class KZMultipleFilesDragAreaView : public KZDropArea {
     void refreshLook() override;
 
   private:
-    std::optional<QStringList> acceptedExtensions_;
-    bool alwaysPrompt_;
+    Options options_;
     OnDrop onDrop_;
     QLabel* prompt_ = nullptr;
 };

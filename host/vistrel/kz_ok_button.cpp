@@ -4,16 +4,15 @@
 
 namespace vistrel {
 
-KZOkButton::KZOkButton(std::optional<QString> title, KZButton::Size size,
-                       std::optional<QColor> color, std::function<void()> action, QWidget* parent)
-    : QPushButton(title.value_or(QStringLiteral("OK")), parent) {
+KZOkButton::KZOkButton(Look look, std::function<void()> action, QWidget* parent)
+    : QPushButton(look.title.value_or(QStringLiteral("OK")), parent) {
     setDefault(true);
     setAutoDefault(true);
-    const int side = KZButton::iconSide(size);
+    const int side = KZButton::iconSide(look.size);
     setMinimumSize(side * 5, side + 12);
-    if (color) {
+    if (look.color) {
         QPalette palette = this->palette();
-        palette.setColor(QPalette::Button, *color);
+        palette.setColor(QPalette::Button, *look.color);
         setPalette(palette);
     }
     if (action) {

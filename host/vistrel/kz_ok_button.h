@@ -10,13 +10,20 @@
 
 namespace vistrel {
 
-// The confirming button of a sheet: the default button (Return presses it), titled "OK" unless
-// given a title, tinted with `color` when given. `action` (may be empty) runs on each click.
+// The confirming button of a sheet: the default button (Return presses it). `action` (may be
+// empty) runs on each click. Example: KZOkButton({.title = "Replace"}, replace).
 class KZOkButton : public QPushButton {
     Q_OBJECT
   public:
-    KZOkButton(std::optional<QString> title, KZButton::Size size, std::optional<QColor> color,
-               std::function<void()> action, QWidget* parent = nullptr);
+    struct Look {
+        // "OK" when none.
+        std::optional<QString> title{};
+        KZButton::Size size = KZButton::Size::normal;
+        // The button's tint, when given.
+        std::optional<QColor> color{};
+    };
+
+    KZOkButton(Look look, std::function<void()> action, QWidget* parent = nullptr);
 };
 
 }  // namespace vistrel

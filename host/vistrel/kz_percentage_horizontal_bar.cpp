@@ -20,15 +20,13 @@ QString widestText() {
 
 }  // namespace
 
-KZPercentageHorizontalBar::KZPercentageHorizontalBar(const QColor& color, double percentage,
-                                                     int height, bool showTrail,
-                                                     bool showPercentage, QWidget* parent)
+KZPercentageHorizontalBar::KZPercentageHorizontalBar(Setup setup, QWidget* parent)
     : QWidget(parent),
-      color_(color),
-      percentage_(clampFraction(percentage)),
-      barHeight_(height),
-      showTrail_(showTrail),
-      showPercentage_(showPercentage) {
+      color_(setup.color),
+      percentage_(clampFraction(setup.percentage)),
+      barHeight_(setup.height),
+      showTrail_(setup.showTrail),
+      showPercentage_(setup.showPercentage) {
     setFont(kzFont(KZFontStyle::caption));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }

@@ -6,14 +6,24 @@
 
 namespace vistrel {
 
-// A horizontal progress bar `height` pixels high: the fraction filled in `color`, over a faint
-// trail of the whole length when `showTrail`, with the percentage text at its right when
-// `showPercentage`.
+// A horizontal progress bar: the fraction filled in its colour.
+// Example: KZPercentageHorizontalBar({.color = Qt::red, .percentage = 0.42}) shows "42%".
 class KZPercentageHorizontalBar : public QWidget {
     Q_OBJECT
   public:
-    KZPercentageHorizontalBar(const QColor& color, double percentage, int height, bool showTrail,
-                              bool showPercentage, QWidget* parent = nullptr);
+    struct Setup {
+        QColor color{};
+        // The fraction shown at first, clamped as by setPercentage().
+        double percentage = 0;
+        // The bar's height in pixels.
+        int height = 4;
+        // A faint trail of the whole length under the filled part.
+        bool showTrail = true;
+        // The percentage as text at the bar's right.
+        bool showPercentage = true;
+    };
+
+    explicit KZPercentageHorizontalBar(Setup setup, QWidget* parent = nullptr);
 
     // The fraction shown, within [0, 1].
     double percentage() const { return percentage_; }

@@ -4,8 +4,6 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "vistrel/kz_style.h"
-
 namespace vistrel {
 
 KZRoundedBox::KZRoundedBox(QWidget* content, Look look, QWidget* parent)
@@ -41,16 +39,6 @@ void KZRoundedBox::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(look_.borderColor, look_.borderWidth));
         painter.drawPath(path);
     }
-}
-
-KZRoundedBox* kzRoundedGroup(QWidget* content, double radius, std::optional<int> padding) {
-    return new KZRoundedBox(content, {radius, padding, cellBackgroundGray(), Qt::transparent, 0});
-}
-
-KZRoundedBox* kzRoundedBox(QWidget* content, double radius, std::optional<int> padding,
-                           const QColor& backgroundColor, const QColor& borderColor,
-                           double borderWidth) {
-    return new KZRoundedBox(content, {radius, padding, backgroundColor, borderColor, borderWidth});
 }
 
 }  // namespace vistrel

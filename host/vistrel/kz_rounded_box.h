@@ -5,17 +5,21 @@
 #include <QColor>
 #include <QWidget>
 
+#include "vistrel/kz_style.h"
+
 namespace vistrel {
 
 // A container drawing a rounded rectangle behind one content widget, with an optional border.
+// The default look is the kit's group: the content on cellBackgroundGray(), no border.
+// Example: new KZRoundedBox(content, {.radius = 16}).
 class KZRoundedBox : public QWidget {
     Q_OBJECT
   public:
     struct Look {
         double radius = 6;
         // Space between the border and the content; none gives the kit's default of 8.
-        std::optional<int> padding;
-        QColor backgroundColor;
+        std::optional<int> padding{};
+        QColor backgroundColor = cellBackgroundGray();
         QColor borderColor = Qt::transparent;
         double borderWidth = 0;
     };
@@ -36,13 +40,5 @@ class KZRoundedBox : public QWidget {
     Look look_;
     QWidget* content_ = nullptr;
 };
-
-// A rounded group: the content on cellBackgroundGray(), no border.
-KZRoundedBox* kzRoundedGroup(QWidget* content, double radius = 6,
-                             std::optional<int> padding = std::nullopt);
-// A rounded box with its own background and border.
-KZRoundedBox* kzRoundedBox(QWidget* content, double radius, std::optional<int> padding,
-                           const QColor& backgroundColor, const QColor& borderColor,
-                           double borderWidth);
 
 }  // namespace vistrel

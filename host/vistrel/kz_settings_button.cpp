@@ -2,12 +2,11 @@
 
 namespace vistrel {
 
-KZSettingsButton::KZSettingsButton(std::optional<QString> title, std::optional<QColor> color,
-                                   std::function<void()> action, QWidget* parent)
-    : KZSystemImageButton(QStringLiteral("gear"), std::move(color), KZButton::Size::normal,
+KZSettingsButton::KZSettingsButton(Look look, std::function<void()> action, QWidget* parent)
+    : KZSystemImageButton(QStringLiteral("gear"), std::move(look.color), KZButton::Size::normal,
                           std::move(action), parent) {
-    if (title) {
-        setText(*title);
+    if (look.title) {
+        setText(*look.title);
         setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
 }

@@ -9,13 +9,19 @@
 
 namespace vistrel {
 
-// A flat button with the "gear" symbol and an optional title; the symbol takes `color` when
-// given, else the text colour. `action` (may be empty) runs on each click.
+// A flat button with the "gear" symbol. `action` (may be empty) runs on each click.
+// Example: KZSettingsButton({.title = "Settings"}, openSettings).
 class KZSettingsButton : public KZSystemImageButton {
     Q_OBJECT
   public:
-    KZSettingsButton(std::optional<QString> title, std::optional<QColor> color,
-                     std::function<void()> action, QWidget* parent = nullptr);
+    struct Look {
+        // Shown beside the symbol, when given.
+        std::optional<QString> title{};
+        // The symbol's colour; the text colour when none.
+        std::optional<QColor> color{};
+    };
+
+    KZSettingsButton(Look look, std::function<void()> action, QWidget* parent = nullptr);
 };
 
 }  // namespace vistrel

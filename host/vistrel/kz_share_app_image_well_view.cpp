@@ -31,13 +31,12 @@ std::optional<std::string> askForPicture(QWidget* parent) {
 
 }  // namespace
 
-KZShareAppImageWellView::KZShareAppImageWellView(corvella::KZShareApp shareApp, bool,
-                                                 std::optional<std::string> id,
+KZShareAppImageWellView::KZShareAppImageWellView(Setup setup,
                                                  std::function<void()> somethingDragged,
                                                  QWidget* parent)
     : QWidget(parent),
-      shareApp_(std::move(shareApp)),
-      id_(std::move(id)),
+      shareApp_(std::move(setup.shareApp)),
+      id_(std::move(setup.id)),
       somethingDragged_(std::move(somethingDragged)),
       chooser_(askForPicture),
       image_(new KZSharedCachedImage(id_, shareApp_, 4, KZSharedCachedImage::AspectRatio::fit)) {

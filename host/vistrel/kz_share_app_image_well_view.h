@@ -14,16 +14,25 @@ class KZSharedCachedImage;
 
 // A picture well: shows the picture of its identifier; a picture file dropped on it, or chosen
 // in the dialog a click opens, is copied into the picture store and its new identifier reported.
-// Delete or Backspace clears it. Pictures stay on this machine: `upload` is kept for callers.
+// Delete or Backspace clears it. `somethingDragged` (may be empty) runs when a drag enters.
+// Example: KZShareAppImageWellView({.shareApp = store, .id = "ab12"}).
 class KZShareAppImageWellView : public QWidget {
     Q_OBJECT
   public:
     // Asks the user for a picture file's path; none when cancelled.
     using Chooser = std::function<std::optional<std::string>(QWidget* parent)>;
 
-    KZShareAppImageWellView(corvella::KZShareApp shareApp, bool upload,
-                            std::optional<std::string> id, std::function<void()> somethingDragged,
-                            QWidget* parent = nullptr);
+    struct Setup {
+        // The picture store.
+        corvella::KZShareApp shareApp{};
+        // The picture shown at first; none for an empty well.
+        std::optional<std::string> id{};
+        // Kept for callers: pictures stay on this machine.
+        bool upload = false;
+    };
+
+    explicit KZShareAppImageWellView(Setup setup, std::function<void()> somethingDragged = {},
+                                     QWidget* parent = nullptr);
 
     std::optional<std::string> imageId() const { return id_; }
     // Shows another picture, silently.

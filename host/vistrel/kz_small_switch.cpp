@@ -2,8 +2,7 @@
 
 namespace vistrel {
 
-KZSmallSwitch::KZSmallSwitch(const QString& title, bool isOn, bool animate, Callback callback,
-                             QWidget* parent)
-    : KZToggle(title, isOn, {22, 13, KZFontStyle::caption}, animate, std::move(callback), parent) {}
+KZSmallSwitch::KZSmallSwitch(Setup setup, Callback callback, QWidget* parent)
+    : KZToggle(std::move(setup), {22, 13, KZFontStyle::caption}, std::move(callback), parent) {}
 
 }  // namespace vistrel

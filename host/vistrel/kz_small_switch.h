@@ -8,8 +8,7 @@ namespace vistrel {
 class KZSmallSwitch : public KZToggle {
     Q_OBJECT
   public:
-    KZSmallSwitch(const QString& title, bool isOn, bool animate, Callback callback,
-                  QWidget* parent = nullptr);
+    explicit KZSmallSwitch(Setup setup, Callback callback = {}, QWidget* parent = nullptr);
 };
 
 }  // namespace vistrel

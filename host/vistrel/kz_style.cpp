@@ -67,6 +67,12 @@ void kzDark(QWidget* widget, const QColor& bgColor) {
     widget->setAutoFillBackground(true);
 }
 
+void kzSetTextColor(QWidget* widget, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
+}
+
 QFont kzFont(KZFontStyle style) {
     QFont font = QApplication::font();
     const double base = font.pointSizeF() > 0 ? font.pointSizeF() : 10.0;

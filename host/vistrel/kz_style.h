@@ -24,6 +24,10 @@ KZColor toKZColor(const QColor& color);
 // widget, light text, and dark fields, lists and buttons.
 void kzDark(QWidget* widget, const QColor& bgColor = backgroundGray());
 
+// Sets the colour of `widget`'s plain text (its palette's WindowText), as for a grey caption:
+// kzSetTextColor(label, kzGray()).
+void kzSetTextColor(QWidget* widget, const QColor& color);
+
 // Text styles of the kit, from the platform's default font.
 enum class KZFontStyle { largeTitle, title, headline, body, subheadline, caption };
 QFont kzFont(KZFontStyle style);

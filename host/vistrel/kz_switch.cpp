@@ -18,8 +18,7 @@ KZToggle::Metrics switchMetrics(KZSwitch::Size size) {
 
 }  // namespace
 
-KZSwitch::KZSwitch(const QString& title, bool isOn, Size size, bool animate, Callback callback,
-                   QWidget* parent)
-    : KZToggle(title, isOn, switchMetrics(size), animate, std::move(callback), parent) {}
+KZSwitch::KZSwitch(Setup setup, Size size, Callback callback, QWidget* parent)
+    : KZToggle(std::move(setup), switchMetrics(size), std::move(callback), parent) {}
 
 }  // namespace vistrel

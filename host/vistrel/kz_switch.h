@@ -10,8 +10,7 @@ class KZSwitch : public KZToggle {
   public:
     enum class Size { mini, small, regular };
 
-    KZSwitch(const QString& title, bool isOn, Size size, bool animate, Callback callback,
-             QWidget* parent = nullptr);
+    KZSwitch(Setup setup, Size size, Callback callback = {}, QWidget* parent = nullptr);
 };
 
 }  // namespace vistrel

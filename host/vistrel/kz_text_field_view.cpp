@@ -6,36 +6,35 @@
 
 namespace vistrel {
 
-KZTextFieldView::KZTextFieldView(const QString& label, int fontSize, const QString& text,
-                                 std::optional<int> labelWidth, std::optional<int> valueWidth,
-                                 bool alignTrailing, bool rounded, bool password, bool immediate,
-                                 Commit onCommit, QWidget* parent)
-    : QWidget(parent), label_(new QLabel(label, this)), field_(new QLineEdit(text, this)) {
+KZTextFieldView::KZTextFieldView(Setup setup, Commit onCommit, QWidget* parent)
+    : QWidget(parent),
+      label_(new QLabel(setup.label, this)),
+      field_(new QLineEdit(setup.text, this)) {
     QFont font = this->font();
-    font.setPixelSize(fontSize + 1);
+    font.setPixelSize(setup.fontSize + 1);
     setFont(font);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    label_->setAlignment(Qt::AlignVCenter | (alignTrailing ? Qt::AlignRight : Qt::AlignLeft));
-    label_->setVisible(!label.isEmpty());
-    if (labelWidth) {
-        label_->setFixedWidth(*labelWidth);
+    label_->setAlignment(Qt::AlignVCenter | (setup.alignTrailing ? Qt::AlignRight : Qt::AlignLeft));
+    label_->setVisible(!setup.label.isEmpty());
+    if (setup.labelWidth) {
+        label_->setFixedWidth(*setup.labelWidth);
     }
-    if (valueWidth) {
-        field_->setFixedWidth(*valueWidth);
+    if (setup.valueWidth) {
+        field_->setFixedWidth(*setup.valueWidth);
     }
-    field_->setFrame(!rounded);
-    if (rounded) {
+    field_->setFrame(!setup.rounded);
+    if (setup.rounded) {
         field_->setStyleSheet(
             QStringLiteral("QLineEdit { border: 1px solid palette(mid); border-radius: 5px;"
                            " padding: 2px 6px; background: palette(base); }"));
     }
-    field_->setEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+    field_->setEchoMode(setup.password ? QLineEdit::Password : QLineEdit::Normal);
     layout->addWidget(label_);
-    layout->addWidget(field_, valueWidth ? 0 : 1);
+    layout->addWidget(field_, setup.valueWidth ? 0 : 1);
 
-    if (immediate) {
+    if (setup.immediate) {
         connect(field_, &QLineEdit::textEdited, this, &KZTextFieldView::textEdited);
     } else {
         connect(field_, &QLineEdit::editingFinished, this,

@@ -10,18 +10,33 @@ class QLineEdit;
 
 namespace vistrel {
 
-// A labelled one-line text field. The label takes `labelWidth` pixels when given and the field
-// `valueWidth` pixels when given (else it stretches). `immediate` reports every keystroke;
-// otherwise edits are reported when editing ends. Return commits.
+// A labelled one-line text field; Return commits.
+// Example: KZTextFieldView({.label = "Name:", .labelWidth = 84, .immediate = true}, onCommit).
 class KZTextFieldView : public QWidget {
     Q_OBJECT
   public:
     using Commit = std::function<void(const QString&)>;
 
-    KZTextFieldView(const QString& label, int fontSize, const QString& text,
-                    std::optional<int> labelWidth, std::optional<int> valueWidth,
-                    bool alignTrailing, bool rounded, bool password, bool immediate,
-                    Commit onCommit, QWidget* parent = nullptr);
+    struct Setup {
+        // Hidden when empty.
+        QString label{};
+        // The text's pixel size, less one.
+        int fontSize = 12;
+        QString text{};
+        // Fixed widths in pixels; a field without one stretches.
+        std::optional<int> labelWidth{};
+        std::optional<int> valueWidth{};
+        // The label's text sits at its right edge, next to the field.
+        bool alignTrailing = false;
+        // A rounded border of the kit's own instead of the platform's frame.
+        bool rounded = true;
+        // The text shows as dots.
+        bool password = false;
+        // Every keystroke is reported; otherwise edits are reported when editing ends.
+        bool immediate = false;
+    };
+
+    explicit KZTextFieldView(Setup setup, Commit onCommit = {}, QWidget* parent = nullptr);
 
     QString text() const;
     // Sets the text silently (no signal), keeping the cursor when the text is unchanged.

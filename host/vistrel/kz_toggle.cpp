@@ -15,15 +15,14 @@ constexpr int kAnimationMs = 120;
 
 }  // namespace
 
-KZToggle::KZToggle(const QString& title, bool isOn, Metrics metrics, bool animate,
-                   Callback callback, QWidget* parent)
+KZToggle::KZToggle(Setup setup, Metrics metrics, Callback callback, QWidget* parent)
     : QWidget(parent),
-      title_(title),
-      on_(isOn),
+      title_(std::move(setup.title)),
+      on_(setup.isOn),
       metrics_(metrics),
-      animate_(animate),
+      animate_(setup.animate),
       callback_(std::move(callback)),
-      knobPosition_(isOn ? 1.0 : 0.0) {
+      knobPosition_(setup.isOn ? 1.0 : 0.0) {
     setFont(kzFont(metrics_.font));
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);

@@ -19,6 +19,14 @@ class KZToggle : public QWidget {
   public:
     using Callback = std::function<void(bool)>;
 
+    // A switch's title, its state at first, and whether the knob slides (else it jumps) when the
+    // user flips it. Example: KZSmallSwitch({.title = "And Zip", .isOn = true}, onFlip).
+    struct Setup {
+        QString title{};
+        bool isOn = false;
+        bool animate = true;
+    };
+
     bool isOn() const { return on_; }
     // Sets the state silently (no toggled(), no callback).
     void setOn(bool on);
@@ -40,8 +48,7 @@ class KZToggle : public QWidget {
     };
 
   protected:
-    KZToggle(const QString& title, bool isOn, Metrics metrics, bool animate, Callback callback,
-             QWidget* parent);
+    KZToggle(Setup setup, Metrics metrics, Callback callback, QWidget* parent);
 
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

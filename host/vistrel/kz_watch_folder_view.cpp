@@ -57,13 +57,14 @@ KZWatchFolderView::KZWatchFolderView(std::shared_ptr<corvella::KZWatchFolder> wa
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(8);
 
-    folderArea_ = new KZFolderDragAreaView(QStringLiteral("Drop or Choose the Watched Folder"),
-                                           watchFolder_->url(), 0.67, true, false, true,
-                                           [this](const corvella::FileUrl& url) {
-                                               watchFolder_->setUrl(url);
-                                               folderPath_->setText(pathText(url));
-                                               emit edited();
-                                           });
+    folderArea_ = new KZFolderDragAreaView(
+        {.callToAction = QStringLiteral("Drop or Choose the Watched Folder"),
+         .url = watchFolder_->url()},
+        [this](const corvella::FileUrl& url) {
+            watchFolder_->setUrl(url);
+            folderPath_->setText(pathText(url));
+            emit edited();
+        });
     folderArea_->setFixedHeight(48);
     layout->addWidget(folderArea_);
     folderPath_ = new CaptionGrayText(QString());
@@ -80,7 +81,7 @@ KZWatchFolderView::KZWatchFolderView(std::shared_ptr<corvella::KZWatchFolder> wa
 
     const auto flagSwitch = [this, layout](const QString& title,
                                            void (corvella::KZWatchFolder::*setter)(bool)) {
-        auto* toggle = new KZSmallSwitch(title, false, true, [this, setter](bool on) {
+        auto* toggle = new KZSmallSwitch({.title = title}, [this, setter](bool on) {
             (*watchFolder_.*setter)(on);
             emit edited();
         });
@@ -95,11 +96,11 @@ KZWatchFolderView::KZWatchFolderView(std::shared_ptr<corvella::KZWatchFolder> wa
                                  &corvella::KZWatchFolder::setIgnoreFilesAtLaunch);
 
     layout->addWidget(new QLabel(QStringLiteral("Conditions")));
-    extensions_ = new KZTextFieldView(QStringLiteral("Extensions:"), 12, QString(), 120,
-                                      std::nullopt, true, true, false, false, nullptr);
+    extensions_ = new KZTextFieldView(
+        {.label = QStringLiteral("Extensions:"), .labelWidth = 120, .alignTrailing = true});
     extensions_->lineEdit()->setPlaceholderText(QStringLiteral("any (e.g. jpg, png)"));
-    nameContains_ = new KZTextFieldView(QStringLiteral("Name Contains:"), 12, QString(), 120,
-                                        std::nullopt, true, true, false, false, nullptr);
+    nameContains_ = new KZTextFieldView(
+        {.label = QStringLiteral("Name Contains:"), .labelWidth = 120, .alignTrailing = true});
     nameContains_->lineEdit()->setPlaceholderText(QStringLiteral("any text"));
     layout->addWidget(extensions_);
     layout->addWidget(nameContains_);

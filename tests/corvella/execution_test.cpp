@@ -48,7 +48,7 @@ TEST(XMain, QueuesRatherThanRunningAtOnce) {
 TEST(KZTimer, FiresRepeatedlyUntilStopped) {
     KZTimer timer;
     int count = 0;
-    timer.loop("tick", 0.01, false, [&] { ++count; });
+    timer.loop("tick", 0.01, KZTimer::FirstCall::afterInterval, [&] { ++count; });
     EXPECT_EQ(count, 0);
     ASSERT_TRUE(waitUntil([&] { return count >= 3; }));
     timer.stop();
@@ -61,7 +61,7 @@ TEST(KZTimer, TriggersImmediatelyWhenAsked) {
     for (const std::optional<double> tolerance : {std::optional<double>(), std::optional(0.5)}) {
         KZTimer timer(tolerance);
         int count = 0;
-        timer.loop("now", 10, true, [&] { ++count; });
+        timer.loop("now", 10, KZTimer::FirstCall::atOnce, [&] { ++count; });
         EXPECT_EQ(count, 1);
     }
 }
@@ -70,8 +70,8 @@ TEST(KZTimer, ANewLoopReplacesTheOldOne) {
     KZTimer timer;
     int first = 0;
     int second = 0;
-    timer.loop("first", 0.01, false, [&] { ++first; });
-    timer.loop("second", 0.01, false, [&] { ++second; });
+    timer.loop("first", 0.01, KZTimer::FirstCall::afterInterval, [&] { ++first; });
+    timer.loop("second", 0.01, KZTimer::FirstCall::afterInterval, [&] { ++second; });
     ASSERT_TRUE(waitUntil([&] { return second >= 3; }));
     EXPECT_EQ(first, 0);
 }
@@ -79,7 +79,7 @@ TEST(KZTimer, ANewLoopReplacesTheOldOne) {
 TEST(KZTimer, ActionMayStopItsOwnLoop) {
     KZTimer timer;
     int count = 0;
-    timer.loop("once", 0.01, false, [&] {
+    timer.loop("once", 0.01, KZTimer::FirstCall::afterInterval, [&] {
         ++count;
         timer.stop();
     });

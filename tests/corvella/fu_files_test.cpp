@@ -1,14 +1,11 @@
 #include "corvella/fu_files.h"
 
-#include <algorithm>
-#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,23 +19,8 @@ namespace corvella {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::namesIn;
 using testsupport::TempTree;
-
-mode_t permissionBits(const std::string& path) {
-    struct stat info {};
-    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
-    return info.st_mode & 07777;
-}
-
-// The names in a folder, to check that no temporary file stays behind.
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 TEST(FuFileName, LastComponentWithExtension) {
     struct Case {
@@ -112,185 +94,6 @@ TEST(FuFileExists, MinimumSizeCountsForFilesOnly) {
             << c.name << " " << c.minSizeInKB;
         EXPECT_EQ(fu_fileExists(url(tree.path(c.name)), c.minSizeInKB), c.exists) << c.name;
     }
-}
-
-TEST(FuCopy, CopiesToANewFileWithTheSourcePermissions) {
-    TempTree tree;
-    const std::string source = tree.write("src.bin", "payload");
-    fs::permissions(source, fs::perms(0750));
-    const FileResult result = fu_copyFile(source, tree.path("dst.bin"), false);
-    ASSERT_TRUE(result.ok()) << result.error();
-    EXPECT_EQ(tree.read("dst.bin"), "payload");
-    EXPECT_EQ(permissionBits(tree.path("dst.bin")), permissionBits(source) & 0750);
-    EXPECT_EQ(namesIn(tree.path()), (std::vector<std::string>{"dst.bin", "src.bin"}));
-}
-
-TEST(FuCopy, ProgressRisesFromZeroToExactlyOne) {
-    TempTree tree;
-    const std::string content(20 * 1024 * 1024 + 123, 'p');
-    const std::string source = tree.write("big", content);
-    std::vector<double> fractions;
-    const FileResult result = fu_copyFileWithProgress(
-        source, tree.path("copy"), false, [&](double fraction) { fractions.push_back(fraction); });
-    ASSERT_TRUE(result.ok()) << result.error();
-    ASSERT_GT(fractions.size(), 3u);
-    EXPECT_EQ(fractions.front(), 0.0);
-    EXPECT_EQ(fractions.back(), 1.0);
-    EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
-    EXPECT_TRUE(
-        std::any_of(fractions.begin(), fractions.end(), [](double f) { return f > 0 && f < 1; }));
-    EXPECT_EQ(tree.read("copy"), content);
-}
-
-TEST(FuCopy, EmptyFileReportsZeroThenOne) {
-    TempTree tree;
-    const std::string source = tree.write("empty", "");
-    std::vector<double> fractions;
-    ASSERT_TRUE(fu_copyFileWithProgress(source, tree.path("copy"), false,
-                                        [&](double f) { fractions.push_back(f); }));
-    EXPECT_EQ(fractions, (std::vector<double>{0.0, 1.0}));
-    EXPECT_TRUE(tree.exists("copy"));
-}
-
-TEST(FuCopy, WithoutOverwriteLeavesAnExistingTargetAlone) {
-    TempTree tree;
-    const std::string source = tree.write("src", "new");
-    const std::string target = tree.write("dst", "old");
-    const FileResult result = fu_copyFile(source, target, false);
-    EXPECT_FALSE(result.ok());
-    EXPECT_NE(result.error().find(target), std::string::npos) << result.error();
-    EXPECT_EQ(tree.read("dst"), "old");
-}
-
-// A replaced file keeps its mode whether the umask would strip bits of it or not, special bits
-// included, and (with privileges) its owner, which a change of owner must not cost those bits.
-struct KeptAttributes {
-    const char* name;
-    mode_t mode;
-    bool otherOwner;
-};
-
-class FuCopyKeepsAttributes : public ::testing::TestWithParam<KeptAttributes> {};
-
-TEST_P(FuCopyKeepsAttributes, OverwriteKeepsTheTargetModeAndOwner) {
-    const KeptAttributes& kept = GetParam();
-    const bool privileged = geteuid() == 0;
-    if (kept.otherOwner && !privileged) {
-        GTEST_SKIP() << "changing a file's owner needs privileges";
-    }
-    TempTree tree;
-    const std::string source = tree.write("src", "new content");
-    const std::string target = tree.write("dst", "old");
-    fs::permissions(source, fs::perms(0755));
-    if (kept.otherOwner) {
-        ASSERT_EQ(chown(target.c_str(), 1234, 5678), 0);
-    }
-    ASSERT_EQ(chmod(target.c_str(), kept.mode), 0);
-    const FileResult result = fu_copyFile(source, target, true);
-    ASSERT_TRUE(result.ok()) << result.error();
-    EXPECT_EQ(tree.read("dst"), "new content");
-    EXPECT_EQ(permissionBits(target), kept.mode);
-    struct stat info {};
-    ASSERT_EQ(stat(target.c_str(), &info), 0);
-    EXPECT_EQ(info.st_uid, kept.otherOwner ? 1234u : geteuid());
-    EXPECT_EQ(info.st_gid, kept.otherOwner ? 5678u : getegid());
-    EXPECT_EQ(namesIn(tree.path()), (std::vector<std::string>{"dst", "src"}));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FuCopyKeepsAttributes,
-    ::testing::Values(KeptAttributes{"GroupReadable", 0640, false},
-                      KeptAttributes{"WorldWritableBeyondTheUmask", 0666, false},
-                      KeptAttributes{"ReadOnly", 0444, false},
-                      KeptAttributes{"SetGroupId", 02755, false},
-                      KeptAttributes{"OtherOwner", 0640, true},
-                      KeptAttributes{"OtherOwnerSetUserId", 04755, true}),
-    [](const ::testing::TestParamInfo<KeptAttributes>& param) { return param.param.name; });
-
-TEST(FuCopy, OverwriteReplacesALinkInsteadOfWritingThroughIt) {
-    TempTree tree;
-    const std::string source = tree.write("src", "new");
-    tree.write("elsewhere", "untouched");
-    fs::create_symlink(tree.path("elsewhere"), tree.path("link"));
-    ASSERT_TRUE(fu_copyFile(source, tree.path("link"), true));
-    EXPECT_FALSE(fu_isAlias(tree.path("link")));
-    EXPECT_EQ(tree.read("link"), "new");
-    EXPECT_EQ(tree.read("elsewhere"), "untouched");
-}
-
-// Copies that cannot be made: each fails, names the paths, leaves the old target whole and
-// leaves no temporary file.
-TEST(FuCopy, FailedOverwritesLeaveTheOldTargetWhole) {
-    TempTree tree;
-    tree.write("target/dst", "old");
-    tree.write("source_folder/inner");
-    tree.write("plain_file");
-    tree.write("good_source", "new");
-    ASSERT_EQ(mkfifo(tree.path("pipe").c_str(), 0600), 0);
-    struct Case {
-        const char* label;
-        std::string source;
-        std::string target;
-    };
-    const Case cases[] = {
-        {"source removed", tree.path("vanished"), tree.path("target/dst")},
-        {"source is a folder", tree.path("source_folder"), tree.path("target/dst")},
-        {"source is a pipe", tree.path("pipe"), tree.path("target/dst")},
-        {"file where a folder is expected", tree.path("good_source"), tree.path("plain_file/dst")},
-        {"target is a folder", tree.path("good_source"), tree.path("source_folder")},
-    };
-    for (const Case& c : cases) {
-        const FileResult result = fu_copyFileWithProgress(c.source, c.target, true, {});
-        EXPECT_FALSE(result.ok()) << c.label;
-        EXPECT_NE(result.error().find(c.source), std::string::npos) << c.label << result.error();
-        EXPECT_NE(result.error().find(c.target), std::string::npos) << c.label << result.error();
-        EXPECT_EQ(tree.read("target/dst"), "old") << c.label;
-        EXPECT_EQ(namesIn(tree.path("target")), std::vector<std::string>{"dst"}) << c.label;
-        EXPECT_EQ(tree.read("plain_file"), "x") << c.label;
-        EXPECT_TRUE(FUList::isFolder(tree.path("source_folder"))) << c.label;
-    }
-}
-
-// Caps the size of files this process may write (and ignores the signal that would stop it), so
-// that a copy fails part-way through writing.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = SIG_DFL;
-};
-
-TEST(FuCopy, WriteFailingPartWayLeavesTheOldTargetWhole) {
-    TempTree tree;
-    const std::string source = tree.write("target/src", std::string(1024 * 1024, 's'));
-    const std::string target = tree.write("target/dst", "old");
-    std::vector<double> fractions;
-    FileResult result = FileResult::success();
-    {
-        const FileSizeLimit limit(64 * 1024);
-        result = fu_copyFileWithProgress(source, target, true,
-                                         [&](double f) { fractions.push_back(f); });
-    }
-    EXPECT_FALSE(result.ok());
-    EXPECT_NE(result.error().find("cannot write the copy"), std::string::npos) << result.error();
-    EXPECT_EQ(tree.read("target/dst"), "old");
-    EXPECT_EQ(namesIn(tree.path("target")), (std::vector<std::string>{"dst", "src"}));
-    ASSERT_FALSE(fractions.empty());
-    EXPECT_LT(fractions.back(), 1.0);
 }
 
 TEST(FuMove, RenamesAndRespectsOverwrite) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -12,6 +11,7 @@
 
 #include "corvella/file_url.h"
 #include "corvella/fu_files.h"
+#include "recording_progress.h"
 #include "support/temp_tree.h"
 
 namespace corvella {
@@ -30,15 +30,6 @@ std::vector<std::string> relative(const TempTree& tree, const std::vector<std::s
     }
     return result;
 }
-
-// Every progress value a listing reports.
-class RecordingProgress : public KZProgress {
-  public:
-    void kzProgressNotifyProgress(double percentage, const std::optional<std::string>&) override {
-        values.push_back(percentage);
-    }
-    std::vector<double> values;
-};
 
 // A tree with hidden files and folders, links to a file and to folders (one looping back up),
 // and a pipe, which is no file.
@@ -181,70 +172,6 @@ TEST(FUListIsFolder, FoldersAndLinksToFolders) {
         EXPECT_EQ(FUList::isFolder(c.path), c.folder) << c.path;
         EXPECT_EQ(FUList::isFolder(url(c.path)), c.folder) << c.path;
     }
-}
-
-TEST(FUListCachedTest, AnswersFromCacheWithinTimeoutAndWalksAgainAfter) {
-    TempTree tree;
-    tree.write("one");
-    FUListCached cached(0.2);
-    const auto first = cached.getFiles(tree.path(), true, {}, false);
-    tree.write("two");
-    EXPECT_EQ(cached.getFiles(tree.path(), true, {}, false), first);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(cached.getFiles(tree.path(), true, {}, false),
-              (std::vector<std::string>{tree.path("one"), tree.path("two")}));
-}
-
-TEST(FUListCachedTest, KeysOnEveryArgument) {
-    TempTree tree;
-    tree.write("x.png");
-    tree.write(".h/y.png");
-    tree.write("sub/z.txt");
-    FUListCached cached(60);
-    EXPECT_EQ(cached.getFiles(tree.path(), true, {}, false).size(), 2u);
-    EXPECT_EQ(cached.getFiles(tree.path(), true, {}, true).size(), 3u);
-    EXPECT_EQ(cached.getFiles(tree.path(), false, {}, false).size(), 1u);
-    EXPECT_EQ(cached.getFiles(tree.path(), true, {".png"}, true).size(), 2u);
-    EXPECT_EQ(cached.getFiles(tree.path("sub"), true, {}, false).size(), 1u);
-}
-
-TEST(FUListCachedTest, ReportsCompletionWhenAnsweringFromCache) {
-    TempTree tree;
-    tree.write("one");
-    FUListCached cached(60);
-    cached.getFiles(tree.path(), true, {}, false);
-    RecordingProgress delegate;
-    KZRecursiveProgress progress(0.5, 0, &delegate);
-    cached.getFiles(tree.path(), true, {}, false, &progress);
-    EXPECT_EQ(delegate.values, std::vector<double>{0.5});
-}
-
-TEST(FUListCachedTest, GivesEveryThreadTheSameAnswer) {
-    TempTree tree;
-    for (int i = 0; i < 50; ++i) {
-        tree.write("d" + std::to_string(i % 5) + "/f" + std::to_string(i));
-    }
-    FUListCached cached(60);
-    std::vector<std::vector<std::string>> answers(4);
-    std::vector<std::thread> threads;
-    for (auto& answer : answers) {
-        threads.emplace_back([&] { answer = cached.getFiles(tree.path(), true, {}, false); });
-    }
-    for (auto& thread : threads) {
-        thread.join();
-    }
-    for (const auto& answer : answers) {
-        EXPECT_EQ(answer.size(), 50u);
-        EXPECT_EQ(answer, answers.front());
-    }
-}
-
-TEST(FUListCachedTest, ZeroTimeoutAlwaysWalks) {
-    TempTree tree;
-    FUListCached cached(0);
-    EXPECT_TRUE(cached.getFiles(tree.path(), true, {}, false).empty());
-    tree.write("new");
-    EXPECT_EQ(cached.getFiles(tree.path(), true, {}, false).size(), 1u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "corvella/file_copy.h"
 #include "corvella/fu_files.h"
 #include "support/temp_tree.h"
 

@@ -1,6 +1,5 @@
 #include "corvella/pakkon.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,16 +11,8 @@
 namespace corvella {
 namespace {
 
+using testsupport::namesIn;
 using testsupport::TempTree;
-
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 TEST(PakkonZip, WritesEveryFileUnderItsNameAndReadsBack) {
     TempTree tree;

@@ -4,11 +4,8 @@
 #include <mutex>
 #include <thread>
 
-#include <QJsonObject>
-
 #include <gtest/gtest.h>
 
-#include "corvella/json.h"
 #include "support/temp_tree.h"
 #include "support/test_wait.h"
 
@@ -51,12 +48,12 @@ class Reports {
 
 class WatchFolder : public ::testing::Test {
   protected:
-    std::unique_ptr<KZWatchFolder> watch(bool active, bool ignoreFilesAtLaunch,
-                                         KZWatchFolder::Conditions conditions = {},
-                                         bool searchInSubfolders = false) {
-        auto folder = std::make_unique<KZWatchFolder>(
-            corvella::url(tree.path()), pollEvery, searchInSubfolders, false, std::move(conditions),
-            settleFor, active, ignoreFilesAtLaunch, reports.callback());
+    // A polling watch folder on `tree` with the test's intervals and the rest of `setup`.
+    std::unique_ptr<KZWatchFolder> watch(KZWatchFolder::Setup setup) {
+        setup.url = corvella::url(tree.path());
+        setup.pollingInterval = pollEvery;
+        setup.modificationDateInterval = settleFor;
+        auto folder = std::make_unique<KZWatchFolder>(std::move(setup), reports.callback());
         folder->polling();
         // The start is stamped with the file system's clock: let it move on before writing.
         std::this_thread::sleep_for(30ms);
@@ -69,7 +66,7 @@ class WatchFolder : public ::testing::Test {
 
 TEST_F(WatchFolder, ASettledNewFileIsReportedOnceAndFilesFromTheStartAreNot) {
     tree.write("old.txt");
-    const auto folder = watch(true, true);
+    const auto folder = watch({.active = true});
     tree.write("new.txt", "content");
     ASSERT_TRUE(waitUntil([&] { return reports.has("new.txt"); }));
     keepRunning(quietSpan);
@@ -78,7 +75,7 @@ TEST_F(WatchFolder, ASettledNewFileIsReportedOnceAndFilesFromTheStartAreNot) {
 
 TEST_F(WatchFolder, FilesFromTheStartAreReportedWhenNotIgnored) {
     tree.write("old.txt");
-    const auto folder = watch(true, false);
+    const auto folder = watch({.active = true, .ignoreFilesAtLaunch = false});
     ASSERT_TRUE(waitUntil([&] { return reports.has("old.txt"); }));
     keepRunning(quietSpan);
     EXPECT_EQ(reports.names(), Names{"old.txt"});
@@ -86,7 +83,7 @@ TEST_F(WatchFolder, FilesFromTheStartAreReportedWhenNotIgnored) {
 
 TEST_F(WatchFolder, AnInactiveFolderReportsNothingUntilSwitchedOn) {
     tree.write("old.txt");
-    const auto folder = watch(false, true);
+    const auto folder = watch({.active = false});
     tree.write("while_off.txt");
     keepRunning(quietSpan);
     EXPECT_EQ(reports.names(), Names{});
@@ -100,7 +97,7 @@ TEST_F(WatchFolder, AnInactiveFolderReportsNothingUntilSwitchedOn) {
 }
 
 TEST_F(WatchFolder, OnlyFilesPassingTheConditionsAreReported) {
-    const auto folder = watch(true, true, {{"png", ".JPG"}, "shot"});
+    const auto folder = watch({.conditions = {{"png", ".JPG"}, "shot"}, .active = true});
     tree.write("shot1.txt");
     tree.write("other.png");
     tree.write("Screenshot.PNG");
@@ -116,8 +113,12 @@ TEST_F(WatchFolder, SubfoldersAreSearchedOnlyWhenAsked) {
     for (const bool subfolders : {false, true}) {
         testsupport::TempTree own;
         Reports seen;
-        KZWatchFolder folder(corvella::url(own.path()), pollEvery, subfolders, false, {}, settleFor,
-                             true, true, seen.callback());
+        KZWatchFolder folder({.url = corvella::url(own.path()),
+                              .pollingInterval = pollEvery,
+                              .searchInSubfolders = subfolders,
+                              .modificationDateInterval = settleFor,
+                              .active = true},
+                             seen.callback());
         folder.polling();
         std::this_thread::sleep_for(30ms);
         own.write("sub/deep.txt");
@@ -129,7 +130,7 @@ TEST_F(WatchFolder, SubfoldersAreSearchedOnlyWhenAsked) {
 }
 
 TEST_F(WatchFolder, AReplacedCallbackReceivesTheNextReports) {
-    const auto folder = watch(true, true);
+    const auto folder = watch({.active = true});
     Reports later;
     folder->setNewFileCallback(later.callback());
     tree.write("after.txt");
@@ -138,7 +139,7 @@ TEST_F(WatchFolder, AReplacedCallbackReceivesTheNextReports) {
 }
 
 TEST_F(WatchFolder, PollingStopsWithTheObject) {
-    auto folder = watch(true, true);
+    auto folder = watch({.active = true});
     folder.reset();
     tree.write("late.txt");
     keepRunning(quietSpan);
@@ -147,96 +148,11 @@ TEST_F(WatchFolder, PollingStopsWithTheObject) {
 
 TEST_F(WatchFolder, NothingPollsWhereThisProcessDoesNotWatch) {
     KZWatchFolder::setPollingAllowed(false);
-    const auto folder = watch(true, false);
+    const auto folder = watch({.active = true, .ignoreFilesAtLaunch = false});
     KZWatchFolder::setPollingAllowed(true);
     tree.write("new.txt", "content");
     keepRunning(quietSpan);
     EXPECT_TRUE(reports.names().empty());
-}
-
-TEST(WatchFolderConditions, Accepts) {
-    const struct {
-        KZWatchFolder::Conditions conditions;
-        std::string name;
-        bool accepted;
-    } cases[] = {
-        {{}, "anything", true},
-        {{}, ".hidden", true},
-        {{{"png"}, ""}, "a.png", true},
-        {{{"png"}, ""}, "a.PnG", true},
-        {{{"PNG"}, ""}, "a.png", true},
-        {{{".png"}, ""}, "a.png", true},
-        {{{"png"}, ""}, "a.png.txt", false},
-        {{{"png"}, ""}, "png", false},
-        {{{"png"}, ""}, ".png", false},
-        {{{"png", "jpg"}, ""}, "a.jpg", true},
-        {{{}, "Cat"}, "my_cAT.png", true},
-        {{{}, "cat"}, "dog.png", false},
-        {{{"png"}, "cat"}, "cat.jpg", false},
-        {{{}, "é"}, "CAFÉ.txt", true},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(c.conditions.accepts(c.name), c.accepted) << c.name;
-    }
-}
-
-TEST(WatchFolderJson, RoundTripKeepsEverySetting) {
-    const KZWatchFolder original(corvella::url("/tmp/watch me/ü"), 2.5, true, true,
-                                 {{"png", "jpg"}, "shot"}, 7.25, true, false, nullptr);
-    const auto copy = KZWatchFolder::fromJson(original.toJson());
-    ASSERT_TRUE(copy);
-    EXPECT_EQ(copy->url(), original.url());
-    EXPECT_EQ(copy->pollingInterval(), 2.5);
-    EXPECT_TRUE(copy->searchInSubfolders());
-    EXPECT_TRUE(copy->searchInHiddenFolders());
-    EXPECT_EQ(copy->conditions(), (KZWatchFolder::Conditions{{"png", "jpg"}, "shot"}));
-    EXPECT_EQ(copy->modificationDateInterval(), 7.25);
-    EXPECT_TRUE(copy->active());
-    EXPECT_FALSE(copy->ignoreFilesAtLaunch());
-    EXPECT_EQ(copy->toJson(), original.toJson());
-
-    const KZWatchFolder noUrl(std::nullopt, 60, false, false, {}, 60, false, true, nullptr);
-    EXPECT_FALSE(noUrl.toJson().toObject().contains("url"));
-    EXPECT_EQ(KZWatchFolder::fromJson(noUrl.toJson())->toJson(), noUrl.toJson());
-}
-
-TEST(WatchFolderJson, ReadsKeyByKeyWithDefaults) {
-    const KZWatchFolder defaults(std::nullopt, 60, false, false, {}, 60, false, true, nullptr);
-    const struct {
-        std::string text;
-        std::string expected;  // the JSON of what is read
-    } cases[] = {
-        {"{}", corvella::JU::toText(defaults.toJson())},
-        {R"({"url":7,"pollingInterval":"fast","searchInSubfolders":1,"searchInHiddenFolders":null,
-             "conditions":[],"modificationDateInterval":{},"active":"yes","ignoreFilesAtLaunch":0})",
-         corvella::JU::toText(defaults.toJson())},
-        {R"({"url":"http://x/y","active":true})",
-         R"({"active":true,"conditions":{"extensions":[],"nameContains":""},"ignoreFilesAtLaunch":true,)"
-         R"("modificationDateInterval":60,"pollingInterval":60,"searchInHiddenFolders":false,)"
-         R"("searchInSubfolders":false})"},
-        {R"({"conditions":{"extensions":["png",3,"jpg"],"nameContains":5}})",
-         R"({"active":false,"conditions":{"extensions":["png","jpg"],"nameContains":""},)"
-         R"("ignoreFilesAtLaunch":true,"modificationDateInterval":60,"pollingInterval":60,)"
-         R"("searchInHiddenFolders":false,"searchInSubfolders":false})"},
-        {R"({"pollingInterval":1e300,"modificationDateInterval":-4})",
-         R"({"active":false,"conditions":{"extensions":[],"nameContains":""},)"
-         R"("ignoreFilesAtLaunch":true,"modificationDateInterval":0,"pollingInterval":1000000,)"
-         R"("searchInHiddenFolders":false,"searchInSubfolders":false})"},
-        {R"({"pollingInterval":0})",
-         R"({"active":false,"conditions":{"extensions":[],"nameContains":""},)"
-         R"("ignoreFilesAtLaunch":true,"modificationDateInterval":60,"pollingInterval":0.05,)"
-         R"("searchInHiddenFolders":false,"searchInSubfolders":false})"},
-    };
-    for (const auto& c : cases) {
-        const auto json = corvella::JU::parse(c.text);
-        ASSERT_TRUE(json) << c.text;
-        const auto folder = KZWatchFolder::fromJson(*json);
-        ASSERT_TRUE(folder) << c.text;
-        EXPECT_EQ(corvella::JU::toText(folder->toJson()), c.expected) << c.text;
-    }
-    for (const std::string text : {"[]", "3", "\"folder\"", "null"}) {
-        EXPECT_EQ(KZWatchFolder::fromJson(*corvella::JU::parse(text)), nullptr) << text;
-    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "corvella/json.h"
 #include "corvella/watch_folder.h"
+#include "corvella/watch_folder_json.h"
 #include "model/settings_list.h"
 #include "model_test_support.h"
 
@@ -23,9 +24,15 @@ using modeltest::encodedObject;
 using Policy = BRVWorkflow::UsedFilePolicy;
 
 std::string storedWatchFolder() {
-    corvella::KZWatchFolder folder(corvella::FileUrl::fromPath("/nonexistent/watched"), 15, true,
-                                   true, {{"png"}, "shot"}, 4, false, false, nullptr);
-    return corvella::JU::toText(folder.toJson());
+    const corvella::KZWatchFolder folder(
+        {.url = corvella::FileUrl::fromPath("/nonexistent/watched"),
+         .pollingInterval = 15,
+         .searchInSubfolders = true,
+         .searchInHiddenFolders = true,
+         .conditions = {{"png"}, "shot"},
+         .modificationDateInterval = 4,
+         .ignoreFilesAtLaunch = false});
+    return corvella::JU::toText(corvella::jsonFromWatchFolder(folder));
 }
 
 // A stored workflow with every key present and no value at its default.

@@ -2,12 +2,13 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
 // A real temporary folder, removed with everything in it when the object goes away.
 class TempTree {
-public:
+  public:
     TempTree();
     ~TempTree();
     TempTree(const TempTree&) = delete;
@@ -24,8 +25,12 @@ public:
     std::string read(const std::string& relative) const;
     bool exists(const std::string& relative) const;
 
-private:
+  private:
     std::filesystem::path root_;
 };
+
+// The names in `folder` (an absolute path), sorted: namesIn(tree.path()) == {"a.txt", "sub"}.
+// Checks that nothing, such as a temporary file, stays behind.
+std::vector<std::string> namesIn(const std::string& folder);
 
 }  // namespace testsupport

@@ -13,7 +13,8 @@
 namespace {
 
 vistrel::KZConfig& config() {
-    static vistrel::KZConfig shared(vistrel::KZConfig::defaultFileName(), false);
+    static vistrel::KZConfig shared(vistrel::KZConfig::defaultFileName(),
+                                    vistrel::KZConfig::MissingNumbers::unreported);
     return shared;
 }
 

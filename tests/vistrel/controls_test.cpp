@@ -72,10 +72,10 @@ class ControlsTest : public QObject {
         const auto callback = [&callbacks](bool on) { callbacks.push_back(on); };
         std::unique_ptr<KZToggle> toggle;
         if (small) {
-            toggle = std::make_unique<KZSmallSwitch>("And Zip", false, true, callback);
+            toggle = std::make_unique<KZSmallSwitch>(KZToggle::Setup{.title = "And Zip"}, callback);
         } else {
-            toggle = std::make_unique<KZSwitch>("Image Only", false, KZSwitch::Size::mini, true,
-                                                callback);
+            toggle = std::make_unique<KZSwitch>(KZToggle::Setup{.title = "Image Only"},
+                                                KZSwitch::Size::mini, callback);
         }
         connect(toggle.get(), &KZToggle::toggled, [&signals_](bool on) { signals_.push_back(on); });
         toggle->show();
@@ -107,7 +107,7 @@ class ControlsTest : public QObject {
         QFETCH(double, given);
         QFETCH(double, shown);
         QFETCH(QString, text);
-        KZPercentageHorizontalBar bar(Qt::red, given, 4, true, true);
+        KZPercentageHorizontalBar bar({.color = Qt::red, .percentage = given});
         QCOMPARE(bar.percentage(), shown);
         QCOMPARE(bar.percentageText(), text);
         bar.setPercentage(0.5);
@@ -118,8 +118,9 @@ class ControlsTest : public QObject {
 
     void textFieldReportsEditsAsAsked() {
         std::vector<QString> commits;
-        KZTextFieldView immediate("Name:", 12, "BRV", 84, std::nullopt, false, true, false, true,
-                                  [&commits](const QString& text) { commits.push_back(text); });
+        KZTextFieldView immediate(
+            {.label = "Name:", .text = "BRV", .labelWidth = 84, .immediate = true},
+            [&commits](const QString& text) { commits.push_back(text); });
         std::vector<QString> edits;
         connect(&immediate, &KZTextFieldView::textEdited,
                 [&edits](const QString& text) { edits.push_back(text); });
@@ -133,7 +134,7 @@ class ControlsTest : public QObject {
         QTest::keyClick(immediate.lineEdit(), Qt::Key_Return);
         QCOMPARE(commits, (std::vector<QString>{"Flows!"}));
 
-        KZTextFieldView onEnd("Seek:", 12, "", std::nullopt, 96, false, false, false, false, {});
+        KZTextFieldView onEnd({.label = "Seek:", .valueWidth = 96, .rounded = false});
         std::vector<QString> endEdits;
         connect(&onEnd, &KZTextFieldView::textEdited,
                 [&endEdits](const QString& text) { endEdits.push_back(text); });
@@ -193,7 +194,7 @@ class ControlsTest : public QObject {
             file.setValue("mainWindow/leftSideW", 236.5);
             file.setValue("mainWindow/title", "wide");
         }
-        const KZConfig config("layout.ini", false);
+        const KZConfig config("layout.ini", KZConfig::MissingNumbers::unreported);
         QCOMPARE(config.filePath(), folder + "/layout.ini");
         QCOMPARE(config.toDouble("mainWindow", "leftSideW"), std::optional<double>(236.5));
         QCOMPARE(config.toDouble("mainWindow", "missing"), std::nullopt);
@@ -201,12 +202,13 @@ class ControlsTest : public QObject {
         QCOMPARE(config.toDouble("mainWindow", "title", 3.0), std::optional<double>(3.0));
         QCOMPARE(KZConfig::defaultFileName(), QStringLiteral("vistrel.ini"));
 
-        KZConfig writer(KZConfig::defaultFileName(), true);
+        KZConfig writer(KZConfig::defaultFileName(), KZConfig::MissingNumbers::reported);
         int changes = 0;
         connect(&writer, &KZConfig::changed, [&changes] { ++changes; });
         writer.setDouble("mainWindow", "leftSideW", 180);
         QCOMPARE(changes, 1);
-        QCOMPARE(KZConfig(KZConfig::defaultFileName(), false).toDouble("mainWindow", "leftSideW"),
+        QCOMPARE(KZConfig(KZConfig::defaultFileName(), KZConfig::MissingNumbers::unreported)
+                     .toDouble("mainWindow", "leftSideW"),
                  std::optional<double>(180));
     }
 
@@ -273,7 +275,7 @@ class ControlsTest : public QObject {
 
     void roundedBoxesPadAndSwapTheirContent() {
         auto* first = new QLabel("first");
-        std::unique_ptr<KZRoundedBox> group(kzRoundedGroup(first, 6));
+        std::unique_ptr<KZRoundedBox> group(new KZRoundedBox(first, {}));
         QCOMPARE(group->layout()->contentsMargins().left(), KZRoundedBox::defaultPadding);
         QCOMPARE(group->content(), first);
         QPointer<QLabel> old(first);
@@ -282,8 +284,8 @@ class ControlsTest : public QObject {
         QCOMPARE(group->content(), second);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(old.isNull());
-        std::unique_ptr<KZRoundedBox> box(
-            kzRoundedBox(new QLabel("x"), 6, 4, Qt::darkGray, Qt::transparent, 1));
+        std::unique_ptr<KZRoundedBox> box(new KZRoundedBox(
+            new QLabel("x"), {.padding = 4, .backgroundColor = Qt::darkGray, .borderWidth = 1}));
         QCOMPARE(box->layout()->contentsMargins().top(), 4);
         QCOMPARE(box->look().borderWidth, 1.0);
     }

@@ -87,9 +87,9 @@ class DropAreasTest : public QObject {
         Dropped dropped;
         std::vector<Paths> callbacks;
         std::vector<Paths> signals_;
-        KZMultipleFilesDragAreaView area(
-            std::nullopt, 0.67, false, std::nullopt, false,
-            [&callbacks](const std::vector<FileUrl>& urls) { callbacks.push_back(pathsOf(urls)); });
+        KZMultipleFilesDragAreaView area({}, [&callbacks](const std::vector<FileUrl>& urls) {
+            callbacks.push_back(pathsOf(urls));
+        });
         connect(
             &area, &KZMultipleFilesDragAreaView::dropped,
             [&signals_](const std::vector<FileUrl>& urls) { signals_.push_back(pathsOf(urls)); });
@@ -126,7 +126,7 @@ class DropAreasTest : public QObject {
         }
         std::vector<Paths> drops;
         KZMultipleFilesDragAreaView area(
-            extensions, 1, false, QStringLiteral("Drop"), false,
+            {.acceptedExtensions = extensions, .strokeWidth = 1, .promptString = "Drop"},
             [&drops](const std::vector<FileUrl>& urls) { drops.push_back(pathsOf(urls)); });
         QVERIFY(vistrel_test::drop(
             &area, vistrel_test::fileUrls(
@@ -140,7 +140,7 @@ class DropAreasTest : public QObject {
         int entered = 0;
         bool droppedAny = false;
         KZMultipleFilesDragAreaView area(
-            QStringList{"png"}, 1, false, std::nullopt, false,
+            {.acceptedExtensions = QStringList{"png"}, .strokeWidth = 1},
             [&droppedAny](const std::vector<FileUrl>&) { droppedAny = true; });
         connect(&area, &KZDropArea::dragUnsupported, [&unsupported] { ++unsupported; });
         connect(&area, &KZDropArea::dragEntered, [&entered] { ++entered; });
@@ -196,8 +196,7 @@ class DropAreasTest : public QObject {
     void folderAreaTakesOneFolderByDropOrChooser() {
         Dropped dropped;
         Paths seen;
-        KZFolderDragAreaView area(std::nullopt, std::nullopt, 0.67, true, false, true,
-                                  [&seen](const FileUrl& url) { seen.push_back(url.path()); });
+        KZFolderDragAreaView area({}, [&seen](const FileUrl& url) { seen.push_back(url.path()); });
         area.resize(192, 48);
         area.show();
         QVERIFY(!area.url());
@@ -218,8 +217,10 @@ class DropAreasTest : public QObject {
         Dropped dropped;
         const std::string app = dropped.tree.write("apps/viewer.desktop", "[Desktop Entry]\n");
         Paths seen;
-        KZFolderDragAreaView area(QStringLiteral("Drop an application"), std::nullopt, 1, true,
-                                  true, false,
+        KZFolderDragAreaView area({.callToAction = "Drop an application",
+                                   .strokeWidth = 1,
+                                   .appsOnly = true,
+                                   .showImage = false},
                                   [&seen](const FileUrl& url) { seen.push_back(url.path()); });
         QVERIFY(!vistrel_test::drop(&area, vistrel_test::fileUrls({qpath(dropped.folder)})));
         QVERIFY(vistrel_test::drop(&area, vistrel_test::fileUrls({qpath(app)})));
@@ -231,7 +232,7 @@ class DropAreasTest : public QObject {
         const std::string picture = writePicture(tree, "photo.png");
         const std::string notPicture = tree.write("notes.png", "plain text");
         std::vector<std::optional<std::string>> ids;
-        KZShareAppImageWellView well(pictureStore(), false, std::nullopt, {});
+        KZShareAppImageWellView well({.shareApp = pictureStore()});
         connect(&well, &KZShareAppImageWellView::imageIdChanged,
                 [&ids](const std::optional<std::string>& id) { ids.push_back(id); });
         well.resize(64, 48);
@@ -277,8 +278,11 @@ class DropAreasTest : public QObject {
         testsupport::TempTree tree;
         const std::string watched = tree.mkdir("watched");
         auto watchFolder = std::make_shared<corvella::KZWatchFolder>(
-            corvella::url(watched), 2.0, true, false,
-            corvella::KZWatchFolder::Conditions{{"jpg"}, "cat"}, 1.0, false, true, nullptr);
+            corvella::KZWatchFolder::Setup{.url = corvella::url(watched),
+                                           .pollingInterval = 2.0,
+                                           .searchInSubfolders = true,
+                                           .conditions = {{"jpg"}, "cat"},
+                                           .modificationDateInterval = 1.0});
         KZWatchFolderView view(watchFolder);
         int edits = 0;
         connect(&view, &KZWatchFolderView::edited, [&edits] { ++edits; });

@@ -68,54 +68,50 @@ QWidget* controlsPage() {
         symbols->addWidget(new KZSystemImageButton(symbol, kzYellow(), KZButton::Size::normal, {}));
     }
     column->addLayout(symbols);
-    column->addWidget(new KZTextFieldView("Name:", 12, "BRV Settings", 84, std::nullopt, false,
-                                          true, false, true, {}));
-    column->addWidget(new KZSwitch("Image Only", true, KZSwitch::Size::mini, true, {}));
+    column->addWidget(new KZTextFieldView(
+        {.label = "Name:", .text = "BRV Settings", .labelWidth = 84, .immediate = true}));
+    column->addWidget(new KZSwitch({.title = "Image Only", .isOn = true}, KZSwitch::Size::mini));
     auto* switches = new QHBoxLayout;
-    switches->addWidget(new KZSmallSwitch("Backup Original Files", true, true, {}));
-    switches->addWidget(new KZSmallSwitch("And Zip", false, true, {}));
+    switches->addWidget(new KZSmallSwitch({.title = "Backup Original Files", .isOn = true}));
+    switches->addWidget(new KZSmallSwitch({.title = "And Zip"}));
     column->addLayout(switches);
     column->addWidget(
-        new KZPercentageHorizontalBar(toQColor(KZColor::orange()), 0.42, 4, true, true));
+        new KZPercentageHorizontalBar({.color = toQColor(KZColor::orange()), .percentage = 0.42}));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(new KZBorderlessSmallButton(
         "Watch Folder", "gear", KZBorderlessButton::Orientation::horizontal, {}));
     buttons->addWidget(new KZBorderlessSmallButton("Destination Folders", "folder.fill.badge.plus",
                                                    KZBorderlessButton::Orientation::horizontal,
                                                    {}));
-    buttons->addWidget(new KZSettingsButton(std::nullopt, std::nullopt, {}));
+    buttons->addWidget(new KZSettingsButton({}, {}));
     column->addLayout(buttons);
     auto* stats = new QLabel("12 files brevanded (3.4 MB) in 5 days");
-    column->addWidget(
-        kzRoundedBox(leftObject(stats), 6, 4, cellBackgroundGray(), Qt::transparent, 1));
-    column->addWidget(
-        kzCentered(new KZOkButton(std::nullopt, KZButton::Size::normal, std::nullopt, {})));
+    column->addWidget(new KZRoundedBox(leftObject(stats), {.padding = 4, .borderWidth = 1}));
+    column->addWidget(kzCentered(new KZOkButton({}, {})));
     return page;
 }
 
 QWidget* dropPage(const testsupport::TempTree& tree) {
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
-    auto* files = new KZMultipleFilesDragAreaView(
-        std::nullopt, 0.67, false, QString("Drag Here Files and Folders"), false, {});
+    auto* files =
+        new KZMultipleFilesDragAreaView({.promptString = "Drag Here Files and Folders"}, {});
     files->setFixedHeight(90);
-    column->addWidget(kzRoundedGroup(files, 6));
+    column->addWidget(new KZRoundedBox(files, {}));
     KZFileDragAreaView::Options options;
     options.promptString = "Drag here Destination Folder";
     auto* file = new KZFileDragAreaView(options, {});
     file->setFixedHeight(48);
     column->addWidget(file);
     auto* row = new QHBoxLayout;
-    auto* folder = new KZFolderDragAreaView(std::nullopt, corvella::url(tree.path()), 0.67, true,
-                                            false, true, {});
+    auto* folder = new KZFolderDragAreaView({.url = corvella::url(tree.path())}, {});
     rect(folder, 192, 48);
     row->addWidget(folder);
-    auto* empty = new KZFolderDragAreaView(QString("Drop a Folder"), std::nullopt, 0.67, true,
-                                           false, true, {});
+    auto* empty = new KZFolderDragAreaView({.callToAction = "Drop a Folder"}, {});
     rect(empty, 192, 48);
     row->addWidget(empty);
     column->addLayout(row);
-    auto* well = new KZShareAppImageWellView({}, false, std::nullopt, {});
+    auto* well = new KZShareAppImageWellView({});
     rect(well, 96, 64);
     column->addWidget(well);
     column->addWidget(new CaptionGrayText("Destination folder not found"));
@@ -124,8 +120,11 @@ QWidget* dropPage(const testsupport::TempTree& tree) {
 
 QWidget* watchPage(const testsupport::TempTree& tree) {
     auto folder = std::make_shared<corvella::KZWatchFolder>(
-        corvella::url(tree.path()), 5, true, false,
-        corvella::KZWatchFolder::Conditions{{"jpg", "png"}, ""}, 2, false, true, nullptr);
+        corvella::KZWatchFolder::Setup{.url = corvella::url(tree.path()),
+                                       .pollingInterval = 5,
+                                       .searchInSubfolders = true,
+                                       .conditions = {{"jpg", "png"}, ""},
+                                       .modificationDateInterval = 2});
     return new KZWatchFolderView(folder);
 }
 
