@@ -7,7 +7,6 @@
 #include "textutil/text_regex.h"
 #include "textutil/unicode_forms.h"
 
-#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 
 #include <optional>
@@ -32,23 +31,6 @@ std::string mappedFirst(std::string_view s, std::string (*firstMap)(std::string_
 
 std::string unchanged(std::string_view s) {
     return std::string(s);
-}
-
-const icu::Normalizer2* normalizer(bool compose) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* instance = compose ? icu::Normalizer2::getNFCInstance(status)
-                                               : icu::Normalizer2::getNFDInstance(status);
-    return U_SUCCESS(status) ? instance : nullptr;
-}
-
-icu::UnicodeString normalized(const icu::UnicodeString& text, bool compose) {
-    const icu::Normalizer2* instance = normalizer(compose);
-    if (instance == nullptr) {
-        return text;
-    }
-    UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeString result = instance->normalize(text, status);
-    return U_SUCCESS(status) ? result : text;
 }
 
 }  // namespace
@@ -131,7 +113,7 @@ std::string uppercaseSentence(std::string_view s) {
 }
 
 std::string diacritingInsensitiveFolding(std::string_view s) {
-    const icu::UnicodeString decomposed = normalized(toUnicode(s), false);
+    const icu::UnicodeString decomposed = toUnicode(canonicalForm(s));
     icu::UnicodeString kept;
     for (int32_t i = 0; i < decomposed.length(); i = decomposed.moveIndex32(i, 1)) {
         const UChar32 c = decomposed.char32At(i);
@@ -139,7 +121,7 @@ std::string diacritingInsensitiveFolding(std::string_view s) {
             kept.append(c);
         }
     }
-    return lowercased(toUtf8(normalized(kept, true)));
+    return lowercased(composedForm(toUtf8(kept)));
 }
 
 std::string acronym(std::string_view s) {

@@ -1,6 +1,6 @@
 #include "textutil/graphemes.h"
 
-#include "textutil/icu_text.h"
+#include "textutil/internal/icu_text.h"
 
 #include <algorithm>
 

@@ -2,14 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <system_error>
 #include <utility>
-
-#include "textutil/graphemes.h"
 
 namespace textutil {
 namespace {
@@ -127,21 +123,6 @@ std::vector<std::string> KZArgs::getArgs() {
 
 ArgumentList KZArgs::arguments() {
     return ArgumentList(readProcessArguments());
-}
-
-std::string KZArgs::getAppPath() {
-    std::error_code error;
-    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    return appPathFromBundlePath(error ? std::string() : executable.parent_path().string());
-}
-
-std::string KZArgs::appPathFromBundlePath(std::string_view bundlePath) {
-    const Graphemes characters(bundlePath);
-    const int count = characters.size();
-    if (characters.slice(count - 3, count) != "app") {
-        return std::string(bundlePath);
-    }
-    return count < 7 ? std::string() : std::string(characters.slice(0, count - 7));
 }
 
 std::string KZArgs::getArgument(std::int64_t index) {

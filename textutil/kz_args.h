@@ -1,5 +1,8 @@
 #pragma once
 // The argument reader: options looked up by label in a program's argument list.
+// ArgumentList and KZArgs's argument operations are the textutil_args library, which needs no
+// ICU; KZArgs::getAppPath and KZArgs::appPathFromBundlePath count characters and are in textutil
+// (kz_args_app_path.cpp).
 
 #include <cstdint>
 #include <optional>
@@ -55,10 +58,11 @@ class KZArgs {
     static std::vector<std::string> getArgs();
     // The process arguments as an ArgumentList.
     static ArgumentList arguments();
-    // The folder holding the running program, passed through appPathFromBundlePath.
+    // The folder holding the running program, passed through appPathFromBundlePath (textutil).
     static std::string getAppPath();
     // The rule of getAppPath on a bundle path: when its last three characters are "app", the
-    // path without its last seven characters (empty when shorter); otherwise the path unchanged.
+    // path without its last seven characters (empty when shorter); otherwise the path unchanged
+    // (textutil).
     static std::string appPathFromBundlePath(std::string_view bundlePath);
 
     static std::string getArgument(std::int64_t index);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <unordered_map>
@@ -176,7 +177,11 @@ LineList shiftLastWord(const LineList& lines, int ofLine) {
     if (result[i].empty()) {
         return result;
     }
-    result[i + 1].insert(result[i + 1].begin(), std::move(result[i].back()));
+    // Appended, then rotated to the front: inserting at the front of a vector that may be empty
+    // makes GCC 12 at -O3 see a null pointer in the string move (-Wnull-dereference).
+    WordList& next = result[i + 1];
+    next.push_back(std::move(result[i].back()));
+    std::rotate(next.begin(), std::prev(next.end()), next.end());
     result[i].pop_back();
     return result;
 }

@@ -1,13 +1,18 @@
 #include "textutil/markup.h"
 
 #include "textutil/graphemes.h"
-#include "textutil/inner_text.h"
 #include "textutil/replace.h"
 #include "textutil/text_match.h"
 #include "textutil/text_regex.h"
+#include "textutil/unicode_forms.h"
 
 #include <algorithm>
-#include <set>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace textutil {
 
@@ -18,24 +23,45 @@ std::string removingPattern(std::string_view s, const std::optional<TextRegex>& 
     return pattern ? pattern->removingMatches(s) : std::string(s);
 }
 
-// The distinct links of a text, in the order they are found.
-std::vector<std::string> linksOf(std::string_view text) {
-    std::vector<std::string> links;
-    std::set<std::string> seen;
-    for (int i = 0;; ++i) {
-        const std::string inner = strUt_getInnerText(text, "http", " ", i);
-        if (inner.empty()) {
-            return links;
+// The characters of a text in the form Comparison::exact compares them in, in one buffer, so
+// that the form of any run of characters is a view.
+class CanonicalCharacters {
+  public:
+    explicit CanonicalCharacters(const Graphemes& chars) {
+        starts_.reserve(static_cast<std::size_t>(chars.size()) + 1);
+        if (isAscii(chars.text())) {
+            forms_ = chars.text();
+            for (int i = 0; i <= chars.size(); ++i) {
+                starts_.push_back(chars.offset(i));
+            }
+            return;
         }
-        std::string link = "http" + inner + " ";
-        if (seen.insert(link).second) {
-            links.push_back(std::move(link));
+        for (int i = 0; i < chars.size(); ++i) {
+            starts_.push_back(forms_.size());
+            forms_ += canonicalForm(chars.at(i));
         }
+        starts_.push_back(forms_.size());
     }
-}
 
-std::string anchorFor(const std::string& link) {
-    return "<a href='" + link + "'>" + link + "</a> ";
+    // The forms of the characters [range.begin, range.end), one after the other.
+    std::string_view of(CharRange range) const {
+        const std::size_t begin = starts_[static_cast<std::size_t>(range.begin)];
+        return std::string_view(forms_).substr(
+            begin, starts_[static_cast<std::size_t>(range.end)] - begin);
+    }
+
+  private:
+    std::string forms_;
+    std::vector<std::size_t> starts_;
+};
+
+std::string anchorFor(std::string_view link) {
+    std::string anchor = "<a href='";
+    anchor += link;
+    anchor += "'>";
+    anchor += link;
+    anchor += "</a> ";
+    return anchor;
 }
 
 }  // namespace
@@ -55,32 +81,47 @@ std::string removeNumbersInsideSquareBrackets(std::string_view s) {
 }
 
 std::string strUt_fixHtmlLinks(std::string_view text) {
+    // One pass over the "http" occurrences. A link is "http", the characters up to the next
+    // space, and that space; links are collected until the first "http" without one. A link,
+    // compared exactly, can only occur where a literal "http" starts, and then it reaches the
+    // first space after it, so each "http" is the one place to both collect a link and look
+    // up the link occurring there. The first of several equivalent links gives the anchor.
     const Graphemes chars(text);
-    struct Occurrence {
-        TextRange range;
-        std::string anchor;
-    };
-    std::vector<Occurrence> occurrences;
-    for (const std::string& link : linksOf(text)) {
-        const std::string anchor = anchorFor(link);
-        for (const CharRange& found : findOccurrences(chars, link, Comparison::exact)) {
-            occurrences.push_back({chars.byteRange(found.begin, found.end), anchor});
-        }
-    }
-    // Earlier occurrences first; at one start the longer link wins, overlapped ones are skipped.
-    std::sort(occurrences.begin(), occurrences.end(), [](const auto& a, const auto& b) {
-        return a.range.begin != b.range.begin ? a.range.begin < b.range.begin
-                                              : a.range.end > b.range.end;
-    });
+    const CanonicalCharacters forms(chars);
+    std::map<std::string, std::string, std::less<>> anchors;  // by the link's canonical form
     std::vector<TextRange> ranges;
-    std::vector<std::string_view> anchors;
-    for (const Occurrence& occurrence : occurrences) {
-        if (ranges.empty() || occurrence.range.begin >= ranges.back().end) {
-            ranges.push_back(occurrence.range);
-            anchors.push_back(occurrence.anchor);
+    std::vector<std::string_view> replacements;
+    bool collecting = true;
+    int space = 0;
+    int replacedUpTo = 0;
+    for (const CharRange& http : findOccurrences(chars, "http", Comparison::literal)) {
+        space = std::max(space, http.end);
+        while (space < chars.size() && chars.at(space) != " ") {
+            ++space;
+        }
+        if (space == chars.size()) {
+            break;  // no space after this "http" nor after any later one
+        }
+        if (space == http.end) {
+            collecting = false;
+            continue;
+        }
+        const CharRange link{http.begin, space + 1};
+        if (collecting) {
+            const std::string_view linkText = chars.slice(link.begin, link.end);
+            anchors.try_emplace(canonicalForm(linkText), anchorFor(linkText));
+        }
+        if (link.begin < replacedUpTo) {
+            continue;  // inside a link already replaced
+        }
+        const auto anchor = anchors.find(forms.of(link));
+        if (anchor != anchors.end()) {
+            ranges.push_back(chars.byteRange(link.begin, link.end));
+            replacements.push_back(anchor->second);
+            replacedUpTo = link.end;
         }
     }
-    return replaceRanges(text, ranges, anchors);
+    return replaceRanges(text, ranges, replacements);
 }
 
 bool isValidEmail(std::string_view s) {

@@ -1,6 +1,6 @@
 #include "textutil/text_regex.h"
 
-#include "textutil/icu_text.h"
+#include "textutil/internal/icu_text.h"
 #include "textutil/text_match.h"
 #include "textutil/unicode_forms.h"
 

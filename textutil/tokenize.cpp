@@ -1,7 +1,7 @@
 #include "textutil/tokenize.h"
 
 #include "textutil/graphemes.h"
-#include "textutil/icu_text.h"
+#include "textutil/internal/icu_text.h"
 #include "textutil/line_wrapping.h"
 #include "textutil/replace.h"
 #include "textutil/su.h"

@@ -28,14 +28,21 @@ std::string mapAscii(std::string_view text, char (*map)(char)) {
     return result;
 }
 
-icu::UnicodeString decomposed(const icu::UnicodeString& text) {
+using NormalizerInstance = const icu::Normalizer2* (*)(UErrorCode&);
+
+// text in the normal form of the given normalizer; unchanged when ICU cannot give it.
+icu::UnicodeString normalized(const icu::UnicodeString& text, NormalizerInstance instance) {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    const icu::Normalizer2* normalizer = instance(status);
     if (U_FAILURE(status)) {
         return text;
     }
-    icu::UnicodeString result = nfd->normalize(text, status);
+    icu::UnicodeString result = normalizer->normalize(text, status);
     return U_SUCCESS(status) ? result : text;
+}
+
+icu::UnicodeString decomposed(const icu::UnicodeString& text) {
+    return normalized(text, icu::Normalizer2::getNFDInstance);
 }
 
 bool isWordSeparator(UChar32 c) {
@@ -94,6 +101,13 @@ std::string canonicalForm(std::string_view text) {
         return std::string(text);
     }
     return toUtf8(decomposed(toUnicode(text)));
+}
+
+std::string composedForm(std::string_view text) {
+    if (isAscii(text)) {
+        return std::string(text);
+    }
+    return toUtf8(normalized(toUnicode(text), icu::Normalizer2::getNFCInstance));
 }
 
 std::string caselessForm(std::string_view text) {

@@ -21,6 +21,9 @@ std::string capitalized(std::string_view text);
 
 // Canonical decomposition (NFD): canonically equivalent texts give the same bytes.
 std::string canonicalForm(std::string_view text);
+// Canonical composition (NFC): canonically equivalent texts give the same bytes, with every
+// character that has a precomposed form precomposed. "e" + U+0301 gives "é" (U+00E9).
+[[nodiscard]] std::string composedForm(std::string_view text);
 // Canonical caseless form NFD(fold(NFD(text))): texts equal up to case and canonical equivalence
 // give the same bytes (full case folding, so "ß" and "ss" meet).
 std::string caselessForm(std::string_view text);

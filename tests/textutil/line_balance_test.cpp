@@ -36,6 +36,7 @@ TEST(LineBalance, ShiftLastWordMovesOneWordDown) {
     EXPECT_EQ(shiftLastWord(lines, 0), (LineList{{"a"}, {"b", "c"}, {}}));
     EXPECT_EQ(shiftLastWord(lines, 1), (LineList{{"a", "b"}, {}, {"c"}}));
     EXPECT_EQ(shiftLastWord({{}, {"x"}}, 0), (LineList{{}, {"x"}}));
+    EXPECT_EQ(shiftLastWord({{"w"}, {"x", "y", "z"}}, 0), (LineList{{}, {"w", "x", "y", "z"}}));
     for (int outside : {-1, 2, 3}) {
         EXPECT_EQ(shiftLastWord(lines, outside), lines) << outside;
     }

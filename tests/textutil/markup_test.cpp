@@ -63,6 +63,51 @@ TEST(Markup, RepeatedLinksAreReplacedOnceEach) {
               40 * std::string("<a href='httpq '>httpq </a> ").size());
 }
 
+struct LinkCase {
+    std::string input;
+    std::string expected;
+};
+
+std::string anchorOf(const std::string& link) {
+    return "<a href='" + link + "'>" + link + "</a> ";
+}
+
+// Every link of a long text (2,000 distinct links, then each of them again), as one case.
+LinkCase manyLinksCase() {
+    LinkCase many;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < 2000; ++i) {
+            const std::string link = "http://site.example/page" + std::to_string(i) + " ";
+            many.input += "see " + link;
+            many.expected += "see " + anchorOf(link);
+        }
+    }
+    many.input += "end";
+    many.expected += "end";
+    return many;
+}
+
+TEST(Markup, LinksAreCollectedUntilOneIsEmptyAndReplacedEverywhere) {
+    const std::string composed = "http\xC3\xA9 ";     // "httpé "
+    const std::string decomposed = "httpe\xCC\x81 ";  // the same link, e and a combining acute
+    const std::vector<LinkCase> cases = {
+        // "http " ends the collection; links collected before it are still replaced after it.
+        {"httpa x http y httpa z httpb w",
+         anchorOf("httpa ") + "x http y " + anchorOf("httpa ") + "z httpb w"},
+        // A "http" without a space after it ends the links too.
+        {"a http x httpb y", "a http x httpb y"},
+        {"httpb y httpc", anchorOf("httpb ") + "y httpc"},
+        // A link inside another is collected and replaced where it stands alone.
+        {"httpxhttpa z httpa q", anchorOf("httpxhttpa ") + "z " + anchorOf("httpa ") + "q"},
+        // Links are compared exactly: an equivalent link takes the anchor of the first one.
+        {composed + "x " + decomposed + "y", anchorOf(composed) + "x " + anchorOf(composed) + "y"},
+        manyLinksCase(),
+    };
+    for (const LinkCase& c : cases) {
+        EXPECT_EQ(strUt_fixHtmlLinks(c.input), c.expected) << c.input.substr(0, 80);
+    }
+}
+
 struct EmailCase {
     std::string address;
     bool valid;

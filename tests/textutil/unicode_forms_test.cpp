@@ -42,6 +42,22 @@ TEST(UnicodeForms, CanonicalAndCaselessFormsMeetForEquivalentTexts) {
     EXPECT_NE(textutil::canonicalForm("e"), textutil::canonicalForm(samples::eAcuteComposed));
 }
 
+TEST(UnicodeForms, ComposedFormPrecomposesWhatUnicodeCan) {
+    const std::vector<MapCase> cases = {
+        {samples::eAcuteDecomposed, samples::eAcuteComposed},
+        {samples::eAcuteComposed, samples::eAcuteComposed},
+        // Marks are put in canonical order first: dot below composes, the acute stays a mark.
+        {samples::aWithTwoMarks, "\xE1\xBA\xA1\xCC\x81"},  // U+1EA1 + U+0301
+        {"\xE2\x84\xAB", "\xC3\x85"},                      // Angstrom sign to U+00C5
+        {"plain ASCII", "plain ASCII"},
+        {"\xFF" + samples::eAcuteDecomposed, "\xEF\xBF\xBD" + samples::eAcuteComposed},
+        {"", ""},
+    };
+    for (const MapCase& c : cases) {
+        EXPECT_EQ(textutil::composedForm(c.input), c.expected) << c.input;
+    }
+}
+
 TEST(UnicodeForms, IllFormedInputBecomesReplacementCharacters) {
     EXPECT_EQ(textutil::lowercased("\xFF"
                                    "A\xC3\x89"),

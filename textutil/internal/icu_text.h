@@ -1,6 +1,8 @@
 #pragma once
 
-// ICU plumbing shared by the text functions; not part of the library's interface.
+// Plumbing for the textutil sources only: callers include the family headers (graphemes.h,
+// text_regex.h, tokenize.h, ...) instead. Holds the ICU text and break iterator helpers those
+// sources share; none of it is part of the library's interface.
 
 #include <memory>
 #include <string_view>
