@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "corvella/dir_reader.h"
+#include "corvella/fu_files.h"
 #include "corvella/posix_support.h"
 #include "corvella/unique_fd.h"
 
