@@ -36,8 +36,7 @@ int runReplaceCommand(const std::vector<std::string>& arguments) {
     parsed.options.applyTo(workflow);
     const DroppedPaths dropped = collectDroppedPaths(parsed.words);
     const auto reporter = std::make_shared<ConsoleReporter>();
-    KZBrevand batch(corvella::KZId::newId({}, {}, true), workflow, dropped.files,
-                    consoleEnvironment(reporter));
+    KZBrevand batch(corvella::KZId::newId(), workflow, dropped.files, consoleEnvironment(reporter));
     batch.delegate = reporter;
     batch.run(dropped.folders);
 

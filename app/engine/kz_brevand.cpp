@@ -142,7 +142,7 @@ void KZBrevand::reportFailure(const std::string& what, const corvella::FileResul
 
 std::string KZBrevand::compactStamp() const {
     const QDateTime now = environment_.clock();
-    return corvella::du_getCompactDate(now, false) + "-" + corvella::du_getCompactTimeSec(now);
+    return corvella::du_getCompactDate(now) + "-" + corvella::du_getCompactTimeSec(now);
 }
 
 void KZBrevand::reportFinished() {
@@ -156,9 +156,10 @@ std::shared_ptr<const std::vector<std::string>> KZBrevand::listSearchTree() {
         // No search folder set: nothing is searched (never the working folder).
         return std::make_shared<const std::vector<std::string>>();
     }
-    corvella::KZRecursiveProgress progress(0.5, 0.0, this);
+    corvella::KZRecursiveProgress progress({.size = 0.5}, this);
     return sharedFileListCache().getSharedFiles(
-        searchFolder_, true, {}, settings_.preferences.searchInHiddenFolders, &progress);
+        searchFolder_, {.searchInHiddenFolders = settings_.preferences.searchInHiddenFolders},
+        &progress);
 }
 
 void KZBrevand::makeBackupFolder() {
@@ -197,7 +198,7 @@ void KZBrevand::planReplacements(Run& run) {
         // matches: such a file's replacements wait for every earlier one, as if made one by one.
         const bool repeatedName = index.repeatsAnEarlierName(k);
         const std::optional<corvella::FileFacts> droppedFacts =
-            corvella::fu_fileFacts(dropped, true);
+            corvella::fu_fileFacts(dropped, corvella::Links::followed);
         const std::optional<corvella::FileIdentity> droppedIdentity =
             droppedFacts ? std::optional(droppedFacts->identity) : std::nullopt;
         std::vector<std::pair<std::string, std::int64_t>> matches;  // each with its size
@@ -277,7 +278,7 @@ void KZBrevand::carryOut(Run& run, Replacement& replacement) {
         };
     };
     if (replacement.sameTargetBefore) {
-        replacement.sizeBefore = corvella::fu_getFileSize(replacement.target, false);
+        replacement.sizeBefore = corvella::fu_getFileSize(replacement.target);
     }
     if (!replacement.backupCopy.empty()) {
         // A file replaced twice in one batch (two dropped files of one name) keeps the
@@ -297,7 +298,7 @@ void KZBrevand::carryOut(Run& run, Replacement& replacement) {
         }
     }
     replacement.replaceResult = corvella::fu_copyFileWithProgress(
-        dropped, replacement.target, true,
+        dropped, replacement.target, corvella::IfTargetExists::replace,
         progressInto(replacement.replaceProgress, &batch_texts::CopyProgressSpan::replaceCopy));
 }
 
@@ -353,8 +354,10 @@ void KZBrevand::copyToDestinationFolders(Run& run, const std::string& dropped,
         if (!destination.destinationFolderUrl || destination.isConditional) {
             continue;
         }
-        const FileUrl target = destination.destinationFolderUrl->append(name, true);
-        const corvella::FileResult copied = corvella::fu_copyFile(dropped, target.path(), false);
+        const FileUrl target =
+            destination.destinationFolderUrl->append(name, FileUrl::Then::createParent);
+        const corvella::FileResult copied =
+            corvella::fu_copyFile(dropped, target.path(), corvella::IfTargetExists::fail);
         if (!copied) {
             reportFailure("Could not copy " + dropped + " into a destination folder", copied);
             run.incompleteFiles.insert(dropped);
@@ -384,7 +387,8 @@ void KZBrevand::zipBackupFolder() {
     // The backup folder goes only once its zip is written, checked and in the search folder.
     corvella::FileResult result = corvella::Pakkon().zipEntries(entries, zipPath);
     if (result) {
-        result = corvella::fu_copyFile(zipPath, searchFolder_ + "/" + zipName, false);
+        result = corvella::fu_copyFile(zipPath, searchFolder_ + "/" + zipName,
+                                       corvella::IfTargetExists::fail);
     }
     if (result) {
         result = corvella::fu_deleteFile(backupPath_);
@@ -433,11 +437,12 @@ void KZBrevand::applyUsedFilePolicy(const Run& run) {
             case Policy::putInSubfolder: {
                 const std::string stamp =
                     corvella::du_formatDate(environment_.clock(), "ddMMMyy_HHmmss");
-                const FileUrl target = file.parent()
-                                           .append(preferences.usedFileSubfolder, true)
-                                           .append(stamp, true)
-                                           .append(file.lastPathComponent(), true);
-                result = corvella::fu_moveFile(file, target, true);
+                const FileUrl target =
+                    file.parent()
+                        .append(preferences.usedFileSubfolder, FileUrl::Then::createParent)
+                        .append(stamp, FileUrl::Then::createParent)
+                        .append(file.lastPathComponent(), FileUrl::Then::createParent);
+                result = corvella::fu_moveFile(file, target, corvella::IfTargetExists::replace);
                 break;
             }
         }

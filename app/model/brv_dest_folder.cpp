@@ -8,15 +8,7 @@
 #include "corvella/kz_id.h"
 #include "model/hash_combiner.h"
 
-namespace {
-
-std::string newId() {
-    return corvella::KZId::newId("", "", true);
-}
-
-}  // namespace
-
-BRVDestFolder::Condition::Condition() : id(newId()) {}
+BRVDestFolder::Condition::Condition() : id(corvella::KZId::newId()) {}
 
 BRVDestFolder::Condition::Condition(std::string conditionId, std::string text, bool caseIgnored)
     : id(std::move(conditionId)), seekText(std::move(text)), ignoreCase(caseIgnored) {}
@@ -50,10 +42,10 @@ bool BRVDestFolder::folderExists() const {
     return destinationFolderUrl && corvella::FUList::isFolder(*destinationFolderUrl);
 }
 
-BRVDestFolder::BRVDestFolder() : id(newId()) {}
+BRVDestFolder::BRVDestFolder() : id(corvella::KZId::newId()) {}
 
 BRVDestFolder::BRVDestFolder(std::optional<corvella::FileUrl> folderUrl)
-    : id(newId()), destinationFolderUrl(std::move(folderUrl)) {}
+    : id(corvella::KZId::newId()), destinationFolderUrl(std::move(folderUrl)) {}
 
 BRVDestFolder::BRVDestFolder(std::string folderId, std::optional<corvella::FileUrl> folderUrl,
                              bool conditional, std::vector<Condition> conditions)

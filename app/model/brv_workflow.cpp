@@ -125,7 +125,7 @@ BRVWorkflow::BRVWorkflow(std::string workflowName, WatchFolderCallback watchFold
 
 BRVWorkflow::BRVWorkflow(std::string workflowName, WatchFolderCallback watchFolderCallback,
                          std::shared_ptr<corvella::KZWatchFolder> watchFolder)
-    : id(corvella::KZId::newId("", "", true)),
+    : id(corvella::KZId::newId()),
       name(std::move(workflowName)),
       lastUseDate(QDateTime::currentDateTimeUtc()),
       creationDate(lastUseDate),
@@ -171,7 +171,7 @@ const corvella::KZShareApp& BRVWorkflow::shareApp() {
     static const corvella::KZShareApp kShareApp = [] {
         const QDateTime now = QDateTime::currentDateTimeUtc();
         return corvella::KZShareApp{
-            .id = corvella::KZId::newId("", "", true),
+            .id = corvella::KZId::newId(),
             .displayName = "Brevand 2",
             .codeName = "brevand",
             .idPrefix = "BRV",

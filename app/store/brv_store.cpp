@@ -34,7 +34,7 @@ struct BRVStore::Link {
 
     // Any thread: the first half of startBatch, off the main thread.
     static void requestBatch(const std::shared_ptr<Link>& link, BRVStore::BatchRequest request) {
-        corvella::Queue::execute(false, [link, request = std::move(request)] {
+        corvella::Queue::execute([link, request = std::move(request)] {
             std::vector<std::string> paths;
             paths.reserve(request.urls.size());
             for (const corvella::FileUrl& url : request.urls) {
@@ -142,7 +142,7 @@ BRVStore::~BRVStore() {
 }
 
 void BRVStore::load() {
-    const std::string text = prefs_.getValueString(settingsListKey, "", false);
+    const std::string text = prefs_.getValueString(settingsListKey, "");
     if (auto decoded = decodeSettingsList(text)) {
         settingsList_ = std::move(*decoded);
         for (BRVWorkflow& workflow : settingsList_) {
@@ -151,7 +151,7 @@ void BRVStore::load() {
     } else if (!text.empty()) {
         preserveUnreadableList(text);
     }
-    selectedSettingsId_ = prefs_.getValueString(selectedSettingsIdKey, "", false);
+    selectedSettingsId_ = prefs_.getValueString(selectedSettingsIdKey, "");
     showHidden_ = prefs_.getValueBool(showHiddenKey, false);
 }
 
@@ -229,8 +229,8 @@ void BRVStore::setShowHidden(bool show) {
 }
 
 void BRVStore::save() {
-    prefs_.setValueString(settingsListKey, encodeSettingsList(settingsList_), false);
-    prefs_.setValueString(selectedSettingsIdKey, selectedSettingsId_.value_or(""), false);
+    prefs_.setValueString(settingsListKey, encodeSettingsList(settingsList_));
+    prefs_.setValueString(selectedSettingsIdKey, selectedSettingsId_.value_or(""));
     prefs_.setValueBool(showHiddenKey, showHidden_);
     if (!prefs_.sync()) {
         std::fprintf(stderr, "Brevand: could not write the preferences in %s\n",
@@ -290,7 +290,7 @@ void BRVStore::runBatch(const BatchRequest& request, const DroppedPaths& dropped
     if (request.started) {
         request.started(engine, dropped);
     }
-    corvella::Queue::execute(false, [engine, folders = dropped.folders] { engine->run(folders); });
+    corvella::Queue::execute([engine, folders = dropped.folders] { engine->run(folders); });
 }
 
 void BRVStore::notifyStatus(const std::string& batchId, const std::string& phase,

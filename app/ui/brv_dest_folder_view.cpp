@@ -82,9 +82,8 @@ void BRVDestFolderView::folderDropped(const corvella::FileUrl& url) {
 }
 
 void BRVDestFolderView::addCondition() {
-    editDestFolder(store_, workflowId_, destFolderId_, [](BRVDestFolder& folder) {
-        folder.conditionsList.emplace_back(corvella::KZId::newId("", "", true), "", true);
-    });
+    editDestFolder(store_, workflowId_, destFolderId_,
+                   [](BRVDestFolder& folder) { folder.conditionsList.emplace_back(); });
 }
 
 void BRVDestFolderView::removeDestFolder() {

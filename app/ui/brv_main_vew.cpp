@@ -44,8 +44,8 @@ BRVMainVew::BRVMainVew(BRVStore& store, vistrel::KZConfig& config, QWidget* pare
     options.showHidden = store_.showHidden();
     options.addString = QStringLiteral("Add Preset");
     options.showIcon = true;
-    options.customButtonList.push_back(
-        {showHiddenSymbol(store_.showHidden()), QString(), false, [this] { toggleShowHidden(); }});
+    options.customButtonList.push_back({.iconName = showHiddenSymbol(store_.showHidden()),
+                                        .action = [this] { toggleShowHidden(); }});
     list_ = new vistrel::KZLeftSideListView(std::move(options));
 
     auto* detailHolder = new QWidget;

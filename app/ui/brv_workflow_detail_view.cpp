@@ -314,7 +314,7 @@ void BRVWorkflowDetailView::dropUrls(const std::vector<corvella::FileUrl>& urls)
     store_.startBatch({
         .workflowId = workflowId_,
         .urls = urls,
-        .batchId = corvella::KZId::newId("", "", true),
+        .batchId = corvella::KZId::newId(),
         .started =
             [self = QPointer<BRVWorkflowDetailView>(this)](const std::shared_ptr<KZBrevand>& engine,
                                                            const DroppedPaths& dropped) {

@@ -92,7 +92,7 @@ std::string fillStore(BRVStore& store, const SampleFolders& folders) {
             workflow.destFolderList.emplace_back(corvella::url(folders.exports));
             BRVDestFolder conditional(corvella::url(folders.photos));
             conditional.isConditional = true;
-            conditional.conditionsList.emplace_back("c1", "thumb", true);
+            conditional.conditionsList.emplace_back().seekText = "thumb";
             workflow.destFolderList.push_back(conditional);
             workflow.destFolderList.emplace_back(std::nullopt);
         });
@@ -135,7 +135,10 @@ int main(int argc, char** argv) {
     written = save(window.detailView(), output, "detail_rest.png") && written;
 
     store.updateWorkflow(website, [](BRVWorkflow& workflow) {
-        workflow.performing = {true, "Replacing:\nlogo.png", "[1 of 3, 2 copies]", 0.42};
+        workflow.performing = {.performing = true,
+                               .phase = "Replacing:\nlogo.png",
+                               .subPhase = "[1 of 3, 2 copies]",
+                               .percentage = 0.42};
     });
     written = save(&window, output, "detail_batch.png") && written;
     store.updateWorkflow(website, [](BRVWorkflow& workflow) { workflow.performing = {}; });

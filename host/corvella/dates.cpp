@@ -28,14 +28,14 @@ std::string du_formatDate(const QDateTime& date, const std::string& formatter) {
 }
 
 std::int64_t du_getDeltaDate(const QDateTime& firstDate, const QDateTime& secondDate,
-                             bool atMidinght) {
+                             DaysFrom from) {
     if (!firstDate.isValid() || !secondDate.isValid()) {
         return 0;
     }
     const QDateTime first = firstDate.toLocalTime();
     const QDateTime second = secondDate.toLocalTime();
     std::int64_t days = first.date().daysTo(second.date());
-    if (atMidinght) {
+    if (from == DaysFrom::midnight) {
         return days;
     }
     // A calendar day counts only once the clock has come round to the first date's time.

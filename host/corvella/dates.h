@@ -16,9 +16,11 @@ std::string du_getCompactTimeSec(const QDateTime& date);
 std::string du_formatDate(const QDateTime& date, const std::string& formatter);
 // Whole calendar days in local time from `firstDate` to `secondDate` (negative when the second
 // is earlier; a day counts once the clock has come round to the first date's time); with
-// `atMidinght`, both are taken at the start of their local day first. 0 for an invalid date.
+// DaysFrom::midnight, both are taken at the start of their local day first. 0 for an invalid
+// date.
+enum class DaysFrom { theTimes, midnight };
 std::int64_t du_getDeltaDate(const QDateTime& firstDate, const QDateTime& secondDate,
-                             bool atMidinght);
+                             DaysFrom from);
 // `value` divided by `of` as a double; 0 when `of` is 0.
 double doubleOf(std::int64_t value, std::int64_t of);
 

@@ -47,8 +47,8 @@ AlertSlot& alertSlot() {
 
 }  // namespace
 
-void Queue::execute(bool fast, std::function<void()> work) {
-    QThreadPool::globalInstance()->start(std::move(work), fast ? 1 : 0);
+void Queue::execute(std::function<void()> work, Priority priority) {
+    QThreadPool::globalInstance()->start(std::move(work), priority == Priority::high ? 1 : 0);
 }
 
 void XMain::execute(std::function<void()> work) {

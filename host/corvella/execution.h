@@ -10,8 +10,10 @@ namespace corvella {
 // Work off the main thread, on the process-wide thread pool.
 class Queue {
   public:
-    // Runs `work` on a background thread; `fast` asks for a high priority.
-    static void execute(bool fast, std::function<void()> work);
+    enum class Priority { normal, high };
+
+    // Runs `work` on a background thread, ahead of waiting normal work when `priority` is high.
+    static void execute(std::function<void()> work, Priority priority = Priority::normal);
 };
 
 // Work on the main thread: queued into the event loop of the QCoreApplication. Without one (before

@@ -254,13 +254,14 @@ class FileCopy {
 
 }  // namespace
 
-FileResult fu_copyFile(const std::string& srcPath, const std::string& dstPath, bool overwrite) {
-    return fu_copyFileWithProgress(srcPath, dstPath, overwrite, {});
+FileResult fu_copyFile(const std::string& srcPath, const std::string& dstPath,
+                       IfTargetExists ifTargetExists) {
+    return fu_copyFileWithProgress(srcPath, dstPath, ifTargetExists, {});
 }
 
 FileResult fu_copyFileWithProgress(const std::string& srcPath, const std::string& dstPath,
-                                   bool overwrite, const CopyProgress& callback) {
-    return FileCopy(srcPath, dstPath, overwrite, callback).run();
+                                   IfTargetExists ifTargetExists, const CopyProgress& callback) {
+    return FileCopy(srcPath, dstPath, ifTargetExists == IfTargetExists::replace, callback).run();
 }
 
 }  // namespace corvella

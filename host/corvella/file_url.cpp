@@ -66,9 +66,9 @@ FileUrl FileUrl::parent() const {
     return FileUrl(folder.empty() ? std::string("/") : std::string(folder));
 }
 
-FileUrl FileUrl::append(const std::string& component, bool andCreateParent) const {
+FileUrl FileUrl::append(const std::string& component, Then then) const {
     const FileUrl result = fromPath(path_ + "/" + component);
-    if (andCreateParent) {
+    if (then == Then::createParent) {
         // A folder that cannot be made fails the operation on the result, which says why.
         static_cast<void>(fu_createFolder(result.parent().path()));
     }

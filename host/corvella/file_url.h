@@ -24,9 +24,13 @@ class FileUrl {
     std::string lastPathComponent() const;
     // The containing folder (the root is its own parent).
     FileUrl parent() const;
+    // What append does besides making the URL.
+    enum class Then { nothing, createParent };
+
     // This URL with `component` (one or more components joined by "/") added; with
-    // `andCreateParent` the folder that will contain the result is created when missing.
-    FileUrl append(const std::string& component, bool andCreateParent = false) const;
+    // Then::createParent the folder that will contain the result is created when missing.
+    //   url("/d").append("Done/x.png", FileUrl::Then::createParent)   also makes "/d/Done"
+    FileUrl append(const std::string& component, Then then = Then::nothing) const;
     // Moves the file or folder to the user's trash (freedesktop.org trash).
     FileResult moveToTrash() const;
     // True when something exists here and, for a file, is at least `minSizeInKB` kilobytes.

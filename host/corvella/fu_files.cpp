@@ -82,7 +82,7 @@ FileResult copyTree(const std::string& from, const std::string& to) {
         return systemFailure("Cannot copy " + quotedPath(from), errno);
     }
     if (S_ISREG(info.st_mode)) {
-        return fu_copyFile(from, to, false);
+        return fu_copyFile(from, to, IfTargetExists::fail);
     }
     if (S_ISLNK(info.st_mode)) {
         std::vector<char> target(static_cast<std::size_t>(info.st_size) + 1);
@@ -126,7 +126,10 @@ FileResult moveAcrossFileSystems(const std::string& from, const std::string& to,
         return systemFailure(what, EEXIST);
     }
     // A link is moved as a link (copyTree), never as a copy of what it points to.
-    FileResult copied = S_ISREG(mode) ? fu_copyFile(from, to, overwrite) : copyTree(from, to);
+    FileResult copied =
+        S_ISREG(mode)
+            ? fu_copyFile(from, to, overwrite ? IfTargetExists::replace : IfTargetExists::fail)
+            : copyTree(from, to);
     if (copied) {
         // The copy must be on disk before the original goes.
         copied = fu_syncFileSystems({to});
@@ -180,7 +183,8 @@ std::string fu_getReadableFileSizeBySize(std::int64_t size) {
     return sign + std::string(digits, written.ptr) + " " + kUnits[unit];
 }
 
-FileResult fu_moveFile(const FileUrl& from, const FileUrl& to, bool overwrite) {
+FileResult fu_moveFile(const FileUrl& from, const FileUrl& to, IfTargetExists ifTargetExists) {
+    const bool overwrite = ifTargetExists == IfTargetExists::replace;
     const std::string& source = from.path();
     const std::string& target = to.path();
     const std::string what = "Cannot move " + quotedPath(source) + " to " + quotedPath(target);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "corvella/file_copy.h"
 #include "corvella/file_result.h"
 
 namespace corvella {
@@ -23,9 +24,10 @@ std::int64_t fu_getFileSize(const std::string& path, bool assureItExists = false
 // (decimal units, one decimal).
 std::string fu_getReadableFileSizeBySize(std::int64_t size);
 
-// Moves a file or folder (a rename, or a copy and delete across file systems). With `overwrite`
-// a file or an empty folder at `to` is replaced; a folder holding anything is never replaced.
-FileResult fu_moveFile(const FileUrl& from, const FileUrl& to, bool overwrite);
+// Moves a file or folder (a rename, or a copy and delete across file systems). With
+// IfTargetExists::replace a file or an empty folder at `to` is replaced; a folder holding
+// anything is never replaced.
+FileResult fu_moveFile(const FileUrl& from, const FileUrl& to, IfTargetExists ifTargetExists);
 
 // Deletes a file, or a folder with everything in it. A symbolic link is removed, never followed.
 // The root folder is never deleted.

@@ -184,9 +184,8 @@ class Walker {
 
 }  // namespace
 
-KZRecursiveProgress::KZRecursiveProgress(double segmentSize, double offset,
-                                         KZProgress* notifyDelegate)
-    : segmentSize_(segmentSize), offset_(offset), delegate_(notifyDelegate) {}
+KZRecursiveProgress::KZRecursiveProgress(Segment segment, KZProgress* notifyDelegate)
+    : segmentSize_(segment.size), offset_(segment.offset), delegate_(notifyDelegate) {}
 
 void KZRecursiveProgress::report(double fraction, const std::optional<std::string>& status) {
     if (delegate_ != nullptr) {
@@ -195,12 +194,11 @@ void KZRecursiveProgress::report(double fraction, const std::optional<std::strin
     }
 }
 
-std::vector<std::string> FUList::getFiles(const std::string& folder, bool recursive,
-                                          const std::vector<std::string>& filterStrings,
-                                          bool searchInHiddenFolders,
+std::vector<std::string> FUList::getFiles(const std::string& folder, const Query& query,
                                           KZRecursiveProgress* recursiveProgress) {
     std::vector<std::string> files =
-        Walker(recursive, filterStrings, searchInHiddenFolders, recursiveProgress).walk(folder);
+        Walker(query.recursive, query.filterStrings, query.searchInHiddenFolders, recursiveProgress)
+            .walk(folder);
     if (recursiveProgress != nullptr) {
         recursiveProgress->report(1);
     }

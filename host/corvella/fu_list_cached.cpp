@@ -15,9 +15,7 @@ using Listing = std::shared_ptr<const std::vector<std::string>>;
 // Everything that shapes a listing's answer (the progress object does not).
 struct Question {
     std::string folder;
-    bool recursive;
-    std::vector<std::string> filterStrings;
-    bool searchInHiddenFolders;
+    FUList::Query query;
 
     friend auto operator<=>(const Question&, const Question&) = default;
 };
@@ -56,19 +54,15 @@ FUListCached::FUListCached(double cacheTimeout)
 
 FUListCached::~FUListCached() = default;
 
-std::vector<std::string> FUListCached::getFiles(const std::string& folder, bool recursive,
-                                                const std::vector<std::string>& filterStrings,
-                                                bool searchInHiddenFolders,
+std::vector<std::string> FUListCached::getFiles(const std::string& folder,
+                                                const FUList::Query& query,
                                                 KZRecursiveProgress* recursiveProgress) {
-    return *getSharedFiles(folder, recursive, filterStrings, searchInHiddenFolders,
-                           recursiveProgress);
+    return *getSharedFiles(folder, query, recursiveProgress);
 }
 
-Listing FUListCached::getSharedFiles(const std::string& folder, bool recursive,
-                                     const std::vector<std::string>& filterStrings,
-                                     bool searchInHiddenFolders,
+Listing FUListCached::getSharedFiles(const std::string& folder, const FUList::Query& query,
                                      KZRecursiveProgress* recursiveProgress) {
-    Question question{folder, recursive, filterStrings, searchInHiddenFolders};
+    Question question{folder, query};
     std::promise<Listing> walk;
     std::shared_future<Listing> answer;
     bool walksHere = false;
@@ -93,8 +87,8 @@ Listing FUListCached::getSharedFiles(const std::string& folder, bool recursive,
         return listing;
     }
     try {
-        walk.set_value(std::make_shared<const std::vector<std::string>>(FUList::getFiles(
-            folder, recursive, filterStrings, searchInHiddenFolders, recursiveProgress)));
+        walk.set_value(std::make_shared<const std::vector<std::string>>(
+            FUList::getFiles(folder, query, recursiveProgress)));
     } catch (...) {
         {
             std::lock_guard lock(cache_->mutex);

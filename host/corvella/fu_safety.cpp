@@ -135,12 +135,12 @@ FileResult fu_keepFileAs(const std::string& srcPath, const std::string& dstPath,
         }
         return FileResult::success();
     }
-    return fu_copyFileWithProgress(srcPath, dstPath, true, callback);
+    return fu_copyFileWithProgress(srcPath, dstPath, IfTargetExists::replace, callback);
 }
 
-std::optional<FileFacts> fu_fileFacts(const std::string& path, bool followLinks) {
+std::optional<FileFacts> fu_fileFacts(const std::string& path, Links links) {
     struct stat info {};
-    if ((followLinks ? stat(path.c_str(), &info) : lstat(path.c_str(), &info)) != 0) {
+    if ((links == Links::followed ? stat(path.c_str(), &info) : lstat(path.c_str(), &info)) != 0) {
         return std::nullopt;
     }
     return FileFacts{{info.st_dev, info.st_ino},

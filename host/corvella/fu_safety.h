@@ -66,9 +66,12 @@ struct FileFacts {
     std::int64_t size = 0;  // of a regular file; 0 for anything else
 };
 
-// The facts of the file at `path`, or of the file a link there leads to when `followLinks`; none
+// Whether a look at a path sees a symbolic link there, or the file it leads to.
+enum class Links { notFollowed, followed };
+
+// The facts of the file at `path`, or of the file a link there leads to with Links::followed; none
 // when it cannot be reached.
-std::optional<FileFacts> fu_fileFacts(const std::string& path, bool followLinks = false);
+std::optional<FileFacts> fu_fileFacts(const std::string& path, Links links = Links::notFollowed);
 
 // Writes every pending change of the file systems holding these paths to disk (each file system
 // once), so that what was copied there survives a crash before its sources are removed.

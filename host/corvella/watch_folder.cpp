@@ -145,7 +145,8 @@ struct KZWatchFolder::State final : PollTarget {
             return;
         }
         const NewFileTracker::Listing listing = stampedListing(FUList::getFiles(
-            current.url->path(), current.searchInSubfolders, {}, current.searchInHiddenFolders));
+            current.url->path(), {.recursive = current.searchInSubfolders,
+                                  .searchInHiddenFolders = current.searchInHiddenFolders}));
         std::vector<std::string> settled;
         {
             std::lock_guard lock(mutex);

@@ -30,10 +30,10 @@ class KZLeftSideListView : public QWidget {
   public:
     // An extra button of the bottom bar: a symbol, an optional title, and its action.
     struct CustomButton {
-        QString iconName;
-        QString text;
+        QString iconName{};
+        QString text{};
         bool small = false;
-        std::function<void()> action;
+        std::function<void()> action{};
     };
     struct Options {
         KZColor selectionColor = KZColor::orange();

@@ -10,6 +10,7 @@ using corvella::doubleOf;
 using corvella::du_formatDate;
 using corvella::du_getCompactDate;
 using corvella::du_getCompactTimeSec;
+using corvella::DaysFrom;
 using corvella::du_getDeltaDate;
 
 QDateTime local(int year, int month, int day, int hour, int minute, int second = 0) {
@@ -53,25 +54,25 @@ TEST(Dates, DeltaDays) {
     const struct {
         QDateTime first;
         QDateTime second;
-        bool atMidnight;
+        DaysFrom from;
         std::int64_t expected;
     } cases[] = {
-        {local(2026, 12, 16, 14, 0), local(2026, 12, 16, 18, 0), false, 0},
-        {local(2026, 12, 16, 14, 0), local(2026, 12, 17, 13, 0), false, 0},
-        {local(2026, 12, 16, 14, 0), local(2026, 12, 17, 13, 0), true, 1},
-        {local(2026, 12, 16, 14, 0), local(2026, 12, 17, 14, 0), false, 1},
-        {local(2026, 12, 16, 14, 0), local(2026, 12, 18, 15, 0), false, 2},
-        {local(2026, 12, 18, 10, 0), local(2026, 12, 16, 12, 0), false, -1},
-        {local(2026, 12, 18, 10, 0), local(2026, 12, 16, 12, 0), true, -2},
-        {local(2025, 12, 31, 23, 59), local(2026, 1, 1, 0, 1), true, 1},
-        {local(2025, 12, 31, 23, 59), local(2026, 1, 1, 0, 1), false, 0},
-        {local(2024, 1, 1, 0, 0), local(2025, 1, 1, 0, 0), false, 366},
-        {QDateTime(), local(2025, 1, 1, 0, 0), false, 0},
+        {local(2026, 12, 16, 14, 0), local(2026, 12, 16, 18, 0), DaysFrom::theTimes, 0},
+        {local(2026, 12, 16, 14, 0), local(2026, 12, 17, 13, 0), DaysFrom::theTimes, 0},
+        {local(2026, 12, 16, 14, 0), local(2026, 12, 17, 13, 0), DaysFrom::midnight, 1},
+        {local(2026, 12, 16, 14, 0), local(2026, 12, 17, 14, 0), DaysFrom::theTimes, 1},
+        {local(2026, 12, 16, 14, 0), local(2026, 12, 18, 15, 0), DaysFrom::theTimes, 2},
+        {local(2026, 12, 18, 10, 0), local(2026, 12, 16, 12, 0), DaysFrom::theTimes, -1},
+        {local(2026, 12, 18, 10, 0), local(2026, 12, 16, 12, 0), DaysFrom::midnight, -2},
+        {local(2025, 12, 31, 23, 59), local(2026, 1, 1, 0, 1), DaysFrom::midnight, 1},
+        {local(2025, 12, 31, 23, 59), local(2026, 1, 1, 0, 1), DaysFrom::theTimes, 0},
+        {local(2024, 1, 1, 0, 0), local(2025, 1, 1, 0, 0), DaysFrom::theTimes, 366},
+        {QDateTime(), local(2025, 1, 1, 0, 0), DaysFrom::theTimes, 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(du_getDeltaDate(c.first, c.second, c.atMidnight), c.expected)
+        EXPECT_EQ(du_getDeltaDate(c.first, c.second, c.from), c.expected)
             << c.first.toString().toStdString() << " -> " << c.second.toString().toStdString()
-            << (c.atMidnight ? " at midnight" : "");
+            << (c.from == DaysFrom::midnight ? " at midnight" : "");
     }
 }
 

@@ -23,17 +23,17 @@ bool onMainThread() {
 }
 
 TEST(Queue, RunsOffTheMainThread) {
-    for (const bool fast : {true, false}) {
+    for (const Queue::Priority priority : {Queue::Priority::high, Queue::Priority::normal}) {
         std::atomic<int> state{0};  // 0 waiting, 1 ran off the main thread, 2 ran on it
-        Queue::execute(fast, [&] { state = onMainThread() ? 2 : 1; });
+        Queue::execute([&] { state = onMainThread() ? 2 : 1; }, priority);
         ASSERT_TRUE(waitUntil([&] { return state != 0; }));
-        EXPECT_EQ(state, 1) << (fast ? "fast" : "normal");
+        EXPECT_EQ(state, 1) << (priority == Queue::Priority::high ? "high" : "normal");
     }
 }
 
 TEST(XMain, RunsOnTheMainThreadFromAnyThread) {
     std::atomic<int> state{0};
-    Queue::execute(false, [&] { XMain::execute([&] { state = onMainThread() ? 1 : 2; }); });
+    Queue::execute([&] { XMain::execute([&] { state = onMainThread() ? 1 : 2; }); });
     ASSERT_TRUE(waitUntil([&] { return state != 0; }));
     EXPECT_EQ(state, 1);
 }

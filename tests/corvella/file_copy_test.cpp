@@ -32,7 +32,7 @@ TEST(FuCopy, CopiesToANewFileWithTheSourcePermissions) {
     TempTree tree;
     const std::string source = tree.write("src.bin", "payload");
     fs::permissions(source, fs::perms(0750));
-    const FileResult result = fu_copyFile(source, tree.path("dst.bin"), false);
+    const FileResult result = fu_copyFile(source, tree.path("dst.bin"), IfTargetExists::fail);
     ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_EQ(tree.read("dst.bin"), "payload");
     EXPECT_EQ(permissionBits(tree.path("dst.bin")), permissionBits(source) & 0750);
@@ -44,8 +44,9 @@ TEST(FuCopy, ProgressRisesFromZeroToExactlyOne) {
     const std::string content(20 * 1024 * 1024 + 123, 'p');
     const std::string source = tree.write("big", content);
     std::vector<double> fractions;
-    const FileResult result = fu_copyFileWithProgress(
-        source, tree.path("copy"), false, [&](double fraction) { fractions.push_back(fraction); });
+    const FileResult result =
+        fu_copyFileWithProgress(source, tree.path("copy"), IfTargetExists::fail,
+                                [&](double fraction) { fractions.push_back(fraction); });
     ASSERT_TRUE(result.ok()) << result.error();
     ASSERT_GT(fractions.size(), 3u);
     EXPECT_EQ(fractions.front(), 0.0);
@@ -60,7 +61,7 @@ TEST(FuCopy, EmptyFileReportsZeroThenOne) {
     TempTree tree;
     const std::string source = tree.write("empty", "");
     std::vector<double> fractions;
-    ASSERT_TRUE(fu_copyFileWithProgress(source, tree.path("copy"), false,
+    ASSERT_TRUE(fu_copyFileWithProgress(source, tree.path("copy"), IfTargetExists::fail,
                                         [&](double f) { fractions.push_back(f); }));
     EXPECT_EQ(fractions, (std::vector<double>{0.0, 1.0}));
     EXPECT_TRUE(tree.exists("copy"));
@@ -70,7 +71,7 @@ TEST(FuCopy, WithoutOverwriteLeavesAnExistingTargetAlone) {
     TempTree tree;
     const std::string source = tree.write("src", "new");
     const std::string target = tree.write("dst", "old");
-    const FileResult result = fu_copyFile(source, target, false);
+    const FileResult result = fu_copyFile(source, target, IfTargetExists::fail);
     EXPECT_FALSE(result.ok());
     EXPECT_NE(result.error().find(target), std::string::npos) << result.error();
     EXPECT_EQ(tree.read("dst"), "old");
@@ -100,7 +101,7 @@ TEST_P(FuCopyKeepsAttributes, OverwriteKeepsTheTargetModeAndOwner) {
         ASSERT_EQ(chown(target.c_str(), 1234, 5678), 0);
     }
     ASSERT_EQ(chmod(target.c_str(), kept.mode), 0);
-    const FileResult result = fu_copyFile(source, target, true);
+    const FileResult result = fu_copyFile(source, target, IfTargetExists::replace);
     ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_EQ(tree.read("dst"), "new content");
     EXPECT_EQ(permissionBits(target), kept.mode);
@@ -126,7 +127,7 @@ TEST(FuCopy, OverwriteReplacesALinkInsteadOfWritingThroughIt) {
     const std::string source = tree.write("src", "new");
     tree.write("elsewhere", "untouched");
     fs::create_symlink(tree.path("elsewhere"), tree.path("link"));
-    ASSERT_TRUE(fu_copyFile(source, tree.path("link"), true));
+    ASSERT_TRUE(fu_copyFile(source, tree.path("link"), IfTargetExists::replace));
     EXPECT_FALSE(fu_isAlias(tree.path("link")));
     EXPECT_EQ(tree.read("link"), "new");
     EXPECT_EQ(tree.read("elsewhere"), "untouched");
@@ -154,7 +155,8 @@ TEST(FuCopy, FailedOverwritesLeaveTheOldTargetWhole) {
         {"target is a folder", tree.path("good_source"), tree.path("source_folder")},
     };
     for (const Case& c : cases) {
-        const FileResult result = fu_copyFileWithProgress(c.source, c.target, true, {});
+        const FileResult result =
+            fu_copyFileWithProgress(c.source, c.target, IfTargetExists::replace, {});
         EXPECT_FALSE(result.ok()) << c.label;
         EXPECT_NE(result.error().find(c.source), std::string::npos) << c.label << result.error();
         EXPECT_NE(result.error().find(c.target), std::string::npos) << c.label << result.error();
@@ -196,7 +198,7 @@ TEST(FuCopy, WriteFailingPartWayLeavesTheOldTargetWhole) {
     FileResult result = FileResult::success();
     {
         const FileSizeLimit limit(64 * 1024);
-        result = fu_copyFileWithProgress(source, target, true,
+        result = fu_copyFileWithProgress(source, target, IfTargetExists::replace,
                                          [&](double f) { fractions.push_back(f); });
     }
     EXPECT_FALSE(result.ok());

@@ -78,8 +78,9 @@ TEST(FileUrlAppend, AddsComponentsAndCreatesOnlyTheContainingFolder) {
     const FileUrl base = url(tree.path());
     EXPECT_EQ(base.append("x/y.txt").path(), tree.path("x/y.txt"));
     EXPECT_FALSE(tree.exists("x"));
-    const FileUrl made =
-        base.append("Replaced Files", true).append("stamp", true).append("f", true);
+    const FileUrl made = base.append("Replaced Files", FileUrl::Then::createParent)
+                             .append("stamp", FileUrl::Then::createParent)
+                             .append("f", FileUrl::Then::createParent);
     EXPECT_EQ(made.path(), tree.path("Replaced Files/stamp/f"));
     EXPECT_TRUE(std::filesystem::is_directory(tree.path("Replaced Files/stamp")));
     EXPECT_FALSE(tree.exists("Replaced Files/stamp/f"));

@@ -100,22 +100,24 @@ TEST(FuMove, RenamesAndRespectsOverwrite) {
     TempTree tree;
     tree.write("a", "A");
     tree.write("b", "B");
-    EXPECT_FALSE(fu_moveFile(url(tree.path("a")), url(tree.path("b")), false).ok());
+    EXPECT_FALSE(fu_moveFile(url(tree.path("a")), url(tree.path("b")), IfTargetExists::fail).ok());
     EXPECT_EQ(tree.read("a"), "A");
     EXPECT_EQ(tree.read("b"), "B");
-    ASSERT_TRUE(fu_moveFile(url(tree.path("a")), url(tree.path("b")), true));
+    ASSERT_TRUE(fu_moveFile(url(tree.path("a")), url(tree.path("b")), IfTargetExists::replace));
     EXPECT_FALSE(tree.exists("a"));
     EXPECT_EQ(tree.read("b"), "A");
-    ASSERT_TRUE(fu_moveFile(url(tree.path("b")), url(tree.path("c")), false));
+    ASSERT_TRUE(fu_moveFile(url(tree.path("b")), url(tree.path("c")), IfTargetExists::fail));
     EXPECT_EQ(tree.read("c"), "A");
-    EXPECT_FALSE(fu_moveFile(url(tree.path("missing")), url(tree.path("d")), true).ok());
+    EXPECT_FALSE(
+        fu_moveFile(url(tree.path("missing")), url(tree.path("d")), IfTargetExists::replace).ok());
 }
 
 TEST(FuMove, NeverReplacesAFolderThatHoldsFiles) {
     TempTree tree;
     tree.write("src/one", "1");
     tree.write("dst/two", "2");
-    EXPECT_FALSE(fu_moveFile(url(tree.path("src")), url(tree.path("dst")), true).ok());
+    EXPECT_FALSE(
+        fu_moveFile(url(tree.path("src")), url(tree.path("dst")), IfTargetExists::replace).ok());
     EXPECT_EQ(tree.read("src/one"), "1");
     EXPECT_EQ(tree.read("dst/two"), "2");
 }
@@ -124,9 +126,11 @@ TEST(FuMove, OverwriteReplacesAnEmptyFolder) {
     TempTree tree;
     tree.write("x.png", "X");
     tree.mkdir("used/x.png");
-    EXPECT_FALSE(fu_moveFile(url(tree.path("x.png")), url(tree.path("used/x.png")), false).ok());
+    EXPECT_FALSE(
+        fu_moveFile(url(tree.path("x.png")), url(tree.path("used/x.png")), IfTargetExists::fail)
+            .ok());
     const FileResult moved =
-        fu_moveFile(url(tree.path("x.png")), url(tree.path("used/x.png")), true);
+        fu_moveFile(url(tree.path("x.png")), url(tree.path("used/x.png")), IfTargetExists::replace);
     ASSERT_TRUE(moved.ok()) << moved.error();
     EXPECT_EQ(tree.read("used/x.png"), "X");
     EXPECT_FALSE(tree.exists("x.png"));
@@ -158,7 +162,7 @@ class CrossDeviceMove : public ::testing::Test {
 
 TEST_F(CrossDeviceMove, MovesAFile) {
     tree.write("f", "content");
-    ASSERT_TRUE(fu_moveFile(url(tree.path("f")), url(other + "/f"), false));
+    ASSERT_TRUE(fu_moveFile(url(tree.path("f")), url(other + "/f"), IfTargetExists::fail));
     EXPECT_FALSE(tree.exists("f"));
     EXPECT_EQ(namesIn(other), std::vector<std::string>{"f"});
 }
@@ -167,7 +171,8 @@ TEST_F(CrossDeviceMove, MovesAFolderTreeWithItsLinks) {
     tree.write("d/a", "A");
     tree.write("d/sub/b", "B");
     fs::create_symlink("a", tree.path("d/link"));
-    const FileResult result = fu_moveFile(url(tree.path("d")), url(other + "/d"), false);
+    const FileResult result =
+        fu_moveFile(url(tree.path("d")), url(other + "/d"), IfTargetExists::fail);
     ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_FALSE(tree.exists("d"));
     EXPECT_EQ(namesIn(other + "/d"), (std::vector<std::string>{"a", "link", "sub"}));
@@ -178,7 +183,7 @@ TEST_F(CrossDeviceMove, MovesAFolderTreeWithItsLinks) {
 TEST_F(CrossDeviceMove, FailedFolderCopyKeepsTheOriginalAndLeavesNoPart) {
     tree.write("d/a", "A");
     ASSERT_EQ(mkfifo(tree.path("d/pipe").c_str(), 0600), 0);
-    EXPECT_FALSE(fu_moveFile(url(tree.path("d")), url(other + "/d"), false).ok());
+    EXPECT_FALSE(fu_moveFile(url(tree.path("d")), url(other + "/d"), IfTargetExists::fail).ok());
     EXPECT_EQ(tree.read("d/a"), "A");
     EXPECT_TRUE(namesIn(other).empty());
 }

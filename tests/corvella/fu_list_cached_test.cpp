@@ -19,11 +19,11 @@ TEST(FUListCachedTest, AnswersFromCacheWithinTimeoutAndWalksAgainAfter) {
     TempTree tree;
     tree.write("one");
     FUListCached cached(0.2);
-    const auto first = cached.getFiles(tree.path(), true, {}, false);
+    const auto first = cached.getFiles(tree.path(), {});
     tree.write("two");
-    EXPECT_EQ(cached.getFiles(tree.path(), true, {}, false), first);
+    EXPECT_EQ(cached.getFiles(tree.path(), {}), first);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(cached.getFiles(tree.path(), true, {}, false),
+    EXPECT_EQ(cached.getFiles(tree.path(), {}),
               (std::vector<std::string>{tree.path("one"), tree.path("two")}));
 }
 
@@ -33,21 +33,24 @@ TEST(FUListCachedTest, KeysOnEveryArgument) {
     tree.write(".h/y.png");
     tree.write("sub/z.txt");
     FUListCached cached(60);
-    EXPECT_EQ(cached.getFiles(tree.path(), true, {}, false).size(), 2u);
-    EXPECT_EQ(cached.getFiles(tree.path(), true, {}, true).size(), 3u);
-    EXPECT_EQ(cached.getFiles(tree.path(), false, {}, false).size(), 1u);
-    EXPECT_EQ(cached.getFiles(tree.path(), true, {".png"}, true).size(), 2u);
-    EXPECT_EQ(cached.getFiles(tree.path("sub"), true, {}, false).size(), 1u);
+    EXPECT_EQ(cached.getFiles(tree.path(), {}).size(), 2u);
+    EXPECT_EQ(cached.getFiles(tree.path(), {.searchInHiddenFolders = true}).size(), 3u);
+    EXPECT_EQ(cached.getFiles(tree.path(), {.recursive = false}).size(), 1u);
+    EXPECT_EQ(
+        cached.getFiles(tree.path(), {.filterStrings = {".png"}, .searchInHiddenFolders = true})
+            .size(),
+        2u);
+    EXPECT_EQ(cached.getFiles(tree.path("sub"), {}).size(), 1u);
 }
 
 TEST(FUListCachedTest, ReportsCompletionWhenAnsweringFromCache) {
     TempTree tree;
     tree.write("one");
     FUListCached cached(60);
-    cached.getFiles(tree.path(), true, {}, false);
+    cached.getFiles(tree.path(), {});
     RecordingProgress delegate;
-    KZRecursiveProgress progress(0.5, 0, &delegate);
-    cached.getFiles(tree.path(), true, {}, false, &progress);
+    KZRecursiveProgress progress({.size = 0.5}, &delegate);
+    cached.getFiles(tree.path(), {}, &progress);
     EXPECT_EQ(delegate.values, std::vector<double>{0.5});
 }
 
@@ -60,7 +63,7 @@ TEST(FUListCachedTest, GivesEveryThreadTheSameAnswer) {
     std::vector<std::vector<std::string>> answers(4);
     std::vector<std::thread> threads;
     for (auto& answer : answers) {
-        threads.emplace_back([&] { answer = cached.getFiles(tree.path(), true, {}, false); });
+        threads.emplace_back([&] { answer = cached.getFiles(tree.path(), {}); });
     }
     for (auto& thread : threads) {
         thread.join();
@@ -74,9 +77,9 @@ TEST(FUListCachedTest, GivesEveryThreadTheSameAnswer) {
 TEST(FUListCachedTest, ZeroTimeoutAlwaysWalks) {
     TempTree tree;
     FUListCached cached(0);
-    EXPECT_TRUE(cached.getFiles(tree.path(), true, {}, false).empty());
+    EXPECT_TRUE(cached.getFiles(tree.path(), {}).empty());
     tree.write("new");
-    EXPECT_EQ(cached.getFiles(tree.path(), true, {}, false).size(), 1u);
+    EXPECT_EQ(cached.getFiles(tree.path(), {}).size(), 1u);
 }
 
 }  // namespace

@@ -90,22 +90,25 @@ TEST_F(ListingTree, ListsFilesByRecursionHiddenFoldersAndFilters) {
         {"filter matching nothing", true, false, {"zzz"}, {}},
     };
     for (const ListingCase& c : cases) {
-        EXPECT_EQ(relative(tree, FUList::getFiles(tree.path(), c.recursive, c.filterStrings,
-                                                  c.searchInHiddenFolders)),
+        EXPECT_EQ(relative(tree, FUList::getFiles(tree.path(), {.recursive = c.recursive,
+                                                                .filterStrings = c.filterStrings,
+                                                                .searchInHiddenFolders =
+                                                                    c.searchInHiddenFolders})),
                   c.expected)
             << c.label;
     }
 }
 
 TEST_F(ListingTree, NeverFollowsLinksToFolders) {
-    const auto files = relative(tree, FUList::getFiles(tree.path(), true, {}, true));
+    const auto files =
+        relative(tree, FUList::getFiles(tree.path(), {.searchInHiddenFolders = true}));
     EXPECT_TRUE(std::none_of(files.begin(), files.end(), [](const std::string& path) {
         return path.find("link_dir") != std::string::npos || path.find("loop") != std::string::npos;
     }));
 }
 
 TEST_F(ListingTree, ListsLinksToFilesAsAliases) {
-    const auto files = FUList::getFiles(tree.path(), false, {}, false);
+    const auto files = FUList::getFiles(tree.path(), {.recursive = false});
     ASSERT_NE(std::find(files.begin(), files.end(), tree.path("alias.txt")), files.end());
     EXPECT_TRUE(fu_isAlias(tree.path("alias.txt")));
     EXPECT_FALSE(fu_isAlias(tree.path("a.txt")));
@@ -117,22 +120,22 @@ TEST(FUListOrder, DepthFirstInByteOrderWithFoldersAtTheirPlace) {
     for (const char* file : {"a0", "a.txt", "a/z", "a/y/x", "B", "b", "\xc3\xa9"}) {
         tree.write(file);
     }
-    EXPECT_EQ(relative(tree, FUList::getFiles(tree.path(), true, {}, false)),
+    EXPECT_EQ(relative(tree, FUList::getFiles(tree.path(), {})),
               (std::vector<std::string>{"B", "a/y/x", "a/z", "a.txt", "a0", "b", "\xc3\xa9"}));
 }
 
 TEST(FUListPaths, JoinsTheFolderAsGivenWithoutDoubleSlashes) {
     TempTree tree;
     tree.write("f");
-    EXPECT_EQ(FUList::getFiles(tree.path() + "/", false, {}, false),
+    EXPECT_EQ(FUList::getFiles(tree.path() + "/", {.recursive = false}),
               std::vector<std::string>{tree.path("f")});
 }
 
 TEST(FUListPaths, MissingOrPlainFileGivesNothing) {
     TempTree tree;
     tree.write("f");
-    EXPECT_TRUE(FUList::getFiles(tree.path("missing"), true, {}, false).empty());
-    EXPECT_TRUE(FUList::getFiles(tree.path("f"), true, {}, false).empty());
+    EXPECT_TRUE(FUList::getFiles(tree.path("missing"), {}).empty());
+    EXPECT_TRUE(FUList::getFiles(tree.path("f"), {}).empty());
 }
 
 TEST(FUListProgress, RisesWithinTheSegmentAndEndsAtItsEnd) {
@@ -143,8 +146,8 @@ TEST(FUListProgress, RisesWithinTheSegmentAndEndsAtItsEnd) {
         }
     }
     RecordingProgress delegate;
-    KZRecursiveProgress progress(0.5, 0.25, &delegate);
-    FUList::getFiles(tree.path(), true, {}, false, &progress);
+    KZRecursiveProgress progress({.size = 0.5, .offset = 0.25}, &delegate);
+    FUList::getFiles(tree.path(), {}, &progress);
     ASSERT_GT(delegate.values.size(), 2u);
     EXPECT_TRUE(std::is_sorted(delegate.values.begin(), delegate.values.end()));
     EXPECT_GE(delegate.values.front(), 0.25);
@@ -153,8 +156,8 @@ TEST(FUListProgress, RisesWithinTheSegmentAndEndsAtItsEnd) {
 
 TEST(FUListProgress, EndsAtOneForAMissingFolder) {
     RecordingProgress delegate;
-    KZRecursiveProgress progress(1, 0, &delegate);
-    FUList::getFiles("/nonexistent/folder", true, {}, false, &progress);
+    KZRecursiveProgress progress({}, &delegate);
+    FUList::getFiles("/nonexistent/folder", {}, &progress);
     EXPECT_EQ(delegate.values, std::vector<double>{1.0});
 }
 

@@ -85,7 +85,7 @@ TEST(FuSafety, KeptFileKeepsTheOriginalWhenItIsOverwritten) {
     ASSERT_TRUE(corvella::fu_keepFileAs(original, tree.path("backup/x.png"), [&](double x) {
                     progress.push_back(x);
                 }).ok());
-    ASSERT_TRUE(corvella::fu_copyFile(source, original, true).ok());
+    ASSERT_TRUE(corvella::fu_copyFile(source, original, corvella::IfTargetExists::replace).ok());
 
     EXPECT_EQ(tree.read("backup/x.png"), "original");
     EXPECT_EQ(tree.read("search/x.png"), "new");
@@ -102,15 +102,16 @@ TEST(FuSafety, IdentityFactsAndSync) {
     fs::create_symlink(a, tree.path("a-symlink"));
     // Links followed: a hard link and a symbolic link to a file are that file.
     const auto identity = [](const std::string& path) -> std::optional<corvella::FileIdentity> {
-        const auto facts = corvella::fu_fileFacts(path, true);
+        const auto facts = corvella::fu_fileFacts(path, corvella::Links::followed);
         return facts ? std::optional(facts->identity) : std::nullopt;
     };
     EXPECT_EQ(identity(a), identity(tree.path("a-link")));
     EXPECT_EQ(identity(a), identity(tree.path("a-symlink")));
     EXPECT_NE(identity(a), identity(b));
     EXPECT_FALSE(identity(tree.path("missing")));
-    EXPECT_FALSE(corvella::fu_fileFacts(tree.path("a-symlink"), true)->isAlias);
-    EXPECT_EQ(corvella::fu_fileFacts(tree.path("a-symlink"), true)->size, 3);
+    EXPECT_FALSE(
+        corvella::fu_fileFacts(tree.path("a-symlink"), corvella::Links::followed)->isAlias);
+    EXPECT_EQ(corvella::fu_fileFacts(tree.path("a-symlink"), corvella::Links::followed)->size, 3);
 
     // Facts are of the path itself: a symbolic link is an alias with an identity of its own.
     const auto file = corvella::fu_fileFacts(a);

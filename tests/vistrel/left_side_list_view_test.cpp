@@ -215,7 +215,7 @@ class LeftSideListViewTest : public QObject {
         int pressed = 0;
         KZLeftSideListView::Options options;
         options.customButtonList.push_back(
-            {QStringLiteral("eye.slash"), {}, false, [&pressed] { ++pressed; }});
+            {.iconName = QStringLiteral("eye.slash"), .action = [&pressed] { ++pressed; }});
         ListFixture fixture(options);
         vistrel::KZSystemImageButton* button = fixture.list.customButton(0);
         QVERIFY(button != nullptr);
