@@ -8,6 +8,7 @@
 #include "corvella/fu_files.h"
 #include "corvella/fu_safety.h"
 #include "engine/dropped_paths.h"
+#include "engine/kz_brevand.h"
 #include "model/settings_list.h"
 
 // What outlives the store: batches and watch folders reach the store only through this, and

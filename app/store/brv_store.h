@@ -15,9 +15,10 @@
 #include "corvella/prefs_storage.h"
 #include "engine/batch_environment.h"
 #include "engine/dropped_paths.h"
-#include "engine/kz_brevand.h"
 #include "engine/kz_brevand_delegate.h"
 #include "model/brv_workflow.h"
+
+class KZBrevand;
 
 // The one owner of the workflow list, the selection and the show-hidden switch for the life of
 // the application. Loads them from the preferences at construction, writes all three on save(),

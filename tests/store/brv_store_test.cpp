@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 
 #include "corvella/prefs_storage.h"
+#include "engine/kz_brevand.h"
 #include "model/settings_list.h"
 #include "support/fixed_clock.h"
 #include "support/temp_tree.h"
