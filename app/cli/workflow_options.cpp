@@ -43,7 +43,7 @@ void WorkflowOptions::applyTo(BRVWorkflow& workflow) const {
     preferences.usedFileSubfolder = subfolder.value_or(preferences.usedFileSubfolder);
     preferences.searchInHiddenFolders = hidden.value_or(preferences.searchInHiddenFolders);
     for (const std::string& destination : destinations) {
-        workflow.destFolderList.emplace_back(corvella::url(destination));
+        workflow.destFolderList.push_back({.destinationFolderUrl = corvella::url(destination)});
     }
 }
 

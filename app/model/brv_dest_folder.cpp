@@ -5,13 +5,7 @@
 
 #include "corvella/fu_list.h"
 #include "corvella/json.h"
-#include "corvella/kz_id.h"
 #include "model/hash_combiner.h"
-
-BRVDestFolder::Condition::Condition() : id(corvella::KZId::newId()) {}
-
-BRVDestFolder::Condition::Condition(std::string conditionId, std::string text, bool caseIgnored)
-    : id(std::move(conditionId)), seekText(std::move(text)), ignoreCase(caseIgnored) {}
 
 std::size_t BRVDestFolder::Condition::hash() const {
     return HashCombiner().add(id).add(seekText).add(ignoreCase).value();
@@ -35,24 +29,12 @@ std::optional<BRVDestFolder::Condition> BRVDestFolder::Condition::fromJson(const
     if (!conditionId || !text || !caseIgnored) {
         return std::nullopt;
     }
-    return Condition(*conditionId, *text, *caseIgnored);
+    return Condition{.id = *conditionId, .seekText = *text, .ignoreCase = *caseIgnored};
 }
 
 bool BRVDestFolder::folderExists() const {
     return destinationFolderUrl && corvella::FUList::isFolder(*destinationFolderUrl);
 }
-
-BRVDestFolder::BRVDestFolder() : id(corvella::KZId::newId()) {}
-
-BRVDestFolder::BRVDestFolder(std::optional<corvella::FileUrl> folderUrl)
-    : id(corvella::KZId::newId()), destinationFolderUrl(std::move(folderUrl)) {}
-
-BRVDestFolder::BRVDestFolder(std::string folderId, std::optional<corvella::FileUrl> folderUrl,
-                             bool conditional, std::vector<Condition> conditions)
-    : id(std::move(folderId)),
-      destinationFolderUrl(std::move(folderUrl)),
-      isConditional(conditional),
-      conditionsList(std::move(conditions)) {}
 
 std::size_t BRVDestFolder::hash() const {
     HashCombiner combiner;

@@ -9,20 +9,19 @@
 #include <QJsonValue>
 
 #include "corvella/file_url.h"
+#include "corvella/kz_id.h"
 #include "corvella/ordered_json.h"
 
 // A destination folder of a workflow: a folder that receives copies of dropped files that
 // replaced nothing, optionally only when the file's name meets its conditions.
 struct BRVDestFolder {
     // One name condition: the file's name contains `seekText`.
+    // `Condition{}` has a new identifier, an empty seek text, case ignored:
+    //   Condition{.seekText = "thumb", .ignoreCase = false}
     struct Condition {
-        std::string id;
-        std::string seekText;
+        std::string id = corvella::KZId::newId();
+        std::string seekText{};
         bool ignoreCase = true;
-
-        // A new identifier, an empty seek text, case ignored.
-        Condition();
-        Condition(std::string id, std::string seekText, bool ignoreCase);
 
         // Field-wise, in declaration order.
         friend bool operator==(const Condition&, const Condition&) = default;
@@ -34,17 +33,12 @@ struct BRVDestFolder {
         static std::optional<Condition> fromJson(const QJsonValue& json);
     };
 
-    std::string id;
-    std::optional<corvella::FileUrl> destinationFolderUrl;
+    // `BRVDestFolder{}` has a new identifier, no folder, is unconditional and has no conditions:
+    //   BRVDestFolder{.destinationFolderUrl = corvella::url("/srv/exports")}
+    std::string id = corvella::KZId::newId();
+    std::optional<corvella::FileUrl> destinationFolderUrl{};
     bool isConditional = false;
-    std::vector<Condition> conditionsList;
-
-    // A new identifier, no folder, unconditional, no conditions.
-    BRVDestFolder();
-    // A new identifier for `destinationFolderUrl`, unconditional, no conditions.
-    explicit BRVDestFolder(std::optional<corvella::FileUrl> folderUrl);
-    BRVDestFolder(std::string id, std::optional<corvella::FileUrl> folderUrl, bool conditional,
-                  std::vector<Condition> conditions);
+    std::vector<Condition> conditionsList{};
 
     // True when the folder has a URL at which a folder is found: the rule for the warning mark.
     bool folderExists() const;

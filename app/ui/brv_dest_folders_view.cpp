@@ -40,9 +40,8 @@ BRVDestFoldersView::BRVDestFoldersView(BRVStore& store, std::string workflowId, 
 }
 
 void BRVDestFoldersView::addDestFolder() {
-    if (store_.updateWorkflow(workflowId_, [](BRVWorkflow& workflow) {
-            workflow.destFolderList.push_back(BRVDestFolder());
-        })) {
+    if (store_.updateWorkflow(
+            workflowId_, [](BRVWorkflow& workflow) { workflow.destFolderList.push_back({}); })) {
         store_.save();
     }
 }

@@ -89,12 +89,13 @@ std::string fillStore(BRVStore& store, const SampleFolders& folders) {
             workflow.stats = {1284, 734003200};
             workflow.preferences.zipBackup = true;
             workflow.preferences.usedFilePolicy = BRVWorkflow::UsedFilePolicy::putInSubfolder;
-            workflow.destFolderList.emplace_back(corvella::url(folders.exports));
-            BRVDestFolder conditional(corvella::url(folders.photos));
-            conditional.isConditional = true;
-            conditional.conditionsList.emplace_back().seekText = "thumb";
-            workflow.destFolderList.push_back(conditional);
-            workflow.destFolderList.emplace_back(std::nullopt);
+            workflow.destFolderList.push_back(
+                {.destinationFolderUrl = corvella::url(folders.exports)});
+            workflow.destFolderList.push_back(
+                {.destinationFolderUrl = corvella::url(folders.photos),
+                 .isConditional = true,
+                 .conditionsList = {{.seekText = "thumb"}}});
+            workflow.destFolderList.push_back({});
         });
     addSample(store, "Photo Library", folders.photos, vistrel::KZColor(0x30, 0xD1, 0x58), 2,
               [](BRVWorkflow& workflow) {

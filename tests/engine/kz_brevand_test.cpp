@@ -412,8 +412,8 @@ TEST_F(BatchTest, PolicyLeavesAFileAloneWhenOneOfItsCopiesFailed) {
     const std::string first = tree.mkdir("dest1");
     const std::string second = tree.mkdir("dest2");
     tree.write("dest2/x.png", "already there");
-    workflow.destFolderList = {BRVDestFolder(corvella::url(first)),
-                               BRVDestFolder(corvella::url(second))};
+    workflow.destFolderList = {{.destinationFolderUrl = corvella::url(first)},
+                               {.destinationFolderUrl = corvella::url(second)}};
     const std::string dropped = tree.write("drop/x.png", "new");
     runBatch({dropped});
 
@@ -431,10 +431,11 @@ TEST_F(BatchTest, DestinationFolders) {
     const std::string plain2 = tree.mkdir("dest/plain2");
     const std::string conditional = tree.mkdir("dest/conditional");
     tree.write("dest/plain2/other.txt", "existing");
-    BRVDestFolder conditionalFolder(corvella::url(conditional));
-    conditionalFolder.isConditional = true;
-    workflow.destFolderList = {BRVDestFolder(corvella::url(plain1)), BRVDestFolder(),
-                               conditionalFolder, BRVDestFolder(corvella::url(plain2))};
+    workflow.destFolderList = {
+        {.destinationFolderUrl = corvella::url(plain1)},
+        {},
+        {.destinationFolderUrl = corvella::url(conditional), .isConditional = true},
+        {.destinationFolderUrl = corvella::url(plain2)}};
     const auto delegate = runBatch({tree.write("drop/x.png", "new")});
 
     EXPECT_EQ(tree.read("dest/plain1/x.png"), "new");
@@ -448,7 +449,7 @@ TEST_F(BatchTest, DestinationFolders) {
 TEST_F(BatchTest, ExistingFileInADestinationFolderIsNotOverwritten) {
     const std::string dest = tree.mkdir("dest");
     tree.write("dest/x.png", "keep me");
-    workflow.destFolderList = {BRVDestFolder(corvella::url(dest))};
+    workflow.destFolderList = {{.destinationFolderUrl = corvella::url(dest)}};
     const std::string dropped = tree.write("drop/x.png", "new");
     runBatch({dropped});
     EXPECT_EQ(tree.read("dest/x.png"), "keep me");

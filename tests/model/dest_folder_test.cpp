@@ -13,14 +13,14 @@ namespace {
 using Condition = BRVDestFolder::Condition;
 
 TEST(DestFolder, NewValues) {
-    const BRVDestFolder empty;
+    const BRVDestFolder empty{};
     EXPECT_FALSE(empty.id.empty());
     EXPECT_EQ(empty.destinationFolderUrl, std::nullopt);
     EXPECT_FALSE(empty.isConditional);
     EXPECT_TRUE(empty.conditionsList.empty());
 
     const auto url = corvella::FileUrl::fromPath("/srv/d");
-    const BRVDestFolder forFolder(url);
+    const BRVDestFolder forFolder{.destinationFolderUrl = url};
     EXPECT_EQ(forFolder.destinationFolderUrl, url);
     EXPECT_NE(forFolder.id, empty.id);
     EXPECT_FALSE(forFolder.isConditional);
@@ -33,8 +33,11 @@ TEST(DestFolder, NewValues) {
 }
 
 BRVDestFolder base() {
-    return BRVDestFolder("d", corvella::FileUrl::fromPath("/srv/d"), true,
-                         {{"c1", "logo", true}, {"c2", "icon", false}});
+    return BRVDestFolder{.id = "d",
+                         .destinationFolderUrl = corvella::FileUrl::fromPath("/srv/d"),
+                         .isConditional = true,
+                         .conditionsList = {{.id = "c1", .seekText = "logo", .ignoreCase = true},
+                                            {.id = "c2", .seekText = "icon", .ignoreCase = false}}};
 }
 
 TEST(DestFolder, EqualityAndHashCoverEveryField) {
@@ -68,8 +71,8 @@ TEST(DestFolder, EqualityAndHashCoverEveryField) {
 
 TEST(DestFolder, FoldersDifferingOnlyInIdAreNotEqual) {
     const auto url = corvella::FileUrl::fromPath("/srv/d");
-    const BRVDestFolder first(url);
-    const BRVDestFolder second(url);
+    const BRVDestFolder first{.destinationFolderUrl = url};
+    const BRVDestFolder second{.destinationFolderUrl = url};
     EXPECT_NE(first, second);
     BRVDestFolder same = first;
     EXPECT_EQ(same, first);

@@ -87,9 +87,12 @@ TEST(SettingsListDecoding, FullObjectReadsEveryStoredValue) {
     EXPECT_EQ(workflow.color, vistrel::KZColor(0x11, 0x22, 0x33, 0xCC));
     EXPECT_EQ(workflow.stats, (BRVWorkflow::Stats{12, 3456}));
     ASSERT_EQ(workflow.destFolderList.size(), 1u);
-    EXPECT_EQ(workflow.destFolderList[0],
-              BRVDestFolder("d1", corvella::FileUrl::fromPath("/srv/d"), true,
-                            {BRVDestFolder::Condition("c1", "abc", false)}));
+    const BRVDestFolder expected{
+        .id = "d1",
+        .destinationFolderUrl = corvella::FileUrl::fromPath("/srv/d"),
+        .isConditional = true,
+        .conditionsList = {{.id = "c1", .seekText = "abc", .ignoreCase = false}}};
+    EXPECT_EQ(workflow.destFolderList[0], expected);
     EXPECT_EQ(workflow.shareAppImageId, "img-1");
     EXPECT_TRUE(workflow.imageOnlyInDisplay);
 }
@@ -380,7 +383,7 @@ TEST(SettingsListDecoding, ConditionNeedsEveryKeyWithItsType) {
     }
     EXPECT_EQ(BRVDestFolder::Condition::fromJson(
                   *corvella::JU::parse(R"({"ignoreCase":true,"seekText":"a","id":"c"})")),
-              BRVDestFolder::Condition("c", "a", true));
+              (BRVDestFolder::Condition{.id = "c", .seekText = "a", .ignoreCase = true}));
 }
 
 TEST(SettingsListDecoding, StatsNeedBothIntegers) {

@@ -20,16 +20,25 @@ BRVWorkflow unusualWorkflow(const std::string& watchedFolder) {
     workflow.hidden = true;
     workflow.description = "Line one\nLine \"two\" \\ tab\t, ünïcødé ✓";
     workflow.searchFolder = "/srv/www/site";
-    workflow.preferences = {false, true, "Saved", Policy::moveToThrash, "Done", false, true};
+    workflow.preferences = {.backupOriginalFiles = false,
+                            .zipBackup = true,
+                            .backupFolderName = "Saved",
+                            .usedFilePolicy = Policy::moveToThrash,
+                            .usedFileSubfolder = "Done",
+                            .startReplacingImmediatelyAtDrop = false,
+                            .searchInHiddenFolders = true};
     workflow.settingsDisclosured = false;
     workflow.color = vistrel::KZColor(0x12, 0x34, 0x56, 0x78);
     workflow.stats = {INT64_MAX - 1, 9'000'000'000'000};
     workflow.lastUseDate = QDateTime::fromMSecsSinceEpoch(1'700'000'000'123, Qt::UTC);
     workflow.creationDate = QDateTime::fromMSecsSinceEpoch(1'600'000'000'999, Qt::UTC);
     workflow.destFolderList = {
-        BRVDestFolder("dest-a", corvella::FileUrl::fromPath("/srv/a b/ç%"), true,
-                      {{"cond-1", "logo", true}, {"cond-2", "", false}}),
-        BRVDestFolder("dest-b", std::nullopt, false, {}),
+        BRVDestFolder{.id = "dest-a",
+                      .destinationFolderUrl = corvella::FileUrl::fromPath("/srv/a b/ç%"),
+                      .isConditional = true,
+                      .conditionsList = {{.id = "cond-1", .seekText = "logo", .ignoreCase = true},
+                                         {.id = "cond-2", .seekText = "", .ignoreCase = false}}},
+        BRVDestFolder{.id = "dest-b"},
     };
     workflow.imageOnlyInDisplay = true;
     auto& folder = *workflow.watchFolder();
@@ -115,7 +124,9 @@ TEST(SettingsListEncoding, KeysComeInStoredOrder) {
     BRVWorkflow workflow("Ordered");
     workflow.shareAppImageId = "picture";
     workflow.destFolderList = {
-        BRVDestFolder("d", corvella::FileUrl::fromPath("/srv/d"), false, {{"c", "x", true}})};
+        BRVDestFolder{.id = "d",
+                      .destinationFolderUrl = corvella::FileUrl::fromPath("/srv/d"),
+                      .conditionsList = {{.id = "c", .seekText = "x", .ignoreCase = true}}}};
     const std::string text = workflow.toJson().toText();
     EXPECT_EQ(text.rfind("{\"id\":", 0), 0u) << text;
     expectKeysInOrder(text, {"id",
@@ -157,7 +168,7 @@ TEST(SettingsListEncoding, KeysComeInStoredOrder) {
 
 TEST(SettingsListEncoding, OptionalKeysOnlyWhenPresent) {
     BRVWorkflow workflow("Plain");
-    workflow.destFolderList = {BRVDestFolder()};
+    workflow.destFolderList = {BRVDestFolder{}};
     const std::string text = encodeSettingsList({workflow});
     EXPECT_EQ(text.find("shareAppImageId"), std::string::npos) << text;
     EXPECT_EQ(text.find("destinationFolderUrl"), std::string::npos) << text;

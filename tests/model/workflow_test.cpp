@@ -157,7 +157,8 @@ TEST(Workflow, ShareAppIsBuiltOnce) {
 TEST(Workflow, DestFoldersValid) {
     testsupport::TempTree tree;
     const auto folder = [&](const std::string& relative) {
-        return BRVDestFolder(corvella::FileUrl::fromPath(tree.path(relative)));
+        return BRVDestFolder{.destinationFolderUrl =
+                                 corvella::FileUrl::fromPath(tree.path(relative))};
     };
     tree.mkdir("one");
     tree.mkdir("two");
@@ -173,11 +174,11 @@ TEST(Workflow, DestFoldersValid) {
         {"one existing folder", {folder("one")}, true},
         {"two existing folders", {folder("one"), folder("two")}, true},
         {"a link to a folder", {folder("link")}, true},
-        {"no URL", {BRVDestFolder()}, false},
+        {"no URL", {BRVDestFolder{}}, false},
         {"a missing folder", {folder("missing")}, false},
         {"a plain file", {folder("plain.txt")}, false},
         {"one good, one missing", {folder("one"), folder("missing")}, false},
-        {"one good, one without URL", {folder("one"), BRVDestFolder()}, false},
+        {"one good, one without URL", {folder("one"), BRVDestFolder{}}, false},
     };
     for (const Row& row : rows) {
         BRVWorkflow workflow("Destinations");

@@ -202,7 +202,7 @@ TEST_F(StoreTest, StartBatchUsesTheStoresEnvironmentAndTellsItsStarter) {
     workflow.searchFolder = tree.mkdir("search");
     tree.write("search/a/x.png", "old");
     tree.write("dest/unmatched.txt", "taken");
-    workflow.destFolderList = {BRVDestFolder(corvella::url(tree.path("dest")))};
+    workflow.destFolderList = {{.destinationFolderUrl = corvella::url(tree.path("dest"))}};
     storeList({workflow});
     std::vector<std::string> failures;
     BRVStore store({.clock = testsupport::fixedNow,

@@ -134,8 +134,8 @@ class DetailViewTest : public QObject {
         const std::string id = uitest::addWorkflow(store, "W", tree.path("search"));
         if (!destFolder.isEmpty()) {
             store.updateWorkflow(id, [&](BRVWorkflow& workflow) {
-                workflow.destFolderList.emplace_back(
-                    corvella::url(tree.path(destFolder.toStdString())));
+                workflow.destFolderList.push_back(
+                    {.destinationFolderUrl = corvella::url(tree.path(destFolder.toStdString()))});
             });
         }
         BRVWorkflowDetailView view(store, id);
