@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "corvella/paths.h"
 #include "corvella/posix_support.h"
 #include "corvella/unique_fd.h"
 
@@ -99,16 +100,14 @@ class TempFileBeside {
     // Creates the file with `mode` (less the umask). Returns none and sets `error` on failure.
     static std::optional<TempFileBeside> create(const std::string& target, mode_t mode,
                                                 int& error) {
-        const std::size_t slash = target.rfind('/');
-        const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-        const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+        const std::string name(fileNameOf(target));
         thread_local std::mt19937_64 random{std::random_device{}()};
         constexpr int kAttempts = 100;
         for (int attempt = 0; attempt < kAttempts; ++attempt) {
             char suffix[17];
             std::snprintf(suffix, sizeof suffix, "%016llx",
                           static_cast<unsigned long long>(random()));
-            std::string path = folder + "." + name + "." + suffix + ".part";
+            std::string path = siblingPath(target, "." + name + "." + suffix + ".part");
             const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (fd >= 0) {
                 return TempFileBeside(std::move(path), fd);

@@ -9,6 +9,7 @@
 #include <zip.h>
 
 #include "corvella/fu_files.h"
+#include "corvella/paths.h"
 #include "corvella/posix_support.h"
 #include "corvella/unique_fd.h"
 
@@ -30,8 +31,7 @@ std::string zipErrorText(int code) {
 
 // `name` with " <number>" before the extension of its last component ("a/x.png" -> "a/x 2.png").
 std::string numberedName(const std::string& name, int number) {
-    const std::size_t slash = name.rfind('/');
-    const std::size_t componentStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t componentStart = name.size() - fileNameOf(name).size();
     std::size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot <= componentStart) {
         dot = name.size();

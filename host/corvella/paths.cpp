@@ -20,6 +20,16 @@ std::string_view parentOf(std::string_view path) {
     return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
 }
 
+std::string siblingPath(std::string_view path, std::string_view name) {
+    const std::string_view folder = parentOf(path);
+    std::string sibling(folder);
+    if (!folder.empty() && folder != "/") {
+        sibling += '/';
+    }
+    sibling += name;
+    return sibling;
+}
+
 std::string_view withoutTrailingSlashes(std::string_view path) {
     while (path.size() > 1 && path.back() == '/') {
         path.remove_suffix(1);

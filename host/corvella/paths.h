@@ -21,6 +21,12 @@ std::string_view fileNameOf(std::string_view path);
 //   parentOf("x.png") == ""
 std::string_view parentOf(std::string_view path);
 
+// The path of `name` in the folder that holds `path`.
+//   siblingPath("/a/b/x.png", ".x.png.part") == "/a/b/.x.png.part"
+//   siblingPath("/x.png", "y.png") == "/y.png"
+//   siblingPath("x.png", "y.png") == "y.png"
+std::string siblingPath(std::string_view path, std::string_view name);
+
 // The path without the slashes that end it; the root stays "/".
 //   withoutTrailingSlashes("/a/b//") == "/a/b"
 //   withoutTrailingSlashes("/") == "/"

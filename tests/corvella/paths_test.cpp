@@ -41,6 +41,23 @@ TEST(Paths, ParentOf) {
     }
 }
 
+TEST(Paths, SiblingPath) {
+    struct Case {
+        std::string_view path;
+        std::string_view name;
+        std::string_view expected;
+    };
+    for (const auto& [path, name, expected] : {
+             Case{"/a/b/x.png", ".x.png.part", "/a/b/.x.png.part"},
+             Case{"/x.png", "y.png", "/y.png"},
+             Case{"x.png", "y.png", "y.png"},
+             Case{"a/x.png", "y.png", "a/y.png"},
+         }) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(siblingPath(path, name), expected);
+    }
+}
+
 TEST(Paths, WithoutTrailingSlashes) {
     for (const auto& [path, expected] : {
              OneArgumentCase{"/a/b//", "/a/b"},
