@@ -37,6 +37,14 @@ TEST(PakkonZip, RepeatedSourcesOnceAndClashingNamesNumbered) {
     ASSERT_TRUE(Pakkon().zipFileList({first, first, second, third, first}, zipPath));
     EXPECT_EQ(Pakkon::listEntries(zipPath),
               (std::vector<std::string>{"x.png", "x 2.png", "x 3.png"}));
+
+    // The number goes before the extension of the last component only.
+    const std::string nestedZip = tree.path("nested.zip");
+    ASSERT_TRUE(Pakkon().zipEntries(
+        {{first, "a.d/x.png"}, {second, "a.d/x.png"}, {first, "a.d/noext"}, {second, "a.d/noext"}},
+        nestedZip));
+    EXPECT_EQ(Pakkon::listEntries(nestedZip),
+              (std::vector<std::string>{"a.d/x.png", "a.d/x 2.png", "a.d/noext", "a.d/noext 2"}));
 }
 
 TEST(PakkonZip, EntriesKeepTheirFolders) {
