@@ -1,5 +1,6 @@
 #include "engine/kz_brevand.h"
 
+#include <cerrno>
 #include <mutex>
 #include <set>
 #include <unordered_map>
@@ -15,6 +16,7 @@
 #include "corvella/fu_safety.h"
 #include "corvella/pakkon.h"
 #include "corvella/paths.h"
+#include "corvella/posix_support.h"
 #include "engine/batch_texts.h"
 #include "engine/name_index.h"
 #include "engine/ordered_work.h"
@@ -69,6 +71,9 @@ struct KZBrevand::Run {
     std::vector<std::string> usedFiles;
     // Dropped files of which a copy failed: the used-file policy leaves them where they are.
     std::set<std::string> incompleteFiles;
+    // For each dropped file, whether it could be read when the batch was planned; one that could
+    // not is a failure and is copied nowhere.
+    std::vector<bool> droppedReadable;
     // Folders made inside the backup folder so far, each made once.
     std::mutex backupFoldersMutex;
     std::unordered_set<std::string> backupFolders;
@@ -108,6 +113,8 @@ void KZBrevand::run(const std::vector<std::string>& foldersDragged) {
 
     if (preferences.zipBackup && preferences.backupOriginalFiles) {
         zipBackupFolder();
+    } else if (filesToZip_.empty()) {
+        removeEmptyBackupFolder();
     }
     applyUsedFilePolicy(run);
     removeEmptyDroppedFolders(foldersDragged);
@@ -167,6 +174,7 @@ void KZBrevand::makeBackupFolder() {
     corvella::MadePath made = corvella::fu_createNumberedFolder(
         searchFolder_ + "/" + settings_.preferences.backupFolderName + " " + compactStamp());
     backupPath_ = std::move(made.path);
+    backupFolderMade_ = made.result.ok();
     reportStatus(
         "", batch_texts::creatingBackupPhase(corvella::fu_getFileNameFromPath(backupPath_)), "");
     if (!made.result) {
@@ -199,8 +207,16 @@ void KZBrevand::planReplacements(Run& run) {
         const bool repeatedName = index.repeatsAnEarlierName(k);
         const std::optional<corvella::FileFacts> droppedFacts =
             corvella::fu_fileFacts(dropped, corvella::Links::followed);
-        const std::optional<corvella::FileIdentity> droppedIdentity =
-            droppedFacts ? std::optional(droppedFacts->identity) : std::nullopt;
+        const int lookError = errno;
+        run.droppedReadable.push_back(droppedFacts.has_value());
+        if (!droppedFacts) {
+            reportFailure("Could not read the dropped file " + dropped,
+                          corvella::systemFailure("cannot look at it", lookError));
+            run.incompleteFiles.insert(dropped);
+            run.replacementsOf.emplace_back(run.replacements.size(), run.replacements.size());
+            continue;
+        }
+        const corvella::FileIdentity droppedIdentity = droppedFacts->identity;
         std::vector<std::pair<std::string, std::int64_t>> matches;  // each with its size
         for (const std::size_t position : positions[k]) {
             const std::string& candidate = (*run.listing)[position];
@@ -210,7 +226,7 @@ void KZBrevand::planReplacements(Run& run) {
             }
         }
         const auto matchCount = static_cast<std::int64_t>(matches.size());
-        const bool live = droppedFacts && droppedFacts->size > kLiveProgressSize;
+        const bool live = droppedFacts->size > kLiveProgressSize;
         const std::size_t first = run.replacements.size();
         for (std::size_t j = 0; j < matches.size(); ++j) {
             Replacement& replacement = run.replacements.emplace_back();
@@ -250,7 +266,9 @@ void KZBrevand::replaceAll(Run& run) {
         const auto [first, end] = run.replacementsOf[k];
         const std::string name = corvella::fu_getFileNameFromPath(filesToReplace_[k]);
         if (first == end) {
-            copyToDestinationFolders(run, filesToReplace_[k], name);
+            if (run.droppedReadable[k]) {
+                copyToDestinationFolders(run, filesToReplace_[k], name);
+            }
             continue;
         }
         reportStatus("", batch_texts::replacingPhase(name),
@@ -367,6 +385,14 @@ void KZBrevand::copyToDestinationFolders(Run& run, const std::string& dropped,
     }
 }
 
+void KZBrevand::removeEmptyBackupFolder() {
+    // The folder this batch made holds nothing of the batch's; one that something else has put
+    // a file into stays, and that is no failure.
+    if (backupFolderMade_) {
+        static_cast<void>(corvella::fu_removeEmptyFolders(backupPath_));
+    }
+}
+
 void KZBrevand::zipBackupFolder() {
     reportStatus("", batch_texts::zippingPhase(static_cast<std::int64_t>(filesToZip_.size())), "");
     const std::string zipName =
@@ -378,9 +404,8 @@ void KZBrevand::zipBackupFolder() {
         entries.push_back({copy, relativeOrName(backupPath_, copy)});
     }
     if (entries.empty()) {
-        // Nothing was backed up: no archive to make, and the backup folder holds nothing of the
-        // batch's (a folder something else has put a file into stays, and that is no failure).
-        static_cast<void>(corvella::fu_removeEmptyFolders(backupPath_));
+        // Nothing was backed up: no archive to make.
+        removeEmptyBackupFolder();
         finishBatch();
         return;
     }

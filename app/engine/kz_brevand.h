@@ -19,9 +19,10 @@
 // folder once (through a process-wide cache), overwrites every same-named file in it with the
 // dropped file (after a backup copy when the workflow asks for one), copies the files that match
 // nothing into the destination folders, zips the backup when asked, then applies the used-file
-// policy and removes dropped folders left empty. Each failed file operation is told to the
-// environment's failure sink as one line and the run goes on; a failed copy never counts as a
-// replacement.
+// policy and removes dropped folders left empty (and the backup folder, when nothing was backed
+// up). Each failed file operation is told to the environment's failure sink as one line and the
+// run goes on; a failed copy never counts as a replacement. A dropped file that cannot be read is
+// such a failure, and is copied nowhere.
 class KZBrevand : public corvella::KZProgress {
   public:
     // `settings` is copied: later edits of the workflow do not reach the batch. The clock and the
@@ -86,6 +87,8 @@ class KZBrevand : public corvella::KZProgress {
     // Passes on one carried-out replacement's progress, failures and totals.
     void account(Run& run, const Replacement& replacement);
     void copyToDestinationFolders(Run& run, const std::string& dropped, const std::string& name);
+    // Removes the backup folder this batch made when nothing was backed up into it.
+    void removeEmptyBackupFolder();
     void zipBackupFolder();
     void applyUsedFilePolicy(const Run& run);
     void removeEmptyDroppedFolders(const std::vector<std::string>& foldersDragged);
@@ -99,6 +102,7 @@ class KZBrevand : public corvella::KZProgress {
     BatchEnvironment environment_;
     std::string searchFolder_;
     std::string backupPath_;
+    bool backupFolderMade_ = false;
     std::vector<std::string> filesToReplace_;
     std::vector<std::string> filesToZip_;
     std::int64_t n_ = 0;

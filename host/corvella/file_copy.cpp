@@ -100,14 +100,15 @@ class TempFileBeside {
     // Creates the file with `mode` (less the umask). Returns none and sets `error` on failure.
     static std::optional<TempFileBeside> create(const std::string& target, mode_t mode,
                                                 int& error) {
-        const std::string name(fileNameOf(target));
         thread_local std::mt19937_64 random{std::random_device{}()};
         constexpr int kAttempts = 100;
         for (int attempt = 0; attempt < kAttempts; ++attempt) {
-            char suffix[17];
-            std::snprintf(suffix, sizeof suffix, "%016llx",
+            // A short name of its own, so that a target whose name is near the file system's
+            // limit can still be replaced: ".brevand-<16 hex digits>.part".
+            char name[32];
+            std::snprintf(name, sizeof name, ".brevand-%016llx.part",
                           static_cast<unsigned long long>(random()));
-            std::string path = siblingPath(target, "." + name + "." + suffix + ".part");
+            std::string path = siblingPath(target, name);
             const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (fd >= 0) {
                 return TempFileBeside(std::move(path), fd);

@@ -70,7 +70,7 @@ struct FileFacts {
 enum class Links { notFollowed, followed };
 
 // The facts of the file at `path`, or of the file a link there leads to with Links::followed; none
-// when it cannot be reached.
+// when it cannot be reached (errno then tells why).
 std::optional<FileFacts> fu_fileFacts(const std::string& path, Links links = Links::notFollowed);
 
 // Writes every pending change of the file systems holding these paths to disk (each file system

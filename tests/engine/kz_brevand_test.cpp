@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "corvella/pakkon.h"
@@ -379,6 +381,27 @@ TEST_F(BatchTest, DroppedFileInsideTheSearchFolderNeverReplacesItself) {
     EXPECT_EQ(engine->totalCount(), 1);
 }
 
+// A dropped link to a match is that match: it is not copied over itself, so it keeps its inode
+// and the other names it has.
+TEST_F(BatchTest, DroppedLinkToAMatchNeverReplacesIt) {
+    const std::string match = tree.write("search/a/x.png", "new");
+    fs::create_hard_link(match, tree.mkdir("search/c") + "/other-name.png");
+    tree.write("search/b/x.png", "old");
+    const std::string link = tree.path("drop/x.png");
+    fs::create_symlink(match, link);
+    struct stat before {};
+    ASSERT_EQ(stat(match.c_str(), &before), 0);
+    runBatch({link});
+
+    struct stat after {};
+    ASSERT_EQ(stat(match.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(tree.read("search/b/x.png"), "new");
+    EXPECT_EQ(engine->f(), 1);
+    EXPECT_TRUE(failures.empty());
+}
+
 TEST_F(BatchTest, EarlierBackupFoldersAreNotMatched) {
     tree.write("search/Backup Files 20200101-000000/a/x.png", "kept backup");
     tree.write("search/Backup Files old/x.png", "kept too");
@@ -394,9 +417,10 @@ TEST_F(BatchTest, EarlierBackupFoldersAreNotMatched) {
 
 TEST_F(BatchTest, FailedReplacementIsNotCountedAndKeepsTheTarget) {
     tree.write("search/a/x.png", "original");
-    // A dropped path that is gone by the time the batch runs.
-    const std::string vanished = tree.path("drop/x.png");
-    const auto delegate = runBatch({vanished});
+    // A dropped pipe: it can be looked at, but nothing can be copied from it.
+    const std::string pipe = tree.path("drop/x.png");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const auto delegate = runBatch({pipe});
 
     EXPECT_EQ(tree.read("search/a/x.png"), "original");
     EXPECT_EQ(engine->f(), 1);
@@ -405,6 +429,80 @@ TEST_F(BatchTest, FailedReplacementIsNotCountedAndKeepsTheTarget) {
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_TRUE(failures[0].starts_with("Could not replace " + tree.path("search/a/x.png") + ": "))
         << failures[0];
+}
+
+// A dropped path that is gone by the time the batch runs is a failure, and nothing is made for
+// it: no copy, no backup folder.
+TEST_F(BatchTest, MissingDroppedFileIsAFailureAndCopiedNowhere) {
+    workflow.preferences.backupOriginalFiles = true;
+    tree.write("search/a/x.png", "original");
+    workflow.destFolderList = {{.destinationFolderUrl = corvella::url(tree.mkdir("dest"))}};
+    const std::string vanished = tree.path("drop/x.png");
+    const std::string unmatched = tree.path("drop/unmatched.txt");
+    const auto delegate = runBatch({vanished, unmatched});
+
+    EXPECT_EQ(tree.read("search/a/x.png"), "original");
+    EXPECT_FALSE(tree.exists("dest/unmatched.txt"));
+    EXPECT_TRUE(searchEntriesStartingWith("Backup Files").empty());
+    EXPECT_EQ(engine->f(), 0);
+    EXPECT_EQ(engine->failures(), 2);
+    EXPECT_EQ(failures,
+              (std::vector<std::string>{"Could not read the dropped file " + vanished +
+                                            ": cannot look at it: No such file or directory",
+                                        "Could not read the dropped file " + unmatched +
+                                            ": cannot look at it: No such file or directory"}));
+    EXPECT_EQ(delegate->reports().back().totalCount, 0);
+}
+
+// A batch that backs nothing up leaves no backup folder behind.
+TEST_F(BatchTest, NothingBackedUpLeavesNoBackupFolder) {
+    workflow.preferences.backupOriginalFiles = true;
+    tree.write("search/a/other.png", "other");
+    tree.write("search/Backup Files 20261216-140102-2/kept.png", "not this batch's");
+    runBatch({tree.write("drop/x.png", "new")});
+    EXPECT_EQ(searchEntriesStartingWith("Backup Files"),
+              std::vector<std::string>{"Backup Files 20261216-140102-2"});
+    EXPECT_TRUE(failures.empty());
+}
+
+// A name near the file system's limit of 255 bytes is replaced, backed up and copied to a
+// destination folder like any other.
+TEST_F(BatchTest, NamesNearTheLengthLimitAreReplacedBackedUpAndCopied) {
+    workflow.preferences.backupOriginalFiles = true;
+    workflow.destFolderList = {{.destinationFolderUrl = corvella::url(tree.mkdir("dest"))}};
+    const std::string matched = std::string(246, 'm') + ".png";
+    const std::string unmatched = std::string(246, 'u') + ".png";
+    tree.write("search/a/" + matched, "original");
+    runBatch({tree.write("drop/" + matched, "new"), tree.write("drop/" + unmatched, "copy")});
+
+    EXPECT_EQ(tree.read("search/a/" + matched), "new");
+    EXPECT_EQ(tree.read("search/Backup Files 20261216-140102/a/" + matched), "original");
+    EXPECT_EQ(tree.read("dest/" + unmatched), "copy");
+    EXPECT_TRUE(failures.empty()) << failures.front();
+}
+
+// One match whose replacement fails keeps the dropped file from the policy, even though another
+// match was replaced.
+TEST_F(BatchTest, PolicyLeavesAFileAloneWhenOneOfItsReplacementsFailed) {
+    tree.write("search/a/x.png", "old a");
+    tree.write("search/b/x.png", "old b");
+    // A first batch leaves the listing in the cache; then b/x.png becomes a folder holding a
+    // file, which no copy may replace, while the cached listing still names it.
+    runBatch({tree.write("drop/unrelated.txt")});
+    fs::remove(tree.path("search/b/x.png"));
+    tree.write("search/b/x.png/inside.txt", "kept");
+    workflow.preferences.usedFilePolicy = BRVWorkflow::UsedFilePolicy::deleteFile;
+    const std::string dropped = tree.write("drop/x.png", "new");
+    failures.clear();
+    runBatch({dropped});
+
+    EXPECT_EQ(tree.read("search/a/x.png"), "new");
+    EXPECT_EQ(tree.read("search/b/x.png/inside.txt"), "kept");
+    EXPECT_EQ(engine->totalCount(), 1);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(failures[0].starts_with("Could not replace " + tree.path("search/b/x.png") + ": "))
+        << failures[0];
+    EXPECT_EQ(tree.read("drop/x.png"), "new");
 }
 
 TEST_F(BatchTest, PolicyLeavesAFileAloneWhenOneOfItsCopiesFailed) {
