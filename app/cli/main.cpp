@@ -40,7 +40,8 @@ const char* const usage =
     "  --hidden              also search hidden folders\n"
     "\n"
     "Exit status: 0 done, 1 a file operation of replace or run failed (each one is printed),\n"
-    "2 a usage error, a missing search folder or an unknown workflow.\n";
+    "2 a usage error, a missing search folder, an unknown workflow, or a dropped folder that is\n"
+    "the search folder or holds it (refused before anything changes).\n";
 
 }  // namespace
 

@@ -34,6 +34,10 @@ int runReplaceCommand(const std::vector<std::string>& arguments) {
 
     BRVWorkflow workflow("brevand-cli");
     parsed.options.applyTo(workflow);
+    if (const std::optional<std::string> refusal = workflow.dropRefusal(parsed.words)) {
+        std::fprintf(stderr, "brevand-cli replace: %s\n", refusal->c_str());
+        return 2;
+    }
     const DroppedPaths dropped = collectDroppedPaths(parsed.words);
     const auto reporter = std::make_shared<ConsoleReporter>();
     KZBrevand batch(corvella::KZId::newId(), workflow, dropped.files, consoleEnvironment(reporter));

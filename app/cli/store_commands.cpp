@@ -139,9 +139,13 @@ int runRunCommand(const std::vector<std::string>& arguments) {
         return usageError("run", lookup.error);
     }
     const std::string id = lookup.workflow->id;
+    const std::vector<std::string> paths(arguments.begin() + 1, arguments.end());
+    if (const std::optional<std::string> refusal = lookup.workflow->dropRefusal(paths)) {
+        return usageError("run", *refusal);
+    }
     std::vector<corvella::FileUrl> urls;
-    for (auto path = arguments.begin() + 1; path != arguments.end(); ++path) {
-        urls.push_back(corvella::url(*path));
+    for (const std::string& path : paths) {
+        urls.push_back(corvella::url(path));
     }
 
     store.setReportListener(reporter);

@@ -97,6 +97,15 @@ corvella::FUListCached& KZBrevand::sharedFileListCache() {
 
 void KZBrevand::run(const std::vector<std::string>& foldersDragged) {
     const auto& preferences = settings_.preferences;
+    if (const std::optional<std::string> refusal = settings_.dropRefusal(foldersDragged)) {
+        // Starters refuse such a drop first; a batch never carries one out.
+        reportFailure("Refused the drop", corvella::FileResult::failure(*refusal));
+        reportFinished();
+        if (delegate) {
+            delegate->notifyTotals(batchId_, 0, 0);
+        }
+        return;
+    }
     searchPhase_ = batch_texts::seekingPhase(corvella::fu_getFileNameFromPath(searchFolder_));
     reportStatus(batchId_, searchPhase_, "");
 
@@ -445,7 +454,9 @@ void KZBrevand::applyUsedFilePolicy(const Run& run) {
     }
     std::set<std::string> handled;
     for (const std::string& path : run.usedFiles) {
-        if (run.incompleteFiles.contains(path) || !handled.insert(path).second) {
+        // A file dropped from inside the search tree fixes its namesakes and stays where it is.
+        if (run.incompleteFiles.contains(path) || !handled.insert(path).second ||
+            corvella::fu_liesWithin(path, searchFolder_)) {
             continue;
         }
         const FileUrl file = FileUrl::fromPath(path);
@@ -478,9 +489,12 @@ void KZBrevand::applyUsedFilePolicy(const Run& run) {
 }
 
 void KZBrevand::removeEmptyDroppedFolders(const std::vector<std::string>& foldersDragged) {
-    // A folder that still holds a file anywhere below it stays; that is no failure.
+    // A folder that still holds a file anywhere below it stays, and so does any folder of the
+    // search tree; that is no failure.
     for (const std::string& folder : foldersDragged) {
-        static_cast<void>(corvella::fu_removeEmptyFolders(folder));
+        if (!corvella::fu_liesWithin(folder, searchFolder_)) {
+            static_cast<void>(corvella::fu_removeEmptyFolders(folder));
+        }
     }
 }
 

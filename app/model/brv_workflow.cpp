@@ -7,6 +7,7 @@
 
 #include "corvella/fu_files.h"
 #include "corvella/fu_list.h"
+#include "corvella/fu_safety.h"
 #include "corvella/json.h"
 #include "corvella/kz_id.h"
 #include "corvella/watch_folder_json.h"
@@ -161,6 +162,19 @@ bool BRVWorkflow::destFoldersValid() const {
 
 bool BRVWorkflow::searchFolderExists() const {
     return !searchFolder.empty() && corvella::fu_fileExists(searchFolder);
+}
+
+std::optional<std::string> BRVWorkflow::dropRefusal(
+    const std::vector<std::string>& droppedPaths) const {
+    if (searchFolder.empty()) {
+        return std::nullopt;
+    }
+    for (const std::string& dropped : droppedPaths) {
+        if (corvella::fu_liesWithin(searchFolder, dropped)) {
+            return "The dropped folder " + dropped + " is the search folder or holds it";
+        }
+    }
+    return std::nullopt;
 }
 
 bool BRVWorkflow::searchFolderIsFolder() const {

@@ -130,6 +130,12 @@ class BRVWorkflow : public vistrel::KZLeftSideItemable {
     // True when a search folder is set and a folder is at its path: the rule for the warning
     // mark of the workflow and of its search folder.
     bool searchFolderIsFolder() const;
+    // Why a drop of `droppedPaths` on this workflow is refused before anything changes, when it
+    // is: a dropped folder is the search folder or holds it (its files would overwrite each
+    // other, and the used-file policy could take them all). None when the drop may go ahead.
+    //   dropRefusal({"/srv"}) for a search folder "/srv/site" ==
+    //       "The dropped folder /srv is the search folder or holds it"
+    std::optional<std::string> dropRefusal(const std::vector<std::string>& droppedPaths) const;
     // True when the workflow shows its warning mark: a destination folder is missing, or the
     // search folder is not a folder.
     bool needsAttention() const { return !destFoldersValid() || !searchFolderIsFolder(); }

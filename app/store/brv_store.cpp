@@ -282,6 +282,10 @@ void BRVStore::runBatch(const BatchRequest& request, const DroppedPaths& dropped
     if (workflow == nullptr) {
         return;
     }
+    if (const std::optional<std::string> refusal = workflow->dropRefusal(dropped.folders)) {
+        corvella::KZAlert::ok("Warning", *refusal);
+        return;
+    }
     auto engine =
         std::make_shared<KZBrevand>(request.batchId.empty() ? workflow->id : request.batchId,
                                     *workflow, dropped.files, environment_);

@@ -83,8 +83,9 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     // Any thread. The one way a batch starts, whoever starts it (a drop on the detail view or on
     // a row, a watch-folder arrival, brevand-cli run): the dropped folders are expanded off the
     // main thread; then, on the main thread, one batch of the workflow starts on a background
-    // thread (none when no workflow has the id by then), its reports changing that workflow as
-    // delegateForWorkflow's do, and `started` is called.
+    // thread, its reports changing that workflow as delegateForWorkflow's do, and `started` is
+    // called. None starts when no workflow has the id by then, nor when the workflow refuses the
+    // drop (BRVWorkflow::dropRefusal): then the alert "Warning" says why.
     //   store.startBatch({.workflowId = id, .urls = {corvella::url("/drop/x.png")}});
     void startBatch(BatchRequest request);
     // Any thread. The watch-folder handler: prints "watchFolderNewFile: <name>" and starts a

@@ -1,6 +1,7 @@
 #include "corvella/fu_safety.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
@@ -11,6 +12,7 @@
 
 #include "corvella/dir_reader.h"
 #include "corvella/fu_files.h"
+#include "corvella/paths.h"
 #include "corvella/posix_support.h"
 #include "corvella/unique_fd.h"
 
@@ -136,6 +138,19 @@ FileResult fu_keepFileAs(const std::string& srcPath, const std::string& dstPath,
         return FileResult::success();
     }
     return fu_copyFileWithProgress(srcPath, dstPath, IfTargetExists::replace, callback);
+}
+
+bool fu_liesWithin(const std::string& path, const std::string& folder) {
+    std::error_code error;
+    const std::string resolvedPath = std::filesystem::canonical(path, error).string();
+    if (error) {
+        return false;
+    }
+    const std::string resolvedFolder = std::filesystem::canonical(folder, error).string();
+    if (error) {
+        return false;
+    }
+    return resolvedPath == resolvedFolder || relativePathIn(resolvedFolder, resolvedPath);
 }
 
 std::optional<FileFacts> fu_fileFacts(const std::string& path, Links links) {

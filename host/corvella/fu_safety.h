@@ -73,6 +73,11 @@ enum class Links { notFollowed, followed };
 // when it cannot be reached (errno then tells why).
 std::optional<FileFacts> fu_fileFacts(const std::string& path, Links links = Links::notFollowed);
 
+// True when `path` is `folder` or lies anywhere below it, once both are resolved (links and
+// relative forms followed); false when either cannot be resolved.
+//   fu_liesWithin("/s/a/x.png", "/s") == true, and so is fu_liesWithin("/s", "/s")
+bool fu_liesWithin(const std::string& path, const std::string& folder);
+
 // Writes every pending change of the file systems holding these paths to disk (each file system
 // once), so that what was copied there survives a crash before its sources are removed.
 FileResult fu_syncFileSystems(const std::vector<std::string>& paths);

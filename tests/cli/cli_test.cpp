@@ -75,6 +75,33 @@ TEST_F(CliTest, AFailedFileOperationEndsWithStatusOne) {
     }
 }
 
+TEST_F(CliTest, DroppingTheSearchFolderOrAFolderHoldingItIsRefused) {
+    tree.write("search/a/x.png", "a");
+    tree.write("search/b/x.png", "b");
+    const Result added = cli({"add", "Site", "--search", "search", "--policy", "delete"});
+    ASSERT_EQ(added.status, 0) << added.err;
+    const struct {
+        QStringList arguments;
+        std::string error;
+    } cases[] = {
+        {{"replace", "--search", "search", "--policy", "delete", "search"},
+         "brevand-cli replace: The dropped folder search is the search folder or holds it\n"},
+        {{"replace", "--search", "search/", "--policy", "delete", "."},
+         "brevand-cli replace: The dropped folder . is the search folder or holds it\n"},
+        {{"run", "Site", tree.path().c_str()},
+         "brevand-cli run: The dropped folder " + tree.path() +
+             " is the search folder or holds it\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Result result = cli(c.arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, c.error);
+        EXPECT_EQ(tree.read("search/a/x.png"), "a");
+        EXPECT_EQ(tree.read("search/b/x.png"), "b");
+    }
+}
+
 TEST_F(CliTest, UsageErrorsEndWithStatusTwo) {
     tree.mkdir("search");
     const QStringList cases[] = {

@@ -402,6 +402,40 @@ TEST_F(BatchTest, DroppedLinkToAMatchNeverReplacesIt) {
     EXPECT_TRUE(failures.empty());
 }
 
+// A file dropped from inside the search tree fixes its namesakes and stays, whatever the policy;
+// a dropped folder of the search tree is never removed.
+TEST_F(BatchTest, DroppedFromInsideTheSearchTreeStays) {
+    workflow.preferences.usedFilePolicy = BRVWorkflow::UsedFilePolicy::deleteFile;
+    const std::string fixed = tree.write("search/a/x.png", "fixed");
+    tree.write("search/b/x.png", "broken");
+    tree.write("search/pack/y.png", "fixed y");
+    tree.mkdir("search/pack/empty");
+    tree.write("search/c/y.png", "broken y");
+    runBatch({fixed, tree.path("search/pack")});
+
+    EXPECT_EQ(tree.read("search/a/x.png"), "fixed");
+    EXPECT_EQ(tree.read("search/b/x.png"), "fixed");
+    EXPECT_EQ(tree.read("search/pack/y.png"), "fixed y");
+    EXPECT_EQ(tree.read("search/c/y.png"), "fixed y");
+    EXPECT_TRUE(fs::is_directory(tree.path("search/pack/empty")));
+    EXPECT_TRUE(failures.empty());
+}
+
+// Even handed to it, a batch refuses the search folder itself as a dropped folder.
+TEST_F(BatchTest, TheSearchFolderDroppedIsRefused) {
+    workflow.preferences.usedFilePolicy = BRVWorkflow::UsedFilePolicy::deleteFile;
+    tree.write("search/a/x.png", "a");
+    tree.write("search/b/x.png", "b");
+    const auto delegate = runBatch({tree.path("search")});
+
+    EXPECT_EQ(tree.read("search/a/x.png"), "a");
+    EXPECT_EQ(tree.read("search/b/x.png"), "b");
+    EXPECT_EQ(failures,
+              std::vector<std::string>{"Refused the drop: The dropped folder " +
+                                       tree.path("search") + " is the search folder or holds it"});
+    EXPECT_EQ(delegate->reports().back().totalCount, 0);
+}
+
 TEST_F(BatchTest, EarlierBackupFoldersAreNotMatched) {
     tree.write("search/Backup Files 20200101-000000/a/x.png", "kept backup");
     tree.write("search/Backup Files old/x.png", "kept too");

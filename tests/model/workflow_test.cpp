@@ -1,4 +1,6 @@
 // The workflow record: creation values, copies, policies, list-item answers, picture store.
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,71 @@ TEST(Workflow, DestFoldersValid) {
         workflow.destFolderList = row.folders;
         EXPECT_EQ(workflow.destFoldersValid(), row.valid) << row.description;
     }
+}
+
+TEST(Workflow, SearchFolderRules) {
+    testsupport::TempTree tree;
+    tree.mkdir("folder");
+    tree.write("plain.txt");
+    std::filesystem::create_directory_symlink(tree.path("folder"), tree.path("link"));
+    const struct {
+        const char* description;
+        std::string searchFolder;
+        bool exists;
+        bool isFolder;
+    } rows[] = {
+        {"none set (never the working folder)", "", false, false},
+        {"a folder", tree.path("folder"), true, true},
+        {"a link to a folder", tree.path("link"), true, true},
+        {"a plain file", tree.path("plain.txt"), true, false},
+        {"nothing there", tree.path("missing"), false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.description);
+        BRVWorkflow workflow("Search");
+        workflow.searchFolder = row.searchFolder;
+        EXPECT_EQ(workflow.searchFolderExists(), row.exists);
+        EXPECT_EQ(workflow.searchFolderIsFolder(), row.isFolder);
+        EXPECT_EQ(workflow.needsAttention(), !row.isFolder);
+    }
+}
+
+// A drop that would pour the search tree into itself is refused before anything changes.
+TEST(Workflow, DropRefusal) {
+    testsupport::TempTree tree;
+    const std::string site = tree.mkdir("srv/site");
+    tree.mkdir("srv/other");
+    tree.write("srv/site/a/x.png");
+    std::filesystem::create_directory_symlink(tree.path("srv"), tree.path("link"));
+    BRVWorkflow workflow("Site");
+    workflow.searchFolder = site;
+    const auto refused = [](const std::string& folder) {
+        return std::optional<std::string>("The dropped folder " + folder +
+                                          " is the search folder or holds it");
+    };
+    const struct {
+        const char* description;
+        std::vector<std::string> dropped;
+        std::optional<std::string> refusal;
+    } rows[] = {
+        {"the search folder", {site}, refused(site)},
+        {"a folder holding it", {tree.path("srv")}, refused(tree.path("srv"))},
+        {"a link to a folder holding it", {tree.path("link")}, refused(tree.path("link"))},
+        {"the search folder written another way",
+         {tree.path("srv/other/../site/")},
+         refused(tree.path("srv/other/../site/"))},
+        {"among other drops", {tree.path("srv/other"), site}, refused(site)},
+        {"a folder inside it", {tree.path("srv/site/a")}, std::nullopt},
+        {"a file inside it", {tree.path("srv/site/a/x.png")}, std::nullopt},
+        {"a sibling", {tree.path("srv/other")}, std::nullopt},
+        {"a missing path", {tree.path("gone")}, std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.description);
+        EXPECT_EQ(workflow.dropRefusal(row.dropped), row.refusal);
+    }
+    workflow.searchFolder.clear();
+    EXPECT_EQ(workflow.dropRefusal({tree.path("srv")}), std::nullopt);
 }
 
 }  // namespace

@@ -98,6 +98,27 @@ class DetailViewTest : public QObject {
         QVERIFY(!store.workflow(id)->performing.performing);
     }
 
+    void dropOfTheSearchFolderAlertsAndChangesNothing() {
+        testsupport::TempTree tree;
+        tree.write("search/a/x.png", "a");
+        tree.write("search/b/x.png", "b");
+        BRVStore store;
+        const std::string id = uitest::addWorkflow(store, "Site", tree.path("search"));
+        BRVWorkflowDetailView view(store, id);
+        view.show();
+
+        const AlertRecorder recorder;
+        uitest::dropPaths(view.dropArea(), {tree.path("search")});
+        QTRY_COMPARE(recorder.alerts.size(), std::size_t{1});
+        QCOMPARE(recorder.alerts.front().first, std::string("Warning"));
+        QCOMPARE(recorder.alerts.front().second,
+                 "The dropped folder " + tree.path("search") + " is the search folder or holds it");
+        QVERIFY(view.brevand() == nullptr);
+        QVERIFY(!store.workflow(id)->performing.performing);
+        QCOMPARE(tree.read("search/a/x.png"), std::string("a"));
+        QCOMPARE(tree.read("search/b/x.png"), std::string("b"));
+    }
+
     void disabledWorkflowOffersNoDropTarget() {
         BRVStore store;
         const std::string id = uitest::addWorkflow(store, "Missing", "/nonexistent/brevand/x");
