@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include "engine/batch_texts.h"
+
 namespace {
 
 constexpr int barWidth = 40;
@@ -17,12 +19,15 @@ ConsoleReporter::ConsoleReporter(std::FILE* statusOut, std::FILE* progressOut)
       showBar_(isatty(fileno(progressOut)) != 0) {}
 
 std::string ConsoleReporter::statusLine(const std::string& phase, const std::string& subPhase) {
+    // The phase's line break joins its two parts; any other control character is a name's.
     std::string line = phase;
-    std::replace(line.begin(), line.end(), '\n', ' ');
+    if (const std::size_t lineBreak = line.find('\n'); lineBreak != std::string::npos) {
+        line[lineBreak] = ' ';
+    }
     if (!subPhase.empty()) {
         line += line.empty() ? subPhase : " " + subPhase;
     }
-    return line;
+    return batch_texts::printable(line);
 }
 
 void ConsoleReporter::notifyStatus(const std::string&, const std::string& phase,
@@ -44,7 +49,7 @@ void ConsoleReporter::notifyStatus(const std::string&, const std::string& phase,
 void ConsoleReporter::reportFailure(const std::string& line) {
     const std::lock_guard lock(mutex_);
     clearBar();
-    std::fprintf(statusOut_, "%s\n", line.c_str());
+    std::fprintf(statusOut_, "%s\n", batch_texts::printable(line).c_str());
     std::fflush(statusOut_);
 }
 

@@ -28,7 +28,10 @@ class ConsoleReporter : public KZBrevandDelegate {
     // Prints one failure line (given without its line break) among the status lines.
     void reportFailure(const std::string& line);
 
-    // The status line for a phase and sub-phase; empty when both are empty.
+    // The status line for a phase and sub-phase, control characters of names escaped; empty when
+    // both are empty.
+    //   statusLine("Replacing:\nx.png", "[1 of 1, 2 copies]") == "Replacing: x.png [1 of 1, 2
+    //   copies]"
     static std::string statusLine(const std::string& phase, const std::string& subPhase);
 
   private:

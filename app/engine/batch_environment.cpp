@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <mutex>
 
+#include "engine/batch_texts.h"
+
 void BatchEnvironment::printFailureLine(const std::string& line) {
     static std::mutex outputMutex;
-    const std::string text = line + "\n";
+    const std::string text = batch_texts::printable(line) + "\n";
     const std::lock_guard lock(outputMutex);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);

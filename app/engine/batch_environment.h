@@ -16,7 +16,7 @@ struct BatchEnvironment {
     // "Could not replace /s/a/x.png: cannot open \"/s/a/x.png\": Permission denied".
     std::function<void(const std::string&)> failureSink = printFailureLine;
 
-    // The default sink: writes `line` and a line break to standard output. Lines of batches
-    // running at the same time never mix.
+    // The default sink: writes `line`, control characters escaped, and a line break to standard
+    // output. Lines of batches running at the same time never mix.
     static void printFailureLine(const std::string& line);
 };

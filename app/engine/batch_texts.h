@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The texts a batch reports, and where a copy's progress lies in the batch's bar.
 namespace batch_texts {
@@ -18,6 +19,12 @@ std::string replacingSubPhase(std::int64_t position, std::int64_t dropped, std::
 std::string zippingPhase(std::int64_t fileCount);
 // "Done:\nReplaced <matched> files of <dropped>"
 std::string donePhase(std::int64_t matched, std::int64_t dropped);
+
+// `text` fit for one line of output: each control character (a name may hold any) written as an
+// escape, so one line is never read as two.
+//   printable("a\nb.png") == "a\\nb.png"
+//   printable("\x1b[2J") == "\\x1b[2J"
+std::string printable(std::string_view text);
 
 // Where the copies of one match lie in the batch's progress bar: file `fileCounter` of `n`
 // dropped files, match `copyCounter` of `matchCount`, with or without a backup copy before each

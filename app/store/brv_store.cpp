@@ -7,6 +7,7 @@
 #include "corvella/dates.h"
 #include "corvella/fu_files.h"
 #include "corvella/fu_safety.h"
+#include "engine/batch_texts.h"
 #include "engine/dropped_paths.h"
 #include "engine/kz_brevand.h"
 #include "model/settings_list.h"
@@ -49,7 +50,8 @@ struct BRVStore::Link {
 
     static void reportNewFile(const std::shared_ptr<Link>& link, const std::string& settingsId,
                               const corvella::FileUrl& url) {
-        const std::string line = "watchFolderNewFile: " + url.lastPathComponent() + "\n";
+        const std::string line =
+            "watchFolderNewFile: " + batch_texts::printable(url.lastPathComponent()) + "\n";
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fflush(stdout);
         requestBatch(link, {.workflowId = settingsId, .urls = {url}});

@@ -14,6 +14,9 @@ TEST(ConsoleReporter, StatusLineJoinsPhaseAndSubPhase) {
     EXPECT_EQ(ConsoleReporter::statusLine("Done:\nReplaced 2 files of 1", ""),
               "Done: Replaced 2 files of 1");
     EXPECT_EQ(ConsoleReporter::statusLine("", ""), "");
+    // A name's own control characters never break the line.
+    EXPECT_EQ(ConsoleReporter::statusLine("Replacing:\nbad\nname\x1b.png", ""),
+              "Replacing: bad\\nname\\x1b.png");
 }
 
 // What was written to `file` from its start.
@@ -38,13 +41,13 @@ TEST(ConsoleReporter, StatusesOnceEachWithFailuresAmongThemAndNoBarOffATerminal)
     reporter->notifyProgress("b", 0.5);
     reporter->notifyStatus("b", "Seeking Folder:\nsearch structure...", "");
     reporter->notifyStatus("", "", "");
-    environment.failureSink("Could not replace /s/x.png: Permission denied");
+    environment.failureSink("Could not replace /s/x\ny.png: Permission denied");
     reporter->notifyStatus("", "Done:\nReplaced 1 files of 1", "");
     reporter->notifyFinished("b");
 
     EXPECT_EQ(contentsOf(status.get()),
               "Seeking Folder: search structure...\n"
-              "Could not replace /s/x.png: Permission denied\n"
+              "Could not replace /s/x\\ny.png: Permission denied\n"
               "Done: Replaced 1 files of 1\n");
     EXPECT_EQ(contentsOf(progress.get()), "");
 }

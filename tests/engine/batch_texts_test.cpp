@@ -42,4 +42,21 @@ TEST(BatchTexts, PhasesAndSubPhases) {
     EXPECT_EQ(batch_texts::donePhase(3, 2), "Done:\nReplaced 3 files of 2");
 }
 
+TEST(BatchTexts, PrintableEscapesEveryControlCharacter) {
+    const struct {
+        std::string text;
+        std::string line;
+    } cases[] = {
+        {"plain name.png", "plain name.png"},
+        {"a\nb.png", "a\\nb.png"},
+        {"tab\tcr\r", "tab\\tcr\\r"},
+        {"\x1b[2J\x7f", "\\x1b[2J\\x7f"},
+        {std::string("nul\0end", 7), "nul\\x00end"},
+        {"caf\xC3\xA9 back\\slash", "caf\xC3\xA9 back\\slash"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(batch_texts::printable(c.text), c.line) << c.line;
+    }
+}
+
 }  // namespace
