@@ -5,6 +5,7 @@
 
 #include "cli/batch_outcome.h"
 #include "cli/console_reporter.h"
+#include "cli/usage_error.h"
 #include "cli/workflow_options.h"
 #include "corvella/fu_list.h"
 #include "corvella/kz_id.h"
@@ -14,29 +15,23 @@
 int runReplaceCommand(const std::vector<std::string>& arguments) {
     const ParseResult result = parseWorkflowArguments(arguments);
     if (!result.parsed) {
-        std::fprintf(stderr, "brevand-cli replace: %s\n", result.error.c_str());
-        return 2;
+        return usageError("replace", result.error);
     }
     const ParsedArguments& parsed = *result.parsed;
     if (!parsed.options.searchFolder) {
-        std::fprintf(stderr, "brevand-cli replace: --search DIR is required\n");
-        return 2;
+        return usageError("replace", "--search DIR is required");
     }
     if (!corvella::FUList::isFolder(*parsed.options.searchFolder)) {
-        std::fprintf(stderr, "brevand-cli replace: search folder not found: %s\n",
-                     parsed.options.searchFolder->c_str());
-        return 2;
+        return usageError("replace", "search folder not found: " + *parsed.options.searchFolder);
     }
     if (parsed.words.empty()) {
-        std::fprintf(stderr, "brevand-cli replace: no file or folder to apply was given\n");
-        return 2;
+        return usageError("replace", "no file or folder to apply was given");
     }
 
     BRVWorkflow workflow("brevand-cli");
     parsed.options.applyTo(workflow);
     if (const std::optional<std::string> refusal = workflow.dropRefusal(parsed.words)) {
-        std::fprintf(stderr, "brevand-cli replace: %s\n", refusal->c_str());
-        return 2;
+        return usageError("replace", *refusal);
     }
     const DroppedPaths dropped = collectDroppedPaths(parsed.words);
     const auto reporter = std::make_shared<ConsoleReporter>();

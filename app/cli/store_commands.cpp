@@ -11,17 +11,13 @@
 
 #include "cli/batch_outcome.h"
 #include "cli/console_reporter.h"
+#include "cli/usage_error.h"
 #include "cli/workflow_options.h"
 #include "corvella/fu_files.h"
 #include "corvella/fu_list.h"
 #include "store/brv_store.h"
 
 namespace {
-
-int usageError(const std::string& command, const std::string& message) {
-    std::fprintf(stderr, "brevand-cli %s: %s\n", command.c_str(), message.c_str());
-    return 2;
-}
 
 // The workflow whose id is `key`, else the only one named `key`; an error text otherwise.
 struct Lookup {

@@ -116,6 +116,9 @@ TEST_F(CliTest, UsageErrorsEndWithStatusTwo) {
         EXPECT_EQ(result.status, 2) << arguments.join(' ').toStdString();
         EXPECT_FALSE(result.err.empty());
     }
+    // A path's control characters are written escaped: the message stays one line.
+    EXPECT_EQ(cli({"replace", "--search", "miss\ning", "x.png"}).err,
+              "brevand-cli replace: search folder not found: " + tree.path() + "/miss\\ning\n");
     const Result help = cli({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Usage:"), std::string::npos);
