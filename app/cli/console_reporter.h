@@ -30,8 +30,7 @@ class ConsoleReporter : public KZBrevandDelegate {
 
     // The status line for a phase and sub-phase, control characters of names escaped; empty when
     // both are empty.
-    //   statusLine("Replacing:\nx.png", "[1 of 1, 2 copies]") == "Replacing: x.png [1 of 1, 2
-    //   copies]"
+    //   statusLine("Replacing:\nx.png", "[1 of 2]") == "Replacing: x.png [1 of 2]"
     static std::string statusLine(const std::string& phase, const std::string& subPhase);
 
   private:

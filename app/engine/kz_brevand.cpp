@@ -100,10 +100,7 @@ void KZBrevand::run(const std::vector<std::string>& foldersDragged) {
     if (const std::optional<std::string> refusal = settings_.dropRefusal(foldersDragged)) {
         // Starters refuse such a drop first; a batch never carries one out.
         reportFailure("Refused the drop", corvella::FileResult::failure(*refusal));
-        reportFinished();
-        if (delegate) {
-            delegate->notifyTotals(batchId_, 0, 0);
-        }
+        endRun();
         return;
     }
     searchPhase_ = batch_texts::seekingPhase(corvella::fu_getFileNameFromPath(searchFolder_));
@@ -127,6 +124,10 @@ void KZBrevand::run(const std::vector<std::string>& foldersDragged) {
     }
     applyUsedFilePolicy(run);
     removeEmptyDroppedFolders(foldersDragged);
+    endRun();
+}
+
+void KZBrevand::endRun() {
     finishBatch();
     if (delegate) {
         delegate->notifyTotals(batchId_, totalCount_, totalSize_);

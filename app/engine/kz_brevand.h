@@ -93,6 +93,8 @@ class KZBrevand : public corvella::KZProgress {
     void applyUsedFilePolicy(const Run& run);
     void removeEmptyDroppedFolders(const std::vector<std::string>& foldersDragged);
     void finishBatch();
+    // The last reports of a run: finished, then the totals.
+    void endRun();
 
     // "<date>-<time>" of the environment's clock, as the backup folder and the zip are stamped.
     std::string compactStamp() const;
