@@ -2,19 +2,35 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QDateTime>
 
+#include "corvella/file_result.h"
+#include "corvella/pakkon.h"
+
 // What a batch takes from whoever starts it rather than from the process: the time it stamps its
-// backup folder, its zip and the used-file subfolder with, and where it tells of each file
-// operation that failed. The defaults are the wall clock and standard output; tests pass a fixed
-// clock and keep the lines.
+// backup folder, its zip and the used-file subfolder with, where it tells of each file operation
+// that failed, and how it writes its zip. The defaults are the wall clock, standard output and
+// libzip; tests pass a fixed clock, keep the lines, and may change the tree while the batch runs.
 struct BatchEnvironment {
     // The current local time.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
     // Takes one line (without its line break) per failed file operation, on the batch's thread:
     // "Could not replace /s/a/x.png: cannot open \"/s/a/x.png\": Permission denied".
     std::function<void(const std::string&)> failureSink = printFailureLine;
+    // Writes the backup zip holding `entries` at `zipPath`, read back and checked before it
+    // reports success.
+    std::function<corvella::FileResult(const std::vector<corvella::ZipEntry>& entries,
+                                       const std::string& zipPath)>
+        zipper = [](const std::vector<corvella::ZipEntry>& entries, const std::string& zipPath) {
+            return corvella::Pakkon().zipEntries(entries, zipPath);
+        };
+    // Where a test changes the tree under a running batch; both do nothing by default. Called
+    // once the batch has planned its work, before its first copy (on the batch's thread), ...
+    std::function<void()> afterPlanning = [] {};
+    // ... and once a match has been replaced, with its path (on the thread that replaced it).
+    std::function<void(const std::string& target)> afterReplacing = [](const std::string&) {};
 
     // The default sink: writes `line`, control characters escaped, and a line break to standard
     // output. Lines of batches running at the same time never mix.

@@ -1,14 +1,19 @@
 #include "engine/kz_brevand.h"
 
 #include <cerrno>
+#include <map>
 #include <mutex>
 #include <set>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDateTime>
 
+#include "corvella/backup_mark.h"
 #include "corvella/dates.h"
 #include "corvella/file_copy.h"
 #include "corvella/file_url.h"
@@ -44,6 +49,7 @@ constexpr std::size_t kCopyThreads = 4;
 struct KZBrevand::Replacement {
     std::size_t dropped = 0;  // position in filesToReplace_
     std::string target;
+    std::string relative;  // the target's path inside the search folder
     batch_texts::CopyProgressSpan span{};
     std::string backupCopy;  // where the original is kept; empty without backup
     bool live = false;
@@ -59,6 +65,8 @@ struct KZBrevand::Replacement {
     std::vector<double> replaceProgress;
     corvella::FileResult backupResult = corvella::FileResult::success();
     corvella::FileResult replaceResult = corvella::FileResult::success();
+    // The copy put in place, told from whatever replaces it later.
+    std::optional<corvella::FileIdentity> placed;
 };
 
 // The state of one run, dropped when it ends.
@@ -71,12 +79,25 @@ struct KZBrevand::Run {
     std::vector<std::string> usedFiles;
     // Dropped files of which a copy failed: the used-file policy leaves them where they are.
     std::set<std::string> incompleteFiles;
-    // For each dropped file, whether it could be read when the batch was planned; one that could
-    // not is a failure and is copied nowhere.
-    std::vector<bool> droppedReadable;
-    // Folders made inside the backup folder so far, each made once.
-    std::mutex backupFoldersMutex;
-    std::unordered_set<std::string> backupFolders;
+    // For each dropped file, what it was when the batch was planned: every copy from it must find
+    // it so, and none is made when it could not be read (that is a failure).
+    std::vector<std::optional<corvella::FileFacts>> droppedState;
+    // One open folder on each file system the batch wrote to, flushed before a used file goes.
+    std::mutex writtenMutex;
+    std::map<dev_t, corvella::UniqueFd> writtenFileSystems;
+
+    // Notes that the batch writes into the folder open as `folder`.
+    void notingWritesIn(int folder) {
+        struct stat info {};
+        if (fstat(folder, &info) != 0) {
+            return;
+        }
+        std::lock_guard lock(writtenMutex);
+        if (!writtenFileSystems.contains(info.st_dev)) {
+            writtenFileSystems.emplace(info.st_dev,
+                                       corvella::UniqueFd(fcntl(folder, F_DUPFD_CLOEXEC, 0)));
+        }
+    }
 };
 
 KZBrevand::KZBrevand(std::string batchId, BRVWorkflow settings,
@@ -109,11 +130,18 @@ void KZBrevand::run(const std::vector<std::string>& foldersDragged) {
     Run run;
     run.listing = listSearchTree();
     reportStatus("", "", "");
+    if (!searchFolder_.empty()) {
+        searchRoot_ = corvella::FolderBeneath::open(searchFolder_);
+    }
+    if (searchRoot_) {
+        removeCopyLeftovers(run);
+    }
 
-    if (preferences.backupOriginalFiles) {
+    if (preferences.backupOriginalFiles && searchRoot_) {
         makeBackupFolder();
     }
     planReplacements(run);
+    environment_.afterPlanning();
     replaceAll(run);
     reportProgress("", std::nullopt);
 
@@ -184,11 +212,62 @@ void KZBrevand::makeBackupFolder() {
     corvella::MadePath made = corvella::fu_createNumberedFolder(
         searchFolder_ + "/" + settings_.preferences.backupFolderName + " " + compactStamp());
     backupPath_ = std::move(made.path);
-    backupFolderMade_ = made.result.ok();
     reportStatus(
         "", batch_texts::creatingBackupPhase(corvella::fu_getFileNameFromPath(backupPath_)), "");
     if (!made.result) {
         reportFailure("Could not create the backup folder", made.result);
+        return;
+    }
+    backupFolderMade_ = true;
+    backupRoot_ = corvella::FolderBeneath::open(backupPath_);
+    // The mark goes in before the first original, so no walk ever takes a backup for a match.
+    const corvella::FileResult marked =
+        backupRoot_
+            ? writeBackupMark()
+            : corvella::systemFailure("cannot open " + corvella::quotedPath(backupPath_), errno);
+    if (!marked) {
+        reportFailure("Could not mark the backup folder " + backupPath_ + " (nothing backed up)",
+                      marked);
+        backupRoot_.reset();
+        removeEmptyBackupFolder();
+    }
+}
+
+corvella::FileResult KZBrevand::writeBackupMark() const {
+    static constexpr std::string_view kMarkText =
+        "Brevand keeps the originals of the files it replaced here. It never searches this "
+        "folder.\n";
+    const std::string name(corvella::kBackupMarkName);
+    const corvella::UniqueFd fd(openat(backupRoot_->fd(), name.c_str(),
+                                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
+    int error =
+        fd.valid() ? corvella::writeAll(fd.get(), kMarkText.data(), kMarkText.size()) : errno;
+    if (error != 0) {
+        return corvella::systemFailure(
+            "cannot write " + corvella::quotedPath(backupPath_ + "/" + name), error);
+    }
+    return corvella::FileResult::success();
+}
+
+void KZBrevand::removeCopyLeftovers(const Run& run) const {
+    // A copy cut short where the file system has no unnamed files leaves its temporary file
+    // behind; an hour after it was last written no copy is still making it.
+    constexpr std::int64_t kAbandonedAfterNs = 3600LL * 1'000'000'000;
+    const std::int64_t nowNs = environment_.clock().toMSecsSinceEpoch() * 1'000'000;
+    for (const std::string& path : *run.listing) {
+        if (!corvella::isCopyLeftover(corvella::fileNameOf(path))) {
+            continue;
+        }
+        const auto relative = corvella::relativePathIn(searchFolder_, path);
+        if (!relative) {
+            continue;
+        }
+        const corvella::OpenedEntry entry = searchRoot_->entryAt(*relative);
+        const std::optional<corvella::FileFacts> facts =
+            entry.ok() ? corvella::fu_fileFactsAt(entry.folder.get(), entry.name) : std::nullopt;
+        if (facts && !facts->isAlias && nowNs - facts->modifiedNs > kAbandonedAfterNs) {
+            unlinkat(entry.folder.get(), entry.name.c_str(), 0);
+        }
     }
 }
 
@@ -198,8 +277,8 @@ void KZBrevand::planReplacements(Run& run) {
     for (const std::string& dropped : filesToReplace_) {
         names.push_back(corvella::fu_getFileNameFromPath(dropped));
     }
-    // Earlier batches' backup folders sit directly in the search folder: their copies are never
-    // matched, so a later batch cannot overwrite a backup.
+    // Backup folders of batches made before backups were marked sit directly in the search
+    // folder under the current backup name: their copies are never matched either.
     const std::string backupPrefix = settings_.preferences.backupFolderName + " ";
     const auto hashes = name_match::nameHashesOf(run.listing);
     const NameIndex index(names);
@@ -218,7 +297,7 @@ void KZBrevand::planReplacements(Run& run) {
         const std::optional<corvella::FileFacts> droppedFacts =
             corvella::fu_fileFacts(dropped, corvella::Links::followed);
         const int lookError = errno;
-        run.droppedReadable.push_back(droppedFacts.has_value());
+        run.droppedState.push_back(droppedFacts);
         if (!droppedFacts) {
             reportFailure("Could not read the dropped file " + dropped,
                           corvella::systemFailure("cannot look at it", lookError));
@@ -226,30 +305,22 @@ void KZBrevand::planReplacements(Run& run) {
             run.replacementsOf.emplace_back(run.replacements.size(), run.replacements.size());
             continue;
         }
-        const corvella::FileIdentity droppedIdentity = droppedFacts->identity;
-        std::vector<std::pair<std::string, std::int64_t>> matches;  // each with its size
-        for (const std::size_t position : positions[k]) {
-            const std::string& candidate = (*run.listing)[position];
-            const std::optional<corvella::FileFacts> facts = corvella::fu_fileFacts(candidate);
-            if (facts && !facts->isAlias && facts->identity != droppedIdentity) {
-                matches.emplace_back(candidate, facts->size);
-            }
-        }
+        std::vector<Match> matches = matchesOf(run, k, positions[k], *droppedFacts);
         const auto matchCount = static_cast<std::int64_t>(matches.size());
         const bool live = droppedFacts->size > kLiveProgressSize;
         const std::size_t first = run.replacements.size();
         for (std::size_t j = 0; j < matches.size(); ++j) {
             Replacement& replacement = run.replacements.emplace_back();
             replacement.dropped = k;
-            replacement.target = std::move(matches[j].first);
-            replacement.sizeBefore = matches[j].second;
+            replacement.target = std::move(matches[j].path);
+            replacement.relative = std::move(matches[j].relative);
+            replacement.sizeBefore = matches[j].size;
             replacement.span = {static_cast<std::int64_t>(k) + 1, static_cast<std::int64_t>(j) + 1,
                                 n_, matchCount, settings_.preferences.backupOriginalFiles};
             if (replacement.span.backup) {
                 // The copy keeps the match's place in the tree, so same-named matches keep
                 // their own backup.
-                replacement.backupCopy =
-                    backupPath_ + "/" + relativeOrName(searchFolder_, replacement.target);
+                replacement.backupCopy = backupPath_ + "/" + replacement.relative;
             }
             replacement.live = live;
             replacement.afterEarlier = repeatedName;
@@ -264,6 +335,51 @@ void KZBrevand::planReplacements(Run& run) {
     }
 }
 
+std::vector<KZBrevand::Match> KZBrevand::matchesOf(Run& run, std::size_t k,
+                                                   const std::vector<std::size_t>& positions,
+                                                   const corvella::FileFacts& dropped) {
+    const std::string& droppedPath = filesToReplace_[k];
+    std::vector<Match> matches;
+    for (const std::size_t position : positions) {
+        const std::string& candidate = (*run.listing)[position];
+        const auto relative = corvella::relativePathIn(searchFolder_, candidate);
+        if (!relative || !searchRoot_) {
+            continue;
+        }
+        const corvella::OpenedEntry entry = searchRoot_->entryAt(*relative);
+        const std::optional<corvella::FileFacts> facts =
+            entry.ok() ? corvella::fu_fileFactsAt(entry.folder.get(), entry.name) : std::nullopt;
+        if (!facts) {
+            // A file gone since the listing is no match; one that cannot be looked at is told.
+            const int error = entry.ok() ? errno : entry.error;
+            if (error != ENOENT) {
+                reportFailure("Could not replace " + candidate,
+                              corvella::systemFailure("cannot look at it", error));
+                run.incompleteFiles.insert(droppedPath);
+            }
+            continue;
+        }
+        // A link is never replaced, nor the dropped file itself (reached here by another name),
+        // nor a zip this program made of an earlier batch's originals.
+        if (facts->isAlias || facts->identity == dropped.identity ||
+            (candidate.ends_with(".zip") &&
+             corvella::Pakkon::holdsEntry(candidate, std::string(corvella::kBackupMarkName)))) {
+            continue;
+        }
+        if (!facts->ownerCanWrite && !settings_.preferences.replaceReadOnlyFiles) {
+            ++f_;
+            reportFailure(
+                "Could not replace " + candidate,
+                corvella::FileResult::failure(
+                    "it is read-only (the workflow's \"Replace Read-Only Files\" is off)"));
+            run.incompleteFiles.insert(droppedPath);
+            continue;
+        }
+        matches.push_back({candidate, std::string(*relative), facts->size});
+    }
+    return matches;
+}
+
 void KZBrevand::replaceAll(Run& run) {
     std::vector<OrderedWork::Order> orders;
     orders.reserve(run.replacements.size());
@@ -276,8 +392,8 @@ void KZBrevand::replaceAll(Run& run) {
         const auto [first, end] = run.replacementsOf[k];
         const std::string name = corvella::fu_getFileNameFromPath(filesToReplace_[k]);
         if (first == end) {
-            if (run.droppedReadable[k]) {
-                copyToDestinationFolders(run, filesToReplace_[k], name);
+            if (run.droppedState[k] && !run.incompleteFiles.contains(filesToReplace_[k])) {
+                copyToDestinationFolders(run, k, name);
             }
             continue;
         }
@@ -286,13 +402,25 @@ void KZBrevand::replaceAll(Run& run) {
                                                     static_cast<std::int64_t>(end - first)));
         for (std::size_t i = first; i < end; ++i) {
             work.await(i);
+        }
+        // Copies of a file that changed meanwhile may each hold another part of it: none counts.
+        const std::optional<corvella::FileFacts> now =
+            corvella::fu_fileFacts(filesToReplace_[k], corvella::Links::followed);
+        const bool changed = !now || now->identity != run.droppedState[k]->identity ||
+                             now->size != run.droppedState[k]->size ||
+                             now->modifiedNs != run.droppedState[k]->modifiedNs;
+        for (std::size_t i = first; i < end; ++i) {
+            if (changed) {
+                takeBack(run, run.replacements[i]);
+            }
             account(run, run.replacements[i]);
         }
     }
 }
 
 void KZBrevand::carryOut(Run& run, Replacement& replacement) {
-    const std::string& dropped = filesToReplace_[replacement.dropped];
+    const std::size_t k = replacement.dropped;
+    const std::string& dropped = filesToReplace_[k];
     // Progress of a live copy goes out at once; a worker's is recorded for `account`.
     using SpanValue = double (batch_texts::CopyProgressSpan::*)(double) const;
     const auto progressInto = [&replacement, this](std::vector<double>& record,
@@ -305,8 +433,18 @@ void KZBrevand::carryOut(Run& run, Replacement& replacement) {
             }
         };
     };
+    // Every step reaches the match through real folders beneath the search folder, whatever the
+    // tree has become since it was listed.
+    const corvella::OpenedEntry target = searchRoot_->entryAt(replacement.relative);
+    if (!target.ok()) {
+        (replacement.backupCopy.empty() ? replacement.replaceResult : replacement.backupResult) =
+            unreachable(target);
+        return;
+    }
+    run.notingWritesIn(target.folder.get());
     if (replacement.sameTargetBefore) {
-        replacement.sizeBefore = corvella::fu_getFileSize(replacement.target);
+        const auto facts = corvella::fu_fileFactsAt(target.folder.get(), target.name);
+        replacement.sizeBefore = facts ? facts->size : 0;
     }
     if (!replacement.backupCopy.empty()) {
         // A file replaced twice in one batch (two dropped files of one name) keeps the
@@ -316,7 +454,7 @@ void KZBrevand::carryOut(Run& run, Replacement& replacement) {
             replacement.backupKept = true;
         } else {
             replacement.backupResult =
-                backUp(run, replacement.target, replacement.backupCopy,
+                backUp(run, target.at(), replacement.relative,
                        progressInto(replacement.backupProgress,
                                     &batch_texts::CopyProgressSpan::backupCopy));
             if (!replacement.backupResult) {
@@ -325,28 +463,80 @@ void KZBrevand::carryOut(Run& run, Replacement& replacement) {
             replacement.backupKept = replacement.backedUpHere = true;
         }
     }
-    replacement.replaceResult = corvella::fu_copyFileWithProgress(
-        dropped, replacement.target, corvella::IfTargetExists::replace,
-        progressInto(replacement.replaceProgress, &batch_texts::CopyProgressSpan::replaceCopy));
+    replacement.replaceResult = corvella::fu_copy({
+        .source = {.folder = AT_FDCWD, .name = dropped, .path = dropped},
+        .sourceLinks = corvella::Links::followed,
+        .target = target.at(),
+        .ifTargetExists = corvella::IfTargetExists::replace,
+        .expectedSource = run.droppedState[k],
+        .progress =
+            progressInto(replacement.replaceProgress, &batch_texts::CopyProgressSpan::replaceCopy),
+    });
+    if (replacement.replaceResult) {
+        if (const auto placed = corvella::fu_fileFactsAt(target.folder.get(), target.name)) {
+            replacement.placed = placed->identity;
+        }
+        environment_.afterReplacing(replacement.target);
+    }
 }
 
-corvella::FileResult KZBrevand::backUp(Run& run, const std::string& target,
-                                       const std::string& backupCopy,
+corvella::FileResult KZBrevand::backUp(Run& run, const corvella::EntryAt& target,
+                                       const std::string& relative,
                                        const corvella::CopyProgress& progress) const {
-    const std::string folder(corvella::parentOf(backupCopy));
-    bool made = false;
-    {
-        std::lock_guard lock(run.backupFoldersMutex);
-        made = run.backupFolders.contains(folder);
+    if (!backupRoot_) {
+        return corvella::FileResult::failure("there is no backup folder");
     }
-    if (!made) {
-        if (corvella::FileResult created = corvella::fu_createFolder(folder); !created) {
-            return created;
+    const corvella::OpenedEntry copy =
+        backupRoot_->entryAt(relative, corvella::MissingFolders::create);
+    if (!copy.ok()) {
+        return unreachable(copy);
+    }
+    run.notingWritesIn(copy.folder.get());
+    return corvella::fu_keepFileAt(target, copy.at(), progress);
+}
+
+corvella::FileResult KZBrevand::unreachable(const corvella::OpenedEntry& entry) {
+    const std::string folder(corvella::parentOf(entry.path));
+    if (entry.error == ELOOP || entry.error == ENOTDIR || entry.error == EXDEV) {
+        return corvella::FileResult::failure("cannot reach " + corvella::quotedPath(folder) +
+                                             ": a symbolic link or a file stands in its way");
+    }
+    return corvella::systemFailure("cannot reach " + corvella::quotedPath(folder), entry.error);
+}
+
+void KZBrevand::takeBack(Run& run, Replacement& replacement) {
+    const std::string& dropped = filesToReplace_[replacement.dropped];
+    run.incompleteFiles.insert(dropped);
+    if (!replacement.backupResult || !replacement.replaceResult) {
+        return;  // nothing was put in place
+    }
+    std::string outcome = "the original is back";
+    const corvella::OpenedEntry target = searchRoot_->entryAt(replacement.relative);
+    const auto now =
+        target.ok() ? corvella::fu_fileFactsAt(target.folder.get(), target.name) : std::nullopt;
+    if (!now || !replacement.placed || now->identity != *replacement.placed) {
+        outcome = "it has changed again since, so it stays as it is";
+    } else if (!replacement.backupKept) {
+        outcome = "there is no backup to put back";
+    } else {
+        const corvella::OpenedEntry copy = backupRoot_->entryAt(replacement.relative);
+        const corvella::FileResult restored =
+            copy.ok() ? corvella::fu_copy({
+                            .source = copy.at(),
+                            .sourceLinks = corvella::Links::notFollowed,
+                            .target = target.at(),
+                            .ifTargetExists = corvella::IfTargetExists::replace,
+                            .expectedSource = std::nullopt,
+                            .progress = {},
+                        })
+                      : unreachable(copy);
+        if (!restored) {
+            outcome = "the original stays in the backup folder (" + restored.error() + ")";
         }
-        std::lock_guard lock(run.backupFoldersMutex);
-        run.backupFolders.insert(folder);
     }
-    return corvella::fu_keepFileAs(target, backupCopy, progress);
+    replacement.replaceResult =
+        corvella::FileResult::failure("the dropped file " + corvella::quotedPath(dropped) +
+                                      " changed while it was copied; " + outcome);
 }
 
 void KZBrevand::account(Run& run, const Replacement& replacement) {
@@ -376,16 +566,34 @@ void KZBrevand::account(Run& run, const Replacement& replacement) {
     run.usedFiles.push_back(dropped);
 }
 
-void KZBrevand::copyToDestinationFolders(Run& run, const std::string& dropped,
-                                         const std::string& name) {
+void KZBrevand::copyToDestinationFolders(Run& run, std::size_t k, const std::string& name) {
+    const std::string& dropped = filesToReplace_[k];
     for (const BRVDestFolder& destination : settings_.destFolderList) {
         if (!destination.destinationFolderUrl || destination.isConditional) {
             continue;
         }
-        const FileUrl target =
-            destination.destinationFolderUrl->append(name, FileUrl::Then::createParent);
-        const corvella::FileResult copied =
-            corvella::fu_copyFile(dropped, target.path(), corvella::IfTargetExists::fail);
+        const FileUrl folder = *destination.destinationFolderUrl;
+        corvella::FileResult copied = corvella::fu_createFolderIfNeeded(folder);
+        const std::optional<corvella::FolderBeneath> root =
+            copied ? corvella::FolderBeneath::open(folder.path()) : std::nullopt;
+        if (copied && !root) {
+            copied = corvella::systemFailure("cannot open " + corvella::quotedPath(folder.path()),
+                                             errno);
+        }
+        if (copied) {
+            const corvella::OpenedEntry target = root->entryAt(name);
+            run.notingWritesIn(root->fd());
+            copied = target.ok()
+                         ? corvella::fu_copy({
+                               .source = {.folder = AT_FDCWD, .name = dropped, .path = dropped},
+                               .sourceLinks = corvella::Links::followed,
+                               .target = target.at(),
+                               .ifTargetExists = corvella::IfTargetExists::fail,
+                               .expectedSource = run.droppedState[k],
+                               .progress = {},
+                           })
+                         : unreachable(target);
+        }
         if (!copied) {
             reportFailure("Could not copy " + dropped + " into a destination folder", copied);
             run.incompleteFiles.insert(dropped);
@@ -396,34 +604,45 @@ void KZBrevand::copyToDestinationFolders(Run& run, const std::string& dropped,
 }
 
 void KZBrevand::removeEmptyBackupFolder() {
-    // The folder this batch made holds nothing of the batch's; one that something else has put
-    // a file into stays, and that is no failure.
-    if (backupFolderMade_) {
-        static_cast<void>(corvella::fu_removeEmptyFolders(backupPath_));
+    // The folder this batch made holds nothing of the batch's but its mark; one that something
+    // else has put a file into stays, marked, and that is no failure.
+    if (!backupFolderMade_) {
+        return;
+    }
+    const std::string mark = backupPath_ + "/" + std::string(corvella::kBackupMarkName);
+    unlink(mark.c_str());
+    if (!corvella::fu_removeEmptyFolders(backupPath_) && backupRoot_) {
+        static_cast<void>(writeBackupMark());
     }
 }
 
 void KZBrevand::zipBackupFolder() {
     reportStatus("", batch_texts::zippingPhase(static_cast<std::int64_t>(filesToZip_.size())), "");
-    const std::string zipName =
-        settings_.preferences.backupFolderName + "_" + compactStamp() + ".zip";
-    const std::string zipPath = backupPath_ + "/" + zipName;
-    std::vector<corvella::ZipEntry> entries;
-    entries.reserve(filesToZip_.size());
-    for (const std::string& copy : filesToZip_) {
-        entries.push_back({copy, relativeOrName(backupPath_, copy)});
-    }
-    if (entries.empty()) {
+    if (filesToZip_.empty() || !backupRoot_) {
         // Nothing was backed up: no archive to make.
         removeEmptyBackupFolder();
         finishBatch();
         return;
     }
-    // The backup folder goes only once its zip is written, checked and in the search folder.
-    corvella::FileResult result = corvella::Pakkon().zipEntries(entries, zipPath);
+    // The archive carries the mark too, and is written under a name no original can have.
+    const std::string mark(corvella::kBackupMarkName);
+    const std::string workName = mark + ".zip";
+    std::vector<corvella::ZipEntry> entries;
+    entries.reserve(filesToZip_.size() + 1);
+    entries.push_back({backupPath_ + "/" + mark, mark});
+    for (const std::string& copy : filesToZip_) {
+        entries.push_back({copy, relativeOrName(backupPath_, copy)});
+    }
+    // The backup folder goes only once its zip is written, checked and safe in the search folder.
+    corvella::FileResult result = environment_.zipper(entries, backupPath_ + "/" + workName);
+    std::string zipPath;
     if (result) {
-        result = corvella::fu_copyFile(zipPath, searchFolder_ + "/" + zipName,
-                                       corvella::IfTargetExists::fail);
+        corvella::MadePath placed = placeZip(workName);
+        zipPath = std::move(placed.path);
+        result = std::move(placed.result);
+    }
+    if (result) {
+        result = flushZip(zipPath);
     }
     if (result) {
         result = corvella::fu_deleteFile(backupPath_);
@@ -435,23 +654,55 @@ void KZBrevand::zipBackupFolder() {
     finishBatch();
 }
 
+corvella::MadePath KZBrevand::placeZip(const std::string& workName) const {
+    // Named after its own backup folder: "Backup Files 20261216-140102-2" is zipped as
+    // "Backup Files_20261216-140102-2.zip"; a name already taken gets a number of its own.
+    const std::string folderName = corvella::fu_getFileNameFromPath(backupPath_);
+    const std::string& backupName = settings_.preferences.backupFolderName;
+    const std::string stem = folderName.starts_with(backupName + " ")
+                                 ? backupName + "_" + folderName.substr(backupName.size() + 1)
+                                 : folderName;
+    constexpr int kMostTries = 999;
+    for (int number = 1;; ++number) {
+        const std::string name =
+            (number == 1 ? stem : stem + "-" + std::to_string(number)) + ".zip";
+        const int error =
+            corvella::renameNoReplaceAt(backupRoot_->fd(), workName, searchRoot_->fd(), name);
+        if (error == 0 || error != EEXIST || number == kMostTries) {
+            return {searchFolder_ + "/" + name,
+                    error == 0 ? corvella::FileResult::success()
+                               : corvella::systemFailure(
+                                     "cannot put the zip in " + corvella::quotedPath(searchFolder_),
+                                     error)};
+        }
+    }
+}
+
+corvella::FileResult KZBrevand::flushZip(const std::string& zipPath) const {
+    const std::string name = corvella::fu_getFileNameFromPath(zipPath);
+    const corvella::UniqueFd zip(
+        openat(searchRoot_->fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!zip.valid() || fsync(zip.get()) != 0 || fsync(searchRoot_->fd()) != 0) {
+        return corvella::systemFailure("cannot write " + corvella::quotedPath(zipPath) + " to disk",
+                                       errno);
+    }
+    return corvella::FileResult::success();
+}
+
 void KZBrevand::applyUsedFilePolicy(const Run& run) {
     using Policy = BRVWorkflow::UsedFilePolicy;
     const auto& preferences = settings_.preferences;
     if (preferences.usedFilePolicy == Policy::ignore || run.usedFiles.empty()) {
         return;
     }
-    // The copies reach the disk before the files they came from are moved or deleted.
-    std::vector<std::string> copiedInto = {searchFolder_};
-    for (const BRVDestFolder& destination : settings_.destFolderList) {
-        if (destination.destinationFolderUrl) {
-            copiedInto.push_back(destination.destinationFolderUrl->path());
+    // The copies reach the disk before the files they came from are moved or deleted: every file
+    // system the batch wrote to, those mounted inside the search tree among them.
+    for (const auto& [device, folder] : run.writtenFileSystems) {
+        if (syncfs(folder.get()) != 0) {
+            reportFailure("Could not make the copies safe, so the used files stay where they are",
+                          corvella::systemFailure("cannot write the changes to disk", errno));
+            return;
         }
-    }
-    if (const corvella::FileResult synced = corvella::fu_syncFileSystems(copiedInto); !synced) {
-        reportFailure("Could not make the copies safe, so the used files stay where they are",
-                      synced);
-        return;
     }
     std::set<std::string> handled;
     for (const std::string& path : run.usedFiles) {

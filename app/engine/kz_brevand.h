@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "corvella/file_copy.h"
+#include "corvella/folder_beneath.h"
 #include "corvella/fu_files.h"
 #include "corvella/fu_list.h"
 #include "corvella/fu_list_cached.h"
+#include "corvella/fu_safety.h"
 #include "engine/batch_environment.h"
 #include "engine/batch_texts.h"
 #include "engine/kz_brevand_delegate.h"
@@ -23,6 +25,17 @@
 // up). Each failed file operation is told to the environment's failure sink as one line and the
 // run goes on; a failed copy never counts as a replacement. A dropped file that cannot be read is
 // such a failure, and is copied nowhere.
+//
+// What keeps the user's files safe:
+// - every write, link and rename in the search tree and the destination folders goes through
+//   real folders beneath them, never through a symbolic link, whatever the tree becomes while
+//   the batch runs (corvella::FolderBeneath);
+// - the backup folder and the zip carry a mark (corvella::kBackupMarkName), so no later batch
+//   takes a kept original for a match;
+// - a match its owner may not write is replaced only when the workflow says so;
+// - a dropped file that changes while it is copied counts as failed for every copy made from it,
+//   and those matches get their originals back from the backup;
+// - a copy cut short leaves nothing behind, or a temporary file the next batch removes.
 class KZBrevand : public corvella::KZProgress {
   public:
     // `settings` is copied: later edits of the workflow do not reach the batch. The clock and the
@@ -65,6 +78,12 @@ class KZBrevand : public corvella::KZProgress {
   private:
     struct Replacement;
     struct Run;
+    // A file found to be replaced: its path, its path inside the search folder, its size.
+    struct Match {
+        std::string path;
+        std::string relative;
+        std::int64_t size = 0;
+    };
 
     void reportStatus(const std::string& batchId, const std::string& phase,
                       const std::string& subPhase);
@@ -73,23 +92,42 @@ class KZBrevand : public corvella::KZProgress {
     void reportFailure(const std::string& what, const corvella::FileResult& result);
 
     std::shared_ptr<const std::vector<std::string>> listSearchTree();
+    // Makes the backup folder and marks it; without its mark it is not used.
     void makeBackupFolder();
+    [[nodiscard]] corvella::FileResult writeBackupMark() const;
+    // Removes the temporary files that copies cut short left in the search tree.
+    void removeCopyLeftovers(const Run& run) const;
     // Finds every dropped file's matches in the listing, in listing order.
     void planReplacements(Run& run);
+    // The files at `positions` of the listing that the `k`th dropped file (`dropped`) replaces;
+    // a match that may not be replaced is told as a failure.
+    std::vector<Match> matchesOf(Run& run, std::size_t k, const std::vector<std::size_t>& positions,
+                                 const corvella::FileFacts& dropped);
     // Carries out the replacements on a few threads and reports them in order, each dropped
     // file in turn; an unmatched dropped file goes to the destination folders instead.
     void replaceAll(Run& run);
     // The backup and the overwrite of one match; may run on a worker thread.
     void carryOut(Run& run, Replacement& replacement);
-    // Keeps `target` as `backupCopy`, making its folder in the backup folder when needed.
-    corvella::FileResult backUp(Run& run, const std::string& target, const std::string& backupCopy,
+    // Keeps `target` at `relative` in the backup folder, making the folders on its way.
+    corvella::FileResult backUp(Run& run, const corvella::EntryAt& target,
+                                const std::string& relative,
                                 const corvella::CopyProgress& progress) const;
+    // Turns a carried-out replacement whose dropped file changed meanwhile into a failure, and
+    // puts the match's original back when it was kept.
+    void takeBack(Run& run, Replacement& replacement);
+    // Why an entry's folder could not be reached.
+    static corvella::FileResult unreachable(const corvella::OpenedEntry& entry);
     // Passes on one carried-out replacement's progress, failures and totals.
     void account(Run& run, const Replacement& replacement);
-    void copyToDestinationFolders(Run& run, const std::string& dropped, const std::string& name);
+    // Copies the `k`th dropped file, named `name`, into each destination folder.
+    void copyToDestinationFolders(Run& run, std::size_t k, const std::string& name);
     // Removes the backup folder this batch made when nothing was backed up into it.
     void removeEmptyBackupFolder();
     void zipBackupFolder();
+    // Moves the checked zip `workName` from the backup folder into the search folder, under a
+    // name of its own.
+    corvella::MadePath placeZip(const std::string& workName) const;
+    [[nodiscard]] corvella::FileResult flushZip(const std::string& zipPath) const;
     void applyUsedFilePolicy(const Run& run);
     void removeEmptyDroppedFolders(const std::vector<std::string>& foldersDragged);
     void finishBatch();
@@ -103,7 +141,9 @@ class KZBrevand : public corvella::KZProgress {
     BRVWorkflow settings_;
     BatchEnvironment environment_;
     std::string searchFolder_;
+    std::optional<corvella::FolderBeneath> searchRoot_;
     std::string backupPath_;
+    std::optional<corvella::FolderBeneath> backupRoot_;
     bool backupFolderMade_ = false;
     std::vector<std::string> filesToReplace_;
     std::vector<std::string> filesToZip_;

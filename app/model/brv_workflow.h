@@ -54,6 +54,7 @@ class BRVWorkflow : public vistrel::KZLeftSideItemable {
         std::string usedFileSubfolder = "Replaced Files";
         bool startReplacingImmediatelyAtDrop = true;
         bool searchInHiddenFolders = false;
+        bool replaceReadOnlyFiles = false;
 
         friend bool operator==(const Preferences&, const Preferences&) = default;
         corvella::OrderedJson toJson() const;

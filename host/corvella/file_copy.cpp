@@ -93,25 +93,51 @@ int copyData(int in, int out, std::int64_t expectedSize, ByteProgress& progress)
     }
 }
 
-// A new file beside a target under a hidden, unique name; removed when it goes away unless it
-// was renamed into place.
-class TempFileBeside {
+constexpr std::string_view kLeftoverPrefix = ".brevand-";
+constexpr std::string_view kLeftoverSuffix = ".part";
+constexpr std::size_t kLeftoverDigits = 16;
+
+// Whether this system can give an unnamed file a name: through /proc/self/fd.
+bool unnamedFilesCanBeLinked() {
+    static const bool linkable = access("/proc/self/fd", X_OK) == 0;
+    return linkable;
+}
+
+// A hidden name of its own in a folder, short so that a target whose name is near the file
+// system's limit can still be replaced.
+std::string freshLeftoverName() {
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    char digits[kLeftoverDigits + 1];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(random()));
+    return std::string(kLeftoverPrefix) + digits + std::string(kLeftoverSuffix);
+}
+
+// The new file a copy writes, in the target's folder: unnamed while it is written where the file
+// system allows it, under a temporary name otherwise and from the moment it is given one, and
+// removed when it goes away unless it was put in place.
+class TempFileIn {
   public:
-    // Creates the file with `mode` (less the umask). Returns none and sets `error` on failure.
-    static std::optional<TempFileBeside> create(const std::string& target, mode_t mode,
-                                                int& error) {
-        thread_local std::mt19937_64 random{std::random_device{}()};
+    // Creates the file with `mode` (less the umask) in the folder open as `folder`, which must stay
+    // open while this lives. Returns none and sets `error` on failure.
+    static std::optional<TempFileIn> create(int folder, mode_t mode, int& error) {
+        if (unnamedFilesCanBeLinked()) {
+            const int fd = openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+            if (fd >= 0) {
+                return TempFileIn(folder, {}, fd);
+            }
+            // File systems without unnamed files say so in several ways: fall back to a name.
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) {
+                error = errno;
+                return std::nullopt;
+            }
+        }
         constexpr int kAttempts = 100;
         for (int attempt = 0; attempt < kAttempts; ++attempt) {
-            // A short name of its own, so that a target whose name is near the file system's
-            // limit can still be replaced: ".brevand-<16 hex digits>.part".
-            char name[32];
-            std::snprintf(name, sizeof name, ".brevand-%016llx.part",
-                          static_cast<unsigned long long>(random()));
-            std::string path = siblingPath(target, name);
-            const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            std::string name = freshLeftoverName();
+            const int fd =
+                openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (fd >= 0) {
-                return TempFileBeside(std::move(path), fd);
+                return TempFileIn(folder, std::move(name), fd);
             }
             if (errno != EEXIST) {
                 error = errno;
@@ -122,48 +148,71 @@ class TempFileBeside {
         return std::nullopt;
     }
 
-    TempFileBeside(TempFileBeside&& other) noexcept
-        : path_(std::move(other.path_)), fd_(std::move(other.fd_)) {
-        other.path_.clear();
+    TempFileIn(TempFileIn&& other) noexcept
+        : folder_(other.folder_), name_(std::move(other.name_)), fd_(std::move(other.fd_)) {
+        other.name_.clear();
     }
-    TempFileBeside& operator=(TempFileBeside&&) = delete;
-    ~TempFileBeside() {
+    TempFileIn& operator=(TempFileIn&&) = delete;
+    ~TempFileIn() {
         fd_.reset();
-        if (!path_.empty()) {
-            unlink(path_.c_str());
+        if (!name_.empty()) {
+            unlinkat(folder_, name_.c_str(), 0);
         }
     }
 
     int fd() const { return fd_.get(); }
-    // Closes the file, reporting the errno of a failed close (a late write error), or 0.
-    int close() { return fd_.close(); }
-    // Renames the closed file to `target`, replacing what is there only when `replace` is set.
-    int renameTo(const std::string& target, bool replace) {
-        const int error = replace ? (std::rename(path_.c_str(), target.c_str()) == 0 ? 0 : errno)
-                                  : renameNoReplace(path_, target);
+
+    // Gives the written file its temporary name (when it has none) and closes it, reporting the
+    // errno of a failure (a late write error among them), or 0.
+    int close() {
+        if (name_.empty()) {
+            std::string name = freshLeftoverName();
+            const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
+            if (linkat(AT_FDCWD, self.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+                return errno;
+            }
+            name_ = std::move(name);
+        }
+        return fd_.close();
+    }
+
+    // Renames the closed file to `target` in the same folder, replacing what is there only with
+    // IfTargetExists::replace.
+    int renameTo(const std::string& target, IfTargetExists ifTargetExists) {
+        const int error =
+            ifTargetExists == IfTargetExists::replace
+                ? (renameat(folder_, name_.c_str(), folder_, target.c_str()) == 0 ? 0 : errno)
+                : renameNoReplaceAt(folder_, name_, folder_, target);
         if (error == 0) {
-            path_.clear();
+            name_.clear();
         }
         return error;
     }
 
   private:
-    TempFileBeside(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+    TempFileIn(int folder, std::string name, int fd)
+        : folder_(folder), name_(std::move(name)), fd_(fd) {}
 
-    std::string path_;
+    int folder_;
+    std::string name_;
     UniqueFd fd_;
 };
 
-// One copy from an open source to a target path, with its failure messages.
+// Whether two looks at a source saw the same file in the same state.
+bool sameState(const FileFacts& a, const FileFacts& b) {
+    return a.identity == b.identity && a.size == b.size && a.modifiedNs == b.modifiedNs;
+}
+
+// One copy with its failure messages.
 class FileCopy {
   public:
-    FileCopy(const std::string& srcPath, const std::string& dstPath, bool overwrite,
-             const CopyProgress& callback)
-        : srcPath_(srcPath), dstPath_(dstPath), overwrite_(overwrite), callback_(callback) {}
+    explicit FileCopy(const CopyJob& job) : job_(job) {}
 
     FileResult run() {
         // O_NONBLOCK: opening a pipe must not wait for a writer; regular files ignore it.
-        UniqueFd source(open(srcPath_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+        const int sourceFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY |
+                                (job_.sourceLinks == Links::followed ? 0 : O_NOFOLLOW);
+        UniqueFd source(openat(job_.source.folder, job_.source.name.c_str(), sourceFlags));
         struct stat sourceInfo {};
         if (!source.valid() || fstat(source.get(), &sourceInfo) != 0) {
             return fail("cannot open the source", errno);
@@ -172,12 +221,19 @@ class FileCopy {
             return fail(S_ISDIR(sourceInfo.st_mode) ? "the source is a folder"
                                                     : "the source is not a regular file");
         }
+        if (!sourceAsExpected(source.get())) {
+            return fail(kSourceChanged);
+        }
+        const int targetFolder = job_.target.folder;
+        const std::string& targetName = job_.target.name;
         struct stat targetInfo {};
-        const bool targetExists = lstat(dstPath_.c_str(), &targetInfo) == 0;
+        const bool targetExists =
+            fstatat(targetFolder, targetName.c_str(), &targetInfo, AT_SYMLINK_NOFOLLOW) == 0;
         if (!targetExists && errno != ENOENT) {
             return fail("cannot reach the target", errno);
         }
-        if (targetExists && !overwrite_) {
+        const bool overwrite = job_.ifTargetExists == IfTargetExists::replace;
+        if (targetExists && !overwrite) {
             return fail("the target already exists");
         }
         if (targetExists && S_ISDIR(targetInfo.st_mode)) {
@@ -187,8 +243,8 @@ class FileCopy {
         // symbolic link being replaced by the copy) gets the source's permission bits.
         const bool keepTargetAttributes = targetExists && S_ISREG(targetInfo.st_mode);
         int error = 0;
-        std::optional<TempFileBeside> temp = TempFileBeside::create(
-            dstPath_, (keepTargetAttributes ? targetInfo.st_mode : sourceInfo.st_mode) & 0777,
+        std::optional<TempFileIn> temp = TempFileIn::create(
+            targetFolder, (keepTargetAttributes ? targetInfo.st_mode : sourceInfo.st_mode) & 0777,
             error);
         if (!temp) {
             return fail("cannot create a file beside the target", error);
@@ -198,17 +254,21 @@ class FileCopy {
                 return kept;
             }
         }
-        ByteProgress progress(sourceInfo.st_size, callback_);
+        ByteProgress progress(sourceInfo.st_size, job_.progress);
         progress.start();
         if ((error = copyData(source.get(), temp->fd(), sourceInfo.st_size, progress)) != 0) {
             return fail("cannot write the copy", error);
+        }
+        if (!sourceAsExpected(source.get())) {
+            return fail(kSourceChanged);
         }
         // No fsync per file: on this kind of disk it costs milliseconds per copy. Callers that
         // remove a copy's source afterwards flush the file system once (fu_syncFileSystems).
         if ((error = temp->close()) != 0) {
             return fail("cannot write the copy", error);
         }
-        if ((error = temp->renameTo(dstPath_, targetExists)) != 0) {
+        if ((error = temp->renameTo(
+                 targetName, targetExists ? job_.ifTargetExists : IfTargetExists::fail)) != 0) {
             return fail("cannot put the copy in place", error);
         }
         progress.finish();
@@ -216,6 +276,16 @@ class FileCopy {
     }
 
   private:
+    static constexpr const char* kSourceChanged = "the source changed while it was copied";
+
+    bool sourceAsExpected(int fd) const {
+        if (!job_.expectedSource) {
+            return true;
+        }
+        const std::optional<FileFacts> now = fu_fileFactsOf(fd);
+        return now && sameState(*now, *job_.expectedSource);
+    }
+
     // Gives the file open as `fd` the owner and permission bits of `target`, changing only what
     // differs (each change is a metadata write). Changing the owner needs privileges: without
     // them the copy belongs to the copying user.
@@ -243,13 +313,11 @@ class FileCopy {
         return systemFailure(prefix() + ": " + reason, error);
     }
     std::string prefix() const {
-        return "Cannot copy " + quotedPath(srcPath_) + " to " + quotedPath(dstPath_);
+        return "Cannot copy " + quotedPath(job_.source.path) + " to " +
+               quotedPath(job_.target.path);
     }
 
-    const std::string& srcPath_;
-    const std::string& dstPath_;
-    bool overwrite_;
-    const CopyProgress& callback_;
+    const CopyJob& job_;
 };
 
 }  // namespace
@@ -261,7 +329,38 @@ FileResult fu_copyFile(const std::string& srcPath, const std::string& dstPath,
 
 FileResult fu_copyFileWithProgress(const std::string& srcPath, const std::string& dstPath,
                                    IfTargetExists ifTargetExists, const CopyProgress& callback) {
-    return FileCopy(srcPath, dstPath, ifTargetExists == IfTargetExists::replace, callback).run();
+    const std::string_view parent = parentOf(dstPath);
+    const std::string folderPath = parent.empty() ? "." : std::string(parent);
+    const UniqueFd folder(open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid()) {
+        return systemFailure("Cannot copy " + quotedPath(srcPath) + " to " + quotedPath(dstPath) +
+                                 ": cannot open the target's folder",
+                             errno);
+    }
+    return fu_copy({
+        .source = {.folder = AT_FDCWD, .name = srcPath, .path = srcPath},
+        .sourceLinks = Links::followed,
+        .target = {.folder = folder.get(),
+                   .name = std::string(fileNameOf(dstPath)),
+                   .path = dstPath},
+        .ifTargetExists = ifTargetExists,
+        .expectedSource = std::nullopt,
+        .progress = callback,
+    });
+}
+
+FileResult fu_copy(const CopyJob& job) {
+    return FileCopy(job).run();
+}
+
+bool isCopyLeftover(std::string_view name) {
+    if (name.size() != kLeftoverPrefix.size() + kLeftoverDigits + kLeftoverSuffix.size() ||
+        !name.starts_with(kLeftoverPrefix) || !name.ends_with(kLeftoverSuffix)) {
+        return false;
+    }
+    const std::string_view digits = name.substr(kLeftoverPrefix.size(), kLeftoverDigits);
+    return std::all_of(digits.begin(), digits.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 }  // namespace corvella

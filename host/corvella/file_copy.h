@@ -1,9 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "corvella/file_facts.h"
 #include "corvella/file_result.h"
+#include "corvella/folder_beneath.h"
 
 namespace corvella {
 
@@ -26,5 +30,30 @@ FileResult fu_copyFile(const std::string& srcPath, const std::string& dstPath,
 // fu_copyFile reporting progress to `callback` while it runs.
 FileResult fu_copyFileWithProgress(const std::string& srcPath, const std::string& dstPath,
                                    IfTargetExists ifTargetExists, const CopyProgress& callback);
+
+// One copy between entries of open folders, as fu_copyFile makes it.
+struct CopyJob {
+    EntryAt source{};
+    // A link at the source is read through, or refused.
+    Links sourceLinks = Links::followed;
+    EntryAt target{};
+    IfTargetExists ifTargetExists = IfTargetExists::fail;
+    // When set, the source must be this file, of this size and modification time, both when the
+    // copy starts and when its data is written; otherwise the copy fails and nothing is put in
+    // place (a file still being written is never copied half-way).
+    std::optional<FileFacts> expectedSource{};
+    CopyProgress progress{};
+};
+
+// Carries out `job`. The data goes to an unnamed file in the target's folder where the file system
+// allows it, so a copy cut short by a crash leaves nothing behind; elsewhere to a temporary file
+// named ".brevand-<16 hex digits>.part" (see isCopyLeftover).
+//   fu_copy({.source = {.name = "/drop/x.png"}, .target = {.folder = fd, .name = "x.png"}})
+FileResult fu_copy(const CopyJob& job);
+
+// True for the name of a temporary file a copy makes, which only a copy cut short leaves behind.
+//   isCopyLeftover(".brevand-00ff00ff00ff00ff.part") == true
+//   isCopyLeftover(".brevand-backup") == false
+bool isCopyLeftover(std::string_view name);
 
 }  // namespace corvella

@@ -129,15 +129,28 @@ FileResult fu_syncFileSystems(const std::vector<std::string>& paths) {
 
 FileResult fu_keepFileAs(const std::string& srcPath, const std::string& dstPath,
                          const CopyProgress& callback) {
-    struct stat source {};
-    if (lstat(srcPath.c_str(), &source) == 0 && S_ISREG(source.st_mode) &&
-        link(srcPath.c_str(), dstPath.c_str()) == 0) {
+    return fu_keepFileAt({.folder = AT_FDCWD, .name = srcPath, .path = srcPath},
+                         {.folder = AT_FDCWD, .name = dstPath, .path = dstPath}, callback);
+}
+
+FileResult fu_keepFileAt(const EntryAt& source, const EntryAt& copy, const CopyProgress& callback) {
+    struct stat info {};
+    if (fstatat(source.folder, source.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(info.st_mode) &&
+        linkat(source.folder, source.name.c_str(), copy.folder, copy.name.c_str(), 0) == 0) {
         if (callback) {
             callback(1.0);
         }
         return FileResult::success();
     }
-    return fu_copyFileWithProgress(srcPath, dstPath, IfTargetExists::replace, callback);
+    return fu_copy({
+        .source = source,
+        .sourceLinks = Links::notFollowed,
+        .target = copy,
+        .ifTargetExists = IfTargetExists::replace,
+        .expectedSource = std::nullopt,
+        .progress = callback,
+    });
 }
 
 bool fu_liesWithin(const std::string& path, const std::string& folder) {
@@ -151,16 +164,6 @@ bool fu_liesWithin(const std::string& path, const std::string& folder) {
         return false;
     }
     return resolvedPath == resolvedFolder || relativePathIn(resolvedFolder, resolvedPath);
-}
-
-std::optional<FileFacts> fu_fileFacts(const std::string& path, Links links) {
-    struct stat info {};
-    if ((links == Links::followed ? stat(path.c_str(), &info) : lstat(path.c_str(), &info)) != 0) {
-        return std::nullopt;
-    }
-    return FileFacts{{info.st_dev, info.st_ino},
-                     S_ISLNK(info.st_mode),
-                     S_ISREG(info.st_mode) ? static_cast<std::int64_t>(info.st_size) : 0};
 }
 
 }  // namespace corvella

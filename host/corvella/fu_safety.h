@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "corvella/file_copy.h"
+#include "corvella/file_facts.h"
 #include "corvella/file_result.h"
 
 namespace corvella {
@@ -51,27 +52,9 @@ FileResult fu_removeEmptyFolders(const std::string& path);
 // like fu_copyFileWithProgress.
 FileResult fu_keepFileAs(const std::string& srcPath, const std::string& dstPath,
                          const CopyProgress& callback);
-
-// What tells one file from another on this machine: its device and inode.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
-
-// What one look at a path tells of it.
-struct FileFacts {
-    FileIdentity identity;
-    bool isAlias = false;   // a symbolic link (never, when links are followed)
-    std::int64_t size = 0;  // of a regular file; 0 for anything else
-};
-
-// Whether a look at a path sees a symbolic link there, or the file it leads to.
-enum class Links { notFollowed, followed };
-
-// The facts of the file at `path`, or of the file a link there leads to with Links::followed; none
-// when it cannot be reached (errno then tells why).
-std::optional<FileFacts> fu_fileFacts(const std::string& path, Links links = Links::notFollowed);
+// The same between entries of open folders; a link at `source` is kept as the file it is, never
+// read through.
+FileResult fu_keepFileAt(const EntryAt& source, const EntryAt& copy, const CopyProgress& callback);
 
 // True when `path` is `folder` or lies anywhere below it, once both are resolved (links and
 // relative forms followed); false when either cannot be resolved.

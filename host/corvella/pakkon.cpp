@@ -175,4 +175,10 @@ std::vector<std::string> Pakkon::listEntries(const std::string& zipPath) {
     return archive ? entryNames(archive.get()) : std::vector<std::string>{};
 }
 
+bool Pakkon::holdsEntry(const std::string& zipPath, const std::string& name) {
+    int errorCode = 0;
+    const ZipHandle archive(zip_open(zipPath.c_str(), ZIP_RDONLY, &errorCode));
+    return archive && zip_name_locate(archive.get(), name.c_str(), 0) >= 0;
+}
+
 }  // namespace corvella

@@ -26,6 +26,9 @@ class Pakkon {
     FileResult zipEntries(const std::vector<ZipEntry>& entries, const std::string& zipPath);
     // The names inside an archive, in order; empty when it cannot be opened.
     static std::vector<std::string> listEntries(const std::string& zipPath);
+    // True when the file at `zipPath` is an archive holding an entry named `name`; false for
+    // anything else (no archive, no file, an archive without it).
+    static bool holdsEntry(const std::string& zipPath, const std::string& name);
 };
 
 }  // namespace corvella

@@ -19,7 +19,12 @@ FileResult systemFailure(const std::string& what, int error) {
 }
 
 int renameNoReplace(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return renameNoReplaceAt(AT_FDCWD, from, AT_FDCWD, to);
+}
+
+int renameNoReplaceAt(int fromFolder, const std::string& from, int toFolder,
+                      const std::string& to) {
+    if (renameat2(fromFolder, from.c_str(), toFolder, to.c_str(), RENAME_NOREPLACE) == 0) {
         return 0;
     }
     if (errno != EINVAL && errno != ENOSYS) {
@@ -27,10 +32,10 @@ int renameNoReplace(const std::string& from, const std::string& to) {
     }
     // The file system cannot rename without replacing: check first, then rename.
     struct stat info {};
-    if (lstat(to.c_str(), &info) == 0) {
+    if (fstatat(toFolder, to.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
         return EEXIST;
     }
-    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    return renameat(fromFolder, from.c_str(), toFolder, to.c_str()) == 0 ? 0 : errno;
 }
 
 int writeAll(int fd, const char* data, std::size_t size) {

@@ -16,6 +16,8 @@ FileResult systemFailure(const std::string& what, int error);
 // Renames `from` to `to` unless something already exists at `to` (then fails with EEXIST).
 // Returns 0, or the errno of the failure.
 int renameNoReplace(const std::string& from, const std::string& to);
+// The same for entries of open folders (AT_FDCWD for paths of their own).
+int renameNoReplaceAt(int fromFolder, const std::string& from, int toFolder, const std::string& to);
 
 // Writes all `size` bytes of `data` to `fd`, going on after interruptions and short writes.
 // Returns 0, or the errno of the failure.

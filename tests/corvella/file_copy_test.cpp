@@ -2,9 +2,11 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 
 #include "corvella/fu_files.h"
 #include "corvella/fu_list.h"
+#include "corvella/unique_fd.h"
 #include "support/temp_tree.h"
 
 namespace corvella {
@@ -207,6 +210,71 @@ TEST(FuCopy, WriteFailingPartWayLeavesTheOldTargetWhole) {
     EXPECT_EQ(namesIn(tree.path("target")), (std::vector<std::string>{"dst", "src"}));
     ASSERT_FALSE(fractions.empty());
     EXPECT_LT(fractions.back(), 1.0);
+}
+
+// While a copy is written, nothing new can be seen in the target's folder (a copy cut short by a
+// crash leaves nothing behind); the name it then goes under for a moment is one that
+// isCopyLeftover knows.
+TEST(FuCopy, ACopyBeingWrittenHasNoName) {
+    TempTree tree;
+    const std::string source = tree.write("src", std::string(20 * 1024 * 1024, 's'));
+    const std::string target = tree.write("dst", "old");
+    std::vector<std::vector<std::string>> seen;
+    ASSERT_TRUE(fu_copyFileWithProgress(source, target, IfTargetExists::replace, [&](double f) {
+        if (f < 1) {
+            seen.push_back(namesIn(tree.path()));
+        }
+    }));
+    ASSERT_FALSE(seen.empty());
+    for (const auto& names : seen) {
+        EXPECT_EQ(names, (std::vector<std::string>{"dst", "src"}));
+    }
+}
+
+TEST(FuCopy, CopyLeftoverNames) {
+    struct Case {
+        std::string name;
+        bool leftover;
+    };
+    const std::vector<Case> cases = {
+        {".brevand-0123456789abcdef.part", true},     {".brevand-0123456789ABCDEF.part", false},
+        {".brevand-0123456789abcde.part", false},     {".brevand-0123456789abcdefa.part", false},
+        {".brevand-0123456789abcdeg.part", false},    {"brevand-0123456789abcdef.part", false},
+        {".brevand-0123456789abcdef.partial", false}, {".brevand-backup", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isCopyLeftover(c.name), c.leftover) << c.name;
+    }
+}
+
+// A copy whose source is not as expected, at its start or once written, puts nothing in place.
+TEST(FuCopy, ASourceThatChangedIsNotPutInPlace) {
+    TempTree tree;
+    const std::string source = tree.write("src", "version 1");
+    const std::optional<FileFacts> planned = fu_fileFacts(source);
+    const std::string target = tree.write("dst", "old");
+    const UniqueFd folder(open(tree.path().c_str(), O_RDONLY | O_DIRECTORY));
+    const auto copy = [&](const CopyProgress& progress) {
+        return fu_copy({.source = {.name = source, .path = source},
+                        .target = {.folder = folder.get(), .name = "dst", .path = target},
+                        .ifTargetExists = IfTargetExists::replace,
+                        .expectedSource = planned,
+                        .progress = progress});
+    };
+    ASSERT_TRUE(copy({}));
+    EXPECT_EQ(tree.read("dst"), "version 1");
+
+    tree.write("dst", "old");
+    const FileResult whileWritten = copy([&](double f) {
+        if (f == 0) {
+            tree.write("src", "version 2, longer");  // written in place: same file, new data
+        }
+    });
+    EXPECT_EQ(whileWritten.error(), "Cannot copy \"" + source + "\" to \"" + target +
+                                        "\": the source changed while it was copied");
+    EXPECT_FALSE(copy({}));
+    EXPECT_EQ(tree.read("dst"), "old");
+    EXPECT_EQ(namesIn(tree.path()), (std::vector<std::string>{"dst", "src"}));
 }
 
 }  // namespace

@@ -10,60 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "corvella/pakkon.h"
+#include "engine/batch_test.h"
 #include "engine/batch_texts.h"
 #include "engine/dropped_paths.h"
 #include "engine/recording_delegate.h"
-#include "support/fixed_clock.h"
-#include "support/temp_tree.h"
 
 namespace fs = std::filesystem;
-using testsupport::TempTree;
 
 namespace {
-
-// A search folder "search" and a drop folder "drop" in a temporary tree, and a workflow on it.
-// Batches run at testsupport::fixedNow() and their failure lines are kept in `failures`.
-class BatchTest : public ::testing::Test {
-  protected:
-    BatchTest() : workflow("Test") {
-        tree.mkdir("search");
-        tree.mkdir("drop");
-        workflow.searchFolder = tree.path("search");
-        workflow.preferences.backupOriginalFiles = false;
-    }
-
-    // Runs one batch of `dropped` paths (folders expanded as a drop does) with a fresh delegate.
-    std::shared_ptr<RecordingDelegate> runBatch(const std::vector<std::string>& dropped) {
-        const DroppedPaths paths = collectDroppedPaths(dropped);
-        engine = std::make_unique<KZBrevand>("batch-1", workflow, paths.files, environment());
-        auto delegate = std::make_shared<RecordingDelegate>();
-        engine->delegate = delegate;
-        engine->run(paths.folders);
-        return delegate;
-    }
-
-    BatchEnvironment environment() {
-        return {.clock = testsupport::fixedNow,
-                .failureSink = [this](const std::string& line) { failures.push_back(line); }};
-    }
-
-    // The entries directly in the search folder whose name begins with `prefix`.
-    std::vector<std::string> searchEntriesStartingWith(const std::string& prefix) const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(tree.path("search"))) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind(prefix, 0) == 0) {
-                names.push_back(name);
-            }
-        }
-        return names;
-    }
-
-    TempTree tree;
-    BRVWorkflow workflow;
-    std::unique_ptr<KZBrevand> engine;
-    std::vector<std::string> failures;
-};
 
 TEST_F(BatchTest, PlainBatchReportsInOrderAndReplacesEveryMatch) {
     tree.write("search/a/x.png", "old-a");
@@ -197,7 +151,7 @@ TEST_F(BatchTest, BackupAndZipLeaveOnlyTheZipWithRelativePaths) {
     const auto zips = searchEntriesStartingWith("Backup Files_");
     ASSERT_EQ(zips, std::vector<std::string>{"Backup Files_20261216-140102.zip"});
     EXPECT_EQ(corvella::Pakkon::listEntries(tree.path("search/" + zips[0])),
-              (std::vector<std::string>{"a/x.png", "b/x.png"}));
+              (std::vector<std::string>{".brevand-backup", "a/x.png", "b/x.png"}));
     EXPECT_EQ(delegate->count(Report::finished), 2);
     int done = 0;
     for (const std::string& phase : delegate->phases()) {
@@ -227,25 +181,45 @@ TEST_F(BatchTest, ZipWithoutBackupMakesNeither) {
     EXPECT_TRUE(searchEntriesStartingWith("Backup Files").empty());
 }
 
-TEST_F(BatchTest, BackupFolderStaysWhenTheZipCannotBeCopiedIntoTheSearchFolder) {
+// Each zip is named after its own backup folder and never takes a name in use: here the
+// folder of a batch of the same second is still there, and a file of the user's has the name the
+// zip would take.
+TEST_F(BatchTest, EachZipIsNamedAfterItsBackupFolderUnderAFreeName) {
     workflow.preferences.backupOriginalFiles = true;
     workflow.preferences.zipBackup = true;
+    tree.write("search/Backup Files 20261216-140102/kept.png", "another batch's");
+    tree.write("search/Backup Files_20261216-140102-2.zip", "mine");
     tree.write("search/a/x.png", "original");
-    // A file already named like the batch's zip: the zip must not overwrite it.
-    tree.write("search/Backup Files_20261216-140102.zip", "mine");
     runBatch({tree.write("drop/x.png", "new")});
 
-    EXPECT_EQ(searchEntriesStartingWith("Backup Files "),
+    EXPECT_EQ(tree.read("search/Backup Files 20261216-140102/kept.png"), "another batch's");
+    EXPECT_EQ(tree.read("search/Backup Files_20261216-140102-2.zip"), "mine");
+    EXPECT_EQ(
+        corvella::Pakkon::listEntries(tree.path("search/Backup Files_20261216-140102-2-2.zip")),
+        (std::vector<std::string>{".brevand-backup", "a/x.png"}));
+    EXPECT_FALSE(tree.exists("search/Backup Files 20261216-140102-2"));
+    EXPECT_TRUE(failures.empty()) << failures.front();
+}
+
+// The backup folder goes only once its zip has been read back and checked.
+TEST_F(BatchTest, BackupFolderStaysWhenTheZipFailsItsCheck) {
+    workflow.preferences.backupOriginalFiles = true;
+    workflow.preferences.zipBackup = true;
+    environment.zipper = [](const std::vector<corvella::ZipEntry>& entries,
+                            const std::string& zipPath) {
+        static_cast<void>(corvella::Pakkon().zipEntries(entries, zipPath));
+        return corvella::FileResult::failure("the archive does not read back");
+    };
+    tree.write("search/a/x.png", "original");
+    runBatch({tree.write("drop/x.png", "new")});
+
+    EXPECT_EQ(searchEntriesStartingWith("Backup Files"),
               std::vector<std::string>{"Backup Files 20261216-140102"});
     EXPECT_EQ(tree.read("search/Backup Files 20261216-140102/a/x.png"), "original");
-    EXPECT_EQ(tree.read("search/Backup Files_20261216-140102.zip"), "mine");
-    ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0].rfind("Could not zip the backup folder " +
-                                    tree.path("search/Backup Files 20261216-140102") +
-                                    " (kept as it is): ",
-                                0),
-              0u)
-        << failures[0];
+    EXPECT_EQ(failures,
+              std::vector<std::string>{"Could not zip the backup folder " +
+                                       tree.path("search/Backup Files 20261216-140102") +
+                                       " (kept as it is): the archive does not read back"});
 }
 
 // Dropped files of one name replace the same files one after the other: the last one dropped
@@ -315,7 +289,8 @@ TEST_F(BatchTest, ManyMatchesReportInOrder) {
 // Reads a match each time its copy reports progress strictly between the copy's start and end.
 class MidCopyDelegate : public RecordingDelegate {
   public:
-    MidCopyDelegate(const TempTree& tree, std::string match, batch_texts::CopyProgressSpan span)
+    MidCopyDelegate(const testsupport::TempTree& tree, std::string match,
+                    batch_texts::CopyProgressSpan span)
         : tree_(tree), match_(std::move(match)), span_(span) {}
 
     void notifyProgress(const std::string& batchId, std::optional<double> percentage) override {
@@ -329,7 +304,7 @@ class MidCopyDelegate : public RecordingDelegate {
     std::vector<std::string> matchMidCopy;
 
   private:
-    const TempTree& tree_;
+    const testsupport::TempTree& tree_;
     std::string match_;
     batch_texts::CopyProgressSpan span_;
 };

@@ -1,0 +1,177 @@
+// What a batch does when the tree is not what it looks like, or changes while the batch runs.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <gtest/gtest.h>
+
+#include "corvella/pakkon.h"
+#include "engine/batch_test.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void append(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::app) << text;
+}
+
+// A folder of an earlier batch's originals, under a name no current setting knows: it carries
+// the mark, and nothing in it is ever matched; nor is a marked zip.
+TEST_F(BatchTest, MarkedBackupsAreNeverMatchedWhateverTheirName) {
+    tree.write("search/Old 20200101-000000/.brevand-backup", "mark");
+    tree.write("search/Old 20200101-000000/a/x.png", "the only original");
+    corvella::ZipEntry mark{tree.path("search/Old 20200101-000000/.brevand-backup"),
+                            ".brevand-backup"};
+    tree.mkdir("search/old");
+    ASSERT_TRUE(corvella::Pakkon().zipEntries({mark}, tree.path("search/old/kept.zip")));
+    tree.write("search/a/x.png", "old");
+    tree.write("search/b/kept.zip", "a zip of the user's");
+    runBatch({tree.write("drop/x.png", "new"), tree.write("drop/kept.zip", "new zip")});
+
+    EXPECT_EQ(tree.read("search/Old 20200101-000000/a/x.png"), "the only original");
+    EXPECT_EQ(corvella::Pakkon::listEntries(tree.path("search/old/kept.zip")),
+              std::vector<std::string>{".brevand-backup"});
+    EXPECT_EQ(tree.read("search/a/x.png"), "new");
+    EXPECT_EQ(tree.read("search/b/kept.zip"), "new zip");
+    EXPECT_TRUE(failures.empty()) << failures.front();
+}
+
+// Every backup folder carries the mark from before its first original goes in.
+TEST_F(BatchTest, BackupFoldersAreMarked) {
+    workflow.preferences.backupOriginalFiles = true;
+    workflow.preferences.backupFolderName = "Old";
+    tree.write("search/a/x.png", "original");
+    runBatch({tree.write("drop/x.png", "new")});
+    EXPECT_EQ(tree.read("search/Old 20261216-140102/a/x.png"), "original");
+    EXPECT_TRUE(tree.exists("search/Old 20261216-140102/.brevand-backup"));
+}
+
+// A folder of the search tree swapped for a link to a folder outside it, after the batch listed
+// it: nothing is written through the link, with or without backup.
+TEST_F(BatchTest, AFolderSwappedForALinkIsNeverWrittenThrough) {
+    for (const bool backup : {false, true}) {
+        SCOPED_TRACE(backup ? "with backup" : "without backup");
+        failures.clear();
+        const std::string prefix = backup ? "b" : "n";
+        workflow.preferences.backupOriginalFiles = backup;
+        workflow.searchFolder = tree.mkdir(prefix + "search");
+        tree.write(prefix + "search/aaa/x.bin", "planned");
+        tree.write(prefix + "search/zzz/x.bin", "old");
+        const std::string outside = tree.write(prefix + "outside/x.bin", "outside");
+        environment.afterPlanning = [&] {
+            fs::rename(tree.path(prefix + "search/aaa"), tree.path(prefix + "search/moved"));
+            fs::create_directory_symlink(tree.path(prefix + "outside"),
+                                         tree.path(prefix + "search/aaa"));
+        };
+        runBatch({tree.write("drop/x.bin", "new")});
+
+        EXPECT_EQ(tree.read(prefix + "outside/x.bin"), "outside");
+        EXPECT_EQ(tree.read(prefix + "search/moved/x.bin"), "planned");
+        EXPECT_EQ(tree.read(prefix + "search/zzz/x.bin"), "new");
+        const std::string target = tree.path(prefix + "search/aaa/x.bin");
+        const std::string reason = ": cannot reach \"" + tree.path(prefix + "search/aaa") +
+                                   "\": a symbolic link or a file stands in its way";
+        EXPECT_EQ(failures,
+                  std::vector<std::string>{backup ? "Could not back up " + target +
+                                                        " (left as it was)" + reason
+                                                  : "Could not replace " + target + reason});
+    }
+}
+
+// A dropped file still being written when its copies are made: none of its copies counts, the
+// matches keep (or get back) their originals, and the policy leaves the file alone.
+TEST_F(BatchTest, ADroppedFileThatChangesWhileCopiedReplacesNothing) {
+    workflow.preferences.usedFilePolicy = BRVWorkflow::UsedFilePolicy::deleteFile;
+    struct Case {
+        const char* name;
+        bool backup;
+        bool changesBeforeTheCopy;  // else after it was put in place
+        const char* match;          // what the match holds afterwards
+        const char* outcome;        // the end of the failure line
+    };
+    const std::vector<Case> cases = {
+        {"before the copy", false, true, "original", ""},
+        {"after the copy, with backup", true, false, "original", "the original is back"},
+        {"after the copy, without backup", false, false, "being written",
+         "there is no backup to put back"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        failures.clear();
+        workflow.preferences.backupOriginalFiles = c.backup;
+        workflow.searchFolder = tree.mkdir(std::string("search-") + c.name);
+        const std::string match =
+            tree.write(std::string("search-") + c.name + "/a/x.bin", "original");
+        const std::string dropped =
+            tree.write(std::string("drop-") + c.name + "/x.bin", "being written");
+        environment.afterPlanning = [&] {
+            if (c.changesBeforeTheCopy) {
+                append(dropped, " and more");
+            }
+        };
+        environment.afterReplacing = [&](const std::string&) { append(dropped, " and more"); };
+        runBatch({dropped});
+
+        EXPECT_EQ(tree.read(std::string("search-") + c.name + "/a/x.bin"), c.match);
+        EXPECT_TRUE(fs::exists(dropped));
+        EXPECT_EQ(engine->totalCount(), 0);
+        const std::string expected =
+            c.changesBeforeTheCopy
+                ? "Could not replace " + match + ": Cannot copy \"" + dropped + "\" to \"" + match +
+                      "\": the source changed while it was copied"
+                : "Could not replace " + match + ": the dropped file \"" + dropped +
+                      "\" changed while it was copied; " + c.outcome;
+        EXPECT_EQ(failures, std::vector<std::string>{expected});
+    }
+}
+
+// A match its owner may not write is replaced only when the workflow says so, and keeps its
+// permissions then.
+TEST_F(BatchTest, ReadOnlyMatchesFollowThePreference) {
+    for (const bool replaceReadOnly : {false, true}) {
+        SCOPED_TRACE(replaceReadOnly ? "replaced" : "left");
+        failures.clear();
+        workflow.preferences.replaceReadOnlyFiles = replaceReadOnly;
+        const std::string match = tree.write("search/a/x.png", "original");
+        ASSERT_EQ(chmod(match.c_str(), 0444), 0);
+        runBatch({tree.write("drop/x.png", "new")});
+
+        EXPECT_EQ(tree.read("search/a/x.png"), replaceReadOnly ? "new" : "original");
+        EXPECT_EQ(fs::status(match).permissions() & fs::perms::all, fs::perms(0444));
+        EXPECT_EQ(engine->f(), 1);
+        EXPECT_EQ(engine->totalCount(), replaceReadOnly ? 1 : 0);
+        EXPECT_EQ(failures, replaceReadOnly ? std::vector<std::string>{}
+                                            : std::vector<std::string>{
+                                                  "Could not replace " + match +
+                                                  ": it is read-only (the workflow's \"Replace "
+                                                  "Read-Only Files\" is off)"});
+        fs::remove(match);
+    }
+}
+
+// Temporary files that copies cut short left behind are removed by the next batch once they are
+// an hour old; a copy still at work, and any other name, is left alone.
+TEST_F(BatchTest, TheNextBatchRemovesLeftoverCopies) {
+    const std::string abandoned = tree.write("search/a/.brevand-0123456789abcdef.part", "half");
+    const std::string recent = tree.write("search/a/.brevand-fedcba9876543210.part", "at work");
+    const std::string other = tree.write("search/a/.brevand-notours.part", "a user's");
+    const auto setModified = [](const std::string& path, QDateTime when) {
+        const utimbuf times{when.toSecsSinceEpoch(), when.toSecsSinceEpoch()};
+        ASSERT_EQ(utime(path.c_str(), &times), 0);
+    };
+    setModified(abandoned, testsupport::fixedNow().addSecs(-3601));
+    setModified(recent, testsupport::fixedNow().addSecs(-60));
+    setModified(other, testsupport::fixedNow().addSecs(-7200));
+    runBatch({tree.write("drop/x.png", "new")});
+
+    EXPECT_FALSE(fs::exists(abandoned));
+    EXPECT_TRUE(fs::exists(recent));
+    EXPECT_TRUE(fs::exists(other));
+}
+
+}  // namespace
