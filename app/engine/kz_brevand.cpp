@@ -15,6 +15,7 @@
 
 #include "corvella/backup_mark.h"
 #include "corvella/dates.h"
+#include "corvella/dir_reader.h"
 #include "corvella/file_copy.h"
 #include "corvella/file_url.h"
 #include "corvella/fu_files.h"
@@ -41,6 +42,9 @@ constexpr std::int64_t kLiveProgressSize = 8 * 1024 * 1024;
 // A replacement costs file-system latency (a link, a new file, a rename) rather than bytes, so
 // a few are carried out at once.
 constexpr std::size_t kCopyThreads = 4;
+// The zip is written in the backup folder under the mark's name and this suffix, which no original
+// can have; libzip's own temporary files there begin with that name too.
+constexpr const char* kZipWorkSuffix = ".zip";
 
 }  // namespace
 
@@ -134,7 +138,7 @@ void KZBrevand::run(const std::vector<std::string>& foldersDragged) {
         searchRoot_ = corvella::FolderBeneath::open(searchFolder_);
     }
     if (searchRoot_) {
-        removeCopyLeftovers(run);
+        removeLeftovers(run);
     }
 
     if (preferences.backupOriginalFiles && searchRoot_) {
@@ -249,24 +253,53 @@ corvella::FileResult KZBrevand::writeBackupMark() const {
     return corvella::FileResult::success();
 }
 
-void KZBrevand::removeCopyLeftovers(const Run& run) const {
+void KZBrevand::removeLeftovers(const Run& run) const {
     // A copy cut short where the file system has no unnamed files leaves its temporary file
-    // behind; an hour after it was last written no copy is still making it.
+    // behind, and a zip cut short its work files in the backup folder; an hour after they were
+    // last written, nothing is still making them.
     constexpr std::int64_t kAbandonedAfterNs = 3600LL * 1'000'000'000;
     const std::int64_t nowNs = environment_.clock().toMSecsSinceEpoch() * 1'000'000;
+    const auto removeIfAbandoned = [&](int folder, const std::string& name) {
+        const std::optional<corvella::FileFacts> facts = corvella::fu_fileFactsAt(folder, name);
+        if (facts && !facts->isAlias && nowNs - facts->modifiedNs > kAbandonedAfterNs) {
+            unlinkat(folder, name.c_str(), 0);
+        }
+    };
     for (const std::string& path : *run.listing) {
         if (!corvella::isCopyLeftover(corvella::fileNameOf(path))) {
             continue;
         }
-        const auto relative = corvella::relativePathIn(searchFolder_, path);
-        if (!relative) {
+        if (const auto relative = corvella::relativePathIn(searchFolder_, path)) {
+            const corvella::OpenedEntry entry = searchRoot_->entryAt(*relative);
+            if (entry.ok()) {
+                removeIfAbandoned(entry.folder.get(), entry.name);
+            }
+        }
+    }
+    // Backup folders sit directly in the search folder, and are never listed.
+    const std::string mark(corvella::kBackupMarkName);
+    const std::string zipWork = mark + kZipWorkSuffix;
+    corvella::DirReader reader;
+    std::vector<corvella::DirEntry> entries;
+    std::vector<corvella::DirEntry> inside;
+    if (reader.read(searchRoot_->fd(), entries) != 0) {
+        return;
+    }
+    for (const corvella::DirEntry& entry : entries) {
+        if (corvella::entryType(searchRoot_->fd(), entry) != DT_DIR) {
             continue;
         }
-        const corvella::OpenedEntry entry = searchRoot_->entryAt(*relative);
-        const std::optional<corvella::FileFacts> facts =
-            entry.ok() ? corvella::fu_fileFactsAt(entry.folder.get(), entry.name) : std::nullopt;
-        if (facts && !facts->isAlias && nowNs - facts->modifiedNs > kAbandonedAfterNs) {
-            unlinkat(entry.folder.get(), entry.name.c_str(), 0);
+        const corvella::UniqueFd folder(openat(searchRoot_->fd(), entry.name.c_str(),
+                                               O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!folder.valid() ||
+            faccessat(folder.get(), mark.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) != 0 ||
+            reader.read(folder.get(), inside) != 0) {
+            continue;
+        }
+        for (const corvella::DirEntry& work : inside) {
+            if (work.name.starts_with(zipWork)) {
+                removeIfAbandoned(folder.get(), work.name);
+            }
         }
     }
 }
@@ -626,7 +659,7 @@ void KZBrevand::zipBackupFolder() {
     }
     // The archive carries the mark too, and is written under a name no original can have.
     const std::string mark(corvella::kBackupMarkName);
-    const std::string workName = mark + ".zip";
+    const std::string workName = mark + kZipWorkSuffix;
     std::vector<corvella::ZipEntry> entries;
     entries.reserve(filesToZip_.size() + 1);
     entries.push_back({backupPath_ + "/" + mark, mark});

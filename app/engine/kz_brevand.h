@@ -95,8 +95,8 @@ class KZBrevand : public corvella::KZProgress {
     // Makes the backup folder and marks it; without its mark it is not used.
     void makeBackupFolder();
     [[nodiscard]] corvella::FileResult writeBackupMark() const;
-    // Removes the temporary files that copies cut short left in the search tree.
-    void removeCopyLeftovers(const Run& run) const;
+    // Removes what copies and zips cut short left in the search tree and its backup folders.
+    void removeLeftovers(const Run& run) const;
     // Finds every dropped file's matches in the listing, in listing order.
     void planReplacements(Run& run);
     // The files at `positions` of the listing that the `k`th dropped file (`dropped`) replaces;

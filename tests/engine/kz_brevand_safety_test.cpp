@@ -154,24 +154,36 @@ TEST_F(BatchTest, ReadOnlyMatchesFollowThePreference) {
     }
 }
 
-// Temporary files that copies cut short left behind are removed by the next batch once they are
-// an hour old; a copy still at work, and any other name, is left alone.
-TEST_F(BatchTest, TheNextBatchRemovesLeftoverCopies) {
+// What copies and zips cut short left behind is removed by the next batch once it is an hour
+// old: temporary copies anywhere in the tree, zip work files in backup folders. Work still going
+// on, and any other name, is left alone.
+TEST_F(BatchTest, TheNextBatchRemovesLeftovers) {
     const std::string abandoned = tree.write("search/a/.brevand-0123456789abcdef.part", "half");
     const std::string recent = tree.write("search/a/.brevand-fedcba9876543210.part", "at work");
     const std::string other = tree.write("search/a/.brevand-notours.part", "a user's");
-    const auto setModified = [](const std::string& path, QDateTime when) {
+    tree.write("search/Kept 20200101-000000/.brevand-backup", "mark");
+    const std::string original = tree.write("search/Kept 20200101-000000/a/x.png", "original");
+    const std::string zipWork = tree.write("search/Kept 20200101-000000/.brevand-backup.zip", "z");
+    const std::string libzipWork =
+        tree.write("search/Kept 20200101-000000/.brevand-backup.zip.Ab12Cd", "z");
+    const std::string unmarkedWork = tree.write("search/b/.brevand-backup.zip.Ab12Cd", "a user's");
+    const auto setModified = [](const std::string& path, const QDateTime& when) {
         const utimbuf times{when.toSecsSinceEpoch(), when.toSecsSinceEpoch()};
-        ASSERT_EQ(utime(path.c_str(), &times), 0);
+        ASSERT_EQ(utime(path.c_str(), &times), 0) << path;
     };
-    setModified(abandoned, testsupport::fixedNow().addSecs(-3601));
+    for (const std::string& path :
+         {abandoned, other, original, zipWork, libzipWork, unmarkedWork}) {
+        setModified(path, testsupport::fixedNow().addSecs(-3601));
+    }
     setModified(recent, testsupport::fixedNow().addSecs(-60));
-    setModified(other, testsupport::fixedNow().addSecs(-7200));
     runBatch({tree.write("drop/x.png", "new")});
 
-    EXPECT_FALSE(fs::exists(abandoned));
-    EXPECT_TRUE(fs::exists(recent));
-    EXPECT_TRUE(fs::exists(other));
+    for (const std::string& path : {abandoned, zipWork, libzipWork}) {
+        EXPECT_FALSE(fs::exists(path)) << path;
+    }
+    for (const std::string& path : {recent, other, original, unmarkedWork}) {
+        EXPECT_TRUE(fs::exists(path)) << path;
+    }
 }
 
 }  // namespace
