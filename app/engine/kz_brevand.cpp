@@ -144,6 +144,9 @@ void KZBrevand::run(const std::vector<std::string>& foldersDragged) {
     if (preferences.backupOriginalFiles && searchRoot_) {
         makeBackupFolder();
     }
+    if (backupRoot_) {
+        run.notingWritesIn(backupRoot_->fd());
+    }
     planReplacements(run);
     environment_.afterPlanning();
     replaceAll(run);
@@ -487,7 +490,7 @@ void KZBrevand::carryOut(Run& run, Replacement& replacement) {
             replacement.backupKept = true;
         } else {
             replacement.backupResult =
-                backUp(run, target.at(), replacement.relative,
+                backUp(target.at(), replacement.relative,
                        progressInto(replacement.backupProgress,
                                     &batch_texts::CopyProgressSpan::backupCopy));
             if (!replacement.backupResult) {
@@ -513,8 +516,7 @@ void KZBrevand::carryOut(Run& run, Replacement& replacement) {
     }
 }
 
-corvella::FileResult KZBrevand::backUp(Run& run, const corvella::EntryAt& target,
-                                       const std::string& relative,
+corvella::FileResult KZBrevand::backUp(const corvella::EntryAt& target, const std::string& relative,
                                        const corvella::CopyProgress& progress) const {
     if (!backupRoot_) {
         return corvella::FileResult::failure("there is no backup folder");
@@ -524,7 +526,6 @@ corvella::FileResult KZBrevand::backUp(Run& run, const corvella::EntryAt& target
     if (!copy.ok()) {
         return unreachable(copy);
     }
-    run.notingWritesIn(copy.folder.get());
     return corvella::fu_keepFileAt(target, copy.at(), progress);
 }
 

@@ -109,8 +109,7 @@ class KZBrevand : public corvella::KZProgress {
     // The backup and the overwrite of one match; may run on a worker thread.
     void carryOut(Run& run, Replacement& replacement);
     // Keeps `target` at `relative` in the backup folder, making the folders on its way.
-    corvella::FileResult backUp(Run& run, const corvella::EntryAt& target,
-                                const std::string& relative,
+    corvella::FileResult backUp(const corvella::EntryAt& target, const std::string& relative,
                                 const corvella::CopyProgress& progress) const;
     // Turns a carried-out replacement whose dropped file changed meanwhile into a failure, and
     // puts the match's original back when it was kept.

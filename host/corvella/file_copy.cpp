@@ -221,7 +221,7 @@ class FileCopy {
             return fail(S_ISDIR(sourceInfo.st_mode) ? "the source is a folder"
                                                     : "the source is not a regular file");
         }
-        if (!sourceAsExpected(source.get())) {
+        if (job_.expectedSource && !sameState(factsFrom(sourceInfo), *job_.expectedSource)) {
             return fail(kSourceChanged);
         }
         const int targetFolder = job_.target.folder;
@@ -259,7 +259,7 @@ class FileCopy {
         if ((error = copyData(source.get(), temp->fd(), sourceInfo.st_size, progress)) != 0) {
             return fail("cannot write the copy", error);
         }
-        if (!sourceAsExpected(source.get())) {
+        if (job_.expectedSource && !sourceStillAsExpected(source.get())) {
             return fail(kSourceChanged);
         }
         // No fsync per file: on this kind of disk it costs milliseconds per copy. Callers that
@@ -278,10 +278,7 @@ class FileCopy {
   private:
     static constexpr const char* kSourceChanged = "the source changed while it was copied";
 
-    bool sourceAsExpected(int fd) const {
-        if (!job_.expectedSource) {
-            return true;
-        }
+    bool sourceStillAsExpected(int fd) const {
         const std::optional<FileFacts> now = fu_fileFactsOf(fd);
         return now && sameState(*now, *job_.expectedSource);
     }

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 namespace corvella {
-namespace {
 
 FileFacts factsFrom(const struct stat& info) {
     return FileFacts{
@@ -16,8 +15,6 @@ FileFacts factsFrom(const struct stat& info) {
         .ownerCanWrite = (info.st_mode & S_IWUSR) != 0,
     };
 }
-
-}  // namespace
 
 std::optional<FileFacts> fu_fileFacts(const std::string& path, Links links) {
     return fu_fileFactsAt(AT_FDCWD, path, links);

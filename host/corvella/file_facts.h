@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <cstdint>
 #include <optional>
@@ -36,5 +37,7 @@ std::optional<FileFacts> fu_fileFactsAt(int folder, const std::string& name,
                                         Links links = Links::notFollowed);
 // The facts of the open file `fd`.
 std::optional<FileFacts> fu_fileFactsOf(int fd);
+// The facts a look at a file returned as `info`.
+FileFacts factsFrom(const struct stat& info);
 
 }  // namespace corvella
