@@ -38,6 +38,7 @@ const char* const usage =
     "  --subfolder TEXT      subfolder name for --policy subfolder (\"Replaced Files\")\n"
     "  --dest DIR            copy files that match nothing into DIR (repeatable)\n"
     "  --hidden              also search hidden folders\n"
+    "  --replace-read-only   also replace files their owner may not write (mode 0444)\n"
     "\n"
     "Exit status: 0 done, 1 a file operation of replace or run failed (each one is printed),\n"
     "2 a usage error, a missing search folder, an unknown workflow, or a dropped folder that is\n"

@@ -42,6 +42,7 @@ void WorkflowOptions::applyTo(BRVWorkflow& workflow) const {
     preferences.usedFilePolicy = policy.value_or(preferences.usedFilePolicy);
     preferences.usedFileSubfolder = subfolder.value_or(preferences.usedFileSubfolder);
     preferences.searchInHiddenFolders = hidden.value_or(preferences.searchInHiddenFolders);
+    preferences.replaceReadOnlyFiles = replaceReadOnly.value_or(preferences.replaceReadOnlyFiles);
     for (const std::string& destination : destinations) {
         workflow.destFolderList.push_back({.destinationFolderUrl = corvella::url(destination)});
     }
@@ -84,6 +85,7 @@ ParseResult parseWorkflowArguments(const std::vector<std::string>& arguments) {
         {"--no-backup", [&] { options.backup = false; }},
         {"--zip", [&] { options.zip = true; }},
         {"--hidden", [&] { options.hidden = true; }},
+        {"--replace-read-only", [&] { options.replaceReadOnly = true; }},
     };
 
     bool optionsEnded = false;

@@ -16,6 +16,7 @@ struct WorkflowOptions {
     std::optional<std::string> subfolder;
     std::vector<std::string> destinations;
     std::optional<bool> hidden;
+    std::optional<bool> replaceReadOnly;
 
     // Sets the fields given here on `workflow`; destinations are added to its list.
     void applyTo(BRVWorkflow& workflow) const;
@@ -28,9 +29,10 @@ struct ParsedArguments {
 };
 
 // Reads "--search DIR", "--no-backup", "--zip", "--backup-name TEXT",
-// "--policy ignore|trash|delete|subfolder", "--subfolder TEXT", "--dest DIR" (repeatable) and
-// "--hidden" in any order among other words; "--" ends the options. Folder paths are made
-// absolute. An unknown option, a missing value or an unknown policy is an error (the message).
+// "--policy ignore|trash|delete|subfolder", "--subfolder TEXT", "--dest DIR" (repeatable),
+// "--hidden" and "--replace-read-only" in any order among other words; "--" ends the options.
+// Folder paths are made absolute. An unknown option, a missing value or an unknown policy is an
+// error (the message).
 struct [[nodiscard]] ParseResult {
     std::optional<ParsedArguments> parsed;
     std::string error;

@@ -74,7 +74,8 @@ corvella::OrderedJson BRVWorkflow::Preferences::toJson() const {
         .set("usedFilePolicy", std::string(usedFilePolicy.rawValue()))
         .set("usedFileSubfolder", usedFileSubfolder)
         .set("startReplacingImmediatelyAtDrop", startReplacingImmediatelyAtDrop)
-        .set("searchInHiddenFolders", searchInHiddenFolders);
+        .set("searchInHiddenFolders", searchInHiddenFolders)
+        .set("replaceReadOnlyFiles", replaceReadOnlyFiles);
 }
 
 std::optional<BRVWorkflow::Preferences> BRVWorkflow::Preferences::fromJson(const QJsonValue& json) {
@@ -99,6 +100,8 @@ std::optional<BRVWorkflow::Preferences> BRVWorkflow::Preferences::fromJson(const
             .value_or(defaults.startReplacingImmediatelyAtDrop);
     prefs.searchInHiddenFolders = boolFromJson(object.value("searchInHiddenFolders"))
                                       .value_or(defaults.searchInHiddenFolders);
+    prefs.replaceReadOnlyFiles =
+        boolFromJson(object.value("replaceReadOnlyFiles")).value_or(defaults.replaceReadOnlyFiles);
     return prefs;
 }
 

@@ -54,6 +54,8 @@ class BRVWorkflow : public vistrel::KZLeftSideItemable {
         std::string usedFileSubfolder = "Replaced Files";
         bool startReplacingImmediatelyAtDrop = true;
         bool searchInHiddenFolders = false;
+        // Whether a match its owner may not write (mode 0444 in a writable folder) is replaced.
+        bool replaceReadOnlyFiles = false;
 
         friend bool operator==(const Preferences&, const Preferences&) = default;
         corvella::OrderedJson toJson() const;

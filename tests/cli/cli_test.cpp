@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
 
+#include "model/settings_list.h"
+#include "store/brv_store.h"
 #include "support/temp_tree.h"
 
 using testsupport::TempTree;
@@ -32,6 +35,14 @@ class CliTest : public ::testing::Test {
         process.waitForFinished(60000);
         return {process.exitCode(), process.readAllStandardOutput().toStdString(),
                 process.readAllStandardError().toStdString()};
+    }
+
+    // The workflows brevand-cli has stored in its home folder.
+    std::vector<BRVWorkflow> storedWorkflows() const {
+        const QSettings ini(QString::fromStdString(tree.path("home/.config/brevand/brevand.ini")),
+                            QSettings::IniFormat);
+        return decodeSettingsList(ini.value(BRVStore::settingsListKey).toString().toStdString())
+            .value_or(std::vector<BRVWorkflow>{});
     }
 
     TempTree tree;
@@ -122,6 +133,17 @@ TEST_F(CliTest, UsageErrorsEndWithStatusTwo) {
     const Result help = cli({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Usage:"), std::string::npos);
+    EXPECT_NE(help.out.find("  --replace-read-only "), std::string::npos);
+}
+
+TEST_F(CliTest, AddStoresWhetherReadOnlyFilesAreReplaced) {
+    tree.mkdir("search");
+    ASSERT_EQ(cli({"add", "Kept", "--search", "search"}).status, 0);
+    ASSERT_EQ(cli({"add", "Forced", "--search", "search", "--replace-read-only"}).status, 0);
+    const std::vector<BRVWorkflow> stored = storedWorkflows();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_FALSE(stored[0].preferences.replaceReadOnlyFiles);
+    EXPECT_TRUE(stored[1].preferences.replaceReadOnlyFiles);
 }
 
 TEST_F(CliTest, StoredWorkflowAddListAndRun) {

@@ -8,10 +8,11 @@
 namespace {
 
 TEST(WorkflowArguments, OptionsInAnyOrderAmongPaths) {
-    const ParseResult result =
-        parseWorkflowArguments({"a.png", "--search", "/s", "--no-backup", "--zip", "--backup-name",
-                                "Old", "--policy", "subfolder", "--subfolder", "Done", "--dest",
-                                "/d1", "b.png", "--dest", "/d2", "--hidden", "--", "--literal"});
+    const ParseResult result = parseWorkflowArguments(
+        {"a.png", "--search", "/s",        "--no-backup", "--zip",    "--backup-name",
+         "Old",   "--policy", "subfolder", "--subfolder", "Done",     "--dest",
+         "/d1",   "b.png",    "--dest",    "/d2",         "--hidden", "--replace-read-only",
+         "--",    "--literal"});
     ASSERT_TRUE(result.parsed) << result.error;
     const ParsedArguments& parsed = *result.parsed;
     EXPECT_EQ(parsed.words, (std::vector<std::string>{"a.png", "b.png", "--literal"}));
@@ -25,6 +26,7 @@ TEST(WorkflowArguments, OptionsInAnyOrderAmongPaths) {
     EXPECT_EQ(workflow.preferences.usedFilePolicy, BRVWorkflow::UsedFilePolicy::putInSubfolder);
     EXPECT_EQ(workflow.preferences.usedFileSubfolder, "Done");
     EXPECT_TRUE(workflow.preferences.searchInHiddenFolders);
+    EXPECT_TRUE(workflow.preferences.replaceReadOnlyFiles);
     ASSERT_EQ(workflow.destFolderList.size(), 2u);
     EXPECT_EQ(workflow.destFolderList[1].destinationFolderUrl->path(), "/d2");
 }

@@ -34,6 +34,7 @@ TEST(Workflow, CreationValues) {
     EXPECT_EQ(prefs.usedFileSubfolder, "Replaced Files");
     EXPECT_TRUE(prefs.startReplacingImmediatelyAtDrop);
     EXPECT_FALSE(prefs.searchInHiddenFolders);
+    EXPECT_FALSE(prefs.replaceReadOnlyFiles);
     EXPECT_TRUE(workflow.settingsDisclosured);
     EXPECT_EQ(workflow.color, vistrel::KZColor::orange());
     EXPECT_EQ(workflow.stats, BRVWorkflow::Stats{});
