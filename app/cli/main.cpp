@@ -15,14 +15,14 @@ namespace {
 
 const char* const usage =
     "Usage:\n"
-    "  brevand-cli replace --search DIR [OPTIONS] PATH...\n"
+    "  brevand-cli replace --search DIR [OPTIONS] [--yes] PATH...\n"
     "      Overwrites every file under DIR named like a dropped PATH with that file.\n"
     "      Folders among the PATHs are applied file by file and removed when left empty.\n"
     "  brevand-cli add NAME --search DIR [OPTIONS]\n"
     "      Adds a stored workflow (as the desktop application shows it) and prints its id.\n"
     "  brevand-cli list\n"
     "      One line per stored workflow: name, id, search folder, enabled, statistics.\n"
-    "  brevand-cli run WORKFLOW PATH...\n"
+    "  brevand-cli run [--yes] WORKFLOW PATH...\n"
     "      Runs the stored workflow (a name or an id) on the PATHs; its statistics grow.\n"
     "  brevand-cli watch\n"
     "      Keeps every active watch folder of the stored workflows working until Ctrl-C.\n"
@@ -38,10 +38,15 @@ const char* const usage =
     "  --subfolder TEXT      subfolder name for --policy subfolder (\"Replaced Files\")\n"
     "  --dest DIR            copy files that match nothing into DIR (repeatable)\n"
     "  --hidden              also search hidden folders\n"
+    "  --replace-read-only   also replace files their owner may not write (mode 0444)\n"
+    "  --yes                 (replace and run) go ahead although the search folder is the\n"
+    "                        root folder, your home folder or a folder holding it\n"
+    "  --                    ends the options: every word after it is a NAME or PATH\n"
     "\n"
     "Exit status: 0 done, 1 a file operation of replace or run failed (each one is printed),\n"
-    "2 a usage error, a missing search folder, an unknown workflow, or a dropped folder that is\n"
-    "the search folder or holds it (refused before anything changes).\n";
+    "2 a usage error, a missing search folder, an unknown workflow, a dropped folder that is\n"
+    "the search folder or holds it, or a search folder that is the root or home folder\n"
+    "without --yes (each refused before anything changes).\n";
 
 }  // namespace
 

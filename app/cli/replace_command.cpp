@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <QDir>
+
 #include "cli/batch_outcome.h"
 #include "cli/console_reporter.h"
 #include "cli/usage_error.h"
@@ -13,7 +15,7 @@
 #include "engine/kz_brevand.h"
 
 int runReplaceCommand(const std::vector<std::string>& arguments) {
-    const ParseResult result = parseWorkflowArguments(arguments);
+    const ParseResult result = parseWorkflowArguments(arguments, AcceptedOptions::all);
     if (!result.parsed) {
         return usageError("replace", result.error);
     }
@@ -31,6 +33,10 @@ int runReplaceCommand(const std::vector<std::string>& arguments) {
     BRVWorkflow workflow("brevand-cli");
     parsed.options.applyTo(workflow);
     if (const std::optional<std::string> refusal = workflow.dropRefusal(parsed.words)) {
+        return usageError("replace", *refusal);
+    }
+    if (const std::optional<std::string> refusal =
+            wideSearchRefusal(workflow, QDir::homePath().toStdString(), parsed.wideSearch)) {
         return usageError("replace", *refusal);
     }
     const DroppedPaths dropped = collectDroppedPaths(parsed.words);

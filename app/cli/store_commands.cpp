@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <QCoreApplication>
+#include <QDir>
 #include <QSocketNotifier>
 
 #include "cli/batch_outcome.h"
@@ -87,7 +88,7 @@ class QuitOnSignal {
 }  // namespace
 
 int runAddCommand(const std::vector<std::string>& arguments) {
-    const ParseResult result = parseWorkflowArguments(arguments);
+    const ParseResult result = parseWorkflowArguments(arguments, AcceptedOptions::workflowOptions);
     if (!result.parsed) {
         return usageError("add", result.error);
     }
@@ -125,18 +126,27 @@ int runListCommand(const std::vector<std::string>& arguments) {
 }
 
 int runRunCommand(const std::vector<std::string>& arguments) {
-    if (arguments.size() < 2) {
+    const ParseResult result = parseWorkflowArguments(arguments, AcceptedOptions::confirmationOnly);
+    if (!result.parsed) {
+        return usageError("run", result.error);
+    }
+    const std::vector<std::string>& words = result.parsed->words;
+    if (words.size() < 2) {
         return usageError("run", "give a WORKFLOW (name or id) and at least one PATH");
     }
     const auto reporter = std::make_shared<ConsoleReporter>();
     BRVStore store(consoleEnvironment(reporter));
-    const Lookup lookup = findWorkflow(store, arguments.front());
+    const Lookup lookup = findWorkflow(store, words.front());
     if (lookup.workflow == nullptr) {
         return usageError("run", lookup.error);
     }
     const std::string id = lookup.workflow->id;
-    const std::vector<std::string> paths(arguments.begin() + 1, arguments.end());
+    const std::vector<std::string> paths(words.begin() + 1, words.end());
     if (const std::optional<std::string> refusal = lookup.workflow->dropRefusal(paths)) {
+        return usageError("run", *refusal);
+    }
+    if (const std::optional<std::string> refusal = wideSearchRefusal(
+            *lookup.workflow, QDir::homePath().toStdString(), result.parsed->wideSearch)) {
         return usageError("run", *refusal);
     }
     std::vector<corvella::FileUrl> urls;
@@ -154,7 +164,9 @@ int runRunCommand(const std::vector<std::string>& arguments) {
     store.startBatch({.workflowId = id,
                       .urls = std::move(urls),
                       .started = [&batch](const std::shared_ptr<KZBrevand>& engine,
-                                          const DroppedPaths&) { batch = engine; }});
+                                          const DroppedPaths&) { batch = engine; },
+                      // Checked above: a wide search folder got here only with --yes.
+                      .wideSearch = BRVStore::WideSearch::confirmed});
     QCoreApplication::exec();
     std::printf("%s\n", closingLine(*batch).c_str());
     return exitStatusOf(*batch);

@@ -10,8 +10,9 @@
 int runAddCommand(const std::vector<std::string>& arguments);
 // list: one line per workflow: name, id, search folder, enabled, statistics.
 int runListCommand(const std::vector<std::string>& arguments);
-// run WORKFLOW PATH...: one batch of the workflow (a name or an id) through the store, waited
-// for, its totals added to the workflow's statistics.
+// run [--yes] WORKFLOW PATH...: one batch of the workflow (a name or an id) through the store,
+// waited for, its totals added to the workflow's statistics. A workflow searching the root or
+// the home folder runs only with --yes ("--" ends the options).
 int runRunCommand(const std::vector<std::string>& arguments);
 // watch: keeps the store running so every active watch folder works, until Ctrl-C.
 int runWatchCommand(const std::vector<std::string>& arguments);

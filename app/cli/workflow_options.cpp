@@ -42,12 +42,27 @@ void WorkflowOptions::applyTo(BRVWorkflow& workflow) const {
     preferences.usedFilePolicy = policy.value_or(preferences.usedFilePolicy);
     preferences.usedFileSubfolder = subfolder.value_or(preferences.usedFileSubfolder);
     preferences.searchInHiddenFolders = hidden.value_or(preferences.searchInHiddenFolders);
+    preferences.replaceReadOnlyFiles = replaceReadOnly.value_or(preferences.replaceReadOnlyFiles);
     for (const std::string& destination : destinations) {
         workflow.destFolderList.push_back({.destinationFolderUrl = corvella::url(destination)});
     }
 }
 
-ParseResult parseWorkflowArguments(const std::vector<std::string>& arguments) {
+std::optional<std::string> wideSearchRefusal(const BRVWorkflow& workflow,
+                                             const std::string& homeFolder,
+                                             WideSearchConfirmation confirmation) {
+    if (confirmation == WideSearchConfirmation::given) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> warning = workflow.wideSearchWarning(homeFolder);
+    if (!warning) {
+        return std::nullopt;
+    }
+    return *warning + "; add --yes to go ahead";
+}
+
+ParseResult parseWorkflowArguments(const std::vector<std::string>& arguments,
+                                   AcceptedOptions accepted) {
     ParsedArguments parsed;
     WorkflowOptions& options = parsed.options;
     using Setter = std::function<std::string(const std::string&)>;  // returns an error or ""
@@ -84,6 +99,20 @@ ParseResult parseWorkflowArguments(const std::vector<std::string>& arguments) {
         {"--no-backup", [&] { options.backup = false; }},
         {"--zip", [&] { options.zip = true; }},
         {"--hidden", [&] { options.hidden = true; }},
+        {"--replace-read-only", [&] { options.replaceReadOnly = true; }},
+        {"--yes", [&] { parsed.wideSearch = WideSearchConfirmation::given; }},
+    };
+    const auto isAccepted = [accepted](const std::string& option) {
+        const bool confirmation = option == "--yes";
+        switch (accepted) {
+            case AcceptedOptions::workflowOptions:
+                return !confirmation;
+            case AcceptedOptions::confirmationOnly:
+                return confirmation;
+            case AcceptedOptions::all:
+                break;
+        }
+        return true;
     };
 
     bool optionsEnded = false;
@@ -97,13 +126,17 @@ ParseResult parseWorkflowArguments(const std::vector<std::string>& arguments) {
             optionsEnded = true;
             continue;
         }
-        if (const auto flag = flags.find(argument); flag != flags.end()) {
+        const auto flag = flags.find(argument);
+        const auto setter = valued.find(argument);
+        if (flag == flags.end() && setter == valued.end()) {
+            return {std::nullopt, "unknown option " + argument};
+        }
+        if (!isAccepted(argument)) {
+            return {std::nullopt, argument + " is not an option of this command"};
+        }
+        if (flag != flags.end()) {
             flag->second();
             continue;
-        }
-        const auto setter = valued.find(argument);
-        if (setter == valued.end()) {
-            return {std::nullopt, "unknown option " + argument};
         }
         if (i + 1 >= arguments.size()) {
             return {std::nullopt, argument + " needs a value"};

@@ -16,23 +16,45 @@ struct WorkflowOptions {
     std::optional<std::string> subfolder;
     std::vector<std::string> destinations;
     std::optional<bool> hidden;
+    std::optional<bool> replaceReadOnly;
 
     // Sets the fields given here on `workflow`; destinations are added to its list.
     void applyTo(BRVWorkflow& workflow) const;
 };
 
-// Arguments split into workflow options and the remaining words (paths, names).
+// Whether "--yes" was given: the go-ahead for a batch whose search folder is the root folder or
+// the home folder (BRVWorkflow::wideSearchWarning).
+enum class WideSearchConfirmation { notGiven, given };
+
+// Why a batch of `workflow` is refused before anything changes, when it is: its search folder is
+// a wide one for `homeFolder` and the confirmation was not given.
+//   wideSearchRefusal(workflow searching "/", home, WideSearchConfirmation::notGiven) ==
+//       "The search folder / is the root folder: files named like the dropped ones are
+//        overwritten anywhere on this computer; add --yes to go ahead"
+[[nodiscard]] std::optional<std::string> wideSearchRefusal(const BRVWorkflow& workflow,
+                                                           const std::string& homeFolder,
+                                                           WideSearchConfirmation confirmation);
+
+// Arguments split into workflow options, the confirmation and the remaining words (paths, names).
 struct ParsedArguments {
     WorkflowOptions options;
+    WideSearchConfirmation wideSearch = WideSearchConfirmation::notGiven;
     std::vector<std::string> words;
 };
 
+// The options a command takes: add the workflow options, run only "--yes", replace both.
+enum class AcceptedOptions { workflowOptions, confirmationOnly, all };
+
 // Reads "--search DIR", "--no-backup", "--zip", "--backup-name TEXT",
-// "--policy ignore|trash|delete|subfolder", "--subfolder TEXT", "--dest DIR" (repeatable) and
-// "--hidden" in any order among other words; "--" ends the options. Folder paths are made
-// absolute. An unknown option, a missing value or an unknown policy is an error (the message).
+// "--policy ignore|trash|delete|subfolder", "--subfolder TEXT", "--dest DIR" (repeatable),
+// "--hidden", "--replace-read-only" and "--yes", as far as `accepted` takes them, in any order
+// among other words; "--" ends the options. Folder paths are made absolute. An unknown or not
+// accepted option, a missing value or an unknown policy is an error (the message):
+//   parseWorkflowArguments({"--zip", "x"}, AcceptedOptions::confirmationOnly).error
+//       == "--zip is not an option of this command"
 struct [[nodiscard]] ParseResult {
     std::optional<ParsedArguments> parsed;
     std::string error;
 };
-ParseResult parseWorkflowArguments(const std::vector<std::string>& arguments);
+ParseResult parseWorkflowArguments(const std::vector<std::string>& arguments,
+                                   AcceptedOptions accepted);

@@ -1,6 +1,7 @@
 #include "model/brv_workflow.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 
 #include <QJsonObject>
@@ -10,6 +11,7 @@
 #include "corvella/fu_safety.h"
 #include "corvella/json.h"
 #include "corvella/kz_id.h"
+#include "corvella/paths.h"
 #include "corvella/watch_folder_json.h"
 
 namespace {
@@ -25,6 +27,38 @@ constexpr std::array<std::string_view, 4> kPolicyRawValues = {"Ignore", "Move to
 // when it starts.
 std::shared_ptr<corvella::KZWatchFolder> newWatchFolder() {
     return std::make_shared<corvella::KZWatchFolder>(corvella::KZWatchFolder::Setup{});
+}
+
+// Where one folder stands to another.
+enum class Placement { apart, same, holding };
+
+// `folder` to `other`, both as written (in normal form, without trailing slashes) and, when both
+// exist, once resolved: the same folder, a folder holding the other, or neither.
+//   placementOf("/srv/", "/srv/./site") == Placement::holding
+Placement placementOf(const std::string& folder, const std::string& other) {
+    const auto normal = [](const std::string& path) {
+        return std::string(corvella::withoutTrailingSlashes(
+            std::filesystem::path(path).lexically_normal().string()));
+    };
+    const auto resolved = [](const std::string& path) -> std::optional<std::string> {
+        std::error_code error;
+        std::string real = std::filesystem::canonical(path, error).string();
+        return error ? std::nullopt : std::optional(std::move(real));
+    };
+    std::vector<std::pair<std::string, std::string>> forms = {{normal(folder), normal(other)}};
+    if (auto realFolder = resolved(folder), realOther = resolved(other); realFolder && realOther) {
+        forms.emplace_back(std::move(*realFolder), std::move(*realOther));
+    }
+    Placement placement = Placement::apart;
+    for (const auto& [folderForm, otherForm] : forms) {
+        if (folderForm == otherForm) {
+            return Placement::same;
+        }
+        if (corvella::relativePathIn(folderForm, otherForm)) {
+            placement = Placement::holding;
+        }
+    }
+    return placement;
 }
 
 }  // namespace
@@ -74,7 +108,8 @@ corvella::OrderedJson BRVWorkflow::Preferences::toJson() const {
         .set("usedFilePolicy", std::string(usedFilePolicy.rawValue()))
         .set("usedFileSubfolder", usedFileSubfolder)
         .set("startReplacingImmediatelyAtDrop", startReplacingImmediatelyAtDrop)
-        .set("searchInHiddenFolders", searchInHiddenFolders);
+        .set("searchInHiddenFolders", searchInHiddenFolders)
+        .set("replaceReadOnlyFiles", replaceReadOnlyFiles);
 }
 
 std::optional<BRVWorkflow::Preferences> BRVWorkflow::Preferences::fromJson(const QJsonValue& json) {
@@ -99,6 +134,8 @@ std::optional<BRVWorkflow::Preferences> BRVWorkflow::Preferences::fromJson(const
             .value_or(defaults.startReplacingImmediatelyAtDrop);
     prefs.searchInHiddenFolders = boolFromJson(object.value("searchInHiddenFolders"))
                                       .value_or(defaults.searchInHiddenFolders);
+    prefs.replaceReadOnlyFiles =
+        boolFromJson(object.value("replaceReadOnlyFiles")).value_or(defaults.replaceReadOnlyFiles);
     return prefs;
 }
 
@@ -173,6 +210,31 @@ std::optional<std::string> BRVWorkflow::dropRefusal(
         if (corvella::fu_liesWithin(searchFolder, dropped)) {
             return "The dropped folder " + dropped + " is the search folder or holds it";
         }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> BRVWorkflow::wideSearchWarning(const std::string& homeFolder) const {
+    if (searchFolder.empty()) {
+        return std::nullopt;
+    }
+    const std::string consequence = ": files named like the dropped ones are overwritten ";
+    if (placementOf(searchFolder, "/") == Placement::same) {
+        return "The search folder " + searchFolder + " is the root folder" + consequence +
+               "anywhere on this computer";
+    }
+    if (homeFolder.empty()) {
+        return std::nullopt;
+    }
+    switch (placementOf(searchFolder, homeFolder)) {
+        case Placement::same:
+            return "The search folder " + searchFolder + " is your home folder" + consequence +
+                   "anywhere in it";
+        case Placement::holding:
+            return "The search folder " + searchFolder + " holds your home folder" + consequence +
+                   "anywhere in it";
+        case Placement::apart:
+            break;
     }
     return std::nullopt;
 }

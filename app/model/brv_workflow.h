@@ -54,6 +54,7 @@ class BRVWorkflow : public vistrel::KZLeftSideItemable {
         std::string usedFileSubfolder = "Replaced Files";
         bool startReplacingImmediatelyAtDrop = true;
         bool searchInHiddenFolders = false;
+        // Whether a match its owner may not write (mode 0444 in a writable folder) is replaced.
         bool replaceReadOnlyFiles = false;
 
         friend bool operator==(const Preferences&, const Preferences&) = default;
@@ -137,6 +138,15 @@ class BRVWorkflow : public vistrel::KZLeftSideItemable {
     //   dropRefusal({"/srv"}) for a search folder "/srv/site" ==
     //       "The dropped folder /srv is the search folder or holds it"
     std::optional<std::string> dropRefusal(const std::vector<std::string>& droppedPaths) const;
+    // Why a batch of this workflow needs the user's explicit go-ahead, when it does: its search
+    // folder is the root folder, `homeFolder` itself or a folder holding it, so the batch could
+    // overwrite files anywhere there. Paths are compared as written (trailing slashes and "."
+    // and ".." forms aside) and, where both exist, once links are resolved. None for an empty
+    // search folder or any folder inside the home folder; an empty `homeFolder` leaves only "/".
+    //   wideSearchWarning("/home/ann") for a search folder "/home/ann/" ==
+    //       "The search folder /home/ann/ is your home folder: files named like the dropped ones
+    //        are overwritten anywhere in it"
+    [[nodiscard]] std::optional<std::string> wideSearchWarning(const std::string& homeFolder) const;
     // True when the workflow shows its warning mark: a destination folder is missing, or the
     // search folder is not a folder.
     bool needsAttention() const { return !destFoldersValid() || !searchFolderIsFolder(); }

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <utility>
 
+#include <QDir>
+
 #include "corvella/dates.h"
 #include "corvella/fu_files.h"
 #include "corvella/fu_safety.h"
@@ -54,7 +56,9 @@ struct BRVStore::Link {
             "watchFolderNewFile: " + batch_texts::printable(url.lastPathComponent()) + "\n";
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fflush(stdout);
-        requestBatch(link, {.workflowId = settingsId, .urls = {url}});
+        requestBatch(link, {.workflowId = settingsId,
+                            .urls = {url},
+                            .wideSearch = BRVStore::WideSearch::nobodyToAsk});
     }
 };
 
@@ -288,11 +292,50 @@ void BRVStore::runBatch(const BatchRequest& request, const DroppedPaths& dropped
         corvella::KZAlert::ok("Warning", *refusal);
         return;
     }
+    if (request.wideSearch != WideSearch::confirmed) {
+        if (const std::optional<std::string> warning =
+                workflow->wideSearchWarning(QDir::homePath().toStdString())) {
+            holdWideSearch(*workflow, *warning, request, dropped);
+            return;
+        }
+    }
+    startEngine(*workflow, request, dropped);
+}
+
+void BRVStore::holdWideSearch(const BRVWorkflow& workflow, const std::string& warning,
+                              const BatchRequest& request, const DroppedPaths& dropped) {
+    if (request.wideSearch == WideSearch::nobodyToAsk) {
+        if (wideWatchFoldersTold_.insert(workflow.id).second) {
+            corvella::KZAlert::ok(wideWatchFolderNotice,
+                                  "New files in the watch folder of \"" + workflow.name +
+                                      "\" start no batch. " + warning +
+                                      ". Drop the files on the workflow to be asked instead.");
+        }
+        return;
+    }
+    BatchRequest confirmed = request;
+    confirmed.wideSearch = WideSearch::confirmed;
+    auto answer = [link = link_, confirmed = std::move(confirmed),
+                   dropped](corvella::KZAlert::Choice choice) {
+        if (choice != corvella::KZAlert::Choice::go) {
+            return;
+        }
+        Link::onMainThread(
+            link, [confirmed, dropped](BRVStore& store) { store.runBatch(confirmed, dropped); });
+    };
+    corvella::KZAlert::confirm({.message = wideSearchQuestion,
+                                .informativeText = warning + ".",
+                                .goButton = wideSearchGoButton},
+                               std::move(answer));
+}
+
+void BRVStore::startEngine(BRVWorkflow& workflow, const BatchRequest& request,
+                           const DroppedPaths& dropped) {
     auto engine =
-        std::make_shared<KZBrevand>(request.batchId.empty() ? workflow->id : request.batchId,
-                                    *workflow, dropped.files, environment_);
-    engine->delegate = delegateForWorkflow(workflow->id);
-    workflow->performing.performing = true;
+        std::make_shared<KZBrevand>(request.batchId.empty() ? workflow.id : request.batchId,
+                                    workflow, dropped.files, environment_);
+    engine->delegate = delegateForWorkflow(workflow.id);
+    workflow.performing.performing = true;
     emit settingsListChanged();
     if (request.started) {
         request.started(engine, dropped);

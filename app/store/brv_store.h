@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,14 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     using BatchStarted =
         std::function<void(const std::shared_ptr<KZBrevand>& engine, const DroppedPaths& dropped)>;
 
+    // Who can let a batch search a wide folder: the root folder, the home folder or a folder
+    // holding it (BRVWorkflow::wideSearchWarning).
+    enum class WideSearch {
+        askUser,      // a person started it: the alert "Search the Whole Folder?" asks first
+        confirmed,    // its starter has had it confirmed already (brevand-cli run --yes)
+        nobodyToAsk,  // it started by itself (a watch folder): it does not run
+    };
+
     // One batch to start: on which workflow, on what, and what its starter wants to know.
     struct BatchRequest {
         std::string workflowId{};
@@ -43,7 +52,13 @@ class BRVStore : public QObject, public KZBrevandDelegate {
         // The id the batch's reports carry; the workflow's id when empty.
         std::string batchId{};
         BatchStarted started{};
+        WideSearch wideSearch = WideSearch::askUser;
     };
+
+    // The alerts of a batch on a wide folder.
+    static constexpr const char* wideSearchQuestion = "Search the Whole Folder?";
+    static constexpr const char* wideSearchGoButton = "Replace";
+    static constexpr const char* wideWatchFolderNotice = "Watch Folder Not Run";
 
     // Preference keys.
     static constexpr const char* settingsListKey = "brvStore.settingsList";
@@ -85,11 +100,16 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     // main thread; then, on the main thread, one batch of the workflow starts on a background
     // thread, its reports changing that workflow as delegateForWorkflow's do, and `started` is
     // called. None starts when no workflow has the id by then, nor when the workflow refuses the
-    // drop (BRVWorkflow::dropRefusal): then the alert "Warning" says why.
+    // drop (BRVWorkflow::dropRefusal): then the alert "Warning" says why. When the workflow
+    // searches a wide folder (BRVWorkflow::wideSearchWarning, for the user's home folder), the
+    // request's `wideSearch` decides: askUser waits for the go-ahead of the confirmation
+    // wideSearchQuestion (cancelled: nothing starts), confirmed starts, nobodyToAsk starts
+    // nothing and tells so in the alert wideWatchFolderNotice, once per workflow for the life of
+    // the store.
     //   store.startBatch({.workflowId = id, .urls = {corvella::url("/drop/x.png")}});
     void startBatch(BatchRequest request);
     // Any thread. The watch-folder handler: prints "watchFolderNewFile: <name>" and starts a
-    // batch of the workflow on that one file.
+    // batch of the workflow on that one file, with nobody to ask about a wide folder.
     void watchFolderNewFile(const std::string& settingsId, const corvella::FileUrl& url);
 
     // Any thread: the reports of the store's batches, applied on the main thread to the
@@ -127,6 +147,13 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     BRVWorkflow* findWorkflow(const std::string& id);
     // The main-thread half of startBatch, once the dropped folders are expanded.
     void runBatch(const BatchRequest& request, const DroppedPaths& dropped);
+    // What runBatch does for a workflow searching a wide folder, `warning` saying why, when the
+    // request is not confirmed: asks, or tells once that a watch folder cannot run it.
+    void holdWideSearch(const BRVWorkflow& workflow, const std::string& warning,
+                        const BatchRequest& request, const DroppedPaths& dropped);
+    // Starts the batch of `request` on `workflow`, all checks passed.
+    void startEngine(BRVWorkflow& workflow, const BatchRequest& request,
+                     const DroppedPaths& dropped);
 
     BatchEnvironment environment_;
     std::vector<BRVWorkflow> settingsList_;
@@ -136,4 +163,6 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     corvella::KZPrefsStorage prefs_;
     std::shared_ptr<Link> link_;
     std::shared_ptr<Reports> reports_;
+    // The workflows whose watch folder was already said not to run on a wide folder.
+    std::set<std::string> wideWatchFoldersTold_;
 };

@@ -53,6 +53,7 @@ BRVWorkflowDetailView::WatchedFields::WatchedFields(const BRVWorkflow& workflow)
       backupOriginalFiles(workflow.preferences.backupOriginalFiles),
       settingsDisclosured(workflow.settingsDisclosured),
       zipBackup(workflow.preferences.zipBackup),
+      replaceReadOnlyFiles(workflow.preferences.replaceReadOnlyFiles),
       usedFilePolicy(workflow.preferences.usedFilePolicy),
       usedFileSubfolder(workflow.preferences.usedFileSubfolder) {}
 

@@ -81,6 +81,7 @@ class BRVWorkflowDetailView : public QWidget {
         bool backupOriginalFiles = false;
         bool settingsDisclosured = false;
         bool zipBackup = false;
+        bool replaceReadOnlyFiles = false;
         BRVWorkflow::UsedFilePolicy usedFilePolicy = BRVWorkflow::UsedFilePolicy::ignore;
         std::string usedFileSubfolder;
 

@@ -186,6 +186,11 @@ QWidget* BRVWorkflowSettingsView::buildSwitchRows() {
     connect(hiddenFolders_, &vistrel::KZToggle::toggled, this, [this](bool on) {
         edit([&](BRVWorkflow& workflow) { workflow.preferences.searchInHiddenFolders = on; });
     });
+    readOnlyFiles_ =
+        new vistrel::KZSmallSwitch({.title = QStringLiteral("Replace Read-Only Files")});
+    connect(readOnlyFiles_, &vistrel::KZToggle::toggled, this, [this](bool on) {
+        edit([&](BRVWorkflow& workflow) { workflow.preferences.replaceReadOnlyFiles = on; });
+    });
     backup_ = new vistrel::KZSmallSwitch({.title = QStringLiteral("Backup Original Files")});
     connect(backup_, &vistrel::KZToggle::toggled, this, [this](bool on) {
         edit([&](BRVWorkflow& workflow) { workflow.preferences.backupOriginalFiles = on; });
@@ -197,7 +202,8 @@ QWidget* BRVWorkflowSettingsView::buildSwitchRows() {
     auto* holder = new QWidget;
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(row({vistrel::leftObject(label(QString()), w), hiddenFolders_}));
+    layout->addWidget(
+        row({vistrel::leftObject(label(QString()), w), hiddenFolders_, readOnlyFiles_}));
     layout->addWidget(row({vistrel::leftObject(label(QString()), w), backup_, zip_}));
     return holder;
 }
@@ -267,6 +273,7 @@ void BRVWorkflowSettingsView::refresh() {
     }
     const BRVWorkflow::Preferences& preferences = workflow->preferences;
     hiddenFolders_->setOn(preferences.searchInHiddenFolders);
+    readOnlyFiles_->setOn(preferences.replaceReadOnlyFiles);
     backup_->setOn(preferences.backupOriginalFiles);
     zip_->setOn(preferences.zipBackup);
     zip_->setVisible(preferences.backupOriginalFiles);

@@ -26,7 +26,7 @@ class KZTextFieldView;
 }  // namespace vistrel
 
 // The editor of one workflow's own fields: name and colour, search folder (dropped on its zone
-// or chosen), picture and "Image Only", description, the search, backup and used-file
+// or chosen), picture and "Image Only", description, the search, read-only, backup and used-file
 // preferences, and the buttons of the watch-folder and destination-folder sheets. Every control
 // writes the store's workflow at once; only a dropped search folder is saved here (the sheet
 // saves the rest when it closes, and the detail view saves the fields it watches).
@@ -52,6 +52,7 @@ class BRVWorkflowSettingsView : public QWidget {
     vistrel::KZSwitch* imageOnlySwitch() const { return imageOnly_; }
     QPlainTextEdit* descriptionEditor() const { return description_; }
     vistrel::KZSmallSwitch* hiddenFoldersSwitch() const { return hiddenFolders_; }
+    vistrel::KZSmallSwitch* readOnlyFilesSwitch() const { return readOnlyFiles_; }
     vistrel::KZSmallSwitch* backupSwitch() const { return backup_; }
     vistrel::KZSmallSwitch* zipSwitch() const { return zip_; }
     QComboBox* usedFilesPicker() const { return usedFiles_; }
@@ -90,6 +91,7 @@ class BRVWorkflowSettingsView : public QWidget {
     vistrel::KZSwitch* imageOnly_ = nullptr;
     QPlainTextEdit* description_ = nullptr;
     vistrel::KZSmallSwitch* hiddenFolders_ = nullptr;
+    vistrel::KZSmallSwitch* readOnlyFiles_ = nullptr;
     vistrel::KZSmallSwitch* backup_ = nullptr;
     vistrel::KZSmallSwitch* zip_ = nullptr;
     QComboBox* usedFiles_ = nullptr;

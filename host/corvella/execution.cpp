@@ -38,6 +38,7 @@ Qt::TimerType timerType(const std::optional<double>& tolerance) {
 struct AlertSlot {
     std::mutex mutex;
     KZAlert::Presenter presenter;
+    KZAlert::ConfirmationPresenter confirmationPresenter;
 };
 
 AlertSlot& alertSlot() {
@@ -114,6 +115,25 @@ void KZAlert::ok(const std::string& message, const std::string& informativeText)
 void KZAlert::setPresenter(Presenter presenter) {
     std::lock_guard lock(alertSlot().mutex);
     alertSlot().presenter = std::move(presenter);
+}
+
+void KZAlert::confirm(const Confirmation& confirmation, Answer answer) {
+    ConfirmationPresenter presenter;
+    {
+        std::lock_guard lock(alertSlot().mutex);
+        presenter = alertSlot().confirmationPresenter;
+    }
+    if (presenter) {
+        presenter(confirmation, std::move(answer));
+        return;
+    }
+    std::cerr << confirmation.message << ": " << confirmation.informativeText << std::endl;
+    answer(Choice::cancel);
+}
+
+void KZAlert::setConfirmationPresenter(ConfirmationPresenter presenter) {
+    std::lock_guard lock(alertSlot().mutex);
+    alertSlot().confirmationPresenter = std::move(presenter);
 }
 
 }  // namespace corvella

@@ -48,8 +48,10 @@ class KZTimer {
     std::unique_ptr<Loop> loop_;
 };
 
-// A modal alert with an OK button. Without a presenter (no window, as in a command-line tool or a
-// test) the alert is written as one line to standard error.
+// A modal alert with an OK button, or a question with a button that goes on and one that
+// cancels. Without a presenter (no window, as in a command-line tool or a test) the alert is
+// written as one line to standard error, and so is the question, which nobody can answer there:
+// it is cancelled.
 class KZAlert {
   public:
     using Presenter =
@@ -57,6 +59,25 @@ class KZAlert {
     static void ok(const std::string& message, const std::string& informativeText);
     // The application installs its dialog here; an empty presenter restores the default.
     static void setPresenter(Presenter presenter);
+
+    // A question that must be answered before something goes ahead. Example:
+    //   {.message = "Search the Whole Folder?", .informativeText = why, .goButton = "Replace"}
+    struct Confirmation {
+        std::string message{};
+        std::string informativeText{};
+        std::string goButton{};
+        std::string cancelButton = "Cancel";
+    };
+    enum class Choice { go, cancel };
+    // Receives the choice, once.
+    using Answer = std::function<void(Choice choice)>;
+    using ConfirmationPresenter =
+        std::function<void(const Confirmation& confirmation, Answer answer)>;
+    // Asks `confirmation` without blocking; `answer` gets the choice once it is made (at once,
+    // Choice::cancel, without a presenter).
+    static void confirm(const Confirmation& confirmation, Answer answer);
+    // The application installs its question box here; an empty presenter restores the default.
+    static void setConfirmationPresenter(ConfirmationPresenter presenter);
 };
 
 }  // namespace corvella

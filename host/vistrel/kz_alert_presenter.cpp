@@ -1,8 +1,11 @@
 #include "vistrel/kz_alert_presenter.h"
 
+#include <functional>
+
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QThread>
 
 #include "corvella/execution.h"
@@ -12,13 +15,47 @@ namespace vistrel {
 
 namespace {
 
-void showAlert(QWidget* owner, const QString& message, const QString& informativeText) {
-    auto* box = new QMessageBox(QMessageBox::Warning, message, message, QMessageBox::Ok, owner);
+// A warning box modal to `owner`'s window (or the application when null), deleted when closed.
+QMessageBox* warningBox(QWidget* owner, const QString& message, const QString& informativeText,
+                        QMessageBox::StandardButtons buttons) {
+    auto* box = new QMessageBox(QMessageBox::Warning, message, message, buttons, owner);
     box->setInformativeText(informativeText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     kzDark(box);
+    return box;
+}
+
+void showAlert(QWidget* owner, const QString& message, const QString& informativeText) {
+    warningBox(owner, message, informativeText, QMessageBox::Ok)->show();
+}
+
+// Cancel is the default and the Escape button: only a deliberate click on the go button goes on.
+void showConfirmation(QWidget* owner, const corvella::KZAlert::Confirmation& confirmation,
+                      const corvella::KZAlert::Answer& answer) {
+    QMessageBox* box =
+        warningBox(owner, QString::fromStdString(confirmation.message),
+                   QString::fromStdString(confirmation.informativeText), QMessageBox::NoButton);
+    QPushButton* go =
+        box->addButton(QString::fromStdString(confirmation.goButton), QMessageBox::AcceptRole);
+    QPushButton* cancel =
+        box->addButton(QString::fromStdString(confirmation.cancelButton), QMessageBox::RejectRole);
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    QObject::connect(box, &QMessageBox::finished, box, [box, go, answer] {
+        answer(box->clickedButton() == go ? corvella::KZAlert::Choice::go
+                                          : corvella::KZAlert::Choice::cancel);
+    });
     box->show();
+}
+
+// Runs `present` now on the main thread, else queues it there.
+void onMainThread(std::function<void()> present) {
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        present();
+    } else {
+        corvella::XMain::execute(std::move(present));
+    }
 }
 
 }  // namespace
@@ -27,15 +64,17 @@ void installAlertPresenter(QWidget* parent) {
     const QPointer<QWidget> owner(parent);
     corvella::KZAlert::setPresenter(
         [owner](const std::string& message, const std::string& informativeText) {
-            auto present = [owner, message = QString::fromStdString(message),
-                            informativeText = QString::fromStdString(informativeText)] {
+            onMainThread([owner, message = QString::fromStdString(message),
+                          informativeText = QString::fromStdString(informativeText)] {
                 showAlert(owner.data(), message, informativeText);
-            };
-            if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
-                present();
-            } else {
-                corvella::XMain::execute(std::move(present));
-            }
+            });
+        });
+    corvella::KZAlert::setConfirmationPresenter(
+        [owner](const corvella::KZAlert::Confirmation& confirmation,
+                corvella::KZAlert::Answer answer) {
+            onMainThread([owner, confirmation, answer = std::move(answer)] {
+                showConfirmation(owner.data(), confirmation, answer);
+            });
         });
 }
 

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
 
+#include "model/settings_list.h"
+#include "store/brv_store.h"
 #include "support/temp_tree.h"
 
 using testsupport::TempTree;
@@ -32,6 +35,14 @@ class CliTest : public ::testing::Test {
         process.waitForFinished(60000);
         return {process.exitCode(), process.readAllStandardOutput().toStdString(),
                 process.readAllStandardError().toStdString()};
+    }
+
+    // The workflows brevand-cli has stored in its home folder.
+    std::vector<BRVWorkflow> storedWorkflows() const {
+        const QSettings ini(QString::fromStdString(tree.path("home/.config/brevand/brevand.ini")),
+                            QSettings::IniFormat);
+        return decodeSettingsList(ini.value(BRVStore::settingsListKey).toString().toStdString())
+            .value_or(std::vector<BRVWorkflow>{});
     }
 
     TempTree tree;
@@ -122,6 +133,66 @@ TEST_F(CliTest, UsageErrorsEndWithStatusTwo) {
     const Result help = cli({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Usage:"), std::string::npos);
+    EXPECT_NE(help.out.find("  --yes "), std::string::npos);
+    EXPECT_NE(help.out.find("  --replace-read-only "), std::string::npos);
+}
+
+TEST_F(CliTest, AddStoresWhetherReadOnlyFilesAreReplaced) {
+    tree.mkdir("search");
+    ASSERT_EQ(cli({"add", "Kept", "--search", "search"}).status, 0);
+    ASSERT_EQ(cli({"add", "Forced", "--search", "search", "--replace-read-only"}).status, 0);
+    const std::vector<BRVWorkflow> stored = storedWorkflows();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_FALSE(stored[0].preferences.replaceReadOnlyFiles);
+    EXPECT_TRUE(stored[1].preferences.replaceReadOnlyFiles);
+}
+
+// A search of the root or of the whole home folder is refused before anything changes, naming
+// the folder, unless --yes comes with it.
+TEST_F(CliTest, WideSearchFolderRunsOnlyWithYes) {
+    const std::string home = tree.mkdir("home");
+    tree.write("home/a/x.png", "old");
+    tree.write("drop/x.png", "new");
+    // A name found nowhere else, should the root ever be searched by mistake.
+    tree.write("drop/brevand-root-guard-5d1c.png", "new");
+    ASSERT_EQ(cli({"add", "Home", "--search", "home", "--no-backup"}).status, 0);
+    const std::string homeRefusal =
+        "The search folder " + home +
+        " is your home folder: files named like the dropped ones are overwritten anywhere in it; "
+        "add --yes to go ahead\n";
+    const struct {
+        QStringList arguments;
+        std::string error;
+    } refused[] = {
+        {{"replace", "--search", "home", "--no-backup", "drop/x.png"},
+         "brevand-cli replace: " + homeRefusal},
+        {{"replace", "--search", "/", "--no-backup", "drop/brevand-root-guard-5d1c.png"},
+         "brevand-cli replace: The search folder / is the root folder: files named like the "
+         "dropped ones are overwritten anywhere on this computer; add --yes to go ahead\n"},
+        {{"run", "Home", "drop/x.png"}, "brevand-cli run: " + homeRefusal},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Result result = cli(c.arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, c.error);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(tree.read("home/a/x.png"), "old");
+    }
+    EXPECT_EQ(storedWorkflows().at(0).stats.filesCount, 0);
+
+    const QStringList confirmed[] = {
+        {"replace", "--search", "home", "--no-backup", "--yes", "drop/x.png"},
+        {"run", "--yes", "Home", "drop/x.png"},
+    };
+    for (const QStringList& arguments : confirmed) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        tree.write("home/a/x.png", "old");
+        const Result result = cli(arguments);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(tree.read("home/a/x.png"), "new");
+    }
+    EXPECT_EQ(storedWorkflows().at(0).stats.filesCount, 1);
 }
 
 TEST_F(CliTest, StoredWorkflowAddListAndRun) {

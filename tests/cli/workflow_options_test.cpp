@@ -5,16 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_tree.h"
+
 namespace {
 
 TEST(WorkflowArguments, OptionsInAnyOrderAmongPaths) {
-    const ParseResult result =
-        parseWorkflowArguments({"a.png", "--search", "/s", "--no-backup", "--zip", "--backup-name",
-                                "Old", "--policy", "subfolder", "--subfolder", "Done", "--dest",
-                                "/d1", "b.png", "--dest", "/d2", "--hidden", "--", "--literal"});
+    const ParseResult result = parseWorkflowArguments(
+        {"a.png", "--search", "/s",        "--no-backup", "--zip",    "--backup-name",
+         "Old",   "--policy", "subfolder", "--subfolder", "Done",     "--dest",
+         "/d1",   "b.png",    "--dest",    "/d2",         "--hidden", "--replace-read-only",
+         "--yes", "--",       "--literal"},
+        AcceptedOptions::all);
     ASSERT_TRUE(result.parsed) << result.error;
     const ParsedArguments& parsed = *result.parsed;
     EXPECT_EQ(parsed.words, (std::vector<std::string>{"a.png", "b.png", "--literal"}));
+    EXPECT_EQ(parsed.wideSearch, WideSearchConfirmation::given);
 
     BRVWorkflow workflow("w");
     parsed.options.applyTo(workflow);
@@ -25,17 +30,48 @@ TEST(WorkflowArguments, OptionsInAnyOrderAmongPaths) {
     EXPECT_EQ(workflow.preferences.usedFilePolicy, BRVWorkflow::UsedFilePolicy::putInSubfolder);
     EXPECT_EQ(workflow.preferences.usedFileSubfolder, "Done");
     EXPECT_TRUE(workflow.preferences.searchInHiddenFolders);
+    EXPECT_TRUE(workflow.preferences.replaceReadOnlyFiles);
     ASSERT_EQ(workflow.destFolderList.size(), 2u);
     EXPECT_EQ(workflow.destFolderList[1].destinationFolderUrl->path(), "/d2");
 }
 
 TEST(WorkflowArguments, DefaultsAreThoseOfANewWorkflow) {
-    const ParseResult result = parseWorkflowArguments({"x"});
+    const ParseResult result = parseWorkflowArguments({"x"}, AcceptedOptions::all);
     ASSERT_TRUE(result.parsed);
+    EXPECT_EQ(result.parsed->wideSearch, WideSearchConfirmation::notGiven);
     BRVWorkflow workflow("w");
     const BRVWorkflow::Preferences before = workflow.preferences;
     result.parsed->options.applyTo(workflow);
     EXPECT_EQ(workflow.preferences, before);
+}
+
+// add takes no --yes (it starts no batch), run no workflow option (its workflow is stored).
+TEST(WorkflowArguments, EachCommandTakesItsOwnOptions) {
+    const struct {
+        std::vector<std::string> arguments;
+        AcceptedOptions accepted;
+        std::string error;  // empty: accepted
+    } cases[] = {
+        {{"Site", "--yes", "x.png"}, AcceptedOptions::confirmationOnly, ""},
+        {{"Site", "--", "--yes"}, AcceptedOptions::confirmationOnly, ""},
+        {{"Site", "--zip", "x.png"},
+         AcceptedOptions::confirmationOnly,
+         "--zip is not an option of this command"},
+        {{"Site", "--search", "/s", "x.png"},
+         AcceptedOptions::confirmationOnly,
+         "--search is not an option of this command"},
+        {{"Name", "--replace-read-only"}, AcceptedOptions::workflowOptions, ""},
+        {{"Name", "--yes"},
+         AcceptedOptions::workflowOptions,
+         "--yes is not an option of this command"},
+        {{"--bogus"}, AcceptedOptions::confirmationOnly, "unknown option --bogus"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const ParseResult result = parseWorkflowArguments(c.arguments, c.accepted);
+        EXPECT_EQ(result.parsed.has_value(), c.error.empty());
+        EXPECT_EQ(result.error, c.error);
+    }
 }
 
 TEST(WorkflowArguments, Errors) {
@@ -49,9 +85,36 @@ TEST(WorkflowArguments, Errors) {
          "unknown policy \"Trash\" (use ignore, trash, delete or subfolder)"},
     };
     for (const auto& c : cases) {
-        const ParseResult result = parseWorkflowArguments(c.arguments);
+        const ParseResult result = parseWorkflowArguments(c.arguments, AcceptedOptions::all);
         EXPECT_FALSE(result.parsed);
         EXPECT_EQ(result.error, c.error);
+    }
+}
+
+TEST(WideSearchRefusal, OnlyAWideFolderWithoutYes) {
+    testsupport::TempTree tree;
+    const std::string home = tree.mkdir("home");
+    const struct {
+        std::string searchFolder;
+        WideSearchConfirmation confirmation;
+        std::optional<std::string> refusal;
+    } cases[] = {
+        {home, WideSearchConfirmation::notGiven,
+         "The search folder " + home +
+             " is your home folder: files named like the dropped ones are overwritten anywhere "
+             "in it; add --yes to go ahead"},
+        {"/", WideSearchConfirmation::notGiven,
+         "The search folder / is the root folder: files named like the dropped ones are "
+         "overwritten anywhere on this computer; add --yes to go ahead"},
+        {home, WideSearchConfirmation::given, std::nullopt},
+        {"/", WideSearchConfirmation::given, std::nullopt},
+        {tree.mkdir("home/site"), WideSearchConfirmation::notGiven, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.searchFolder);
+        BRVWorkflow workflow("w");
+        workflow.searchFolder = c.searchFolder;
+        EXPECT_EQ(wideSearchRefusal(workflow, home, c.confirmation), c.refusal);
     }
 }
 

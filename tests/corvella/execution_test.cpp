@@ -1,7 +1,9 @@
 #include "corvella/execution.h"
 
 #include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <QThread>
 
@@ -99,6 +101,34 @@ TEST(KZAlert, GoesToThePresenterOrToStandardError) {
     ::testing::internal::CaptureStderr();
     KZAlert::ok("Warning", "Destination folder not found");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Warning: Destination folder not found\n");
+}
+
+// A question goes to its presenter, which answers when the user chooses; with none, nobody can
+// answer and it is cancelled at once.
+TEST(KZAlert, ConfirmationIsAnsweredByThePresenterOrCancelled) {
+    const KZAlert::Confirmation question{
+        .message = "Search the Whole Folder?", .informativeText = "Why", .goButton = "Replace"};
+    KZAlert::Answer pending;
+    std::string seen;
+    KZAlert::setConfirmationPresenter(
+        [&](const KZAlert::Confirmation& asked, KZAlert::Answer answer) {
+            seen = asked.message + "|" + asked.informativeText + "|" + asked.goButton + "|" +
+                   asked.cancelButton;
+            pending = std::move(answer);
+        });
+    std::vector<KZAlert::Choice> choices;
+    KZAlert::confirm(question, [&](KZAlert::Choice choice) { choices.push_back(choice); });
+    EXPECT_EQ(seen, "Search the Whole Folder?|Why|Replace|Cancel");
+    EXPECT_TRUE(choices.empty());
+    pending(KZAlert::Choice::go);
+    EXPECT_EQ(choices, std::vector<KZAlert::Choice>{KZAlert::Choice::go});
+
+    KZAlert::setConfirmationPresenter({});
+    choices.clear();
+    ::testing::internal::CaptureStderr();
+    KZAlert::confirm(question, [&](KZAlert::Choice choice) { choices.push_back(choice); });
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Search the Whole Folder?: Why\n");
+    EXPECT_EQ(choices, std::vector<KZAlert::Choice>{KZAlert::Choice::cancel});
 }
 
 }  // namespace

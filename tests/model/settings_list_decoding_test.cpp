@@ -43,7 +43,7 @@ QJsonObject fullObject() {
         R"("preferences":{"backupOriginalFiles":false,"zipBackup":true,)"
         R"("backupFolderName":"Old","usedFilePolicy":"Put in Subfolder",)"
         R"("usedFileSubfolder":"Used","startReplacingImmediatelyAtDrop":false,)"
-        R"("searchInHiddenFolders":true},)"
+        R"("searchInHiddenFolders":true,"replaceReadOnlyFiles":true},)"
         R"("watchFolder":)" +
         storedWatchFolder() +
         R"(,"settingsDisclosured":false,)"
@@ -76,6 +76,7 @@ TEST(SettingsListDecoding, FullObjectReadsEveryStoredValue) {
     EXPECT_EQ(workflow.preferences.usedFileSubfolder, "Used");
     EXPECT_FALSE(workflow.preferences.startReplacingImmediatelyAtDrop);
     EXPECT_TRUE(workflow.preferences.searchInHiddenFolders);
+    EXPECT_TRUE(workflow.preferences.replaceReadOnlyFiles);
     EXPECT_EQ(workflow.watchFolder()->url(), corvella::FileUrl::fromPath("/nonexistent/watched"));
     EXPECT_EQ(workflow.watchFolder()->pollingInterval(), 15);
     EXPECT_EQ(workflow.watchFolder()->modificationDateInterval(), 4);
@@ -241,7 +242,8 @@ TEST(SettingsListDecoding, PreferencesFallBackKeyByKey) {
         corvella::JU::parse(
             R"({"backupOriginalFiles":false,"zipBackup":true,"backupFolderName":"Old",)"
             R"("usedFilePolicy":"Delete","usedFileSubfolder":"Used",)"
-            R"("startReplacingImmediatelyAtDrop":false,"searchInHiddenFolders":true})")
+            R"("startReplacingImmediatelyAtDrop":false,"searchInHiddenFolders":true,)"
+            R"("replaceReadOnlyFiles":true})")
             ->toObject();
     const BRVWorkflow::Preferences full = *BRVWorkflow::Preferences::fromJson(stored);
     const BRVWorkflow::Preferences defaults;
@@ -263,6 +265,8 @@ TEST(SettingsListDecoding, PreferencesFallBackKeyByKey) {
          }},
         {"searchInHiddenFolders",
          [&](auto& p) { p.searchInHiddenFolders = defaults.searchInHiddenFolders; }},
+        {"replaceReadOnlyFiles",
+         [&](auto& p) { p.replaceReadOnlyFiles = defaults.replaceReadOnlyFiles; }},
     };
     const std::vector<std::optional<QJsonValue>> unreadable = {
         std::nullopt, QJsonValue(3.5), QJsonValue(QJsonValue::Null), QJsonValue(QJsonObject{})};
@@ -281,6 +285,29 @@ TEST(SettingsListDecoding, PreferencesFallBackKeyByKey) {
     }
     EXPECT_EQ(BRVWorkflow::Preferences::fromJson(QJsonObject{}), defaults);
     EXPECT_EQ(BRVWorkflow::Preferences::fromJson(QJsonValue("x")), std::nullopt);
+}
+
+// Lists written before read-only files could be left alone load as they were written, every
+// workflow leaving its read-only matches alone.
+TEST(SettingsListDecoding, ListWithoutReadOnlyChoiceLoadsWithReadOnlyFilesKept) {
+    const std::string stored =
+        R"([{"id":"old","name":"Site","searchFolder":"/srv/site",)"
+        R"("preferences":{"backupOriginalFiles":false,"zipBackup":true,)"
+        R"("backupFolderName":"Old","usedFilePolicy":"Delete","usedFileSubfolder":"Used",)"
+        R"("startReplacingImmediatelyAtDrop":false,"searchInHiddenFolders":true}}])";
+    const auto list = decodeSettingsList(stored);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 1u);
+    const BRVWorkflow::Preferences expected{.backupOriginalFiles = false,
+                                            .zipBackup = true,
+                                            .backupFolderName = "Old",
+                                            .usedFilePolicy = Policy::deleteFile,
+                                            .usedFileSubfolder = "Used",
+                                            .startReplacingImmediatelyAtDrop = false,
+                                            .searchInHiddenFolders = true,
+                                            .replaceReadOnlyFiles = false};
+    EXPECT_EQ(list->front().preferences, expected);
+    EXPECT_EQ(list->front().searchFolder, "/srv/site");
 }
 
 TEST(SettingsListDecoding, PolicyTextsMatchRawValuesExactly) {

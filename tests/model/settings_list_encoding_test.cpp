@@ -26,7 +26,8 @@ BRVWorkflow unusualWorkflow(const std::string& watchedFolder) {
                             .usedFilePolicy = Policy::moveToThrash,
                             .usedFileSubfolder = "Done",
                             .startReplacingImmediatelyAtDrop = false,
-                            .searchInHiddenFolders = true};
+                            .searchInHiddenFolders = true,
+                            .replaceReadOnlyFiles = true};
     workflow.settingsDisclosured = false;
     workflow.color = vistrel::KZColor(0x12, 0x34, 0x56, 0x78);
     workflow.stats = {INT64_MAX - 1, 9'000'000'000'000};
@@ -143,6 +144,7 @@ TEST(SettingsListEncoding, KeysComeInStoredOrder) {
                              "usedFileSubfolder",
                              "startReplacingImmediatelyAtDrop",
                              "searchInHiddenFolders",
+                             "replaceReadOnlyFiles",
                              "watchFolder",
                              "settingsDisclosured",
                              "lastUseDate",
@@ -162,6 +164,7 @@ TEST(SettingsListEncoding, KeysComeInStoredOrder) {
                              "shareAppImageId",
                              "imageOnlyInDisplay"});
     EXPECT_NE(text.find(R"("usedFilePolicy":"Ignore")"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("replaceReadOnlyFiles":false)"), std::string::npos) << text;
     EXPECT_NE(text.find(R"("color":"#FF9500FF")"), std::string::npos) << text;
     EXPECT_NE(text.find(R"("destinationFolderUrl":"file:///srv/d")"), std::string::npos) << text;
 }

@@ -34,6 +34,7 @@ TEST(Workflow, CreationValues) {
     EXPECT_EQ(prefs.usedFileSubfolder, "Replaced Files");
     EXPECT_TRUE(prefs.startReplacingImmediatelyAtDrop);
     EXPECT_FALSE(prefs.searchInHiddenFolders);
+    EXPECT_FALSE(prefs.replaceReadOnlyFiles);
     EXPECT_TRUE(workflow.settingsDisclosured);
     EXPECT_EQ(workflow.color, vistrel::KZColor::orange());
     EXPECT_EQ(workflow.stats, BRVWorkflow::Stats{});
@@ -252,6 +253,69 @@ TEST(Workflow, DropRefusal) {
     }
     workflow.searchFolder.clear();
     EXPECT_EQ(workflow.dropRefusal({tree.path("srv")}), std::nullopt);
+}
+
+// A batch that could overwrite files across the whole computer or the whole home folder waits
+// for an explicit go-ahead; any folder inside the home folder does not.
+TEST(Workflow, WideSearchWarning) {
+    testsupport::TempTree tree;
+    const std::string home = tree.mkdir("users/ann");
+    tree.mkdir("users/ann/site/a");
+    tree.mkdir("users/bob");
+    std::filesystem::create_directory_symlink(home, tree.path("home link"));
+    std::filesystem::create_directory_symlink("/", tree.path("root link"));
+    const auto root = [](const std::string& folder) {
+        return std::optional<std::string>(
+            "The search folder " + folder +
+            " is the root folder: files named like the dropped ones are overwritten anywhere on "
+            "this computer");
+    };
+    const auto isHome = [](const std::string& folder) {
+        return std::optional<std::string>(
+            "The search folder " + folder +
+            " is your home folder: files named like the dropped ones are overwritten anywhere in "
+            "it");
+    };
+    const auto holdsHome = [](const std::string& folder) {
+        return std::optional<std::string>(
+            "The search folder " + folder +
+            " holds your home folder: files named like the dropped ones are overwritten "
+            "anywhere in it");
+    };
+    const struct {
+        const char* description;
+        std::string searchFolder;
+        std::string homeFolder;
+        std::optional<std::string> warning;
+    } rows[] = {
+        {"the root", "/", home, root("/")},
+        {"the root with no home known", "/", "", root("/")},
+        {"the root written twice", "//", home, root("//")},
+        {"the root with dot forms", "/./..", home, root("/./..")},
+        {"a link to the root", tree.path("root link"), home, root(tree.path("root link"))},
+        {"the home folder", home, home, isHome(home)},
+        {"the home folder with a trailing slash", home + "/", home, isHome(home + "/")},
+        {"the home folder given with a trailing slash", home, home + "//", isHome(home)},
+        {"the home folder with dot forms", tree.path("users/./bob/../ann/."), home,
+         isHome(tree.path("users/./bob/../ann/."))},
+        {"a link to the home folder", tree.path("home link"), home, isHome(tree.path("home link"))},
+        {"a missing home folder written alike", "/nonexistent/ann/", "/nonexistent/ann",
+         isHome("/nonexistent/ann/")},
+        {"a folder holding the home folder", tree.path("users"), home,
+         holdsHome(tree.path("users"))},
+        {"a folder inside the home folder", tree.path("users/ann/site"), home, std::nullopt},
+        {"a deeper folder with dot forms", tree.path("users/ann/site/a/.."), home, std::nullopt},
+        {"a sibling of the home folder", tree.path("users/bob"), home, std::nullopt},
+        {"a sibling whose name begins alike", tree.path("users/ann2"), home, std::nullopt},
+        {"no search folder", "", home, std::nullopt},
+        {"any folder with no home known", tree.path("users"), "", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.description);
+        BRVWorkflow workflow("Wide");
+        workflow.searchFolder = row.searchFolder;
+        EXPECT_EQ(workflow.wideSearchWarning(row.homeFolder), row.warning);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -12,7 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QThreadPool>
 
+#include "corvella/execution.h"
 #include "corvella/prefs_storage.h"
 #include "engine/kz_brevand.h"
 #include "model/settings_list.h"
@@ -351,6 +354,131 @@ TEST_F(StoreTest, WatchFolderArrivalsRunOneBatchEach) {
     EXPECT_EQ(tree.read("search/b/y.png"), "new y");
     EXPECT_EQ(store.settingsList()[0].stats.filesCount, 2);
     EXPECT_EQ(watchedNow, workflow.id);
+}
+
+// Records the alerts raised while it lives and answers each question with `choice`.
+class AlertRecorder {
+  public:
+    explicit AlertRecorder(corvella::KZAlert::Choice choice) {
+        corvella::KZAlert::setPresenter(
+            [this](const std::string& message, const std::string& info) {
+                alerts.push_back(message + ": " + info);
+            });
+        corvella::KZAlert::setConfirmationPresenter(
+            [this, choice](const corvella::KZAlert::Confirmation& question,
+                           const corvella::KZAlert::Answer& answer) {
+                questions.push_back(question.message + ": " + question.informativeText + " [" +
+                                    question.goButton + "|" + question.cancelButton + "]");
+                answer(choice);
+            });
+    }
+    ~AlertRecorder() {
+        corvella::KZAlert::setPresenter({});
+        corvella::KZAlert::setConfirmationPresenter({});
+    }
+    AlertRecorder(const AlertRecorder&) = delete;
+    AlertRecorder& operator=(const AlertRecorder&) = delete;
+
+    std::vector<std::string> alerts;
+    std::vector<std::string> questions;
+};
+
+// Lets every batch request made so far come to its decision on the main thread: the dropped
+// folders expanded, then the posted main-thread half run (and any answer it queued).
+void settleRequests() {
+    for (int round = 0; round < 2; ++round) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+    }
+}
+
+// A workflow searching the whole home folder of the test program, with one match in it, removed
+// again at the end.
+class WideSearchTest : public StoreTest {
+  protected:
+    WideSearchTest() {
+        match = home + "/brevand-wide-search/a/x.png";
+        fs::create_directories(fs::path(match).parent_path());
+        writeMatch();
+        workflow.searchFolder = home;
+        workflow.preferences.backupOriginalFiles = false;
+        storeList({workflow});
+    }
+    ~WideSearchTest() override { fs::remove_all(home + "/brevand-wide-search"); }
+
+    void writeMatch() const { std::ofstream(match) << "old"; }
+    std::string matchText() const {
+        QFile file(QString::fromStdString(match));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    }
+
+    const std::string home = QDir::homePath().toStdString();
+    const std::string why = "The search folder " + home +
+                            " is your home folder: files named like the dropped ones are "
+                            "overwritten anywhere in it.";
+    std::string match;
+    BRVWorkflow workflow{"Home"};
+};
+
+TEST_F(WideSearchTest, BatchStartsOnlyOnceTheUserSaysSo) {
+    using Choice = corvella::KZAlert::Choice;
+    using WideSearch = BRVStore::WideSearch;
+    const struct {
+        const char* description;
+        WideSearch wideSearch;
+        Choice answer;
+        bool asked;
+        bool runs;
+    } rows[] = {
+        {"asked, goes on", WideSearch::askUser, Choice::go, true, true},
+        {"asked, cancelled", WideSearch::askUser, Choice::cancel, true, false},
+        {"confirmed by its starter", WideSearch::confirmed, Choice::cancel, false, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.description);
+        writeMatch();
+        AlertRecorder recorder(row.answer);
+        BRVStore store;
+        QSignalSpy ended(&store, &BRVStore::batchEnded);
+        bool started = false;
+        store.startBatch({.workflowId = workflow.id,
+                          .urls = {corvella::url(tree.write("drop/x.png", "new"))},
+                          .started = [&](const auto&, const auto&) { started = true; },
+                          .wideSearch = row.wideSearch});
+        settleRequests();
+        EXPECT_EQ(started, row.runs);
+        EXPECT_EQ(recorder.questions,
+                  row.asked ? std::vector<std::string>{"Search the Whole Folder?: " + why +
+                                                       " [Replace|Cancel]"}
+                            : std::vector<std::string>{});
+        EXPECT_TRUE(recorder.alerts.empty());
+        if (row.runs) {
+            ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
+        }
+        EXPECT_EQ(matchText(), row.runs ? "new" : "old");
+        EXPECT_FALSE(store.settingsList()[0].performing.performing);
+    }
+}
+
+// Nobody is there to answer for a watch folder: its files start no batch, and it says so once.
+TEST_F(WideSearchTest, WatchFolderFilesStartNoBatchAndSaySoOnce) {
+    AlertRecorder recorder(corvella::KZAlert::Choice::go);
+    BRVStore store;
+    testing::internal::CaptureStdout();
+    store.watchFolderNewFile(workflow.id, corvella::url(tree.write("watch/x.png", "new")));
+    store.watchFolderNewFile(workflow.id, corvella::url(tree.write("watch/y.png", "new")));
+    settleRequests();
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(output, "watchFolderNewFile: x.png\nwatchFolderNewFile: y.png\n");
+    EXPECT_TRUE(recorder.questions.empty());
+    EXPECT_EQ(recorder.alerts,
+              std::vector<std::string>{"Watch Folder Not Run: New files in the watch folder of "
+                                       "\"Home\" start no batch. " +
+                                       why.substr(0, why.size() - 1) +
+                                       ". Drop the files on the workflow to be asked instead."});
+    EXPECT_EQ(matchText(), "old");
+    EXPECT_EQ(store.settingsList()[0].stats.filesCount, 0);
+    EXPECT_FALSE(store.settingsList()[0].performing.performing);
 }
 
 TEST_F(StoreTest, UnreadableStoredListIsKeptBesideThePreferences) {

@@ -136,6 +136,31 @@ class SettingsSheetTest : public QObject {
         QVERIFY(!after.settingsDisclosured);
     }
 
+    // Like the backup switches, and unlike the hidden-folder switch, each flip is saved at once.
+    void readOnlySwitchIsSavedAtEachFlip() {
+        BRVStore store;
+        const std::string id = uitest::addWorkflow(store, "Read-only");
+        store.updateWorkflow(id,
+                             [](BRVWorkflow& workflow) { workflow.settingsDisclosured = true; });
+        BRVWorkflowDetailView view(store, id);
+        view.show();
+        QTRY_VERIFY(view.settingsSheet() != nullptr);
+        BRVSettingsSettingsSheetView* sheet = view.settingsSheet();
+        QVERIFY(sheet != nullptr);
+        vistrel::KZSmallSwitch* readOnly = sheet->editor()->readOnlyFilesSwitch();
+        QCOMPARE(readOnly->title(), QStringLiteral("Replace Read-Only Files"));
+        QVERIFY(!readOnly->isOn());
+        for (const bool expected : {true, false}) {
+            QTest::mouseClick(readOnly, Qt::LeftButton);
+            QCOMPARE(readOnly->isOn(), expected);
+            QCOMPARE(store.workflow(id)->preferences.replaceReadOnlyFiles, expected);
+            QCOMPARE(uitest::storedWorkflow(id).preferences.replaceReadOnlyFiles, expected);
+        }
+        store.updateWorkflow(
+            id, [](BRVWorkflow& workflow) { workflow.preferences.replaceReadOnlyFiles = true; });
+        QVERIFY(readOnly->isOn());
+    }
+
     void nameEditsReachTheStoreAndAreSavedByTheDetailView() {
         BRVStore store;
         const std::string id = uitest::addWorkflow(store, "Old");

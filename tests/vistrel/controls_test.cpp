@@ -273,6 +273,50 @@ class ControlsTest : public QObject {
         corvella::KZAlert::setPresenter({});
     }
 
+    // Only a click on the go button goes on; Escape, the default button and a question from a
+    // worker thread all end in one answer each.
+    void confirmationsAnswerOnceWithTheChoice() {
+        installAlertPresenter();
+        const corvella::KZAlert::Confirmation question{
+            .message = "Search the Whole Folder?", .informativeText = "Why", .goButton = "Replace"};
+        std::vector<corvella::KZAlert::Choice> choices;
+        const auto record = [&](corvella::KZAlert::Choice choice) { choices.push_back(choice); };
+        const auto buttonNamed = [](QMessageBox* box, const QString& text) -> QAbstractButton* {
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == text) {
+                    return button;
+                }
+            }
+            return nullptr;
+        };
+
+        corvella::KZAlert::confirm(question, record);
+        QCOMPARE(openMessageBoxes().size(), 1u);
+        QMessageBox* box = openMessageBoxes()[0];
+        QCOMPARE(box->text(), QStringLiteral("Search the Whole Folder?"));
+        QCOMPARE(box->informativeText(), QStringLiteral("Why"));
+        QCOMPARE(box->buttons().size(), 2);
+        QCOMPARE(box->defaultButton()->text(), QStringLiteral("Cancel"));
+        QTest::mouseClick(buttonNamed(box, "Replace"), Qt::LeftButton);
+        QTRY_VERIFY(openMessageBoxes().empty());
+        QCOMPARE(choices, std::vector<corvella::KZAlert::Choice>{corvella::KZAlert::Choice::go});
+
+        corvella::KZAlert::confirm(question, record);
+        QTest::keyClick(openMessageBoxes()[0], Qt::Key_Escape);
+        QTRY_VERIFY(openMessageBoxes().empty());
+
+        std::thread worker([&] { corvella::KZAlert::confirm(question, record); });
+        worker.join();
+        QTRY_COMPARE(openMessageBoxes().size(), 1u);
+        QTest::keyClick(openMessageBoxes()[0], Qt::Key_Return);
+        QTRY_VERIFY(openMessageBoxes().empty());
+        QCOMPARE(choices, (std::vector<corvella::KZAlert::Choice>{
+                              corvella::KZAlert::Choice::go, corvella::KZAlert::Choice::cancel,
+                              corvella::KZAlert::Choice::cancel}));
+        corvella::KZAlert::setPresenter({});
+        corvella::KZAlert::setConfirmationPresenter({});
+    }
+
     void roundedBoxesPadAndSwapTheirContent() {
         auto* first = new QLabel("first");
         std::unique_ptr<KZRoundedBox> group(new KZRoundedBox(first, {}));
