@@ -9,7 +9,7 @@ void collectPaths(const std::string& path, std::vector<std::string>& folders,
         return;
     }
     folders.push_back(path);
-    for (const std::string& listed : corvella::FUList::getFiles(path, {})) {
+    for (const std::string& listed : corvella::FUList::getFiles(path, {}).files) {
         collectPaths(listed, folders, files);
     }
 }

@@ -12,7 +12,8 @@ struct DroppedPaths {
 
 // Sorts one dropped path into `folders` and `files`: a folder goes into `folders` and every file
 // listed under it (every depth, hidden folders left out) into `files`, in listing order; anything
-// else (a missing path included) into `files`.
+// else (a missing path included) into `files`. Subfolders that cannot be searched are passed
+// over without a word: a drop is applied with what could be read of it.
 void collectPaths(const std::string& path, std::vector<std::string>& folders,
                   std::vector<std::string>& files);
 

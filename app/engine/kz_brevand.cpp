@@ -75,6 +75,8 @@ struct KZBrevand::Replacement {
 
 // The state of one run, dropped when it ends.
 struct KZBrevand::Run {
+    // The files of the search tree's listing, sharing its ownership: the name hashes kept with
+    // a cached listing are found again by every batch it answers.
     std::shared_ptr<const std::vector<std::string>> listing;
     std::vector<Replacement> replacements;
     // For each dropped file, its replacements: [first, end) in `replacements`.
@@ -83,6 +85,9 @@ struct KZBrevand::Run {
     std::vector<std::string> usedFiles;
     // Dropped files of which a copy failed: the used-file policy leaves them where they are.
     std::set<std::string> incompleteFiles;
+    // Whether every folder of the search tree was searched: a folder that was not may hold
+    // matches of any dropped file, so then the used-file policy leaves every dropped file alone.
+    bool wholeTreeSearched = true;
     // For each dropped file, what it was when the batch was planned: every copy from it must find
     // it so, and none is made when it could not be read (that is a failure).
     std::vector<std::optional<corvella::FileFacts>> droppedState;
@@ -132,8 +137,14 @@ void KZBrevand::run(const std::vector<std::string>& foldersDragged) {
     reportStatus(batchId_, searchPhase_, "");
 
     Run run;
-    run.listing = listSearchTree();
+    const std::shared_ptr<const corvella::FUList::Listing> listing = listSearchTree();
+    run.listing = {listing, &listing->files};
     reportStatus("", "", "");
+    run.wholeTreeSearched = listing->unsearched.empty();
+    for (const corvella::FUList::Unsearched& unsearched : listing->unsearched) {
+        reportFailure("Could not search " + unsearched.path,
+                      corvella::systemFailure(unsearched.error));
+    }
     if (!searchFolder_.empty()) {
         searchRoot_ = corvella::FolderBeneath::open(searchFolder_);
     }
@@ -203,13 +214,13 @@ void KZBrevand::reportFinished() {
     }
 }
 
-std::shared_ptr<const std::vector<std::string>> KZBrevand::listSearchTree() {
+std::shared_ptr<const corvella::FUList::Listing> KZBrevand::listSearchTree() {
     if (searchFolder_.empty()) {
         // No search folder set: nothing is searched (never the working folder).
-        return std::make_shared<const std::vector<std::string>>();
+        return std::make_shared<const corvella::FUList::Listing>();
     }
     corvella::KZRecursiveProgress progress({.size = 0.5}, this);
-    return sharedFileListCache().getSharedFiles(
+    return sharedFileListCache().getSharedListing(
         searchFolder_, {.searchInHiddenFolders = settings_.preferences.searchInHiddenFolders},
         &progress);
 }
@@ -726,7 +737,8 @@ corvella::FileResult KZBrevand::flushZip(const std::string& zipPath) const {
 void KZBrevand::applyUsedFilePolicy(const Run& run) {
     using Policy = BRVWorkflow::UsedFilePolicy;
     const auto& preferences = settings_.preferences;
-    if (preferences.usedFilePolicy == Policy::ignore || run.usedFiles.empty()) {
+    if (preferences.usedFilePolicy == Policy::ignore || run.usedFiles.empty() ||
+        !run.wholeTreeSearched) {
         return;
     }
     // The copies reach the disk before the files they came from are moved or deleted: every file

@@ -24,7 +24,8 @@
 // policy and removes dropped folders left empty (and the backup folder, when nothing was backed
 // up). Each failed file operation is told to the environment's failure sink as one line and the
 // run goes on; a failed copy never counts as a replacement. A dropped file that cannot be read is
-// such a failure, and is copied nowhere.
+// such a failure, and is copied nowhere; so is each folder of the search tree that could not be
+// searched ("Could not search /s/locked: Permission denied").
 //
 // What keeps the user's files safe:
 // - every write, link and rename in the search tree and the destination folders goes through
@@ -91,7 +92,8 @@ class KZBrevand : public corvella::KZProgress {
     void reportFinished();
     void reportFailure(const std::string& what, const corvella::FileResult& result);
 
-    std::shared_ptr<const std::vector<std::string>> listSearchTree();
+    // The search folder's listing, shared with the cache; an empty one without a search folder.
+    std::shared_ptr<const corvella::FUList::Listing> listSearchTree();
     // Makes the backup folder and marks it; without its mark it is not used.
     void makeBackupFolder();
     [[nodiscard]] corvella::FileResult writeBackupMark() const;

@@ -61,7 +61,7 @@ double secondsSince(Clock::time_point start) {
 
 double timeListing(const std::string& tree, std::size_t& count) {
     const auto start = Clock::now();
-    count = corvella::FUList::getFiles(tree, {.searchInHiddenFolders = true}).size();
+    count = corvella::FUList::getFiles(tree, {.searchInHiddenFolders = true}).files.size();
     return secondsSince(start);
 }
 

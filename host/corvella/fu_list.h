@@ -42,6 +42,10 @@ class KZRecursiveProgress {
 // Folder listings. Symbolic links are never followed into folders; a link to a file is listed
 // (and is an alias), a link to a folder is not. Hidden entries are those whose name begins with
 // ".". The order is fixed: depth first, each folder's entries in byte order of their names.
+// A listing reaches every depth and path length with a few descriptors open at a time. It never
+// enters a folder on one of the kernel's pseudo file systems (proc, sysfs, devtmpfs, cgroup2, ...)
+// nor a folder that holds a regular file named kBackupMarkName (backup_mark.h), the folder listed
+// included: that is a rule, not a failure, and nothing in such a folder is listed.
 class FUList {
   public:
     // Which files a listing holds.
@@ -56,15 +60,35 @@ class FUList {
         friend auto operator<=>(const Query&, const Query&) = default;
     };
 
+    // A folder the listing could not search, or could search only in part: its path (as the
+    // listing's paths are made) and the errno of the failure. ESTALE when the folder was moved
+    // away while it was being listed: what was left of it was not searched.
+    //   {"/s/locked", EACCES}
+    struct Unsearched {
+        std::string path{};
+        int error = 0;
+
+        friend bool operator==(const Unsearched&, const Unsearched&) = default;
+    };
+
+    // What a listing found, and what it could not search, each in listing order.
+    struct Listing {
+        std::vector<std::string> files{};
+        std::vector<Unsearched> unsearched{};
+    };
+
     // The paths of the files under `folder` that `query` asks for. Only regular files and links
-    // to anything but a folder count as files. Empty for a missing or unreadable folder; a
-    // subfolder that cannot be read is passed over. Progress, when asked for, rises with the
+    // to anything but a folder count as files. Nothing is passed over in silence: the folder
+    // itself when it cannot be opened or read (missing included), and each subfolder that cannot
+    // be opened or read, is in `unsearched`; a subfolder that is gone, or is no longer a folder,
+    // by the time the listing reaches it is not. Progress, when asked for, rises with the
     // position among the top folder's entries and always ends with 1.
-    //   getFiles("/s", {})                                  every file, hidden folders left out
-    //   getFiles("/s", {.recursive = false})                the files directly in "/s"
-    //   getFiles("/s", {.searchInHiddenFolders = true})     every file
-    static std::vector<std::string> getFiles(const std::string& folder, const Query& query,
-                                             KZRecursiveProgress* recursiveProgress = nullptr);
+    //   getFiles("/s", {}).files                                every file, hidden folders left out
+    //   getFiles("/s", {.recursive = false}).files              the files directly in "/s"
+    //   getFiles("/s", {.searchInHiddenFolders = true}).files   every file
+    //   getFiles("/missing", {}).unsearched                     {{"/missing", ENOENT}}
+    [[nodiscard]] static Listing getFiles(const std::string& folder, const Query& query,
+                                          KZRecursiveProgress* recursiveProgress = nullptr);
     // True when the path is a folder, or a symbolic link to one.
     static bool isFolder(const std::string& path);
     static bool isFolder(const FileUrl& url);

@@ -10,7 +10,7 @@ namespace corvella {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Listing = std::shared_ptr<const std::vector<std::string>>;
+using SharedListing = std::shared_ptr<const FUList::Listing>;
 
 // Everything that shapes a listing's answer (the progress object does not).
 struct Question {
@@ -20,7 +20,7 @@ struct Question {
     friend auto operator<=>(const Question&, const Question&) = default;
 };
 
-bool isReady(const std::shared_future<Listing>& listing) {
+bool isReady(const std::shared_future<SharedListing>& listing) {
     return listing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
@@ -32,7 +32,7 @@ bool isReady(const std::shared_future<Listing>& listing) {
 struct FUListCached::Cache {
     struct Answer {
         Clock::time_point walkStarted;
-        std::shared_future<Listing> listing;
+        std::shared_future<SharedListing> listing;
     };
 
     std::mutex mutex;
@@ -54,17 +54,16 @@ FUListCached::FUListCached(double cacheTimeout)
 
 FUListCached::~FUListCached() = default;
 
-std::vector<std::string> FUListCached::getFiles(const std::string& folder,
-                                                const FUList::Query& query,
-                                                KZRecursiveProgress* recursiveProgress) {
-    return *getSharedFiles(folder, query, recursiveProgress);
+FUList::Listing FUListCached::getFiles(const std::string& folder, const FUList::Query& query,
+                                       KZRecursiveProgress* recursiveProgress) {
+    return *getSharedListing(folder, query, recursiveProgress);
 }
 
-Listing FUListCached::getSharedFiles(const std::string& folder, const FUList::Query& query,
-                                     KZRecursiveProgress* recursiveProgress) {
+SharedListing FUListCached::getSharedListing(const std::string& folder, const FUList::Query& query,
+                                             KZRecursiveProgress* recursiveProgress) {
     Question question{folder, query};
-    std::promise<Listing> walk;
-    std::shared_future<Listing> answer;
+    std::promise<SharedListing> walk;
+    std::shared_future<SharedListing> answer;
     bool walksHere = false;
     {
         std::lock_guard lock(cache_->mutex);
@@ -80,14 +79,14 @@ Listing FUListCached::getSharedFiles(const std::string& folder, const FUList::Qu
         }
     }
     if (!walksHere) {
-        Listing listing = answer.get();
+        SharedListing listing = answer.get();
         if (recursiveProgress != nullptr) {
             recursiveProgress->report(1);
         }
         return listing;
     }
     try {
-        walk.set_value(std::make_shared<const std::vector<std::string>>(
+        walk.set_value(std::make_shared<const FUList::Listing>(
             FUList::getFiles(folder, query, recursiveProgress)));
     } catch (...) {
         {

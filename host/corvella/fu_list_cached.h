@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "corvella/fu_list.h"
 
@@ -10,8 +9,9 @@ namespace corvella {
 
 // FUList.getFiles behind a cache: the same question (folder and query) asked again within
 // `cacheTimeout` seconds of the start of the walk that answered it is answered from memory,
-// reporting progress 1 at once. Safe to call from several threads at once: callers asking a
-// question whose walk is still running wait for that walk's answer.
+// reporting progress 1 at once. The whole listing is kept, the folders it could not search
+// included, so every caller answered from it learns of them. Safe to call from several threads
+// at once: callers asking a question whose walk is still running wait for that walk's answer.
 class FUListCached {
   public:
     explicit FUListCached(double cacheTimeout);
@@ -19,10 +19,12 @@ class FUListCached {
     FUListCached(const FUListCached&) = delete;
     FUListCached& operator=(const FUListCached&) = delete;
 
-    std::vector<std::string> getFiles(const std::string& folder, const FUList::Query& query,
-                                      KZRecursiveProgress* recursiveProgress = nullptr);
-    // The same answer without a copy: the listing the cache holds.
-    std::shared_ptr<const std::vector<std::string>> getSharedFiles(
+    // A copy of the listing the cache holds for the question.
+    [[nodiscard]] FUList::Listing getFiles(const std::string& folder, const FUList::Query& query,
+                                           KZRecursiveProgress* recursiveProgress = nullptr);
+    // The same answer without a copy: the listing the cache holds, shared with every caller.
+    //   getSharedListing("/s", {})->unsearched    the folders under "/s" that could not be searched
+    [[nodiscard]] std::shared_ptr<const FUList::Listing> getSharedListing(
         const std::string& folder, const FUList::Query& query,
         KZRecursiveProgress* recursiveProgress = nullptr);
 

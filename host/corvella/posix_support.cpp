@@ -18,6 +18,10 @@ FileResult systemFailure(const std::string& what, int error) {
     return FileResult::failure(what + ": " + std::generic_category().message(error));
 }
 
+FileResult systemFailure(int error) {
+    return FileResult::failure(std::generic_category().message(error));
+}
+
 int renameNoReplace(const std::string& from, const std::string& to) {
     return renameNoReplaceAt(AT_FDCWD, from, AT_FDCWD, to);
 }

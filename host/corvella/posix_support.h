@@ -12,6 +12,9 @@ std::string quotedPath(const std::string& path);
 
 // A failure reading "<what>: <the system's message for the errno value `error`>".
 FileResult systemFailure(const std::string& what, int error);
+// A failure reading the system's message for the errno value `error` alone, for a caller whose
+// own text already says what failed: systemFailure(EACCES).error() == "Permission denied".
+FileResult systemFailure(int error);
 
 // Renames `from` to `to` unless something already exists at `to` (then fails with EEXIST).
 // Returns 0, or the errno of the failure.

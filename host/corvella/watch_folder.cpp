@@ -144,9 +144,11 @@ struct KZWatchFolder::State final : PollTarget {
         if (!current.url || !FUList::isFolder(current.url->path())) {
             return;
         }
-        const NewFileTracker::Listing listing = stampedListing(FUList::getFiles(
-            current.url->path(), {.recursive = current.searchInSubfolders,
-                                  .searchInHiddenFolders = current.searchInHiddenFolders}));
+        const NewFileTracker::Listing listing = stampedListing(
+            FUList::getFiles(current.url->path(),
+                             {.recursive = current.searchInSubfolders,
+                              .searchInHiddenFolders = current.searchInHiddenFolders})
+                .files);
         std::vector<std::string> settled;
         {
             std::lock_guard lock(mutex);

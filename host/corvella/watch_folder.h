@@ -17,7 +17,9 @@ namespace corvella {
 // starts (or when switched active, or pointed at another folder) are not reported when
 // `ignoreFilesAtLaunch`: those whose status last changed before that moment. Intervals are kept
 // within [0.05 s, 1e6 s] for polling and [0, 1e6 s] for settling. Shared between all copies of
-// a workflow through std::shared_ptr; every member is safe to use from any thread.
+// a workflow through std::shared_ptr; every member is safe to use from any thread. A folder that
+// cannot be searched is passed over without a word: its files count as gone until it can be
+// searched again, and are then new again.
 class KZWatchFolder {
   public:
     using Conditions = WatchFolderConditions;

@@ -1,14 +1,18 @@
 #include "corvella/fu_list_cached.h"
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "recording_progress.h"
 #include "support/temp_tree.h"
+#include "support/without_file_powers.h"
 
 namespace corvella {
 namespace {
@@ -19,11 +23,11 @@ TEST(FUListCachedTest, AnswersFromCacheWithinTimeoutAndWalksAgainAfter) {
     TempTree tree;
     tree.write("one");
     FUListCached cached(0.2);
-    const auto first = cached.getFiles(tree.path(), {});
+    const auto first = cached.getFiles(tree.path(), {}).files;
     tree.write("two");
-    EXPECT_EQ(cached.getFiles(tree.path(), {}), first);
+    EXPECT_EQ(cached.getFiles(tree.path(), {}).files, first);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(cached.getFiles(tree.path(), {}),
+    EXPECT_EQ(cached.getFiles(tree.path(), {}).files,
               (std::vector<std::string>{tree.path("one"), tree.path("two")}));
 }
 
@@ -33,24 +37,24 @@ TEST(FUListCachedTest, KeysOnEveryArgument) {
     tree.write(".h/y.png");
     tree.write("sub/z.txt");
     FUListCached cached(60);
-    EXPECT_EQ(cached.getFiles(tree.path(), {}).size(), 2u);
-    EXPECT_EQ(cached.getFiles(tree.path(), {.searchInHiddenFolders = true}).size(), 3u);
-    EXPECT_EQ(cached.getFiles(tree.path(), {.recursive = false}).size(), 1u);
+    EXPECT_EQ(cached.getFiles(tree.path(), {}).files.size(), 2u);
+    EXPECT_EQ(cached.getFiles(tree.path(), {.searchInHiddenFolders = true}).files.size(), 3u);
+    EXPECT_EQ(cached.getFiles(tree.path(), {.recursive = false}).files.size(), 1u);
     EXPECT_EQ(
         cached.getFiles(tree.path(), {.filterStrings = {".png"}, .searchInHiddenFolders = true})
-            .size(),
+            .files.size(),
         2u);
-    EXPECT_EQ(cached.getFiles(tree.path("sub"), {}).size(), 1u);
+    EXPECT_EQ(cached.getFiles(tree.path("sub"), {}).files.size(), 1u);
 }
 
 TEST(FUListCachedTest, ReportsCompletionWhenAnsweringFromCache) {
     TempTree tree;
     tree.write("one");
     FUListCached cached(60);
-    cached.getFiles(tree.path(), {});
+    const auto walked = cached.getSharedListing(tree.path(), {});
     RecordingProgress delegate;
     KZRecursiveProgress progress({.size = 0.5}, &delegate);
-    cached.getFiles(tree.path(), {}, &progress);
+    EXPECT_EQ(cached.getSharedListing(tree.path(), {}, &progress), walked);
     EXPECT_EQ(delegate.values, std::vector<double>{0.5});
 }
 
@@ -63,7 +67,7 @@ TEST(FUListCachedTest, GivesEveryThreadTheSameAnswer) {
     std::vector<std::vector<std::string>> answers(4);
     std::vector<std::thread> threads;
     for (auto& answer : answers) {
-        threads.emplace_back([&] { answer = cached.getFiles(tree.path(), {}); });
+        threads.emplace_back([&] { answer = cached.getFiles(tree.path(), {}).files; });
     }
     for (auto& thread : threads) {
         thread.join();
@@ -77,9 +81,28 @@ TEST(FUListCachedTest, GivesEveryThreadTheSameAnswer) {
 TEST(FUListCachedTest, ZeroTimeoutAlwaysWalks) {
     TempTree tree;
     FUListCached cached(0);
-    EXPECT_TRUE(cached.getFiles(tree.path(), {}).empty());
+    EXPECT_TRUE(cached.getFiles(tree.path(), {}).files.empty());
     tree.write("new");
-    EXPECT_EQ(cached.getFiles(tree.path(), {}).size(), 1u);
+    EXPECT_EQ(cached.getFiles(tree.path(), {}).files.size(), 1u);
+}
+
+// An answer from the cache still tells the folders its walk could not search, even once they
+// can be searched again.
+TEST(FUListCachedTest, KeepsTheFoldersItsWalkCouldNotSearch) {
+    TempTree tree;
+    tree.write("locked/x.txt");
+    ASSERT_EQ(chmod(tree.path("locked").c_str(), 0), 0);
+    FUListCached cached(60);
+    {
+        const testsupport::WithoutFilePowers withoutPowers;
+        EXPECT_EQ(cached.getSharedListing(tree.path(), {})->unsearched,
+                  (std::vector<FUList::Unsearched>{{tree.path("locked"), EACCES}}));
+    }
+    ASSERT_EQ(chmod(tree.path("locked").c_str(), 0700), 0);
+    const FUList::Listing cachedAnswer = cached.getFiles(tree.path(), {});
+    EXPECT_TRUE(cachedAnswer.files.empty());
+    EXPECT_EQ(cachedAnswer.unsearched,
+              (std::vector<FUList::Unsearched>{{tree.path("locked"), EACCES}}));
 }
 
 }  // namespace

@@ -1,18 +1,22 @@
 #include "corvella/fu_list.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include "corvella/backup_mark.h"
 #include "corvella/file_url.h"
 #include "corvella/fu_files.h"
 #include "recording_progress.h"
 #include "support/temp_tree.h"
+#include "support/without_file_powers.h"
 
 namespace corvella {
 namespace {
@@ -93,7 +97,8 @@ TEST_F(ListingTree, ListsFilesByRecursionHiddenFoldersAndFilters) {
         EXPECT_EQ(relative(tree, FUList::getFiles(tree.path(), {.recursive = c.recursive,
                                                                 .filterStrings = c.filterStrings,
                                                                 .searchInHiddenFolders =
-                                                                    c.searchInHiddenFolders})),
+                                                                    c.searchInHiddenFolders})
+                                     .files),
                   c.expected)
             << c.label;
     }
@@ -101,14 +106,14 @@ TEST_F(ListingTree, ListsFilesByRecursionHiddenFoldersAndFilters) {
 
 TEST_F(ListingTree, NeverFollowsLinksToFolders) {
     const auto files =
-        relative(tree, FUList::getFiles(tree.path(), {.searchInHiddenFolders = true}));
+        relative(tree, FUList::getFiles(tree.path(), {.searchInHiddenFolders = true}).files);
     EXPECT_TRUE(std::none_of(files.begin(), files.end(), [](const std::string& path) {
         return path.find("link_dir") != std::string::npos || path.find("loop") != std::string::npos;
     }));
 }
 
 TEST_F(ListingTree, ListsLinksToFilesAsAliases) {
-    const auto files = FUList::getFiles(tree.path(), {.recursive = false});
+    const auto files = FUList::getFiles(tree.path(), {.recursive = false}).files;
     ASSERT_NE(std::find(files.begin(), files.end(), tree.path("alias.txt")), files.end());
     EXPECT_TRUE(fu_isAlias(tree.path("alias.txt")));
     EXPECT_FALSE(fu_isAlias(tree.path("a.txt")));
@@ -120,22 +125,138 @@ TEST(FUListOrder, DepthFirstInByteOrderWithFoldersAtTheirPlace) {
     for (const char* file : {"a0", "a.txt", "a/z", "a/y/x", "B", "b", "\xc3\xa9"}) {
         tree.write(file);
     }
-    EXPECT_EQ(relative(tree, FUList::getFiles(tree.path(), {})),
+    EXPECT_EQ(relative(tree, FUList::getFiles(tree.path(), {}).files),
               (std::vector<std::string>{"B", "a/y/x", "a/z", "a.txt", "a0", "b", "\xc3\xa9"}));
 }
 
 TEST(FUListPaths, JoinsTheFolderAsGivenWithoutDoubleSlashes) {
     TempTree tree;
     tree.write("f");
-    EXPECT_EQ(FUList::getFiles(tree.path() + "/", {.recursive = false}),
+    EXPECT_EQ(FUList::getFiles(tree.path() + "/", {.recursive = false}).files,
               std::vector<std::string>{tree.path("f")});
 }
 
-TEST(FUListPaths, MissingOrPlainFileGivesNothing) {
+// Folders the listing cannot open or read, at any depth, are told in listing order with their
+// errno, and the walk goes on past them.
+TEST(FUListUnsearched, SubfoldersThatCannotBeSearchedAreToldAndPassed) {
+    TempTree tree;
+    tree.write("a.txt");
+    tree.write("locked/x.txt");
+    tree.write("open/inner/y.txt");
+    tree.write("open/z.txt");
+    tree.write("unreadable/w.txt");
+    ASSERT_EQ(chmod(tree.path("locked").c_str(), 0), 0);
+    ASSERT_EQ(chmod(tree.path("open/inner").c_str(), 0), 0);
+    // Searchable but not readable: its names cannot be read.
+    ASSERT_EQ(chmod(tree.path("unreadable").c_str(), 0300), 0);
+
+    const testsupport::WithoutFilePowers withoutPowers;
+    const FUList::Listing listing = FUList::getFiles(tree.path(), {});
+
+    EXPECT_EQ(relative(tree, listing.files), (std::vector<std::string>{"a.txt", "open/z.txt"}));
+    EXPECT_EQ(listing.unsearched, (std::vector<FUList::Unsearched>{
+                                      {tree.path("locked"), EACCES},
+                                      {tree.path("open/inner"), EACCES},
+                                      {tree.path("unreadable"), EACCES},
+                                  }));
+}
+
+TEST(FUListUnsearched, ATopFolderThatCannotBeListedIsTold) {
     TempTree tree;
     tree.write("f");
-    EXPECT_TRUE(FUList::getFiles(tree.path("missing"), {}).empty());
-    EXPECT_TRUE(FUList::getFiles(tree.path("f"), {}).empty());
+    tree.write("locked/x.txt");
+    ASSERT_EQ(chmod(tree.path("locked").c_str(), 0), 0);
+    struct Case {
+        std::string folder;
+        int error;
+    };
+    const testsupport::WithoutFilePowers withoutPowers;
+    for (const Case& c : {Case{tree.path("missing"), ENOENT}, Case{tree.path("f"), ENOTDIR},
+                          Case{tree.path("locked"), EACCES}}) {
+        const FUList::Listing listing = FUList::getFiles(c.folder, {});
+        EXPECT_TRUE(listing.files.empty()) << c.folder;
+        EXPECT_EQ(listing.unsearched, (std::vector<FUList::Unsearched>{{c.folder, c.error}}));
+    }
+}
+
+// The kernel's pseudo file systems hold no files of the user's: neither a folder at their top
+// nor one inside them is listed, and that is no failure.
+TEST(FUListPseudoFileSystems, ProcAndSysListNothing) {
+    for (const char* folder : {"/proc", "/proc/self", "/sys", "/sys/kernel"}) {
+        ASSERT_TRUE(FUList::isFolder(folder)) << folder;
+        const FUList::Listing listing = FUList::getFiles(folder, {.searchInHiddenFolders = true});
+        EXPECT_TRUE(listing.files.empty()) << folder << ": " << listing.files.front();
+        EXPECT_TRUE(listing.unsearched.empty()) << folder;
+    }
+}
+
+// A pseudo file system mounted inside an ordinary tree; unmounted when the object goes away.
+class MountedProc {
+  public:
+    explicit MountedProc(const std::string& folder)
+        : folder_(folder), mounted_(mount("proc", folder.c_str(), "proc", 0, nullptr) == 0) {}
+    ~MountedProc() {
+        if (mounted_) {
+            umount2(folder_.c_str(), MNT_DETACH);
+        }
+    }
+    MountedProc(const MountedProc&) = delete;
+    MountedProc& operator=(const MountedProc&) = delete;
+
+    bool mounted() const { return mounted_; }
+
+  private:
+    std::string folder_;
+    bool mounted_;
+};
+
+TEST(FUListPseudoFileSystems, AreNotEnteredBelowAnOrdinaryFolder) {
+    TempTree tree;
+    tree.write("a/before.txt");
+    tree.write("z.txt");
+    const MountedProc proc(tree.mkdir("a/proc"));
+    if (!proc.mounted()) {
+        GTEST_SKIP() << "mounting needs CAP_SYS_ADMIN";
+    }
+    const FUList::Listing listing = FUList::getFiles(tree.path(), {.searchInHiddenFolders = true});
+    EXPECT_EQ(relative(tree, listing.files), (std::vector<std::string>{"a/before.txt", "z.txt"}));
+    EXPECT_TRUE(listing.unsearched.empty());
+}
+
+// A regular file named kBackupMarkName keeps the listing out of its folder and everything
+// below it; an entry of that name that is no regular file does not.
+TEST(FUListBackupMark, FoldersHoldingTheMarkAreNotEntered) {
+    const std::string mark(kBackupMarkName);
+    TempTree tree;
+    tree.write("a.txt");
+    tree.write("Backup/" + mark);
+    tree.write("Backup/x.txt");
+    tree.write("Backup/sub/y.txt");
+    tree.write("deep/er/kept/" + mark);
+    tree.write("deep/er/kept/z.txt");
+    tree.write("deep/er/w.txt");
+    tree.write("folder_named/" + mark + "/v.txt");
+    tree.write("linked/u.txt");
+    fs::create_symlink(tree.path("a.txt"), tree.path("linked/" + mark));
+
+    const FUList::Listing listing = FUList::getFiles(tree.path(), {.searchInHiddenFolders = true});
+
+    EXPECT_EQ(relative(tree, listing.files),
+              (std::vector<std::string>{"a.txt", "deep/er/w.txt", "folder_named/" + mark + "/v.txt",
+                                        "linked/" + mark, "linked/u.txt"}));
+    EXPECT_TRUE(listing.unsearched.empty());
+}
+
+TEST(FUListBackupMark, ATopFolderHoldingTheMarkListsNothing) {
+    TempTree tree;
+    tree.write(std::string(kBackupMarkName));
+    tree.write("x.txt");
+    tree.write("sub/y.txt");
+    for (const bool recursive : {true, false}) {
+        const FUList::Listing listing = FUList::getFiles(tree.path(), {.recursive = recursive});
+        EXPECT_TRUE(listing.files.empty());
+        EXPECT_TRUE(listing.unsearched.empty());
+    }
 }
 
 TEST(FUListProgress, RisesWithinTheSegmentAndEndsAtItsEnd) {
@@ -147,7 +268,7 @@ TEST(FUListProgress, RisesWithinTheSegmentAndEndsAtItsEnd) {
     }
     RecordingProgress delegate;
     KZRecursiveProgress progress({.size = 0.5, .offset = 0.25}, &delegate);
-    FUList::getFiles(tree.path(), {}, &progress);
+    EXPECT_EQ(FUList::getFiles(tree.path(), {}, &progress).files.size(), 150u);
     ASSERT_GT(delegate.values.size(), 2u);
     EXPECT_TRUE(std::is_sorted(delegate.values.begin(), delegate.values.end()));
     EXPECT_GE(delegate.values.front(), 0.25);
@@ -157,7 +278,7 @@ TEST(FUListProgress, RisesWithinTheSegmentAndEndsAtItsEnd) {
 TEST(FUListProgress, EndsAtOneForAMissingFolder) {
     RecordingProgress delegate;
     KZRecursiveProgress progress({}, &delegate);
-    FUList::getFiles("/nonexistent/folder", {}, &progress);
+    EXPECT_FALSE(FUList::getFiles("/nonexistent/folder", {}, &progress).unsearched.empty());
     EXPECT_EQ(delegate.values, std::vector<double>{1.0});
 }
 

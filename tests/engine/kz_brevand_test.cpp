@@ -14,6 +14,7 @@
 #include "engine/batch_texts.h"
 #include "engine/dropped_paths.h"
 #include "engine/recording_delegate.h"
+#include "support/without_file_powers.h"
 
 namespace fs = std::filesystem;
 
@@ -461,6 +462,39 @@ TEST_F(BatchTest, MissingDroppedFileIsAFailureAndCopiedNowhere) {
                                         "Could not read the dropped file " + unmatched +
                                             ": cannot look at it: No such file or directory"}));
     EXPECT_EQ(delegate->reports().back().totalCount, 0);
+}
+
+// A folder of the search tree that cannot be searched, the search folder itself included, is a
+// failure of its own; the rest of the tree is searched and replaced as usual, and the dropped file
+// stays, as the folder not searched may hold its matches.
+TEST_F(BatchTest, FoldersThatCannotBeSearchedAreFailures) {
+    struct Case {
+        std::string locked;
+        std::string searchableMatchAfter;  // the content of search/a/x.png after the batch
+    };
+    for (const Case& c : {Case{"search/locked", "new"}, Case{"search", "old"}}) {
+        testsupport::TempTree caseTree;
+        workflow.searchFolder = caseTree.mkdir("search");
+        caseTree.write("search/a/x.png", "old");
+        caseTree.write("search/locked/x.png", "old");
+        const std::string dropped = caseTree.write("drop/x.png", "new");
+        workflow.preferences.usedFilePolicy = BRVWorkflow::UsedFilePolicy::deleteFile;
+        ASSERT_EQ(chmod(caseTree.path(c.locked).c_str(), 0), 0);
+        failures.clear();
+        {
+            const testsupport::WithoutFilePowers withoutPowers;
+            runBatch({dropped});
+        }
+        ASSERT_EQ(chmod(caseTree.path(c.locked).c_str(), 0700), 0);
+
+        EXPECT_EQ(failures, std::vector<std::string>{"Could not search " + caseTree.path(c.locked) +
+                                                     ": Permission denied"})
+            << c.locked;
+        EXPECT_EQ(engine->failures(), 1) << c.locked;
+        EXPECT_EQ(caseTree.read("search/locked/x.png"), "old") << c.locked;
+        EXPECT_EQ(caseTree.read("search/a/x.png"), c.searchableMatchAfter) << c.locked;
+        EXPECT_TRUE(fs::exists(dropped)) << c.locked;
+    }
 }
 
 // A batch that backs nothing up leaves no backup folder behind.

@@ -8,6 +8,8 @@
 
 #include <stdlib.h>
 
+#include "support/deep_tree.h"
+
 namespace testsupport {
 
 TempTree::TempTree() {
@@ -22,7 +24,7 @@ TempTree::~TempTree() {
     std::error_code ec;
     std::filesystem::permissions(root_, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(root_, ec);
+    removeTree(root_.string());
 }
 
 std::string TempTree::path(const std::string& relative) const {

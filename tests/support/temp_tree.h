@@ -6,7 +6,8 @@
 
 namespace testsupport {
 
-// A real temporary folder, removed with everything in it when the object goes away.
+// A real temporary folder, removed with everything in it when the object goes away (at any depth
+// and path length: see removeTree).
 class TempTree {
   public:
     TempTree();
