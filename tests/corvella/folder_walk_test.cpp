@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-
 #include <gtest/gtest.h>
 
 #include "support/deep_tree.h"
+#include "support/open_descriptor_limit.h"
 #include "support/temp_tree.h"
 
 namespace corvella::internal {
@@ -29,38 +28,12 @@ std::vector<std::string> relative(const TempTree& tree, const std::vector<std::s
     return result;
 }
 
-// Lowers the process's soft limit on open descriptors while it lives.
-class OpenDescriptorLimit {
-  public:
-    explicit OpenDescriptorLimit(rlim_t limit) {
-        if (getrlimit(RLIMIT_NOFILE, &saved_) != 0) {
-            return;
-        }
-        rlimit lowered = saved_;
-        lowered.rlim_cur = std::min(limit, saved_.rlim_cur);
-        lowered_ = setrlimit(RLIMIT_NOFILE, &lowered) == 0;
-    }
-    ~OpenDescriptorLimit() {
-        if (lowered_) {
-            setrlimit(RLIMIT_NOFILE, &saved_);
-        }
-    }
-    OpenDescriptorLimit(const OpenDescriptorLimit&) = delete;
-    OpenDescriptorLimit& operator=(const OpenDescriptorLimit&) = delete;
-
-    bool lowered() const { return lowered_; }
-
-  private:
-    rlimit saved_{};
-    bool lowered_ = false;
-};
-
 // Far more levels than descriptors: a walk that kept one per level would lose the deeper ones.
 TEST(FolderWalkDepth, ListsEveryFileOfA2000LevelTreeUnderALowDescriptorLimit) {
     TempTree tree;
     const std::vector<std::string> files =
         testsupport::makeNestedFolders(tree.path(), {.depth = 2000, .fileInEach = "f"});
-    const OpenDescriptorLimit limit(64);
+    const testsupport::OpenDescriptorLimit limit(64);
     ASSERT_TRUE(limit.lowered());
 
     const FUList::Listing listing = walkFolder(tree.path(), {});

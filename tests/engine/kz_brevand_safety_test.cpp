@@ -1,4 +1,5 @@
 // What a batch does when the tree is not what it looks like, or changes while the batch runs.
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "corvella/pakkon.h"
 #include "engine/batch_test.h"
+#include "support/deep_tree.h"
+#include "support/open_descriptor_limit.h"
 
 namespace fs = std::filesystem;
 
@@ -183,6 +186,37 @@ TEST_F(BatchTest, TheNextBatchRemovesLeftovers) {
     }
     for (const std::string& path : {recent, other, original, unmarkedWork}) {
         EXPECT_TRUE(fs::exists(path)) << path;
+    }
+}
+
+// Paths longer than the system's limit, and trees far deeper than the number of files a
+// process may open (500 levels under a limit of 64), are searched, backed up and replaced like any
+// other.
+TEST_F(BatchTest, DeepTreesAndPathsBeyondTheLengthLimitAreReplacedAndBackedUp) {
+    tree.mkdir("search/long");
+    tree.mkdir("search/deep");
+    std::vector<std::string> files = testsupport::makeNestedFolders(
+        tree.path("search/long"),
+        {.name = std::string(200, 'n'), .depth = 30, .fileInEach = "x.bin"});
+    ASSERT_GT(files.front().size(), static_cast<std::size_t>(PATH_MAX));
+    for (const std::string& file : testsupport::makeNestedFolders(
+             tree.path("search/deep"), {.name = "d", .depth = 500, .fileInEach = "x.bin"})) {
+        files.push_back(file);
+    }
+    workflow.preferences.backupOriginalFiles = true;
+    const testsupport::OpenDescriptorLimit limit(64);
+    ASSERT_TRUE(limit.lowered());
+    runBatch({tree.write("drop/x.bin", "new")});
+
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    const std::string search = tree.path("search");
+    const std::vector<std::string> backups = searchEntriesStartingWith("Backup Files");
+    ASSERT_EQ(backups.size(), 1u);
+    for (const std::string& file : files) {
+        const std::string relative = file.substr(search.size() + 1);
+        EXPECT_EQ(testsupport::readNested(search, relative), "new") << relative.size();
+        EXPECT_EQ(testsupport::readNested(search + "/" + backups.front(), relative), "")
+            << relative.size();
     }
 }
 

@@ -104,6 +104,31 @@ std::vector<std::string> makeNestedFolders(const std::string& root, const Nested
     return files;
 }
 
+std::optional<std::string> readNested(const std::string& root, const std::string& relative) {
+    Fd folder(open(root.c_str(), kFolderFlags));
+    std::size_t start = 0;
+    for (std::size_t slash = relative.find('/'); slash != std::string::npos;
+         start = slash + 1, slash = relative.find('/', start)) {
+        folder =
+            Fd(openat(folder.get(), relative.substr(start, slash - start).c_str(), kFolderFlags));
+    }
+    const Fd file(
+        openat(folder.get(), relative.substr(start).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!file.valid()) {
+        return std::nullopt;
+    }
+    std::string content;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = read(file.get(), buffer, sizeof buffer)) > 0) {
+        content.append(buffer, static_cast<std::size_t>(got));
+    }
+    if (got < 0) {
+        return std::nullopt;
+    }
+    return content;
+}
+
 void removeTree(const std::string& path) {
     Fd folder(open(path.c_str(), kFolderFlags));
     if (!folder.valid()) {

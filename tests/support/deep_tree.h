@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ struct NestedFolders {
 // (the order a listing gives them when the file's name sorts after the folders').
 //   makeNestedFolders("/t", {.depth = 2, .fileInEach = "f"}) == {"/t/d/d/f", "/t/d/f"}
 std::vector<std::string> makeNestedFolders(const std::string& root, const NestedFolders& shape);
+
+// The content of the file `relative` beneath the folder `root`, opened one folder at a time so
+// that the whole path may be longer than any limit; nullopt when it cannot be read.
+//   readNested("/t", "d/d/f") == "text of f"
+std::optional<std::string> readNested(const std::string& root, const std::string& relative);
 
 // Removes `path` and everything in it, whatever the depth and the length of the paths inside,
 // with at most two folders open at a time; folders that cannot be opened are given their
