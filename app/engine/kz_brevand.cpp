@@ -91,14 +91,16 @@ struct KZBrevand::Run {
     // For each dropped file, what it was when the batch was planned: every copy from it must find
     // it so, and none is made when it could not be read (that is a failure).
     std::vector<std::optional<corvella::FileFacts>> droppedState;
-    // One open folder on each file system the batch wrote to, flushed before a used file goes.
+    // One open folder on each file system the batch wrote to, flushed before a used file goes;
+    // only noted when the used-file policy may remove used files.
+    bool usedFilesMayGo = false;
     std::mutex writtenMutex;
     std::map<dev_t, corvella::UniqueFd> writtenFileSystems;
 
     // Notes that the batch writes into the folder open as `folder`.
     void notingWritesIn(int folder) {
         struct stat info {};
-        if (fstat(folder, &info) != 0) {
+        if (!usedFilesMayGo || fstat(folder, &info) != 0) {
             return;
         }
         std::lock_guard lock(writtenMutex);
@@ -137,6 +139,7 @@ void KZBrevand::run(const std::vector<std::string>& foldersDragged) {
     reportStatus(batchId_, searchPhase_, "");
 
     Run run;
+    run.usedFilesMayGo = preferences.usedFilePolicy != BRVWorkflow::UsedFilePolicy::ignore;
     const std::shared_ptr<const corvella::FUList::Listing> listing = listSearchTree();
     run.listing = {listing, &listing->files};
     reportStatus("", "", "");
@@ -149,7 +152,7 @@ void KZBrevand::run(const std::vector<std::string>& foldersDragged) {
         searchRoot_ = corvella::FolderBeneath::open(searchFolder_);
     }
     if (searchRoot_) {
-        removeLeftovers(run);
+        removeLeftovers(*listing);
     }
 
     if (preferences.backupOriginalFiles && searchRoot_) {
@@ -267,7 +270,7 @@ corvella::FileResult KZBrevand::writeBackupMark() const {
     return corvella::FileResult::success();
 }
 
-void KZBrevand::removeLeftovers(const Run& run) const {
+void KZBrevand::removeLeftovers(const corvella::FUList::Listing& listing) const {
     // A copy cut short where the file system has no unnamed files leaves its temporary file
     // behind, and a zip cut short its work files in the backup folder; an hour after they were
     // last written, nothing is still making them.
@@ -279,10 +282,7 @@ void KZBrevand::removeLeftovers(const Run& run) const {
             unlinkat(folder, name.c_str(), 0);
         }
     };
-    for (const std::string& path : *run.listing) {
-        if (!corvella::isCopyLeftover(corvella::fileNameOf(path))) {
-            continue;
-        }
+    for (const std::string& path : listing.copyLeftovers) {
         if (const auto relative = corvella::relativePathIn(searchFolder_, path)) {
             const corvella::OpenedEntry entry = searchRoot_->entryAt(*relative);
             if (entry.ok()) {
@@ -393,13 +393,11 @@ std::vector<KZBrevand::Match> KZBrevand::matchesOf(Run& run, std::size_t k,
         if (!relative || !searchRoot_) {
             continue;
         }
-        const corvella::OpenedEntry entry = searchRoot_->entryAt(*relative);
-        const std::optional<corvella::FileFacts> facts =
-            entry.ok() ? corvella::fu_fileFactsAt(entry.folder.get(), entry.name) : std::nullopt;
+        // Where a match is written is decided again, beneath the search folder, when it is.
+        const std::optional<corvella::FileFacts> facts = searchRoot_->factsAt(*relative);
         if (!facts) {
             // A file gone since the listing is no match; one that cannot be looked at is told.
-            const int error = entry.ok() ? errno : entry.error;
-            if (error != ENOENT) {
+            if (const int error = errno; error != ENOENT) {
                 reportFailure("Could not replace " + candidate,
                               corvella::systemFailure("cannot look at it", error));
                 run.incompleteFiles.insert(droppedPath);
@@ -518,11 +516,9 @@ void KZBrevand::carryOut(Run& run, Replacement& replacement) {
         .expectedSource = run.droppedState[k],
         .progress =
             progressInto(replacement.replaceProgress, &batch_texts::CopyProgressSpan::replaceCopy),
+        .placed = &replacement.placed,
     });
     if (replacement.replaceResult) {
-        if (const auto placed = corvella::fu_fileFactsAt(target.folder.get(), target.name)) {
-            replacement.placed = placed->identity;
-        }
         environment_.afterReplacing(replacement.target);
     }
 }

@@ -98,7 +98,7 @@ class KZBrevand : public corvella::KZProgress {
     void makeBackupFolder();
     [[nodiscard]] corvella::FileResult writeBackupMark() const;
     // Removes what copies and zips cut short left in the search tree and its backup folders.
-    void removeLeftovers(const Run& run) const;
+    void removeLeftovers(const corvella::FUList::Listing& listing) const;
     // Finds every dropped file's matches in the listing, in listing order.
     void planReplacements(Run& run);
     // The files at `positions` of the listing that the `k`th dropped file (`dropped`) replaces;

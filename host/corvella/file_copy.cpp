@@ -55,12 +55,20 @@ bool kernelDeclines(int error) {
     return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
 }
 
-// Copies everything left to read in `in` to `out`: the kernel's copy in chunks while it accepts
-// the pair, plain reads and writes from where it stopped when it does not. Returns 0 or errno.
-int copyData(int in, int out, std::int64_t expectedSize, ByteProgress& progress) {
+// Where a copy of data ends: at the end of the source, or once the size it had at the start has
+// been copied (when a later look at the source tells whether it changed meanwhile).
+enum class CopyUntil { endOfSource, sizeAtStart };
+
+// Copies what is left to read in `in` to `out`, up to `until`: the kernel's copy in chunks while
+// it accepts the pair, plain reads and writes from where it stopped when it does not. Returns 0
+// or errno.
+int copyData(int in, int out, std::int64_t expectedSize, CopyUntil until, ByteProgress& progress) {
     bool kernelCopy = true;
     std::vector<char> buffer;
     for (;;) {
+        if (until == CopyUntil::sizeAtStart && progress.done() >= expectedSize) {
+            return 0;
+        }
         ssize_t copied = 0;
         if (kernelCopy) {
             copied = copy_file_range(in, nullptr, out, nullptr, kKernelChunk, 0);
@@ -249,14 +257,21 @@ class FileCopy {
         if (!temp) {
             return fail("cannot create a file beside the target", error);
         }
+        struct stat copyInfo {};
+        if ((keepTargetAttributes || job_.placed) && fstat(temp->fd(), &copyInfo) != 0) {
+            return fail("cannot read the copy's attributes", errno);
+        }
         if (keepTargetAttributes) {
-            if (const FileResult kept = keepAttributes(temp->fd(), targetInfo); !kept) {
+            if (const FileResult kept = keepAttributes(temp->fd(), copyInfo, targetInfo); !kept) {
                 return kept;
             }
         }
         ByteProgress progress(sourceInfo.st_size, job_.progress);
         progress.start();
-        if ((error = copyData(source.get(), temp->fd(), sourceInfo.st_size, progress)) != 0) {
+        const CopyUntil until =
+            job_.expectedSource ? CopyUntil::sizeAtStart : CopyUntil::endOfSource;
+        if ((error = copyData(source.get(), temp->fd(), sourceInfo.st_size, until, progress)) !=
+            0) {
             return fail("cannot write the copy", error);
         }
         if (job_.expectedSource && !sourceStillAsExpected(source.get())) {
@@ -272,6 +287,9 @@ class FileCopy {
             return fail("cannot put the copy in place", error);
         }
         progress.finish();
+        if (job_.placed) {
+            *job_.placed = factsFrom(copyInfo).identity;
+        }
         return FileResult::success();
     }
 
@@ -283,14 +301,10 @@ class FileCopy {
         return now && sameState(*now, *job_.expectedSource);
     }
 
-    // Gives the file open as `fd` the owner and permission bits of `target`, changing only what
-    // differs (each change is a metadata write). Changing the owner needs privileges: without
-    // them the copy belongs to the copying user.
-    FileResult keepAttributes(int fd, const struct stat& target) {
-        struct stat copy {};
-        if (fstat(fd, &copy) != 0) {
-            return fail("cannot read the copy's attributes", errno);
-        }
+    // Gives the file open as `fd`, which has the attributes `copy`, the owner and permission bits
+    // of `target`, changing only what differs (each change is a metadata write). Changing the
+    // owner needs privileges: without them the copy belongs to the copying user.
+    FileResult keepAttributes(int fd, const struct stat& copy, const struct stat& target) {
         const bool otherOwner = copy.st_uid != target.st_uid || copy.st_gid != target.st_gid;
         if (otherOwner && fchown(fd, target.st_uid, target.st_gid) != 0 && errno != EPERM) {
             return fail("cannot keep the target's owner", errno);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <utility>
 
 #include <linux/openat2.h>
 #include <sys/stat.h>
@@ -22,10 +23,15 @@ int openBeneath(int root, const std::string& relative) {
     return static_cast<int>(syscall(SYS_openat2, root, relative.c_str(), &how, sizeof how));
 }
 
-// The same, one component at a time, which works at any path length and on any kernel; makes
-// the missing folders on the way when asked.
-int openByComponents(int root, std::string_view relative, MissingFolders missing) {
-    UniqueFd current(fcntl(root, F_DUPFD_CLOEXEC, 0));
+// Whether the folders a walk makes its way through are expected to be there already.
+enum class Expected { present, absent };
+
+// The same from the folder `start` (taken over), one component at a time, which works at any path
+// length and on any kernel; makes the missing folders on the way when asked, trying first what
+// `expected` says is likelier.
+int openByComponents(UniqueFd start, std::string_view relative, MissingFolders missing,
+                     Expected expected) {
+    UniqueFd current = std::move(start);
     while (current.valid() && !relative.empty()) {
         const std::size_t slash = relative.find('/');
         const std::string component(relative.substr(0, slash));
@@ -37,8 +43,12 @@ int openByComponents(int root, std::string_view relative, MissingFolders missing
             errno = EXDEV;
             return -1;
         }
+        const bool makeFirst = missing == MissingFolders::create && expected == Expected::absent;
+        if (makeFirst && mkdirat(current.get(), component.c_str(), 0777) != 0 && errno != EEXIST) {
+            return -1;
+        }
         int next = openat(current.get(), component.c_str(), kFolderFlags | O_NOFOLLOW);
-        if (next < 0 && errno == ENOENT && missing == MissingFolders::create) {
+        if (next < 0 && errno == ENOENT && missing == MissingFolders::create && !makeFirst) {
             if (mkdirat(current.get(), component.c_str(), 0777) != 0 && errno != EEXIST) {
                 return -1;
             }
@@ -47,6 +57,28 @@ int openByComponents(int root, std::string_view relative, MissingFolders missing
         current.reset(next);
     }
     return current.release();
+}
+
+// The folder at `relative` beneath `root`, made with whatever is missing on the way: the deepest
+// folder there already is found by shortening the path, and the rest is made from it. -1 with
+// errno set on failure.
+int openOrMakeBeneath(int root, std::string_view relative) {
+    int fd = openBeneath(root, std::string(relative));
+    std::size_t cut = relative.size();
+    while (fd < 0 && errno == ENOENT) {
+        const std::size_t slash = relative.rfind('/', cut - 1);
+        if (slash == std::string_view::npos || slash == 0) {
+            return openByComponents(UniqueFd(fcntl(root, F_DUPFD_CLOEXEC, 0)), relative,
+                                    MissingFolders::create, Expected::absent);
+        }
+        cut = slash;
+        UniqueFd existing(openBeneath(root, std::string(relative.substr(0, cut))));
+        if (existing.valid()) {
+            return openByComponents(std::move(existing), relative.substr(cut + 1),
+                                    MissingFolders::create, Expected::absent);
+        }
+    }
+    return fd;
 }
 
 }  // namespace
@@ -75,18 +107,29 @@ OpenedEntry FolderBeneath::entryAt(std::string_view relative, MissingFolders mis
         fd = fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0);
     } else {
         if (parent.size() < PATH_MAX) {
-            fd = openBeneath(fd_.get(), std::string(parent));
+            fd = missing == MissingFolders::create ? openOrMakeBeneath(fd_.get(), parent)
+                                                   : openBeneath(fd_.get(), std::string(parent));
         }
-        const bool worthAnotherWay = parent.size() >= PATH_MAX || errno == ENOSYS ||
-                                     errno == EPERM ||
-                                     (errno == ENOENT && missing == MissingFolders::create);
-        if (fd < 0 && worthAnotherWay) {
-            fd = openByComponents(fd_.get(), parent, missing);
+        if (fd < 0 && (parent.size() >= PATH_MAX || errno == ENOSYS || errno == EPERM)) {
+            fd = openByComponents(UniqueFd(fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0)), parent, missing,
+                                  Expected::present);
         }
     }
     entry.folder.reset(fd);
     entry.error = fd < 0 ? errno : 0;
     return entry;
+}
+
+std::optional<FileFacts> FolderBeneath::factsAt(std::string_view relative) const {
+    if (relative.size() < PATH_MAX) {
+        return fu_fileFactsAt(fd_.get(), std::string(relative));
+    }
+    const OpenedEntry entry = entryAt(relative);
+    if (!entry.ok()) {
+        errno = entry.error;
+        return std::nullopt;
+    }
+    return fu_fileFactsAt(entry.folder.get(), entry.name);
 }
 
 }  // namespace corvella

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 
+#include "corvella/file_facts.h"
 #include "corvella/unique_fd.h"
 
 namespace corvella {
@@ -56,6 +57,12 @@ class FolderBeneath {
     //   entryAt("x.png") opens this folder again and names "x.png"
     OpenedEntry entryAt(std::string_view relative,
                         MissingFolders missing = MissingFolders::fail) const;
+
+    // The facts of the entry at `relative` (a link there is not followed), in one call where the
+    // path's length allows. Unlike entryAt, this look follows links among the folders on the way:
+    // it serves to plan, never to decide where to write. None when the entry cannot be looked
+    // at; errno then tells why.
+    std::optional<FileFacts> factsAt(std::string_view relative) const;
 
   private:
     FolderBeneath(UniqueFd fd, std::string path) : fd_(std::move(fd)), path_(std::move(path)) {}

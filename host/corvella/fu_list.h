@@ -71,10 +71,13 @@ class FUList {
         friend bool operator==(const Unsearched&, const Unsearched&) = default;
     };
 
-    // What a listing found, and what it could not search, each in listing order.
+    // What a listing found, and what it could not search, each in listing order. A file named
+    // as a copy's temporary file (isCopyLeftover, file_copy.h), which only a copy cut short leaves
+    // behind, is never among `files` but among `copyLeftovers`, whatever the query's filter.
     struct Listing {
         std::vector<std::string> files{};
         std::vector<Unsearched> unsearched{};
+        std::vector<std::string> copyLeftovers{};
     };
 
     // The paths of the files under `folder` that `query` asks for. Only regular files and links

@@ -277,5 +277,27 @@ TEST(FuCopy, ASourceThatChangedIsNotPutInPlace) {
     EXPECT_EQ(namesIn(tree.path()), (std::vector<std::string>{"dst", "src"}));
 }
 
+// The identity reported is the file found at the target afterwards, new or replacing another.
+TEST(FuCopy, ReportsTheIdentityOfTheFilePutInPlace) {
+    TempTree tree;
+    const std::string source = tree.write("src", "data");
+    const UniqueFd folder(open(tree.path().c_str(), O_RDONLY | O_DIRECTORY));
+    for (const bool targetExists : {false, true}) {
+        SCOPED_TRACE(targetExists ? "replacing" : "new");
+        const std::string target = tree.path("dst");
+        if (targetExists) {
+            tree.write("dst", "old");
+        }
+        std::optional<FileIdentity> placed;
+        ASSERT_TRUE(fu_copy({.source = {.name = source, .path = source},
+                             .target = {.folder = folder.get(), .name = "dst", .path = target},
+                             .ifTargetExists = IfTargetExists::replace,
+                             .placed = &placed}));
+        ASSERT_TRUE(placed);
+        EXPECT_EQ(*placed, fu_fileFacts(target)->identity);
+        fs::remove(target);
+    }
+}
+
 }  // namespace
 }  // namespace corvella

@@ -57,18 +57,51 @@ TEST(FolderBeneath, ReachesEntriesOnlyThroughRealFoldersBeneathIt) {
     }
 }
 
+// Folders are made from the deepest one there already is, and never through a link or a file.
 TEST(FolderBeneath, MakesTheMissingFoldersOnTheWayWhenAsked) {
     TempTree tree;
-    tree.mkdir("root");
+    tree.mkdir("root/a/b");
+    tree.write("root/file");
     fs::create_directory_symlink(tree.mkdir("outside"), tree.path("root/link"));
+    fs::create_directory_symlink(tree.path("outside"), tree.path("root/a/b/deeplink"));
+    const std::optional<FolderBeneath> root = FolderBeneath::open(tree.path("root"));
+    ASSERT_TRUE(root);
+    const struct {
+        std::string relative;
+        int error;
+    } cases[] = {
+        {"new/x.png", 0},          {"m/n/o/x.png", 0},      {"a/b/x.png", 0},
+        {"a/b/c/d/x.png", 0},      {"link/c/x.png", ELOOP}, {"a/b/deeplink/c/x.png", ELOOP},
+        {"file/c/x.png", ENOTDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.relative);
+        const OpenedEntry entry = root->entryAt(c.relative, MissingFolders::create);
+        EXPECT_EQ(entry.error, c.error);
+        const std::string parent = c.relative.substr(0, c.relative.rfind('/'));
+        EXPECT_EQ(fs::is_directory(fs::symlink_status(tree.path("root/" + parent))), c.error == 0);
+    }
+    EXPECT_TRUE(fs::is_empty(tree.path("outside")));
+}
+
+// A look at an entry tells a link from what it points to, and why an entry cannot be looked at.
+TEST(FolderBeneath, LooksAtEntriesWithoutFollowingThem) {
+    TempTree tree;
+    tree.write("root/a/x.png", "data");
+    fs::create_symlink(tree.path("root/a/x.png"), tree.path("root/a/link.png"));
     const std::optional<FolderBeneath> root = FolderBeneath::open(tree.path("root"));
     ASSERT_TRUE(root);
 
-    const OpenedEntry made = root->entryAt("a/b/x.png", MissingFolders::create);
-    ASSERT_TRUE(made.ok());
-    EXPECT_TRUE(fs::is_directory(tree.path("root/a/b")));
-    EXPECT_EQ(root->entryAt("link/c/x.png", MissingFolders::create).error, ELOOP);
-    EXPECT_FALSE(fs::exists(tree.path("outside/c")));
+    const std::optional<FileFacts> file = root->factsAt("a/x.png");
+    ASSERT_TRUE(file);
+    EXPECT_FALSE(file->isAlias);
+    EXPECT_EQ(file->size, 4);
+    const std::optional<FileFacts> link = root->factsAt("a/link.png");
+    ASSERT_TRUE(link);
+    EXPECT_TRUE(link->isAlias);
+    EXPECT_NE(link->identity, file->identity);
+    EXPECT_FALSE(root->factsAt("a/gone.png"));
+    EXPECT_EQ(errno, ENOENT);
 }
 
 // A path longer than the system's limit is reached one folder at a time.
@@ -90,6 +123,9 @@ TEST(FolderBeneath, PathsOfAnyLength) {
     ASSERT_TRUE(again.ok());
     struct stat info {};
     EXPECT_EQ(fstatat(again.folder.get(), "x.png", &info, 0), 0);
+    const std::optional<FileFacts> facts = root->factsAt(relative);
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(facts->identity, factsFrom(info).identity);
     // Removal one level at a time, as the path is too long for the file system calls.
     std::string parent = relative.substr(0, relative.rfind('/'));
     EXPECT_EQ(unlinkat(again.folder.get(), "x.png", 0), 0);

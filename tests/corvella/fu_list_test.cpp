@@ -259,6 +259,23 @@ TEST(FUListBackupMark, ATopFolderHoldingTheMarkListsNothing) {
     }
 }
 
+// A copy's temporary file is told apart, whatever the filter, and only under its exact name.
+TEST(FUListCopyLeftovers, AreListedApartFromTheFiles) {
+    TempTree tree;
+    tree.write("a/.brevand-0123456789abcdef.part");
+    tree.write("a/x.part");
+    tree.write(".brevand-fedcba9876543210.part");
+    tree.write("a/.brevand-notours.part");
+
+    const FUList::Listing listing = FUList::getFiles(tree.path(), {.filterStrings = {"part"}});
+
+    EXPECT_EQ(relative(tree, listing.files),
+              (std::vector<std::string>{"a/.brevand-notours.part", "a/x.part"}));
+    EXPECT_EQ(relative(tree, listing.copyLeftovers),
+              (std::vector<std::string>{".brevand-fedcba9876543210.part",
+                                        "a/.brevand-0123456789abcdef.part"}));
+}
+
 TEST(FUListProgress, RisesWithinTheSegmentAndEndsAtItsEnd) {
     TempTree tree;
     for (int folder = 0; folder < 30; ++folder) {

@@ -15,6 +15,7 @@
 
 #include "corvella/backup_mark.h"
 #include "corvella/dir_reader.h"
+#include "corvella/file_copy.h"
 #include "corvella/internal/mount_table.h"
 #include "corvella/unique_fd.h"
 
@@ -222,7 +223,9 @@ class Walker {
         const DirEntry& entry = frame.entries[frame.next++];
         switch (classify(frame.fd.get(), entry)) {
             case EntryKind::file:
-                if (passesFilter(entry.name, setup_.query.filterStrings)) {
+                if (isCopyLeftover(entry.name)) {
+                    listing_.copyLeftovers.push_back(childPath(entry.name));
+                } else if (passesFilter(entry.name, setup_.query.filterStrings)) {
                     listing_.files.push_back(childPath(entry.name));
                 }
                 break;
