@@ -1,5 +1,6 @@
 #include "corvella/ordered_json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -160,6 +161,44 @@ OrderedJson OrderedJson::array() {
     OrderedJson json;
     json.value_ = Elements{};
     return json;
+}
+
+OrderedJson OrderedJson::shapedLike(const QJsonValue& value, const OrderedJson& model) {
+    static const OrderedJson kNoModel;
+    if (value.isArray()) {
+        const auto* modelElements = std::get_if<Elements>(&model.value_);
+        const OrderedJson& elementModel =
+            modelElements != nullptr && !modelElements->empty() ? modelElements->front() : kNoModel;
+        OrderedJson shaped = array();
+        for (const QJsonValue& element : value.toArray()) {
+            shaped.append(shapedLike(element, elementModel));
+        }
+        return shaped;
+    }
+    if (!value.isObject()) {
+        return OrderedJson(value);
+    }
+    const QJsonObject object = value.toObject();
+    OrderedJson shaped = OrderedJson::object();
+    if (const auto* modelMembers = std::get_if<Members>(&model.value_)) {
+        for (const auto& [key, memberModel] : *modelMembers) {
+            const auto found = object.constFind(QString::fromStdString(key));
+            if (found != object.constEnd()) {
+                shaped.set(key, shapedLike(*found, memberModel));
+            }
+        }
+    }
+    // QJsonObject iterates in sorted key order; set() keeps a key already placed where it is.
+    auto& members = std::get<Members>(shaped.value_);
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const std::string key = it.key().toStdString();
+        const bool placed = std::any_of(members.begin(), members.end(),
+                                        [&](const auto& member) { return member.first == key; });
+        if (!placed) {
+            members.emplace_back(key, OrderedJson(it.value()));
+        }
+    }
+    return shaped;
 }
 
 OrderedJson& OrderedJson::set(const std::string& key, OrderedJson value) {

@@ -27,6 +27,12 @@ class OrderedJson {
 
     static OrderedJson object();
     static OrderedJson array();
+    // `value` with the keys of its objects in the order `model` has them, at every depth (an
+    // object's member is shaped like the model's member of that key, an array's elements like the
+    // model's first element); keys the model lacks follow, sorted.
+    //   shapedLike({"a":1,"b":{"d":2,"c":3}}, {"b":{"c":0,"d":0},"a":0}) writes
+    //       {"b":{"c":3,"d":2},"a":1}
+    static OrderedJson shapedLike(const QJsonValue& value, const OrderedJson& model);
 
     // Object: sets `key` (appended at the end, or replaced in place when present). Returns *this.
     OrderedJson& set(const std::string& key, OrderedJson value);

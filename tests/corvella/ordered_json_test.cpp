@@ -102,6 +102,34 @@ TEST(OrderedJson, FromQtValueKeepsIntegersExact) {
     EXPECT_EQ(OrderedJson(QJsonValue(QJsonValue::Undefined)).toText(), "null");
 }
 
+// A value read back takes the key order of a model, at every depth; what the model lacks
+// follows sorted, and values keep their own type whatever the model's.
+TEST(OrderedJson, ShapedLikeAModel) {
+    OrderedJson element = OrderedJson::object();
+    element.set("url", "").set("active", false);
+    OrderedJson nested = OrderedJson::object();
+    nested.set("z", false).set("y", false);
+    OrderedJson model = OrderedJson::object();
+    model.set("name", "").set("nested", nested).set("list", OrderedJson::array().append(element));
+    const struct {
+        const char* value;
+        const char* shaped;
+    } cases[] = {
+        {R"({"list":[],"nested":{"y":1,"z":2},"name":"n"})",
+         R"({"name":"n","nested":{"z":2,"y":1},"list":[]})"},
+        {R"({"list":[{"active":true,"extra":1,"url":"u"},{"url":"v"}],"name":"n"})",
+         R"({"name":"n","list":[{"url":"u","active":true,"extra":1},{"url":"v"}]})"},
+        {R"({"b":1,"a":2,"name":{"q":1,"p":9007199254740993}})",
+         R"({"name":{"p":9007199254740993,"q":1},"a":2,"b":1})"},
+        {R"([{"name":"x"}])", R"([{"name":"x"}])"},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = corvella::JU::parse(c.value);
+        ASSERT_TRUE(parsed) << c.value;
+        EXPECT_EQ(OrderedJson::shapedLike(*parsed, model).toText(), c.shaped) << c.value;
+    }
+}
+
 TEST(OrderedJson, SettingAKeyOnANonObjectIsAMistake) {
     OrderedJson array = OrderedJson::array();
     EXPECT_THROW(array.set("k", 1.0), std::logic_error);
