@@ -186,6 +186,47 @@ void BRVWorkflow::setWatchFolderCallback(WatchFolderCallback callback) {
     callbackSlot_->handler = std::move(callback);
 }
 
+void BRVWorkflow::takeStoredValues(const BRVWorkflow& stored) {
+    BRVWorkflow kept = *this;
+    *this = stored;
+    watchFolder_ = kept.watchFolder_;
+    callbackSlot_ = kept.callbackSlot_;
+    icon = std::move(kept.icon);
+    iconUrl = std::move(kept.iconUrl);
+    shouldBeDeleted = kept.shouldBeDeleted;
+    enabled = kept.enabled;
+    performing = std::move(kept.performing);
+    setItemId(stored.id);
+
+    corvella::KZWatchFolder& folder = *watchFolder_;
+    const corvella::KZWatchFolder::Setup now = folder.setup();
+    const corvella::KZWatchFolder::Setup wanted = stored.watchFolder_->setup();
+    if (now.url != wanted.url) {
+        folder.setUrl(wanted.url);
+    }
+    if (now.pollingInterval != wanted.pollingInterval) {
+        folder.setPollingInterval(wanted.pollingInterval);
+    }
+    if (now.searchInSubfolders != wanted.searchInSubfolders) {
+        folder.setSearchInSubfolders(wanted.searchInSubfolders);
+    }
+    if (now.searchInHiddenFolders != wanted.searchInHiddenFolders) {
+        folder.setSearchInHiddenFolders(wanted.searchInHiddenFolders);
+    }
+    if (!(now.conditions == wanted.conditions)) {
+        folder.setConditions(wanted.conditions);
+    }
+    if (now.modificationDateInterval != wanted.modificationDateInterval) {
+        folder.setModificationDateInterval(wanted.modificationDateInterval);
+    }
+    if (now.ignoreFilesAtLaunch != wanted.ignoreFilesAtLaunch) {
+        folder.setIgnoreFilesAtLaunch(wanted.ignoreFilesAtLaunch);
+    }
+    if (now.active != wanted.active) {
+        folder.setActive(wanted.active);
+    }
+}
+
 void BRVWorkflow::setItemId(const std::string& newId) {
     id = newId;
     std::lock_guard lock(callbackSlot_->mutex);
@@ -204,7 +245,10 @@ bool BRVWorkflow::searchFolderExists() const {
 std::optional<std::string> BRVWorkflow::dropRefusal(
     const std::vector<std::string>& droppedPaths) const {
     if (searchFolder.empty()) {
-        return std::nullopt;
+        return "The workflow \"" + name + "\" has no search folder yet: choose one first";
+    }
+    if (!searchFolderIsFolder()) {
+        return "The search folder " + searchFolder + " of \"" + name + "\" is not a folder here";
     }
     for (const std::string& dropped : droppedPaths) {
         if (corvella::fu_liesWithin(searchFolder, dropped)) {

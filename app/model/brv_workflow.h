@@ -122,6 +122,11 @@ class BRVWorkflow : public vistrel::KZLeftSideItemable {
     WatchFolderCallback watchFolderCallback() const;
     // Installs the handler for every copy of this workflow; the next report reaches it.
     void setWatchFolderCallback(WatchFolderCallback callback);
+    // Takes every stored value of `stored` (this workflow as another process stored it): the
+    // fields toJson writes, the watch folder's settings among them. This workflow keeps its watch
+    // folder object and handler, which take only the settings that differ (a watch folder whose
+    // settings did not change goes on watching as it was), and the values that are never stored.
+    void takeStoredValues(const BRVWorkflow& stored);
 
     // True when every destination folder has a URL at which an existing folder is found (true
     // for an empty list).
@@ -133,10 +138,14 @@ class BRVWorkflow : public vistrel::KZLeftSideItemable {
     // mark of the workflow and of its search folder.
     bool searchFolderIsFolder() const;
     // Why a drop of `droppedPaths` on this workflow is refused before anything changes, when it
-    // is: a dropped folder is the search folder or holds it (its files would overwrite each
-    // other, and the used-file policy could take them all). None when the drop may go ahead.
+    // is: no search folder is set, or no folder is at its path (a batch would have nowhere to
+    // search, and nowhere to put its backup), or a dropped folder is the search folder or holds
+    // it (its files would overwrite each other, and the used-file policy could take them all).
+    // None when the drop may go ahead.
     //   dropRefusal({"/srv"}) for a search folder "/srv/site" ==
     //       "The dropped folder /srv is the search folder or holds it"
+    //   dropRefusal({"/d/x.png"}) for no search folder ==
+    //       "The workflow \"Site\" has no search folder yet: choose one first"
     std::optional<std::string> dropRefusal(const std::vector<std::string>& droppedPaths) const;
     // Why a batch of this workflow needs the user's explicit go-ahead, when it does: its search
     // folder is the root folder, `homeFolder` itself or a folder holding it, so the batch could

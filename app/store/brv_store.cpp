@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <QDir>
+#include <QLockFile>
 
 #include "corvella/dates.h"
 #include "corvella/fu_files.h"
@@ -138,7 +139,16 @@ BRVStore::BRVStore(BatchEnvironment environment, QObject* parent)
       link_(std::make_shared<Link>()),
       reports_(std::make_shared<Reports>(link_)) {
     link_->store = this;
-    load();
+    reload();
+    selectedSettingsId_ = prefs_.getValueString(selectedSettingsIdKey, "");
+    showHidden_ = prefs_.getValueBool(showHiddenKey, false);
+    if (prefs_.contains(selectedSettingsIdKey)) {
+        storedSelectedId_ = selectedSettingsId_;
+    }
+    if (prefs_.contains(showHiddenKey)) {
+        storedShowHidden_ = showHidden_;
+    }
+    watchPreferences();
     idleTimer_.loop("", 5, corvella::KZTimer::FirstCall::afterInterval,
                     [this] { refreshEnabled(); });
     refreshEnabled();
@@ -148,18 +158,92 @@ BRVStore::~BRVStore() {
     link_->store = nullptr;
 }
 
-void BRVStore::load() {
-    const std::string text = prefs_.getValueString(settingsListKey, "");
-    if (auto decoded = decodeSettingsList(text)) {
-        settingsList_ = std::move(*decoded);
-        for (BRVWorkflow& workflow : settingsList_) {
-            installHandler(workflow);
+BRVStore::StoredList BRVStore::readStoredList() {
+    StoredList stored{.text = prefs_.getValueString(settingsListKey, ""), .workflows = {}};
+    if (std::optional<std::vector<BRVWorkflow>> decoded = decodeSettingsList(stored.text)) {
+        stored.workflows = std::move(*decoded);
+    } else if (!stored.text.empty()) {
+        if (stored.text != preservedUnreadableText_) {
+            preserveUnreadableList(stored.text);
+            preservedUnreadableText_ = stored.text;
         }
-    } else if (!text.empty()) {
-        preserveUnreadableList(text);
+        stored.text.clear();
     }
-    selectedSettingsId_ = prefs_.getValueString(selectedSettingsIdKey, "");
-    showHidden_ = prefs_.getValueBool(showHiddenKey, false);
+    return stored;
+}
+
+void BRVStore::takeList(std::vector<BRVWorkflow> workflows) {
+    std::vector<BRVWorkflow> list;
+    list.reserve(workflows.size());
+    for (BRVWorkflow& workflow : workflows) {
+        if (const BRVWorkflow* known = findWorkflow(workflow.id)) {
+            list.push_back(*known);
+            list.back().takeStoredValues(workflow);
+        } else {
+            installHandler(workflow);
+            workflow.enabled = workflow.searchFolderExists();
+            list.push_back(std::move(workflow));
+        }
+    }
+    settingsList_ = std::move(list);
+    emit settingsListChanged();
+}
+
+void BRVStore::noteStored(const StoredList& stored) {
+    storedBase_ = encodeSettingsList(stored.workflows);
+    unreadValues_ = unreadValuesOf(stored.text, stored.workflows);
+    preferencesFacts_ = corvella::fu_fileFacts(prefs_.filePath());
+}
+
+bool BRVStore::preferencesChangedElsewhere() const {
+    const std::optional<corvella::FileFacts> now = corvella::fu_fileFacts(prefs_.filePath());
+    if (!now || !preferencesFacts_) {
+        return now.has_value() != preferencesFacts_.has_value();
+    }
+    return now->identity != preferencesFacts_->identity || now->size != preferencesFacts_->size ||
+           now->modifiedNs != preferencesFacts_->modifiedNs;
+}
+
+void BRVStore::reload() {
+    if (!prefs_.reload()) {
+        return;
+    }
+    StoredList stored = readStoredList();
+    const std::string storedNow = encodeSettingsList(stored.workflows);
+    if (storedNow == storedBase_) {
+        preferencesFacts_ = corvella::fu_fileFacts(prefs_.filePath());
+        return;
+    }
+    std::vector<BRVWorkflow> next;
+    if (encodeSettingsList(settingsList_) == storedBase_) {
+        next = stored.workflows;
+    } else {
+        // Changes not saved yet stay: the stored list with them applied, as a save would write.
+        const MergedList merged = mergeSettingsLists(
+            {.stored = stored.text, .base = storedBase_, .ours = settingsList_}, {});
+        next = decodeSettingsList(merged.text).value_or(stored.workflows);
+    }
+    takeList(std::move(next));
+    noteStored(stored);
+}
+
+void BRVStore::watchPreferences() {
+    const auto changed = [this] {
+        // An atomic write replaces the file, which the watcher then no longer follows.
+        const QString file = QString::fromStdString(prefs_.filePath());
+        if (!preferencesWatcher_.files().contains(file) && QFileInfo::exists(file)) {
+            preferencesWatcher_.addPath(file);
+        }
+        if (preferencesChangedElsewhere()) {
+            reload();
+        }
+    };
+    connect(&preferencesWatcher_, &QFileSystemWatcher::fileChanged, this, changed);
+    connect(&preferencesWatcher_, &QFileSystemWatcher::directoryChanged, this, changed);
+    if (corvella::fu_createFolder(prefs_.folderPath())) {
+        preferencesWatcher_.addPath(QString::fromStdString(prefs_.folderPath()));
+    }
+    changed();
 }
 
 void BRVStore::preserveUnreadableList(const std::string& text) const {
@@ -236,13 +320,80 @@ void BRVStore::setShowHidden(bool show) {
 }
 
 void BRVStore::save() {
-    prefs_.setValueString(settingsListKey, encodeSettingsList(settingsList_));
-    prefs_.setValueString(selectedSettingsIdKey, selectedSettingsId_.value_or(""));
-    prefs_.setValueBool(showHiddenKey, showHidden_);
-    if (!prefs_.sync()) {
-        std::fprintf(stderr, "Brevand: could not write the preferences in %s\n",
-                     prefs_.folderPath().c_str());
+    constexpr int kLockWaitMs = 10'000;
+    const std::string lockPath = prefs_.folderPath() + "/" + saveLockName;
+    corvella::FileResult folder = corvella::fu_createFolder(prefs_.folderPath());
+    QLockFile lock(QString::fromStdString(lockPath));
+    if (!folder || !lock.tryLock(kLockWaitMs)) {
+        std::fprintf(stderr, "Brevand: could not save the workflows: %s\n",
+                     (folder ? "another Brevand process has held " + lockPath + " for 10 seconds"
+                             : folder.error())
+                         .c_str());
+        return;
     }
+    if (!prefs_.reload()) {
+        std::fprintf(stderr, "Brevand: could not save the workflows: cannot read %s\n",
+                     prefs_.filePath().c_str());
+        return;
+    }
+    const StoredList stored = readStoredList();
+    const MergedList merged = mergeSettingsLists(
+        {.stored = stored.text, .base = storedBase_, .ours = settingsList_}, unreadValues_);
+    if (!merged.overwritten.empty()) {
+        keepOverwrittenValues(stored.text, merged.overwritten);
+    }
+    prefs_.setValueString(settingsListKey, merged.text);
+    if (selectedSettingsId_.value_or("") != storedSelectedId_) {
+        storedSelectedId_ = selectedSettingsId_.value_or("");
+        prefs_.setValueString(selectedSettingsIdKey, *storedSelectedId_);
+    }
+    if (showHidden_ != storedShowHidden_) {
+        storedShowHidden_ = showHidden_;
+        prefs_.setValueBool(showHiddenKey, showHidden_);
+    }
+    switch (prefs_.sync()) {
+        case corvella::KZPrefsStorage::Synced::written:
+            break;
+        case corvella::KZPrefsStorage::Synced::writtenWithoutUnreadableLines:
+            std::fprintf(stderr,
+                         "Brevand: %s held lines that are no setting; the preferences were "
+                         "written without them\n",
+                         prefs_.filePath().c_str());
+            break;
+        case corvella::KZPrefsStorage::Synced::notWritten:
+            std::fprintf(stderr, "Brevand: could not write the preferences in %s\n",
+                         prefs_.filePath().c_str());
+            return;
+    }
+    StoredList written{.text = merged.text,
+                       .workflows = decodeSettingsList(merged.text).value_or(stored.workflows)};
+    takeList(written.workflows);
+    noteStored(written);
+}
+
+void BRVStore::keepOverwrittenValues(const std::string& stored, const UnreadValues& overwritten) {
+    if (overwrittenValuesKept_) {
+        return;
+    }
+    overwrittenValuesKept_ = true;
+    std::string which;
+    for (const auto& [id, keys] : overwritten) {
+        const BRVWorkflow* workflow = this->workflow(id);
+        for (const std::string& key : keys) {
+            which += (which.empty() ? "" : ", ") + key + " of \"" +
+                     (workflow != nullptr ? workflow->name : id) + "\"";
+        }
+    }
+    const std::string stamp = corvella::du_formatDate(environment_.clock(), "yyyyMMdd-HHmmss");
+    const corvella::MadePath kept = corvella::fu_writeNumberedFile(
+        prefs_.folderPath() + "/settingsList-replaced-" + stamp, ".json", stored);
+    const std::string message =
+        "The stored workflows held values Brevand could not read (" + which +
+        "); they are now replaced by your changes. " +
+        (kept.result ? "The list as it was stored is kept in " + kept.path + "."
+                     : "The list as it was stored could not be kept: " + kept.result.error());
+    std::fprintf(stderr, "Brevand: %s\n", message.c_str());
+    corvella::KZAlert::ok(unreadValuesKeptNotice, message);
 }
 
 BRVWorkflow BRVStore::addWorkflow(const std::string& name) {
@@ -284,12 +435,19 @@ void BRVStore::watchFolderNewFile(const std::string& settingsId, const corvella:
 }
 
 void BRVStore::runBatch(const BatchRequest& request, const DroppedPaths& dropped) {
+    if (preferencesChangedElsewhere()) {
+        reload();
+    }
     BRVWorkflow* workflow = findWorkflow(request.workflowId);
     if (workflow == nullptr) {
         return;
     }
     if (const std::optional<std::string> refusal = workflow->dropRefusal(dropped.folders)) {
-        corvella::KZAlert::ok("Warning", *refusal);
+        if (request.wideSearch == WideSearch::nobodyToAsk) {
+            tellWatchFolderNotRun(*workflow, *refusal);
+        } else {
+            corvella::KZAlert::ok("Warning", *refusal);
+        }
         return;
     }
     if (request.wideSearch != WideSearch::confirmed) {
@@ -305,12 +463,8 @@ void BRVStore::runBatch(const BatchRequest& request, const DroppedPaths& dropped
 void BRVStore::holdWideSearch(const BRVWorkflow& workflow, const std::string& warning,
                               const BatchRequest& request, const DroppedPaths& dropped) {
     if (request.wideSearch == WideSearch::nobodyToAsk) {
-        if (wideWatchFoldersTold_.insert(workflow.id).second) {
-            corvella::KZAlert::ok(wideWatchFolderNotice,
-                                  "New files in the watch folder of \"" + workflow.name +
-                                      "\" start no batch. " + warning +
-                                      ". Drop the files on the workflow to be asked instead.");
-        }
+        tellWatchFolderNotRun(workflow,
+                              warning + ". Drop the files on the workflow to be asked instead");
         return;
     }
     BatchRequest confirmed = request;
@@ -327,6 +481,14 @@ void BRVStore::holdWideSearch(const BRVWorkflow& workflow, const std::string& wa
                                 .informativeText = warning + ".",
                                 .goButton = wideSearchGoButton},
                                std::move(answer));
+}
+
+void BRVStore::tellWatchFolderNotRun(const BRVWorkflow& workflow, const std::string& why) {
+    if (watchFolderNoticesTold_.emplace(workflow.id, why).second) {
+        corvella::KZAlert::ok(watchFolderNotRunNotice, "New files in the watch folder of \"" +
+                                                           workflow.name + "\" start no batch. " +
+                                                           why + ".");
+    }
 }
 
 void BRVStore::startEngine(BRVWorkflow& workflow, const BatchRequest& request,

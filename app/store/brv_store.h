@@ -8,25 +8,34 @@
 #include <string>
 #include <vector>
 
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
 
 #include "corvella/execution.h"
+#include "corvella/file_facts.h"
 #include "corvella/file_url.h"
 #include "corvella/prefs_storage.h"
 #include "engine/batch_environment.h"
 #include "engine/dropped_paths.h"
 #include "engine/kz_brevand_delegate.h"
 #include "model/brv_workflow.h"
+#include "model/settings_list_merge.h"
 
 class KZBrevand;
 
 // The one owner of the workflow list, the selection and the show-hidden switch for the life of
-// the application. Loads them from the preferences at construction, writes all three on save(),
+// the application. Loads them from the preferences at construction, writes them on save(),
 // keeps each workflow's `enabled` flag in step with its search folder every 5 seconds, starts
 // every batch of a workflow (startBatch), and turns those batches' reports into each workflow's
 // performing state and statistics. Lives on the main thread: its state is read and changed there
 // only; the members marked "any thread" hand their work to the main thread.
+//
+// Several processes may hold the same stored list (two windows, `brevand-cli watch` beside the
+// window, `brevand-cli add` or `run`). A save applies this process's changes to the list stored
+// at that moment, under a lock (mergeSettingsLists): no process drops, brings back or overwrites
+// another's workflows, edits or statistics. When the stored list changes, the store takes it in
+// (reload): the list announces the change, and watch folders follow their new settings.
 class BRVStore : public QObject, public KZBrevandDelegate {
     Q_OBJECT
 
@@ -55,10 +64,14 @@ class BRVStore : public QObject, public KZBrevandDelegate {
         WideSearch wideSearch = WideSearch::askUser;
     };
 
-    // The alerts of a batch on a wide folder.
+    // The alerts of a batch on a wide folder, and of a watch folder whose batch cannot run.
     static constexpr const char* wideSearchQuestion = "Search the Whole Folder?";
     static constexpr const char* wideSearchGoButton = "Replace";
-    static constexpr const char* wideWatchFolderNotice = "Watch Folder Not Run";
+    static constexpr const char* watchFolderNotRunNotice = "Watch Folder Not Run";
+    // The alert of a save that replaced stored values this process could not read.
+    static constexpr const char* unreadValuesKeptNotice = "Stored Values Kept";
+    // The file beside the preferences that saves of the workflow list hold while they merge.
+    static constexpr const char* saveLockName = "brevand-list.lock";
 
     // Preference keys.
     static constexpr const char* settingsListKey = "brvStore.settingsList";
@@ -66,8 +79,9 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     static constexpr const char* showHiddenKey = "brvStore.showHidden";
 
     // Loads the stored state, installs the watch-folder handler on every workflow, starts the
-    // 5-second refresh and refreshes once. A stored list that cannot be read is first copied
-    // into a file beside the preferences (named on standard error), then the list starts empty.
+    // 5-second refresh and refreshes once, and watches the preferences for changes made by other
+    // processes. A stored list that cannot be read is first copied into a file beside the
+    // preferences (named on standard error), then the list starts empty.
     // Every batch the store starts, and the name of that copy, take `environment`'s clock;
     // batches tell their failed file operations to its failure sink.
     explicit BRVStore(BatchEnvironment environment = {}, QObject* parent = nullptr);
@@ -86,8 +100,17 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     bool showHidden() const { return showHidden_; }
     void setShowHidden(bool show);
 
-    // Writes the list, the selection and the switch to the preferences, atomically.
+    // Writes the list to the preferences, atomically: this process's changes since it last read
+    // or wrote the stored list, applied to the list stored now (see the class comment); then
+    // takes in the result. The selection and the switch are written when this process changed
+    // them. Before the first save that replaces a stored value this process could not read (a
+    // fallback stood in for it), the stored list is copied into a file beside the preferences
+    // and the alert unreadValuesKeptNotice names it (on standard error too), once.
     void save();
+    // Takes in the list stored now when other processes changed it since this one last read or
+    // wrote it; this process's changes not yet saved stay. Announces the list when it changed.
+    // Called by itself when the preferences file changes, and before every batch starts.
+    void reload();
     // Appends a new workflow named `name` (handler installed), saves, selects it, returns it.
     BRVWorkflow addWorkflow(const std::string& name);
     // The list the main window shows: everything with showHidden, else the workflows not hidden.
@@ -104,8 +127,8 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     // searches a wide folder (BRVWorkflow::wideSearchWarning, for the user's home folder), the
     // request's `wideSearch` decides: askUser waits for the go-ahead of the confirmation
     // wideSearchQuestion (cancelled: nothing starts), confirmed starts, nobodyToAsk starts
-    // nothing and tells so in the alert wideWatchFolderNotice, once per workflow for the life of
-    // the store.
+    // nothing. A request with nobody to ask that is refused or held tells so in the alert
+    // watchFolderNotRunNotice instead, once per workflow and reason for the life of the store.
     //   store.startBatch({.workflowId = id, .urls = {corvella::url("/drop/x.png")}});
     void startBatch(BatchRequest request);
     // Any thread. The watch-folder handler: prints "watchFolderNewFile: <name>" and starts a
@@ -141,8 +164,25 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     struct Link;
     class Reports;
 
-    void load();
+    // The stored list now, read afresh, and its decoding; a list that cannot be read is kept
+    // beside the preferences (once per text) and counts as empty.
+    struct StoredList {
+        std::string text;
+        std::vector<BRVWorkflow> workflows;
+    };
+    StoredList readStoredList();
+    // Makes `workflows` the list, keeping the object (and watch folder) of every workflow whose
+    // id it already had; announces it.
+    void takeList(std::vector<BRVWorkflow> workflows);
+    // Notes `stored` as the list this process last read or wrote.
+    void noteStored(const StoredList& stored);
+    // The save's own part of reload: whether the preferences file is as this process left it.
+    bool preferencesChangedElsewhere() const;
+    void watchPreferences();
     void preserveUnreadableList(const std::string& text) const;
+    void keepOverwrittenValues(const std::string& stored, const UnreadValues& overwritten);
+    // Tells once per workflow and reason that a watch folder's batch does not run.
+    void tellWatchFolderNotRun(const BRVWorkflow& workflow, const std::string& why);
     void installHandler(BRVWorkflow& workflow);
     BRVWorkflow* findWorkflow(const std::string& id);
     // The main-thread half of startBatch, once the dropped folders are expanded.
@@ -161,8 +201,21 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     bool showHidden_ = false;
     corvella::KZTimer idleTimer_;
     corvella::KZPrefsStorage prefs_;
+    // This process's encoding of the list as it last read or wrote it, what of that list it could
+    // not read, and the stored selection and switch then.
+    std::string storedBase_ = "[]";
+    UnreadValues unreadValues_;
+    // (None when the preferences hold no value yet.)
+    std::optional<std::string> storedSelectedId_;
+    std::optional<bool> storedShowHidden_;
+    // The stored text last kept for being unreadable, and whether replaced values were kept.
+    std::string preservedUnreadableText_;
+    bool overwrittenValuesKept_ = false;
+    // The preferences file as this process last read or wrote it.
+    std::optional<corvella::FileFacts> preferencesFacts_;
+    QFileSystemWatcher preferencesWatcher_;
     std::shared_ptr<Link> link_;
     std::shared_ptr<Reports> reports_;
-    // The workflows whose watch folder was already said not to run on a wide folder.
-    std::set<std::string> wideWatchFoldersTold_;
+    // The workflows and reasons a watch folder was already said not to run for.
+    std::set<std::pair<std::string, std::string>> watchFolderNoticesTold_;
 };

@@ -41,6 +41,10 @@ KZPrefsStorage::~KZPrefsStorage() {
     settings_->ini.sync();
 }
 
+bool KZPrefsStorage::contains(const std::string& key) const {
+    return settings_->ini.contains(QString::fromStdString(key));
+}
+
 std::string KZPrefsStorage::getValueString(const std::string& key, const std::string& defaultValue,
                                            bool isEncrypted) const {
     refuseEncryption(isEncrypted);
@@ -76,13 +80,35 @@ void KZPrefsStorage::setValueBool(const std::string& key, bool value) {
     settings_->ini.setValue(QString::fromStdString(key), value);
 }
 
-bool KZPrefsStorage::sync() {
+KZPrefsStorage::Synced KZPrefsStorage::sync() {
     settings_->ini.sync();
-    return settings_->ini.status() == QSettings::NoError;
+    switch (settings_->ini.status()) {
+        case QSettings::NoError:
+            return Synced::written;
+        case QSettings::AccessError:
+            return Synced::notWritten;
+        case QSettings::FormatError:
+            break;
+    }
+    // A reader keeps the first error it met for good, and the file held lines that are no
+    // setting: the file was written without them unless writing failed too, which a fresh
+    // reader of the file tells (and it starts without the old error).
+    settings_ = std::make_unique<Settings>();
+    return settings_->ini.status() == QSettings::NoError ? Synced::writtenWithoutUnreadableLines
+                                                         : Synced::notWritten;
+}
+
+bool KZPrefsStorage::reload() {
+    settings_->ini.sync();
+    return settings_->ini.status() != QSettings::AccessError;
 }
 
 std::string KZPrefsStorage::folderPath() const {
     return configFolder().toStdString();
+}
+
+std::string KZPrefsStorage::filePath() const {
+    return (configFolder() + "/" + fileName).toStdString();
 }
 
 }  // namespace corvella

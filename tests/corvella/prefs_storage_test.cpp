@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "corvella/test_app_name.h"
+#include "support/without_file_powers.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST_F(PrefsStorage, TrickyTextsRoundTripThroughTheFile) {
             storage.setValueString("key" + std::to_string(i++), value);
         }
         storage.setValueString("brvStore.settingsList", values[2]);
-        ASSERT_TRUE(storage.sync());
+        ASSERT_EQ(storage.sync(), KZPrefsStorage::Synced::written);
     }
     KZPrefsStorage reread;
     int i = 0;
@@ -66,7 +67,7 @@ TEST_F(PrefsStorage, BooleansRoundTripAndUnreadableOnesGiveTheDefault) {
         storage.setValueBool("on", true);
         storage.setValueBool("off", false);
         storage.setValueString("text", "maybe");
-        ASSERT_TRUE(storage.sync());
+        ASSERT_EQ(storage.sync(), KZPrefsStorage::Synced::written);
     }
     KZPrefsStorage reread;
     EXPECT_TRUE(reread.getValueBool("on", false));
@@ -87,11 +88,11 @@ TEST_F(PrefsStorage, EncryptionIsRefused) {
 TEST_F(PrefsStorage, SyncReplacesTheFileWhole) {
     KZPrefsStorage storage;
     storage.setValueString("a", "1");
-    ASSERT_TRUE(storage.sync());
+    ASSERT_EQ(storage.sync(), KZPrefsStorage::Synced::written);
     struct stat before {};
     ASSERT_EQ(stat(iniFile().c_str(), &before), 0);
     storage.setValueString("a", "2");
-    ASSERT_TRUE(storage.sync());
+    ASSERT_EQ(storage.sync(), KZPrefsStorage::Synced::written);
     struct stat after {};
     ASSERT_EQ(stat(iniFile().c_str(), &after), 0);
     // A new file renamed over the old one, never the old one rewritten in place.
@@ -107,8 +108,36 @@ TEST_F(PrefsStorage, SyncReportsAFileThatCannotBeWritten) {
     std::ofstream(folder) << "a file where the folder should be";
     KZPrefsStorage storage;
     storage.setValueString("a", "1");
-    EXPECT_FALSE(storage.sync());
+    EXPECT_EQ(storage.sync(), KZPrefsStorage::Synced::notWritten);
     fs::remove(folder);
+}
+
+// A line that is no setting is left out of the file written, and said to be, once: later syncs
+// write as usual, and a failure after it is still told.
+TEST_F(PrefsStorage, SyncTellsOfLinesLeftOutOnce) {
+    fs::create_directories(iniFile().parent_path());
+    std::ofstream(iniFile()) << "a stray line\n[General]\nkept=yes\n";
+    KZPrefsStorage storage;
+    EXPECT_EQ(storage.getValueString("kept", ""), "yes");
+    storage.setValueString("a", "1");
+    EXPECT_EQ(storage.sync(), KZPrefsStorage::Synced::writtenWithoutUnreadableLines);
+    storage.setValueString("a", "2");
+    EXPECT_EQ(storage.sync(), KZPrefsStorage::Synced::written);
+    EXPECT_EQ(KZPrefsStorage().getValueString("a", ""), "2");
+    EXPECT_EQ(KZPrefsStorage().getValueString("kept", ""), "yes");
+
+    std::ofstream(iniFile()) << "a stray line\n[General]\n";
+    const fs::path folder = iniFile().parent_path();
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    KZPrefsStorage::Synced synced = KZPrefsStorage::Synced::written;
+    {
+        const testsupport::WithoutFilePowers withoutPowers;
+        KZPrefsStorage unwritable;
+        unwritable.setValueString("a", "3");
+        synced = unwritable.sync();
+    }
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(synced, KZPrefsStorage::Synced::notWritten);
 }
 
 }  // namespace

@@ -251,8 +251,22 @@ TEST(Workflow, DropRefusal) {
         SCOPED_TRACE(row.description);
         EXPECT_EQ(workflow.dropRefusal(row.dropped), row.refusal);
     }
-    workflow.searchFolder.clear();
-    EXPECT_EQ(workflow.dropRefusal({tree.path("srv")}), std::nullopt);
+    // With no folder to search, every drop is refused.
+    const struct {
+        std::string searchFolder;
+        std::string refusal;
+    } noFolder[] = {
+        {"", "The workflow \"Site\" has no search folder yet: choose one first"},
+        {tree.path("gone"),
+         "The search folder " + tree.path("gone") + " of \"Site\" is not a folder here"},
+        {tree.path("srv/site/a/x.png"), "The search folder " + tree.path("srv/site/a/x.png") +
+                                            " of \"Site\" is not a folder here"},
+    };
+    for (const auto& row : noFolder) {
+        SCOPED_TRACE(row.searchFolder);
+        workflow.searchFolder = row.searchFolder;
+        EXPECT_EQ(workflow.dropRefusal({tree.path("srv/other")}), row.refusal);
+    }
 }
 
 // A batch that could overwrite files across the whole computer or the whole home folder waits

@@ -1,5 +1,6 @@
 #include "store/brv_store.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,9 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QThreadPool>
 
@@ -41,7 +45,7 @@ class StoreTest : public ::testing::Test {
     static void storeList(const std::vector<BRVWorkflow>& list) {
         corvella::KZPrefsStorage prefs;
         prefs.setValueString(BRVStore::settingsListKey, encodeSettingsList(list), false);
-        prefs.sync();
+        ASSERT_EQ(prefs.sync(), corvella::KZPrefsStorage::Synced::written);
     }
     static std::vector<BRVWorkflow> storedList() {
         return decodeSettingsList(stored(BRVStore::settingsListKey))
@@ -50,6 +54,42 @@ class StoreTest : public ::testing::Test {
 
     TempTree tree;
 };
+
+// Records the alerts raised while it lives and answers each question with `choice`.
+class AlertRecorder {
+  public:
+    explicit AlertRecorder(corvella::KZAlert::Choice choice) {
+        corvella::KZAlert::setPresenter(
+            [this](const std::string& message, const std::string& info) {
+                alerts.push_back(message + ": " + info);
+            });
+        corvella::KZAlert::setConfirmationPresenter(
+            [this, choice](const corvella::KZAlert::Confirmation& question,
+                           const corvella::KZAlert::Answer& answer) {
+                questions.push_back(question.message + ": " + question.informativeText + " [" +
+                                    question.goButton + "|" + question.cancelButton + "]");
+                answer(choice);
+            });
+    }
+    ~AlertRecorder() {
+        corvella::KZAlert::setPresenter({});
+        corvella::KZAlert::setConfirmationPresenter({});
+    }
+    AlertRecorder(const AlertRecorder&) = delete;
+    AlertRecorder& operator=(const AlertRecorder&) = delete;
+
+    std::vector<std::string> alerts;
+    std::vector<std::string> questions;
+};
+
+// Lets every batch request made so far come to its decision on the main thread: the dropped
+// folders expanded, then the posted main-thread half run (and any answer it queued).
+void settleRequests() {
+    for (int round = 0; round < 2; ++round) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+    }
+}
 
 TEST_F(StoreTest, FirstStartAndFirstSave) {
     BRVStore store;
@@ -257,17 +297,113 @@ TEST_F(StoreTest, StartBatchCarriesTheBatchIdGiven) {
     EXPECT_EQ(ended.front().front().toString().toStdString(), workflow.id);
 }
 
-TEST_F(StoreTest, StartBatchWithAMissingSearchFolderStillRuns) {
-    BRVWorkflow workflow("Missing");
-    workflow.searchFolder = tree.path("gone");
-    storeList({workflow});
+// Two processes on one stored list (here two stores in one process): each save applies its own
+// changes to what the other stored, and each takes in what the other stored.
+TEST_F(StoreTest, TwoStoresOnOneStoredListKeepEachOthersChanges) {
+    BRVWorkflow site("Site");
+    BRVWorkflow gone("Gone");
+    storeList({site, gone});
+    BRVStore window;
+    BRVStore watcher;
+    const auto addStats = [](BRVStore& store, const std::string& id, std::int64_t files) {
+        store.updateWorkflow(id, [&](BRVWorkflow& workflow) {
+            workflow.stats.filesCount += files;
+            workflow.stats.totalSize += 10 * files;
+        });
+        store.save();
+    };
+
+    const BRVWorkflow other = window.addWorkflow("Other");
+    window.updateWorkflow(site.id, [](BRVWorkflow& workflow) { workflow.name = "Site here"; });
+    std::vector<BRVWorkflow> kept = window.settingsList();
+    kept.erase(kept.begin() + 1);  // "Gone"
+    window.setSettingsList(kept);
+    window.save();
+    // The watcher has not taken in the window's save yet: its own saves must not undo it.
+    watcher.updateWorkflow(site.id, [](BRVWorkflow& workflow) { workflow.description = "d"; });
+    addStats(watcher, site.id, 2);
+    addStats(window, site.id, 3);
+
+    const std::vector<BRVWorkflow> list = storedList();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].name, "Site here");
+    EXPECT_EQ(list[0].description, "d");
+    EXPECT_EQ(list[0].stats, (BRVWorkflow::Stats{.filesCount = 5, .totalSize = 50}));
+    EXPECT_EQ(list[1].id, other.id);
+    for (BRVStore* store : {&window, &watcher}) {
+        EXPECT_TRUE(waitUntil(
+            [&] { return encodeSettingsList(store->settingsList()) == encodeSettingsList(list); }));
+    }
+}
+
+// A stored value the store cannot read stays as stored while nobody changes it; the first save
+// that replaces one keeps the stored list beside the preferences and says so, once.
+TEST_F(StoreTest, UnreadValuesStayUntilReplacedAndAreKeptThen) {
+    BRVWorkflow workflow("Site");
+    {
+        corvella::KZPrefsStorage prefs;
+        QJsonArray list =
+            QJsonDocument::fromJson(QByteArray::fromStdString(encodeSettingsList({workflow})))
+                .array();
+        QJsonObject object = list[0].toObject();
+        object.insert("destFolderList", QJsonArray{5});
+        object.insert("stats", QJsonObject{{"filesCount", 1e300}, {"totalSize", 1}});
+        list[0] = object;
+        prefs.setValueString(BRVStore::settingsListKey,
+                             QJsonDocument(list).toJson(QJsonDocument::Compact).toStdString());
+        ASSERT_EQ(prefs.sync(), corvella::KZPrefsStorage::Synced::written);
+    }
+    const auto storedValue = [](const char* key) {
+        return QJsonDocument::fromJson(QByteArray::fromStdString(stored(BRVStore::settingsListKey)))
+            .array()[0]
+            .toObject()
+            .value(key);
+    };
+    AlertRecorder recorder(corvella::KZAlert::Choice::go);
+    BRVStore store({.clock = testsupport::fixedNow});
+    testing::internal::CaptureStderr();
+    store.updateWorkflow(workflow.id, [](BRVWorkflow& w) { w.name = "Site 2"; });
+    store.save();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(storedValue("destFolderList"), QJsonArray{5});
+    EXPECT_TRUE(recorder.alerts.empty());
+
+    testing::internal::CaptureStderr();
+    for (int save = 0; save < 2; ++save) {
+        store.updateWorkflow(workflow.id, [](BRVWorkflow& w) {
+            w.destFolderList.push_back(*BRVDestFolder::fromJson(QJsonObject{}));
+            w.stats.filesCount += 1;
+        });
+        store.save();
+    }
+    const std::string kept =
+        corvella::KZPrefsStorage().folderPath() + "/settingsList-replaced-20261216-140102.json";
+    const std::string message =
+        "The stored workflows held values Brevand could not read (destFolderList of \"Site 2\", "
+        "stats of \"Site 2\"); they are now replaced by your changes. The list as it was stored "
+        "is kept in " +
+        kept + ".";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Brevand: " + message + "\n");
+    EXPECT_EQ(recorder.alerts, std::vector<std::string>{"Stored Values Kept: " + message});
+    EXPECT_EQ(storedValue("destFolderList").toArray().size(), 2);
+    QFile file(QString::fromStdString(kept));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).array()[0].toObject().value("destFolderList"),
+              QJsonArray{5});
+}
+
+// A line of the preferences file that is no setting: the save says it was left out, not that
+// nothing was written.
+TEST_F(StoreTest, AStrayLineInThePreferencesIsToldForWhatItIs) {
+    const std::string file = corvella::KZPrefsStorage().filePath();
+    fs::create_directories(fs::path(file).parent_path());
+    std::ofstream(file) << "a stray line\n[General]\n";
     BRVStore store;
-    QSignalSpy ended(&store, &BRVStore::batchEnded);
-    store.startBatch(
-        {.workflowId = workflow.id, .urls = {corvella::url(tree.write("drop/x.png"))}});
-    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
-    EXPECT_FALSE(store.settingsList()[0].performing.performing);
-    EXPECT_TRUE(tree.exists("drop/x.png"));
+    store.addWorkflow("Kept");
+    testing::internal::CaptureStderr();
+    store.save();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(storedList().size(), 1u);
 }
 
 TEST_F(StoreTest, UnknownWorkflowStartsNothing) {
@@ -356,39 +492,42 @@ TEST_F(StoreTest, WatchFolderArrivalsRunOneBatchEach) {
     EXPECT_EQ(watchedNow, workflow.id);
 }
 
-// Records the alerts raised while it lives and answers each question with `choice`.
-class AlertRecorder {
-  public:
-    explicit AlertRecorder(corvella::KZAlert::Choice choice) {
-        corvella::KZAlert::setPresenter(
-            [this](const std::string& message, const std::string& info) {
-                alerts.push_back(message + ": " + info);
-            });
-        corvella::KZAlert::setConfirmationPresenter(
-            [this, choice](const corvella::KZAlert::Confirmation& question,
-                           const corvella::KZAlert::Answer& answer) {
-                questions.push_back(question.message + ": " + question.informativeText + " [" +
-                                    question.goButton + "|" + question.cancelButton + "]");
-                answer(choice);
-            });
-    }
-    ~AlertRecorder() {
-        corvella::KZAlert::setPresenter({});
-        corvella::KZAlert::setConfirmationPresenter({});
-    }
-    AlertRecorder(const AlertRecorder&) = delete;
-    AlertRecorder& operator=(const AlertRecorder&) = delete;
-
-    std::vector<std::string> alerts;
-    std::vector<std::string> questions;
-};
-
-// Lets every batch request made so far come to its decision on the main thread: the dropped
-// folders expanded, then the posted main-thread half run (and any answer it queued).
-void settleRequests() {
-    for (int round = 0; round < 2; ++round) {
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::sendPostedEvents();
+// A workflow with no folder to search never runs: a drop is refused with the alert "Warning",
+// and a watch folder's files start nothing and say so once.
+TEST_F(StoreTest, AWorkflowWithNoFolderToSearchNeverRuns) {
+    const struct {
+        std::string searchFolder;
+        std::string why;
+    } rows[] = {
+        {"", "The workflow \"W\" has no search folder yet: choose one first"},
+        {tree.path("gone"),
+         "The search folder " + tree.path("gone") + " of \"W\" is not a folder here"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.searchFolder);
+        BRVWorkflow workflow("W");
+        workflow.searchFolder = row.searchFolder;
+        storeList({workflow});
+        AlertRecorder recorder(corvella::KZAlert::Choice::go);
+        BRVStore store;
+        bool started = false;
+        store.startBatch({.workflowId = workflow.id,
+                          .urls = {corvella::url(tree.write("drop/x.png"))},
+                          .started = [&](const auto&, const auto&) { started = true; }});
+        testing::internal::CaptureStdout();
+        store.watchFolderNewFile(workflow.id, corvella::url(tree.write("watch/x.png")));
+        store.watchFolderNewFile(workflow.id, corvella::url(tree.write("watch/y.png")));
+        settleRequests();
+        testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(started);
+        // Drops and watch-folder files come to their decision in no fixed order.
+        std::sort(recorder.alerts.begin(), recorder.alerts.end());
+        EXPECT_EQ(recorder.alerts,
+                  (std::vector<std::string>{"Warning: " + row.why,
+                                            "Watch Folder Not Run: New files in the watch folder "
+                                            "of \"W\" start no batch. " +
+                                                row.why + "."}));
+        EXPECT_FALSE(store.settingsList()[0].performing.performing);
     }
 }
 
@@ -493,7 +632,7 @@ TEST_F(StoreTest, UnreadableStoredListIsKeptBesideThePreferences) {
         {
             corvella::KZPrefsStorage prefs;
             prefs.setValueString(BRVStore::settingsListKey, unreadable, false);
-            prefs.sync();
+            ASSERT_EQ(prefs.sync(), corvella::KZPrefsStorage::Synced::written);
         }
         testing::internal::CaptureStderr();
         const BRVStore store({.clock = testsupport::fixedNow});
