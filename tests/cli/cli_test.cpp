@@ -1,16 +1,24 @@
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
 
+#include "corvella/watch_folder.h"
 #include "model/settings_list.h"
 #include "store/brv_store.h"
 #include "support/temp_tree.h"
+#include "support/test_wait.h"
 
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using testsupport::TempTree;
+using testsupport::waitUntil;
 
 namespace {
 
@@ -23,8 +31,8 @@ class CliTest : public ::testing::Test {
         std::string err;
     };
 
-    Result cli(const QStringList& arguments) {
-        QProcess process;
+    // Starts brevand-cli in `process` with the test's home folder, not waiting for it.
+    void startCli(QProcess& process, const QStringList& arguments) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", QString::fromStdString(tree.mkdir("home")));
         environment.remove("XDG_CONFIG_HOME");
@@ -32,15 +40,32 @@ class CliTest : public ::testing::Test {
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(QString::fromStdString(tree.path()));
         process.start(BREVAND_CLI_PATH, arguments);
+    }
+
+    Result cli(const QStringList& arguments) {
+        QProcess process;
+        startCli(process, arguments);
         process.waitForFinished(60000);
         return {process.exitCode(), process.readAllStandardOutput().toStdString(),
                 process.readAllStandardError().toStdString()};
     }
 
+    QString iniPath() const {
+        return QString::fromStdString(tree.path("home/.config/brevand/brevand.ini"));
+    }
+
+    // Stores `workflows` as the list, as another program writing the preferences would.
+    void storeWorkflows(const std::vector<BRVWorkflow>& workflows) {
+        tree.mkdir("home/.config/brevand");
+        QSettings ini(iniPath(), QSettings::IniFormat);
+        ini.setValue(BRVStore::settingsListKey,
+                     QString::fromStdString(encodeSettingsList(workflows)));
+        ini.sync();
+    }
+
     // The workflows brevand-cli has stored in its home folder.
     std::vector<BRVWorkflow> storedWorkflows() const {
-        const QSettings ini(QString::fromStdString(tree.path("home/.config/brevand/brevand.ini")),
-                            QSettings::IniFormat);
+        const QSettings ini(iniPath(), QSettings::IniFormat);
         return decodeSettingsList(ini.value(BRVStore::settingsListKey).toString().toStdString())
             .value_or(std::vector<BRVWorkflow>{});
     }
@@ -115,18 +140,24 @@ TEST_F(CliTest, DroppingTheSearchFolderOrAFolderHoldingItIsRefused) {
 
 TEST_F(CliTest, UsageErrorsEndWithStatusTwo) {
     tree.mkdir("search");
+    ASSERT_EQ(cli({"add", "Vanished", "--search", tree.mkdir("vanished").c_str()}).status, 0);
+    fs::remove(tree.path("vanished"));
     const QStringList cases[] = {
         {"replace", "--search", "missing", "x.png"},
         {"replace", "--search", "search", "--unknown", "x.png"},
         {"replace", "x.png"},
         {"frobnicate"},
         {"run", "no such workflow", "x.png"},
+        {"run", "Vanished", "x.png"},
     };
     for (const QStringList& arguments : cases) {
         const Result result = cli(arguments);
         EXPECT_EQ(result.status, 2) << arguments.join(' ').toStdString();
         EXPECT_FALSE(result.err.empty());
     }
+    EXPECT_EQ(cli({"run", "Vanished", "x.png"}).err, "brevand-cli run: The search folder " +
+                                                         tree.path("vanished") +
+                                                         " of \"Vanished\" is not a folder here\n");
     // A path's control characters are written escaped: the message stays one line.
     EXPECT_EQ(cli({"replace", "--search", "miss\ning", "x.png"}).err,
               "brevand-cli replace: search folder not found: " + tree.path() + "/miss\\ning\n");
@@ -212,6 +243,73 @@ TEST_F(CliTest, StoredWorkflowAddListAndRun) {
     const Result listed = cli({"list"});
     EXPECT_EQ(listed.out,
               "Site images\t" + id + "\t" + tree.path("search") + "\tenabled\t1 files, 3 bytes\n");
+}
+
+// A workflow searching `search` whose watch folder `watch` is polled every 50 ms and takes a
+// file once it is there (nothing present counts as old).
+BRVWorkflow watchingWorkflow(const std::string& name, const std::string& search,
+                             const std::string& watch) {
+    BRVWorkflow workflow(name);
+    workflow.searchFolder = search;
+    workflow.preferences.backupOriginalFiles = false;
+    corvella::KZWatchFolder& folder = *workflow.watchFolder();
+    folder.setUrl(corvella::url(watch));
+    folder.setPollingInterval(0.05);
+    folder.setModificationDateInterval(0);
+    folder.setIgnoreFilesAtLaunch(false);
+    folder.setActive(true);
+    return workflow;
+}
+
+// `watch` beside other processes: a workflow added meanwhile survives the watcher's saves, a
+// workflow stored meanwhile is watched without a restart, and each failure is printed.
+TEST_F(CliTest, WatchWorksBesideOtherProcesses) {
+    corvella::KZWatchFolder::setPollingAllowed(false);  // only the watch process polls
+    tree.write("search/a/x.png", "old");
+    tree.write("dest/unmatched.txt", "taken");
+    BRVWorkflow site = watchingWorkflow("Site", tree.path("search"), tree.mkdir("watch"));
+    site.destFolderList.push_back(*BRVDestFolder::fromJson(
+        QJsonObject{{"destinationFolderUrl",
+                     QString::fromStdString(corvella::url(tree.mkdir("dest")).toString())}}));
+    storeWorkflows({site});
+
+    QProcess watch;
+    std::string watched;
+    startCli(watch, {"watch"});
+    const auto watchSays = [&](const std::string& text) {
+        return waitUntil(
+            [&] {
+                watched += watch.readAllStandardOutput().toStdString();
+                return watched.find(text) != std::string::npos;
+            },
+            20s);
+    };
+    ASSERT_TRUE(watchSays("Watching 1 active watch folders")) << watched;
+
+    const Result added = cli({"add", "Other", "--search", "search"});
+    ASSERT_EQ(added.status, 0) << added.err;
+    tree.write("watch/x.png", "new");
+    tree.write("watch/unmatched.txt", "mine");
+    EXPECT_TRUE(watchSays("unmatched.txt into a destination folder: ")) << watched;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const std::vector<BRVWorkflow> list = storedWorkflows();
+            return !list.empty() && list[0].stats.filesCount == 1;
+        },
+        20s));
+    std::vector<BRVWorkflow> list = storedWorkflows();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].name, "Other");
+    EXPECT_EQ(tree.read("search/a/x.png"), "new");
+
+    list.push_back(watchingWorkflow("Later", tree.mkdir("search2"), tree.mkdir("watch2")));
+    storeWorkflows(list);
+    tree.write("watch2/y.png", "y");
+    EXPECT_TRUE(watchSays("watchFolderNewFile: y.png")) << watched;
+
+    watch.terminate();
+    EXPECT_TRUE(watch.waitForFinished(20000));
+    corvella::KZWatchFolder::setPollingAllowed(true);
 }
 
 }  // namespace
