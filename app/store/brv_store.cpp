@@ -173,6 +173,7 @@ BRVStore::StoredList BRVStore::readStoredList() {
 }
 
 void BRVStore::takeList(std::vector<BRVWorkflow> workflows) {
+    const std::string before = encodeSettingsList(settingsList_);
     std::vector<BRVWorkflow> list;
     list.reserve(workflows.size());
     for (BRVWorkflow& workflow : workflows) {
@@ -186,7 +187,9 @@ void BRVStore::takeList(std::vector<BRVWorkflow> workflows) {
         }
     }
     settingsList_ = std::move(list);
-    emit settingsListChanged();
+    if (encodeSettingsList(settingsList_) != before) {
+        emit settingsListChanged();
+    }
 }
 
 void BRVStore::noteStored(const StoredList& stored) {

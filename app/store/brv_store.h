@@ -172,7 +172,7 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     };
     StoredList readStoredList();
     // Makes `workflows` the list, keeping the object (and watch folder) of every workflow whose
-    // id it already had; announces it.
+    // id it already had; announces it when that changed a stored value.
     void takeList(std::vector<BRVWorkflow> workflows);
     // Notes `stored` as the list this process last read or wrote.
     void noteStored(const StoredList& stored);
