@@ -55,8 +55,10 @@ NewFileTracker::Listing stampedListing(const std::vector<std::string>& paths) {
         if (stat(path.c_str(), &status) != 0) {
             continue;
         }
-        listing.emplace_back(path, FileStamp{nanoseconds(status.st_mtim),
-                                             nanoseconds(status.st_ctim), status.st_size});
+        listing.emplace_back(path, FileStamp{.modified = nanoseconds(status.st_mtim),
+                                             .changed = nanoseconds(status.st_ctim),
+                                             .size = status.st_size,
+                                             .identity = {status.st_dev, status.st_ino}});
     }
     return listing;
 }
@@ -132,6 +134,12 @@ struct KZWatchFolder::State final : PollTarget {
     }
 
     void poll() override {
+        listAndReport();
+        polls.fetch_add(1);
+    }
+
+    // One poll: lists the folder and reports the files that have just become new and settled.
+    void listAndReport() {
         Setup current;
         std::uint64_t pollGeneration = 0;
         {
@@ -187,6 +195,7 @@ struct KZWatchFolder::State final : PollTarget {
     std::uint64_t generation = 0;
     Clock::time_point nextPollAt;
     NewFileTracker tracker;
+    std::atomic<std::uint64_t> polls{0};
 };
 
 KZWatchFolder::KZWatchFolder(Setup setup, NewFileCallback newFileCallback)
@@ -290,6 +299,10 @@ void KZWatchFolder::setIgnoreFilesAtLaunch(bool value) {
 void KZWatchFolder::setNewFileCallback(NewFileCallback callback) {
     std::lock_guard lock(state_->mutex);
     state_->callback = std::move(callback);
+}
+
+std::uint64_t KZWatchFolder::pollCount() const {
+    return state_->polls.load();
 }
 
 KZWatchFolder::Setup KZWatchFolder::setup() const {

@@ -60,6 +60,24 @@ class WatchFolder : public ::testing::Test {
         return folder;
     }
 
+    // A polling watch folder on `tree` as watch() makes it, once it has taken its first listing:
+    // whatever is written from then on is new to it, whatever its times.
+    std::unique_ptr<KZWatchFolder> watchFromFirstListing(KZWatchFolder::Setup setup) {
+        setup.url = corvella::url(tree.path());
+        setup.pollingInterval = pollEvery;
+        setup.modificationDateInterval = settleFor;
+        auto folder = std::make_unique<KZWatchFolder>(std::move(setup), reports.callback());
+        folder->polling();
+        EXPECT_TRUE(waitForPolls(*folder, 1));
+        return folder;
+    }
+
+    // Whether `folder` ends `count` more polls before the deadline.
+    static bool waitForPolls(const KZWatchFolder& folder, std::uint64_t count) {
+        const std::uint64_t start = folder.pollCount();
+        return waitUntil([&] { return folder.pollCount() >= start + count; });
+    }
+
     testsupport::TempTree tree;
     Reports reports;
 };
@@ -153,6 +171,16 @@ TEST_F(WatchFolder, NothingPollsWhereThisProcessDoesNotWatch) {
     tree.write("new.txt", "content");
     keepRunning(quietSpan);
     EXPECT_TRUE(reports.names().empty());
+}
+
+TEST_F(WatchFolder, ANewVersionOfAReportedFileIsReportedAgain) {
+    const auto folder = watchFromFirstListing({.active = true});
+    tree.write("x.png", "first");
+    ASSERT_TRUE(waitUntil([&] { return reports.has("x.png"); }));
+    tree.write("x.png", "saved again");
+    ASSERT_TRUE(waitUntil([&] { return reports.names().size() == 2; }));
+    ASSERT_TRUE(waitForPolls(*folder, 2));
+    EXPECT_EQ(reports.names(), (Names{"x.png", "x.png"}));
 }
 
 }  // namespace
