@@ -8,8 +8,10 @@
 
 #include <sys/stat.h>
 
+#include "corvella/backup_mark.h"
 #include "corvella/fu_list.h"
 #include "corvella/new_file_tracker.h"
+#include "corvella/own_writes.h"
 #include "corvella/poll_scheduler.h"
 
 namespace corvella {
@@ -61,6 +63,16 @@ NewFileTracker::Listing stampedListing(const std::vector<std::string>& paths) {
                                              .identity = {status.st_dev, status.st_ino}});
     }
     return listing;
+}
+
+// Whether a settled file of the watched folder, seen as `stamp`, is somebody's new file rather than
+// one Brevand put there itself: a backup zip, or a file a batch of this process wrote there and
+// nobody has changed since. (Backup folders and used-file folders are marked, so no listing enters
+// them, and a copy's temporary file is never among a listing's files.)
+bool isArrival(const std::string& path, const FileStamp& stamp) {
+    const FileFacts seen{
+        .identity = stamp.identity, .size = stamp.size, .modifiedNs = stamp.modified};
+    return !OwnWrites::process().wrote(path, seen) && !isMarkedBackupZip(path);
 }
 
 }  // namespace
@@ -166,8 +178,17 @@ struct KZWatchFolder::State final : PollTarget {
             settled =
                 tracker.update(listing, wallClock(), nanoseconds(setup.modificationDateInterval));
         }
-        for (const std::string& path : settled) {
-            report(FileUrl::fromPath(path));
+        // The settled files come in listing order: one walk finds each one's stamp.
+        auto next = settled.begin();
+        for (auto entry = listing.begin(); entry != listing.end() && next != settled.end();
+             ++entry) {
+            if (entry->first != *next) {
+                continue;
+            }
+            if (isArrival(entry->first, entry->second)) {
+                report(FileUrl::fromPath(entry->first));
+            }
+            ++next;
         }
     }
 

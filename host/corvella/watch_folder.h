@@ -20,6 +20,12 @@ namespace corvella {
 // switched active, or pointed at another folder) are not reported when `ignoreFilesAtLaunch`:
 // those whose status last changed before that moment, until a new version of them settles.
 //
+// What Brevand itself puts into the folder is never a new file there, so a workflow never runs
+// on its own output: the used-file and backup folders of its batches are marked and never listed
+// (backup_mark.h), nor are a copy's temporary files (FUList::Listing::copyLeftovers), a backup zip
+// is passed over (isMarkedBackupZip), and so is a file a batch of this process wrote there (a
+// replaced match, a destination copy) for as long as nobody else changes it (OwnWrites).
+//
 // Intervals are kept within [0.05 s, 1e6 s] for polling and [0, 1e6 s] for settling. Shared
 // between all copies of a workflow through std::shared_ptr; every member is safe to use from any
 // thread. A folder that cannot be searched is passed over without a word: its files count as gone
