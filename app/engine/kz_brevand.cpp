@@ -20,6 +20,7 @@
 #include "corvella/file_url.h"
 #include "corvella/fu_files.h"
 #include "corvella/fu_safety.h"
+#include "corvella/own_writes.h"
 #include "corvella/pakkon.h"
 #include "corvella/paths.h"
 #include "corvella/posix_support.h"
@@ -258,16 +259,8 @@ corvella::FileResult KZBrevand::writeBackupMark() const {
     static constexpr std::string_view kMarkText =
         "Brevand keeps the originals of the files it replaced here. It never searches this "
         "folder.\n";
-    const std::string name(corvella::kBackupMarkName);
-    const corvella::UniqueFd fd(openat(backupRoot_->fd(), name.c_str(),
-                                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
-    int error =
-        fd.valid() ? corvella::writeAll(fd.get(), kMarkText.data(), kMarkText.size()) : errno;
-    if (error != 0) {
-        return corvella::systemFailure(
-            "cannot write " + corvella::quotedPath(backupPath_ + "/" + name), error);
-    }
-    return corvella::FileResult::success();
+    return corvella::writeFolderMark(backupRoot_->fd(), backupPath_, corvella::kBackupMarkName,
+                                     kMarkText);
 }
 
 void KZBrevand::removeLeftovers(const corvella::FUList::Listing& listing) const {
@@ -407,8 +400,7 @@ std::vector<KZBrevand::Match> KZBrevand::matchesOf(Run& run, std::size_t k,
         // A link is never replaced, nor the dropped file itself (reached here by another name),
         // nor a zip this program made of an earlier batch's originals.
         if (facts->isAlias || facts->identity == dropped.identity ||
-            (candidate.ends_with(".zip") &&
-             corvella::Pakkon::holdsEntry(candidate, std::string(corvella::kBackupMarkName)))) {
+            corvella::isMarkedBackupZip(candidate)) {
             continue;
         }
         if (!facts->ownerCanWrite && !settings_.preferences.replaceReadOnlyFiles) {
@@ -519,6 +511,7 @@ void KZBrevand::carryOut(Run& run, Replacement& replacement) {
         .placed = &replacement.placed,
     });
     if (replacement.replaceResult) {
+        noteWritten(target, replacement.placed);
         environment_.afterReplacing(replacement.target);
     }
 }
@@ -561,6 +554,7 @@ void KZBrevand::takeBack(Run& run, Replacement& replacement) {
         outcome = "there is no backup to put back";
     } else {
         const corvella::OpenedEntry copy = backupRoot_->entryAt(replacement.relative);
+        std::optional<corvella::FileIdentity> placed;
         const corvella::FileResult restored =
             copy.ok() ? corvella::fu_copy({
                             .source = copy.at(),
@@ -569,9 +563,12 @@ void KZBrevand::takeBack(Run& run, Replacement& replacement) {
                             .ifTargetExists = corvella::IfTargetExists::replace,
                             .expectedSource = std::nullopt,
                             .progress = {},
+                            .placed = &placed,
                         })
                       : unreachable(copy);
-        if (!restored) {
+        if (restored) {
+            noteWritten(target, placed);
+        } else {
             outcome = "the original stays in the backup folder (" + restored.error() + ")";
         }
     }
@@ -624,6 +621,7 @@ void KZBrevand::copyToDestinationFolders(Run& run, std::size_t k, const std::str
         if (copied) {
             const corvella::OpenedEntry target = root->entryAt(name);
             run.notingWritesIn(root->fd());
+            std::optional<corvella::FileIdentity> placed;
             copied = target.ok()
                          ? corvella::fu_copy({
                                .source = {.folder = AT_FDCWD, .name = dropped, .path = dropped},
@@ -632,8 +630,12 @@ void KZBrevand::copyToDestinationFolders(Run& run, std::size_t k, const std::str
                                .ifTargetExists = corvella::IfTargetExists::fail,
                                .expectedSource = run.droppedState[k],
                                .progress = {},
+                               .placed = &placed,
                            })
                          : unreachable(target);
+            if (copied) {
+                noteWritten(target, placed);
+            }
         }
         if (!copied) {
             reportFailure("Could not copy " + dropped + " into a destination folder", copied);
@@ -764,21 +766,45 @@ void KZBrevand::applyUsedFilePolicy(const Run& run) {
             case Policy::deleteFile:
                 result = corvella::fu_deleteFile(path);
                 break;
-            case Policy::putInSubfolder: {
-                const std::string stamp =
-                    corvella::du_formatDate(environment_.clock(), "ddMMMyy_HHmmss");
-                const FileUrl target =
-                    file.parent()
-                        .append(preferences.usedFileSubfolder, FileUrl::Then::createParent)
-                        .append(stamp, FileUrl::Then::createParent)
-                        .append(file.lastPathComponent(), FileUrl::Then::createParent);
-                result = corvella::fu_moveFile(file, target, corvella::IfTargetExists::replace);
+            case Policy::putInSubfolder:
+                result = putInUsedFilesFolder(file);
                 break;
-            }
         }
         if (!result) {
             reportFailure("Could not handle the used file " + path, result);
         }
+    }
+}
+
+corvella::FileResult KZBrevand::putInUsedFilesFolder(const FileUrl& file) const {
+    static constexpr std::string_view kMarkText =
+        "Brevand put the files a batch used here. It never searches this folder, and a watch "
+        "folder never takes a file in it for a new one.\n";
+    const std::string stamp = corvella::du_formatDate(environment_.clock(), "ddMMMyy_HHmmss");
+    const FileUrl target =
+        file.parent()
+            .append(settings_.preferences.usedFileSubfolder, FileUrl::Then::createParent)
+            .append(stamp, FileUrl::Then::createParent)
+            .append(file.lastPathComponent(), FileUrl::Then::createParent);
+    // The mark goes in first: no listing ever sees the used file in its new place.
+    const std::string folder = target.parent().path();
+    const corvella::UniqueFd opened(
+        open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const corvella::FileResult marked =
+        opened.valid()
+            ? corvella::writeFolderMark(opened.get(), folder, corvella::kUsedFilesMarkName,
+                                        kMarkText)
+            : corvella::systemFailure("cannot open " + corvella::quotedPath(folder), errno);
+    if (!marked) {
+        return corvella::FileResult::failure(marked.error() + ", so it stays where it is");
+    }
+    return corvella::fu_moveFile(file, target, corvella::IfTargetExists::replace);
+}
+
+void KZBrevand::noteWritten(const corvella::OpenedEntry& target,
+                            const std::optional<corvella::FileIdentity>& placed) {
+    if (placed) {
+        corvella::OwnWrites::process().noteAt(target.folder.get(), target.name, *placed);
     }
 }
 

@@ -33,6 +33,11 @@
 //   the batch runs (corvella::FolderBeneath);
 // - the backup folder and the zip carry a mark (corvella::kBackupMarkName), so no later batch
 //   takes a kept original for a match;
+// - the folder the used-file policy puts used files in carries a mark of its own
+//   (corvella::kUsedFilesMarkName), so no listing ever enters it;
+// - every file the batch puts in place (a replaced match, an original put back, a destination
+//   copy) is noted in the process's record of its own writes (corvella::OwnWrites), so a watch
+//   folder over that place never takes it for a new file and never runs a workflow on it again;
 // - a match its owner may not write is replaced only when the workflow says so;
 // - a dropped file that changes while it is copied counts as failed for every copy made from it,
 //   and those matches get their originals back from the backup;
@@ -130,6 +135,15 @@ class KZBrevand : public corvella::KZProgress {
     corvella::MadePath placeZip(const std::string& workName) const;
     [[nodiscard]] corvella::FileResult flushZip(const std::string& zipPath) const;
     void applyUsedFilePolicy(const Run& run);
+    // Moves the used file `file` into "<its folder>/<usedFileSubfolder>/<stamp>/", a folder that
+    // holds corvella::kUsedFilesMarkName before the file goes in, so no listing ever sees it there
+    // (no batch, and no watch folder over the folder it came from). A folder that cannot be marked
+    // is a failure, and the file stays where it is.
+    [[nodiscard]] corvella::FileResult putInUsedFilesFolder(const corvella::FileUrl& file) const;
+    // Notes in the process's record (corvella::OwnWrites) that the batch has just put the file
+    // `placed` at `target`, so no watch folder takes it for a new file; nothing without `placed`.
+    static void noteWritten(const corvella::OpenedEntry& target,
+                            const std::optional<corvella::FileIdentity>& placed);
     void removeEmptyDroppedFolders(const std::vector<std::string>& foldersDragged);
     void finishBatch();
     // The last reports of a run: finished, then the totals.

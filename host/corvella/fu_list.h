@@ -44,8 +44,9 @@ class KZRecursiveProgress {
 // ".". The order is fixed: depth first, each folder's entries in byte order of their names.
 // A listing reaches every depth and path length with a few descriptors open at a time. It never
 // enters a folder on one of the kernel's pseudo file systems (proc, sysfs, devtmpfs, cgroup2, ...)
-// nor a folder that holds a regular file named kBackupMarkName (backup_mark.h), the folder listed
-// included: that is a rule, not a failure, and nothing in such a folder is listed.
+// nor a folder that holds a regular file named as a mark (kBackupMarkName for a backup folder,
+// kUsedFilesMarkName for a used-file folder: backup_mark.h), the folder listed included: that is a
+// rule, not a failure, and nothing in such a folder is listed.
 class FUList {
   public:
     // Which files a listing holds.

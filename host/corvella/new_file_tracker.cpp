@@ -14,6 +14,11 @@ std::int64_t stillSinceFirstSeen(const FileStamp& stamp, std::int64_t now) {
 
 }  // namespace
 
+bool NewFileTracker::awaitsReport(const Entry& entry) {
+    return !entry.handled || entry.handled->size != entry.stamp.size ||
+           entry.handled->modified != entry.stamp.modified;
+}
+
 void NewFileTracker::reset() {
     entries_.clear();
     knownUpTo_.reset();
@@ -33,7 +38,9 @@ std::vector<std::string> NewFileTracker::update(const Listing& listing, std::int
         if (known == entries_.end()) {
             const bool alreadyThere =
                 knownUpTo_ && std::max(stamp.modified, stamp.changed) <= *knownUpTo_;
-            present[path] = Entry{stamp, stillSinceFirstSeen(stamp, now), alreadyThere};
+            present[path] = Entry{.stamp = stamp,
+                                  .stillSince = stillSinceFirstSeen(stamp, now),
+                                  .handled = alreadyThere ? std::optional(stamp) : std::nullopt};
             continue;
         }
         Entry entry = known->second;
@@ -41,8 +48,8 @@ std::vector<std::string> NewFileTracker::update(const Listing& listing, std::int
             // Changed since the last listing: still from now on, whatever its times say.
             entry.stamp = stamp;
             entry.stillSince = now;
-        } else if (!entry.handled && now - entry.stillSince >= settleTime) {
-            entry.handled = true;
+        } else if (awaitsReport(entry) && now - entry.stillSince >= settleTime) {
+            entry.handled = stamp;
             settled.push_back(path);
         }
         present[path] = entry;

@@ -8,8 +8,10 @@
 
 #include <sys/stat.h>
 
+#include "corvella/backup_mark.h"
 #include "corvella/fu_list.h"
 #include "corvella/new_file_tracker.h"
+#include "corvella/own_writes.h"
 #include "corvella/poll_scheduler.h"
 
 namespace corvella {
@@ -55,10 +57,22 @@ NewFileTracker::Listing stampedListing(const std::vector<std::string>& paths) {
         if (stat(path.c_str(), &status) != 0) {
             continue;
         }
-        listing.emplace_back(path, FileStamp{nanoseconds(status.st_mtim),
-                                             nanoseconds(status.st_ctim), status.st_size});
+        listing.emplace_back(path, FileStamp{.modified = nanoseconds(status.st_mtim),
+                                             .changed = nanoseconds(status.st_ctim),
+                                             .size = status.st_size,
+                                             .identity = {status.st_dev, status.st_ino}});
     }
     return listing;
+}
+
+// Whether a settled file of the watched folder, seen as `stamp`, is somebody's new file rather than
+// one Brevand put there itself: a backup zip, or a file a batch of this process wrote there and
+// nobody has changed since. (Backup folders and used-file folders are marked, so no listing enters
+// them, and a copy's temporary file is never among a listing's files.)
+bool isArrival(const std::string& path, const FileStamp& stamp) {
+    const FileFacts seen{
+        .identity = stamp.identity, .size = stamp.size, .modifiedNs = stamp.modified};
+    return !OwnWrites::process().wrote(path, seen) && !isMarkedBackupZip(path);
 }
 
 }  // namespace
@@ -132,6 +146,12 @@ struct KZWatchFolder::State final : PollTarget {
     }
 
     void poll() override {
+        listAndReport();
+        polls.fetch_add(1);
+    }
+
+    // One poll: lists the folder and reports the files that have just become new and settled.
+    void listAndReport() {
         Setup current;
         std::uint64_t pollGeneration = 0;
         {
@@ -158,8 +178,17 @@ struct KZWatchFolder::State final : PollTarget {
             settled =
                 tracker.update(listing, wallClock(), nanoseconds(setup.modificationDateInterval));
         }
-        for (const std::string& path : settled) {
-            report(FileUrl::fromPath(path));
+        // The settled files come in listing order: one walk finds each one's stamp.
+        auto next = settled.begin();
+        for (auto entry = listing.begin(); entry != listing.end() && next != settled.end();
+             ++entry) {
+            if (entry->first != *next) {
+                continue;
+            }
+            if (isArrival(entry->first, entry->second)) {
+                report(FileUrl::fromPath(entry->first));
+            }
+            ++next;
         }
     }
 
@@ -187,6 +216,7 @@ struct KZWatchFolder::State final : PollTarget {
     std::uint64_t generation = 0;
     Clock::time_point nextPollAt;
     NewFileTracker tracker;
+    std::atomic<std::uint64_t> polls{0};
 };
 
 KZWatchFolder::KZWatchFolder(Setup setup, NewFileCallback newFileCallback)
@@ -290,6 +320,10 @@ void KZWatchFolder::setIgnoreFilesAtLaunch(bool value) {
 void KZWatchFolder::setNewFileCallback(NewFileCallback callback) {
     std::lock_guard lock(state_->mutex);
     state_->callback = std::move(callback);
+}
+
+std::uint64_t KZWatchFolder::pollCount() const {
+    return state_->polls.load();
 }
 
 KZWatchFolder::Setup KZWatchFolder::setup() const {

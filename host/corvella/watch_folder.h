@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,13 +14,22 @@ namespace corvella {
 // has been started, the folder is listed off the main thread; a file is new once it was not
 // seen before and its modification time has been still for `modificationDateInterval` seconds,
 // as confirmed by a later listing. Each new file is reported once to `newFileCallback`, on a
-// background thread; a file removed and added again is new again. Files present when polling
-// starts (or when switched active, or pointed at another folder) are not reported when
-// `ignoreFilesAtLaunch`: those whose status last changed before that moment. Intervals are kept
-// within [0.05 s, 1e6 s] for polling and [0, 1e6 s] for settling. Shared between all copies of
-// a workflow through std::shared_ptr; every member is safe to use from any thread. A folder that
-// cannot be searched is passed over without a word: its files count as gone until it can be
-// searched again, and are then new again.
+// background thread; a file removed and added again is new again, and so is a file whose size or
+// modification time changed after it was reported (a new version saved under the same name), once
+// it has settled in the same way (NewFileTracker). Files present when polling starts (or when
+// switched active, or pointed at another folder) are not reported when `ignoreFilesAtLaunch`:
+// those whose status last changed before that moment, until a new version of them settles.
+//
+// What Brevand itself puts into the folder is never a new file there, so a workflow never runs
+// on its own output: the used-file and backup folders of its batches are marked and never listed
+// (backup_mark.h), nor are a copy's temporary files (FUList::Listing::copyLeftovers), a backup zip
+// is passed over (isMarkedBackupZip), and so is a file a batch of this process wrote there (a
+// replaced match, a destination copy) for as long as nobody else changes it (OwnWrites).
+//
+// Intervals are kept within [0.05 s, 1e6 s] for polling and [0, 1e6 s] for settling. Shared
+// between all copies of a workflow through std::shared_ptr; every member is safe to use from any
+// thread. A folder that cannot be searched is passed over without a word: its files count as gone
+// until it can be searched again, and are then new again.
 class KZWatchFolder {
   public:
     using Conditions = WatchFolderConditions;
@@ -78,6 +88,10 @@ class KZWatchFolder {
     void setNewFileCallback(NewFileCallback callback);
     // Every setting at one moment (the intervals as bounded).
     Setup setup() const;
+    // How many polls have ended so far, each with its reports made: a caller that must know the
+    // folder has been looked at again since some moment waits for this to grow, not for a time.
+    //   const auto seen = folder.pollCount(); ... wait until folder.pollCount() >= seen + 2
+    std::uint64_t pollCount() const;
 
   private:
     struct State;

@@ -223,28 +223,37 @@ TEST(FUListPseudoFileSystems, AreNotEnteredBelowAnOrdinaryFolder) {
     EXPECT_TRUE(listing.unsearched.empty());
 }
 
-// A regular file named kBackupMarkName keeps the listing out of its folder and everything
-// below it; an entry of that name that is no regular file does not.
+// A regular file named as a mark (a backup folder's or a used-file folder's) keeps the listing out
+// of its folder and everything below it, whatever else of a like name the folder holds; an entry
+// of that name that is no regular file does not.
 TEST(FUListBackupMark, FoldersHoldingTheMarkAreNotEntered) {
-    const std::string mark(kBackupMarkName);
-    TempTree tree;
-    tree.write("a.txt");
-    tree.write("Backup/" + mark);
-    tree.write("Backup/x.txt");
-    tree.write("Backup/sub/y.txt");
-    tree.write("deep/er/kept/" + mark);
-    tree.write("deep/er/kept/z.txt");
-    tree.write("deep/er/w.txt");
-    tree.write("folder_named/" + mark + "/v.txt");
-    tree.write("linked/u.txt");
-    fs::create_symlink(tree.path("a.txt"), tree.path("linked/" + mark));
+    for (const std::string_view markName : {kBackupMarkName, kUsedFilesMarkName}) {
+        const std::string mark(markName);
+        SCOPED_TRACE(mark);
+        TempTree tree;
+        tree.write("a.txt");
+        tree.write("Backup/" + mark);
+        tree.write("Backup/x.txt");
+        tree.write("Backup/sub/y.txt");
+        tree.write("deep/er/kept/" + mark);
+        tree.write("deep/er/kept/.brevand-");
+        tree.write("deep/er/kept/.brevand-0123456789abcdef.part");
+        tree.write("deep/er/kept/z.txt");
+        tree.write("deep/er/w.txt");
+        tree.write("folder_named/" + mark + "/v.txt");
+        tree.write("linked/u.txt");
+        fs::create_symlink(tree.path("a.txt"), tree.path("linked/" + mark));
 
-    const FUList::Listing listing = FUList::getFiles(tree.path(), {.searchInHiddenFolders = true});
+        const FUList::Listing listing =
+            FUList::getFiles(tree.path(), {.searchInHiddenFolders = true});
 
-    EXPECT_EQ(relative(tree, listing.files),
-              (std::vector<std::string>{"a.txt", "deep/er/w.txt", "folder_named/" + mark + "/v.txt",
-                                        "linked/" + mark, "linked/u.txt"}));
-    EXPECT_TRUE(listing.unsearched.empty());
+        EXPECT_EQ(
+            relative(tree, listing.files),
+            (std::vector<std::string>{"a.txt", "deep/er/w.txt", "folder_named/" + mark + "/v.txt",
+                                      "linked/" + mark, "linked/u.txt"}));
+        EXPECT_TRUE(listing.unsearched.empty());
+        EXPECT_TRUE(listing.copyLeftovers.empty());
+    }
 }
 
 TEST(FUListBackupMark, ATopFolderHoldingTheMarkListsNothing) {

@@ -100,4 +100,56 @@ TEST(NewFileTracker, ResetForgetsEverything) {
     EXPECT_EQ(tracker.update(listing, 13 * second, settle), Paths{"/w/a"});
 }
 
+// A file reported (or passed over as already there) and then changed: new again once the change
+// has settled, when its size or modification time changed; a change of its status alone (its
+// permissions, its link count) is no new version.
+TEST(NewFileTracker, AChangedFileIsNewAgainWhenItsContentsMayHaveChanged) {
+    struct Case {
+        const char* what;
+        bool ignoredAtStart;
+        FileStamp changedTo;
+        bool newAgain;
+    };
+    const FileStamp before = writtenAt(1 * second, 10);
+    const std::vector<Case> cases = {
+        {"saved again, another size", false, writtenAt(20 * second, 11), true},
+        {"saved again, the same size", false, writtenAt(20 * second, 10), true},
+        {"its size alone changed", false, FileStamp{1 * second, 20 * second, 11}, true},
+        {"its permissions changed", false, FileStamp{1 * second, 20 * second, 10}, false},
+        {"there at the start, saved again", true, writtenAt(20 * second, 12), true},
+        {"there at the start, permissions changed", true, FileStamp{1 * second, 20 * second, 10},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewFileTracker tracker;
+        if (c.ignoredAtStart) {
+            tracker.ignoreChangedUpTo(5 * second);
+        }
+        tracker.update({{"/w/a", before}}, 10 * second, settle);
+        EXPECT_EQ(tracker.update({{"/w/a", before}}, 11 * second, settle),
+                  c.ignoredAtStart ? Paths{} : Paths{"/w/a"});
+
+        const NewFileTracker::Listing changed = {{"/w/a", c.changedTo}};
+        EXPECT_EQ(tracker.update(changed, 20 * second, settle), Paths{});
+        EXPECT_EQ(tracker.update(changed, 22 * second, settle), Paths{});
+        EXPECT_EQ(tracker.update(changed, 23 * second, settle),
+                  c.newAgain ? Paths{"/w/a"} : Paths{});
+        EXPECT_EQ(tracker.update(changed, 30 * second, settle), Paths{});
+    }
+}
+
+TEST(NewFileTracker, ANewVersionStillBeingWrittenWaitsUntilItHasSettled) {
+    NewFileTracker tracker;
+    tracker.update({{"/w/a", writtenAt(1 * second, 10)}}, 10 * second, settle);
+    EXPECT_EQ(tracker.update({{"/w/a", writtenAt(1 * second, 10)}}, 11 * second, settle),
+              Paths{"/w/a"});
+    EXPECT_EQ(tracker.update({{"/w/a", writtenAt(20 * second, 5)}}, 20 * second, settle), Paths{});
+    EXPECT_EQ(tracker.update({{"/w/a", writtenAt(22 * second, 15)}}, 22 * second, settle), Paths{});
+    EXPECT_EQ(tracker.update({{"/w/a", writtenAt(24 * second, 25)}}, 24 * second, settle), Paths{});
+    EXPECT_EQ(tracker.update({{"/w/a", writtenAt(24 * second, 25)}}, 26 * second, settle), Paths{});
+    EXPECT_EQ(tracker.update({{"/w/a", writtenAt(24 * second, 25)}}, 27 * second, settle),
+              Paths{"/w/a"});
+}
+
 }  // namespace

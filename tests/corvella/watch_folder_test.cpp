@@ -1,11 +1,20 @@
 #include "corvella/watch_folder.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <mutex>
 #include <thread>
 
+#include <fcntl.h>
+
 #include <gtest/gtest.h>
 
+#include "corvella/backup_mark.h"
+#include "corvella/own_writes.h"
+#include "corvella/pakkon.h"
+#include "corvella/unique_fd.h"
 #include "support/temp_tree.h"
 #include "support/test_wait.h"
 
@@ -17,6 +26,7 @@ using testsupport::keepRunning;
 using testsupport::waitUntil;
 using Names = std::vector<std::string>;
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 
 constexpr double pollEvery = 0.1;
 constexpr double settleFor = 0.3;
@@ -58,6 +68,24 @@ class WatchFolder : public ::testing::Test {
         // The start is stamped with the file system's clock: let it move on before writing.
         std::this_thread::sleep_for(30ms);
         return folder;
+    }
+
+    // A polling watch folder on `tree` as watch() makes it, once it has taken its first listing:
+    // whatever is written from then on is new to it, whatever its times.
+    std::unique_ptr<KZWatchFolder> watchFromFirstListing(KZWatchFolder::Setup setup) {
+        setup.url = corvella::url(tree.path());
+        setup.pollingInterval = pollEvery;
+        setup.modificationDateInterval = settleFor;
+        auto folder = std::make_unique<KZWatchFolder>(std::move(setup), reports.callback());
+        folder->polling();
+        EXPECT_TRUE(waitForPolls(*folder, 1));
+        return folder;
+    }
+
+    // Whether `folder` ends `count` more polls before the deadline.
+    static bool waitForPolls(const KZWatchFolder& folder, std::uint64_t count) {
+        const std::uint64_t start = folder.pollCount();
+        return waitUntil([&] { return folder.pollCount() >= start + count; });
     }
 
     testsupport::TempTree tree;
@@ -153,6 +181,101 @@ TEST_F(WatchFolder, NothingPollsWhereThisProcessDoesNotWatch) {
     tree.write("new.txt", "content");
     keepRunning(quietSpan);
     EXPECT_TRUE(reports.names().empty());
+}
+
+TEST_F(WatchFolder, ANewVersionOfAReportedFileIsReportedAgain) {
+    const auto folder = watchFromFirstListing({.active = true});
+    tree.write("x.png", "first");
+    ASSERT_TRUE(waitUntil([&] { return reports.has("x.png"); }));
+    tree.write("x.png", "saved again");
+    ASSERT_TRUE(waitUntil([&] { return reports.names().size() == 2; }));
+    ASSERT_TRUE(waitForPolls(*folder, 2));
+    EXPECT_EQ(reports.names(), (Names{"x.png", "x.png"}));
+}
+
+// Notes the file `name` of the folder `folder` as written by this process, as a batch does right
+// after putting it there.
+void noteAsWritten(const std::string& folder, const std::string& name) {
+    const corvella::UniqueFd opened(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const auto facts = corvella::fu_fileFacts(folder + "/" + name);
+    ASSERT_TRUE(opened.valid() && facts);
+    corvella::OwnWrites::process().noteAt(opened.get(), name, facts->identity);
+}
+
+// What Brevand puts into a watch folder by itself is no new file there; a file written after it
+// shows that the folder has been looked at since.
+TEST_F(WatchFolder, WhatBrevandPutsThereIsNoNewFile) {
+    const std::string backupMark(corvella::kBackupMarkName);
+    const std::string usedMark(corvella::kUsedFilesMarkName);
+    struct Case {
+        const char* what;
+        // Puts the files into the watched folder `in`, made in `elsewhere` first where a batch
+        // makes them elsewhere.
+        std::function<void(testsupport::TempTree& in, testsupport::TempTree& elsewhere)> put;
+    };
+    const std::vector<Case> cases = {
+        {"a backup zip",
+         [&](testsupport::TempTree& in, testsupport::TempTree& elsewhere) {
+             const std::string zip = elsewhere.path("Backup Files_20261216-140102.zip");
+             ASSERT_TRUE(corvella::Pakkon().zipEntries(
+                 {{elsewhere.write(backupMark, "mark"), backupMark}}, zip));
+             fs::rename(zip, in.path("Backup Files_20261216-140102.zip"));
+         }},
+        {"a backup folder",
+         [&](testsupport::TempTree& in, testsupport::TempTree& elsewhere) {
+             elsewhere.write("Backup Files 20261216-140102/" + backupMark, "mark");
+             elsewhere.write("Backup Files 20261216-140102/a/x.png", "original");
+             fs::rename(elsewhere.path("Backup Files 20261216-140102"),
+                        in.path("Backup Files 20261216-140102"));
+         }},
+        {"a used-file folder",
+         [&](testsupport::TempTree& in, testsupport::TempTree&) {
+             in.write("Replaced Files/16Dec26_140102/" + usedMark, "mark");
+             in.write("Replaced Files/16Dec26_140102/x.png", "used");
+         }},
+        {"a copy's temporary file",
+         [](testsupport::TempTree& in, testsupport::TempTree&) {
+             in.write("a/.brevand-0123456789abcdef.part", "half a copy");
+         }},
+        {"a file a batch of this process wrote",
+         [](testsupport::TempTree& in, testsupport::TempTree&) {
+             in.write("a/x.png", "replaced");
+             noteAsWritten(in.path("a"), "x.png");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempTree in;
+        testsupport::TempTree elsewhere;
+        Reports seen;
+        KZWatchFolder folder({.url = corvella::url(in.path()),
+                              .pollingInterval = pollEvery,
+                              .searchInSubfolders = true,
+                              .modificationDateInterval = settleFor,
+                              .active = true},
+                             seen.callback());
+        folder.polling();
+        ASSERT_TRUE(waitForPolls(folder, 1));
+        c.put(in, elsewhere);
+        in.write("later.txt");
+        ASSERT_TRUE(waitUntil([&] { return seen.has("later.txt"); }));
+        ASSERT_TRUE(waitForPolls(folder, 1));
+        EXPECT_EQ(seen.names(), Names{"later.txt"});
+    }
+}
+
+// A file a batch wrote is new once somebody else changes it.
+TEST_F(WatchFolder, AFileThisProcessWroteIsNewOnceChangedBySomebodyElse) {
+    const auto folder = watchFromFirstListing({.active = true});
+    tree.write("x.png", "replaced");
+    noteAsWritten(tree.path(), "x.png");
+    tree.write("later.txt");
+    ASSERT_TRUE(waitUntil([&] { return reports.has("later.txt"); }));
+    ASSERT_TRUE(waitForPolls(*folder, 1));
+    EXPECT_EQ(reports.names(), Names{"later.txt"});
+
+    std::ofstream(tree.path("x.png"), std::ios::app) << ", then edited";
+    ASSERT_TRUE(waitUntil([&] { return reports.has("x.png"); }));
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "corvella/backup_mark.h"
+#include "corvella/fu_list.h"
+#include "corvella/own_writes.h"
 #include "corvella/pakkon.h"
 #include "engine/batch_test.h"
 #include "engine/batch_texts.h"
@@ -671,6 +674,67 @@ TEST_F(BatchTest, PutInSubfolderFilesTheDroppedFileUnderAStampedFolder) {
     std::vector<fs::path> stamps{fs::directory_iterator(subfolder), fs::directory_iterator()};
     ASSERT_EQ(stamps, std::vector<fs::path>{subfolder / "16Dec26_140102"});
     EXPECT_EQ(tree.read("drop/A/Replaced Files/16Dec26_140102/x.png"), "new");
+}
+
+// The stamped folder is marked before the used file goes in, so no listing of the folder the file
+// was dropped from (a watch folder's, say) ever sees it again; a second batch of the same second
+// shares the folder and its mark.
+TEST_F(BatchTest, PutInSubfolderMarksTheStampedFolderSoNoListingEntersIt) {
+    workflow.preferences.usedFilePolicy = BRVWorkflow::UsedFilePolicy::putInSubfolder;
+    tree.write("search/a/x.png", "old");
+    tree.write("search/a/y.png", "old");
+    runBatch({tree.write("drop/A/x.png", "new x")});
+    runBatch({tree.write("drop/A/y.png", "new y")});
+
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_EQ(tree.read("drop/A/Replaced Files/16Dec26_140102/x.png"), "new x");
+    EXPECT_EQ(tree.read("drop/A/Replaced Files/16Dec26_140102/y.png"), "new y");
+    EXPECT_TRUE(tree.exists("drop/A/Replaced Files/16Dec26_140102/" +
+                            std::string(corvella::kUsedFilesMarkName)));
+    EXPECT_TRUE(corvella::FUList::getFiles(tree.path("drop/A"), {.searchInHiddenFolders = true})
+                    .files.empty());
+}
+
+// A stamped folder that cannot be marked would show the used file to a watch folder over the
+// folder it came from as a new file: the file stays where it is, and that is a failure.
+TEST_F(BatchTest, AUsedFileStaysWhereItIsWhenItsFolderCannotBeMarked) {
+    workflow.preferences.usedFilePolicy = BRVWorkflow::UsedFilePolicy::putInSubfolder;
+    tree.write("search/a/x.png", "old");
+    const std::string mark = std::string(corvella::kUsedFilesMarkName);
+    tree.mkdir("drop/A/Replaced Files/16Dec26_140102/" + mark);
+    const std::string dropped = tree.write("drop/A/x.png", "new");
+    runBatch({dropped});
+
+    EXPECT_EQ(tree.read("search/a/x.png"), "new");
+    EXPECT_EQ(tree.read("drop/A/x.png"), "new");
+    EXPECT_FALSE(tree.exists("drop/A/Replaced Files/16Dec26_140102/x.png"));
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0], "Could not handle the used file " + dropped + ": cannot write \"" +
+                               tree.path("drop/A/Replaced Files/16Dec26_140102/" + mark) +
+                               "\": File exists, so it stays where it is");
+}
+
+// Every file a batch puts in place is in the process's record of its own writes, as it is right
+// after, so a watch folder over it never takes it for a new file; the dropped file, which the
+// batch only read, is not.
+TEST_F(BatchTest, WhatABatchWritesIsNotedAsItsOwn) {
+    const std::string dest = tree.mkdir("dest");
+    workflow.destFolderList = {{.destinationFolderUrl = corvella::url(dest)}};
+    workflow.preferences.backupOriginalFiles = true;
+    const std::string match = tree.write("search/a/x.png", "old");
+    const std::string dropped = tree.write("drop/x.png", "new");
+    const std::string unmatched = tree.write("drop/y.png", "unmatched");
+    runBatch({dropped, unmatched});
+    ASSERT_TRUE(failures.empty()) << failures.front();
+
+    const auto wrote = [](const std::string& path) {
+        const auto facts = corvella::fu_fileFacts(path);
+        return facts && corvella::OwnWrites::process().wrote(path, *facts);
+    };
+    EXPECT_TRUE(wrote(match));
+    EXPECT_TRUE(wrote(tree.path("dest/y.png")));
+    EXPECT_FALSE(wrote(dropped));
+    EXPECT_FALSE(wrote(unmatched));
 }
 
 TEST_F(BatchTest, DroppedFolderCleanup) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,7 @@
 
 #include "corvella/execution.h"
 #include "corvella/prefs_storage.h"
+#include "corvella/watch_folder.h"
 #include "engine/kz_brevand.h"
 #include "model/settings_list.h"
 #include "support/fixed_clock.h"
@@ -529,6 +531,91 @@ TEST_F(StoreTest, AWorkflowWithNoFolderToSearchNeverRuns) {
                                                 row.why + "."}));
         EXPECT_FALSE(store.settingsList()[0].performing.performing);
     }
+}
+
+// Makes `workflow`'s watch folder watch `folder` and every subfolder, listing it every 0.05 s and
+// taking a file as settled as soon as a second listing shows it unchanged.
+void watchAtOnce(BRVWorkflow& workflow, const std::string& folder) {
+    corvella::KZWatchFolder& watch = *workflow.watchFolder();
+    watch.setUrl(corvella::url(folder));
+    watch.setPollingInterval(0.05);
+    watch.setModificationDateInterval(0);
+    watch.setSearchInSubfolders(true);
+    watch.setActive(true);
+}
+
+// Whether the watch folder of the store's only workflow ends `count` more polls before the
+// deadline: what it has not reported by then, it has not taken for a new file.
+bool waitForPolls(const BRVStore& store, std::uint64_t count) {
+    const std::shared_ptr<corvella::KZWatchFolder> watch = store.settingsList()[0].watchFolder();
+    const std::uint64_t start = watch->pollCount();
+    return waitUntil([&] { return watch->pollCount() >= start + count; });
+}
+
+// One file arrives in a watch folder with a store running; its batch ends and the folder is
+// listed three more times, so that anything the batch put there would have settled and been
+// reported by then. Returns what the store printed meanwhile.
+std::string oneArrival(BRVStore& store, const std::function<void()>& arrive) {
+    QSignalSpy ended(&store, &BRVStore::batchEnded);
+    testing::internal::CaptureStdout();
+    const bool started = waitForPolls(store, 1);
+    arrive();
+    const bool ran = started && waitUntil([&] { return ended.count() == 1; }, 10s);
+    const bool watchedOn = ran && waitForPolls(store, 3);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(watchedOn) << output;
+    EXPECT_EQ(ended.count(), 1);
+    return output;
+}
+
+// The used file goes into a stamped subfolder of the watch folder it arrived in: that is no new
+// file there, so one arrival runs one batch and the subfolder holds it once.
+TEST_F(StoreTest, AWatchFolderNeverRunsOnWhatItsBatchFiledAway) {
+    BRVWorkflow workflow("Filed");
+    workflow.searchFolder = tree.mkdir("search");
+    workflow.preferences.backupOriginalFiles = false;
+    workflow.preferences.usedFilePolicy = BRVWorkflow::UsedFilePolicy::putInSubfolder;
+    tree.write("search/a/x.png", "old");
+    watchAtOnce(workflow, tree.mkdir("watch"));
+    storeList({workflow});
+    std::vector<std::string> failures;
+    BRVStore store({.clock = testsupport::fixedNow,
+                    .failureSink = [&](const std::string& line) { failures.push_back(line); }});
+
+    const std::string output = oneArrival(store, [&] { tree.write("watch/x.png", "new"); });
+
+    EXPECT_EQ(output, "watchFolderNewFile: x.png\n");
+    EXPECT_EQ(tree.read("search/a/x.png"), "new");
+    EXPECT_EQ(tree.read("watch/Replaced Files/16Dec26_140102/x.png"), "new");
+    EXPECT_FALSE(tree.exists("watch/x.png"));
+    EXPECT_FALSE(tree.exists("watch/Replaced Files/16Dec26_140102/Replaced Files"));
+    EXPECT_TRUE(failures.empty()) << failures.front();
+}
+
+// A watch folder over the whole search tree, two same-named files in it: the arrival replaces
+// both, backed up and zipped beside them, and nothing the batch wrote there (the replaced files,
+// the zip, the backup folder on its way) is a new file to the watch folder.
+TEST_F(StoreTest, AWatchFolderOverTheSearchTreeRunsOncePerArrival) {
+    BRVWorkflow workflow("Inside");
+    workflow.searchFolder = tree.mkdir("search");
+    workflow.preferences.zipBackup = true;
+    tree.write("search/a/x.png", "old a");
+    tree.write("search/b/x.png", "old b");
+    watchAtOnce(workflow, tree.path("search"));
+    storeList({workflow});
+    std::vector<std::string> failures;
+    BRVStore store({.clock = testsupport::fixedNow,
+                    .failureSink = [&](const std::string& line) { failures.push_back(line); }});
+
+    const std::string output = oneArrival(store, [&] { tree.write("search/x.png", "new"); });
+
+    EXPECT_EQ(output, "watchFolderNewFile: x.png\n");
+    EXPECT_EQ(tree.read("search/a/x.png"), "new");
+    EXPECT_EQ(tree.read("search/b/x.png"), "new");
+    EXPECT_EQ(tree.read("search/x.png"), "new");
+    EXPECT_TRUE(tree.exists("search/Backup Files_20261216-140102.zip"));
+    EXPECT_EQ(store.settingsList()[0].stats.filesCount, 2);
+    EXPECT_TRUE(failures.empty()) << failures.front();
 }
 
 // A workflow searching the whole home folder of the test program, with one match in it, removed

@@ -73,13 +73,21 @@ std::string withoutTrailingSlash(std::string path) {
 }
 
 // True when the folder open as `dirFd`, whose entries in byte order are `entries`, holds a
-// regular file named kBackupMarkName.
-bool holdsBackupMark(int dirFd, const std::vector<DirEntry>& entries) {
-    const auto found = std::lower_bound(
-        entries.begin(), entries.end(), kBackupMarkName,
-        [](const DirEntry& entry, std::string_view name) { return entry.name < name; });
-    return found != entries.end() && found->name == kBackupMarkName &&
-           entryType(dirFd, *found) == DT_REG;
+// regular file named as a mark (isFolderMarkName): a backup folder or a used-file folder.
+bool holdsFolderMark(int dirFd, const std::vector<DirEntry>& entries) {
+    // Every mark's name begins so; the entries that do sit together in byte order.
+    constexpr std::string_view kMarkPrefix = ".brevand-";
+    static_assert(kBackupMarkName.starts_with(kMarkPrefix) &&
+                  kUsedFilesMarkName.starts_with(kMarkPrefix));
+    auto entry = std::lower_bound(
+        entries.begin(), entries.end(), kMarkPrefix,
+        [](const DirEntry& candidate, std::string_view name) { return candidate.name < name; });
+    for (; entry != entries.end() && entry->name.starts_with(kMarkPrefix); ++entry) {
+        if (isFolderMarkName(entry->name) && entryType(dirFd, *entry) == DT_REG) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // True when a listed subfolder could not be looked at or opened because it is no longer there to
@@ -178,8 +186,8 @@ class Walker {
 
   private:
     // Reads the folder open as `fd`, whose path is path_, and makes it the current one unless
-    // there is nothing in it to walk: it is empty, a backup folder, or cannot be read (then it is
-    // unsearched).
+    // there is nothing in it to walk: it is empty, marked (a backup or used-file folder), or cannot
+    // be read (then it is unsearched).
     void enter(UniqueFd fd, std::size_t parentPathLength) {
         if (setup_.onFolderEntered) {
             setup_.onFolderEntered(currentPath());
@@ -187,7 +195,7 @@ class Walker {
         Frame frame{.fd = std::move(fd), .parentPathLength = parentPathLength};
         if (const int error = reader_.read(frame.fd.get(), frame.entries); error != 0) {
             recordUnsearched(error);
-        } else if (!frame.entries.empty() && !holdsBackupMark(frame.fd.get(), frame.entries)) {
+        } else if (!frame.entries.empty() && !holdsFolderMark(frame.fd.get(), frame.entries)) {
             push(std::move(frame));
             return;
         }
