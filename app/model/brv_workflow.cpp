@@ -198,33 +198,24 @@ void BRVWorkflow::takeStoredValues(const BRVWorkflow& stored) {
     performing = std::move(kept.performing);
     setItemId(stored.id);
 
+    // Only what differs is set: setting the folder or switching it on starts it over.
+    using Setup = corvella::KZWatchFolder::Setup;
     corvella::KZWatchFolder& folder = *watchFolder_;
-    const corvella::KZWatchFolder::Setup now = folder.setup();
-    const corvella::KZWatchFolder::Setup wanted = stored.watchFolder_->setup();
-    if (now.url != wanted.url) {
-        folder.setUrl(wanted.url);
-    }
-    if (now.pollingInterval != wanted.pollingInterval) {
-        folder.setPollingInterval(wanted.pollingInterval);
-    }
-    if (now.searchInSubfolders != wanted.searchInSubfolders) {
-        folder.setSearchInSubfolders(wanted.searchInSubfolders);
-    }
-    if (now.searchInHiddenFolders != wanted.searchInHiddenFolders) {
-        folder.setSearchInHiddenFolders(wanted.searchInHiddenFolders);
-    }
-    if (!(now.conditions == wanted.conditions)) {
-        folder.setConditions(wanted.conditions);
-    }
-    if (now.modificationDateInterval != wanted.modificationDateInterval) {
-        folder.setModificationDateInterval(wanted.modificationDateInterval);
-    }
-    if (now.ignoreFilesAtLaunch != wanted.ignoreFilesAtLaunch) {
-        folder.setIgnoreFilesAtLaunch(wanted.ignoreFilesAtLaunch);
-    }
-    if (now.active != wanted.active) {
-        folder.setActive(wanted.active);
-    }
+    const Setup now = folder.setup();
+    const Setup wanted = stored.watchFolder_->setup();
+    const auto follow = [&](auto Setup::*value, auto setter) {
+        if (!(now.*value == wanted.*value)) {
+            (folder.*setter)(wanted.*value);
+        }
+    };
+    follow(&Setup::url, &corvella::KZWatchFolder::setUrl);
+    follow(&Setup::pollingInterval, &corvella::KZWatchFolder::setPollingInterval);
+    follow(&Setup::searchInSubfolders, &corvella::KZWatchFolder::setSearchInSubfolders);
+    follow(&Setup::searchInHiddenFolders, &corvella::KZWatchFolder::setSearchInHiddenFolders);
+    follow(&Setup::conditions, &corvella::KZWatchFolder::setConditions);
+    follow(&Setup::modificationDateInterval, &corvella::KZWatchFolder::setModificationDateInterval);
+    follow(&Setup::ignoreFilesAtLaunch, &corvella::KZWatchFolder::setIgnoreFilesAtLaunch);
+    follow(&Setup::active, &corvella::KZWatchFolder::setActive);
 }
 
 void BRVWorkflow::setItemId(const std::string& newId) {

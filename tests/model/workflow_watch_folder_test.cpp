@@ -121,3 +121,26 @@ TEST(WorkflowWatchFolder, CopiesShareTheHandler) {
 }
 
 }  // namespace
+
+// A workflow taking in what another process stored keeps its watch folder object and handler,
+// and that watch folder takes the stored settings.
+TEST(WorkflowWatchFolder, TakingStoredValuesKeepsTheWatchFolderAndFollowsItsSettings) {
+    testsupport::TempTree tree;
+    BRVWorkflow mine("Mine");
+    mine.setWatchFolderCallback([](const std::string&, const corvella::FileUrl&) {});
+    mine.performing.performing = true;
+    const std::shared_ptr<corvella::KZWatchFolder> folder = mine.watchFolder();
+    BRVWorkflow stored = *decodeSettingsList(encodeSettingsList({mine}))->begin();
+    stored.name = "Renamed elsewhere";
+    stored.watchFolder()->setUrl(corvella::url(tree.mkdir("watch")));
+    stored.watchFolder()->setPollingInterval(7);
+    stored.watchFolder()->setActive(true);
+
+    mine.takeStoredValues(stored);
+
+    EXPECT_EQ(mine.name, "Renamed elsewhere");
+    EXPECT_EQ(mine.watchFolder(), folder);
+    EXPECT_TRUE(mine.watchFolderCallback());
+    EXPECT_TRUE(mine.performing.performing);
+    EXPECT_EQ(encodeSettingsList({mine}), encodeSettingsList({stored}));
+}
