@@ -23,7 +23,15 @@ class CliTest : public ::testing::Test {
         std::string err;
     };
 
-    Result cli(const QStringList& arguments) {
+    Result cli(const QStringList& arguments) { return run(BREVAND_CLI_PATH, arguments); }
+
+    // brevand-cli with arguments a shell command line gives it, for bytes that QProcess, which
+    // takes its arguments as text, cannot pass: `$(printf 'Lat\351in')` is the Latin-1 "Latéin".
+    Result cliFromShell(const QString& arguments) {
+        return run("/bin/sh", {"-c", "exec \"$0\" " + arguments, BREVAND_CLI_PATH});
+    }
+
+    Result run(const QString& program, const QStringList& arguments) {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", QString::fromStdString(tree.mkdir("home")));
@@ -31,7 +39,7 @@ class CliTest : public ::testing::Test {
         environment.remove("XDG_DATA_HOME");
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(QString::fromStdString(tree.path()));
-        process.start(BREVAND_CLI_PATH, arguments);
+        process.start(program, arguments);
         process.waitForFinished(60000);
         return {process.exitCode(), process.readAllStandardOutput().toStdString(),
                 process.readAllStandardError().toStdString()};
@@ -193,6 +201,26 @@ TEST_F(CliTest, WideSearchFolderRunsOnlyWithYes) {
         EXPECT_EQ(tree.read("home/a/x.png"), "new");
     }
     EXPECT_EQ(storedWorkflows().at(0).stats.filesCount, 1);
+}
+
+// A folder name need not be UTF-8: the stored workflow keeps the name's bytes, so it is listed as
+// enabled (the byte written as an escape) and runs on that folder.
+TEST_F(CliTest, SearchFolderThatIsNotUtf8KeepsItsBytes) {
+    const std::string search = tree.mkdir("Lat\xE9in");
+    tree.write("Lat\xE9in/a/x.png", "old");
+    tree.write("drop/x.png", "new");
+    const Result added = cliFromShell("add Latin --search \"$(printf 'Lat\\351in')\" --no-backup");
+    ASSERT_EQ(added.status, 0) << added.err;
+    const std::string id = added.out.substr(0, added.out.find('\n'));
+    ASSERT_EQ(storedWorkflows().size(), 1u);
+    EXPECT_EQ(storedWorkflows().front().searchFolder, search);
+
+    EXPECT_EQ(cli({"list"}).out,
+              "Latin\t" + id + "\t" + tree.path() + "/Lat\\xe9in\tenabled\t0 files, 0 bytes\n");
+    const Result ran = cli({"run", "Latin", "drop/x.png"});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(tree.read("Lat\xE9in/a/x.png"), "new");
+    EXPECT_EQ(storedWorkflows().front().searchFolder, search);
 }
 
 TEST_F(CliTest, StoredWorkflowAddListAndRun) {
