@@ -16,6 +16,7 @@
 #include "cli/workflow_options.h"
 #include "corvella/fu_files.h"
 #include "corvella/fu_list.h"
+#include "engine/batch_texts.h"
 #include "store/brv_store.h"
 
 namespace {
@@ -118,7 +119,8 @@ int runListCommand(const std::vector<std::string>& arguments) {
     const BRVStore store;
     for (const BRVWorkflow& workflow : store.settingsList()) {
         std::printf("%s\t%s\t%s\t%s\t%lld files, %s\n", workflow.name.c_str(), workflow.id.c_str(),
-                    workflow.searchFolder.c_str(), workflow.enabled ? "enabled" : "disabled",
+                    batch_texts::printable(workflow.searchFolder).c_str(),
+                    workflow.enabled ? "enabled" : "disabled",
                     static_cast<long long>(workflow.stats.filesCount),
                     corvella::fu_getReadableFileSizeBySize(workflow.stats.totalSize).c_str());
     }

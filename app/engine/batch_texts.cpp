@@ -1,6 +1,7 @@
 #include "engine/batch_texts.h"
 
 #include "corvella/dates.h"
+#include "corvella/utf8.h"
 
 namespace batch_texts {
 
@@ -46,24 +47,30 @@ double CopyProgressSpan::replaceCopy(double fraction) const {
 }
 
 std::string printable(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
     std::string line;
     line.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7f) {
-            line += c;
-        } else if (c == '\n') {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const std::size_t length = corvella::utf8SequenceLength(text, at);
+        if (byte >= 0x20 && byte != 0x7f && length > 0) {
+            line.append(text.substr(at, length));
+            at += length;
+            continue;
+        }
+        if (byte == '\n') {
             line += "\\n";
-        } else if (c == '\r') {
+        } else if (byte == '\r') {
             line += "\\r";
-        } else if (c == '\t') {
+        } else if (byte == '\t') {
             line += "\\t";
         } else {
-            static constexpr char kHex[] = "0123456789abcdef";
             line += "\\x";
             line += kHex[byte >> 4];
             line += kHex[byte & 0xf];
         }
+        ++at;
     }
     return line;
 }

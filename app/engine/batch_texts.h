@@ -21,9 +21,11 @@ std::string zippingPhase(std::int64_t fileCount);
 std::string donePhase(std::int64_t matched, std::int64_t dropped);
 
 // `text` fit for one line of output: each control character (a name may hold any) written as an
-// escape, so one line is never read as two.
+// escape, so one line is never read as two, and so is each byte that is not part of well-formed
+// UTF-8 (a Linux name may hold any byte), so the line reads as text and still tells the byte.
 //   printable("a\nb.png") == "a\\nb.png"
 //   printable("\x1b[2J") == "\\x1b[2J"
+//   printable("Lat\xe9in") == "Lat\\xe9in"
 std::string printable(std::string_view text);
 
 // Where the copies of one match lie in the batch's progress bar: file `fileCounter` of `n`

@@ -310,7 +310,7 @@ corvella::OrderedJson BRVWorkflow::toJson() const {
         .set("favorite", favorite)
         .set("hidden", hidden)
         .set("description", description)
-        .set("searchFolder", searchFolder)
+        .set("searchFolder", corvella::jsonFromPath(searchFolder))
         .set("preferences", preferences.toJson())
         .set("watchFolder", corvella::jsonFromWatchFolder(*watchFolder_))
         .set("settingsDisclosured", settingsDisclosured)
@@ -341,7 +341,7 @@ std::optional<BRVWorkflow> BRVWorkflow::fromJson(const QJsonValue& json) {
     workflow.description = stringFromJson(object.value("description")).value_or("");
     workflow.favorite = boolFromJson(object.value("favorite")).value_or(false);
     workflow.hidden = boolFromJson(object.value("hidden")).value_or(false);
-    workflow.searchFolder = stringFromJson(object.value("searchFolder")).value_or("");
+    workflow.searchFolder = corvella::pathFromJson(object.value("searchFolder")).value_or("");
     workflow.preferences =
         Preferences::fromJson(object.value("preferences")).value_or(Preferences{});
     workflow.settingsDisclosured = boolFromJson(object.value("settingsDisclosured")).value_or(true);

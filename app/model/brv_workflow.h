@@ -96,6 +96,8 @@ class BRVWorkflow : public vistrel::KZLeftSideItemable {
     bool favorite = false;
     bool hidden = false;
     std::string description;
+    // The folder searched, as the file system's bytes (a name need not be UTF-8); stored as its
+    // text, or as its file URL when it is not UTF-8 (corvella::jsonFromPath).
     std::string searchFolder;
     Preferences preferences;
     bool settingsDisclosured = true;

@@ -7,11 +7,11 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QString>
-#include <QUrl>
 
 #include <sys/stat.h>
 
 #include "corvella/fu_files.h"
+#include "corvella/internal/url_text.h"
 #include "corvella/paths.h"
 #include "corvella/posix_support.h"
 
@@ -39,22 +39,15 @@ FileUrl FileUrl::fromPath(const std::string& path) {
 }
 
 std::optional<FileUrl> FileUrl::fromString(const std::string& text) {
-    const QUrl url(QString::fromStdString(text), QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("file") ||
-        !(url.host().isEmpty() || url.host() == QLatin1String("localhost"))) {
+    const std::optional<std::string> path = internal::pathOfFileUrl(text);
+    if (!path) {
         return std::nullopt;
     }
-    const std::string path = url.path(QUrl::FullyDecoded).toStdString();
-    if (path.empty() || path.front() != '/') {
-        return std::nullopt;
-    }
-    return fromPath(path);
+    return fromPath(*path);
 }
 
 std::string FileUrl::toString() const {
-    return QUrl::fromLocalFile(QString::fromStdString(path_))
-        .toString(QUrl::FullyEncoded)
-        .toStdString();
+    return "file://" + internal::percentEncodedPath(path_);
 }
 
 std::string FileUrl::lastPathComponent() const {

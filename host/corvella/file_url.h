@@ -8,17 +8,22 @@
 
 namespace corvella {
 
-// A file URL: an absolute local path, written as "file://" text with percent-encoding.
+// A file URL: an absolute local path, written as "file://" text with percent-encoding. The path
+// is bytes, as Linux file names are: a name that is not UTF-8 keeps its bytes through the text.
 class FileUrl {
   public:
     // The URL of an absolute path (a relative path is taken from the working folder).
     static FileUrl fromPath(const std::string& path);
-    // Parses "file://" text; none for any other scheme or a malformed text.
+    // Parses "file://" text, each percent-encoded byte taken as it is; none for any other scheme
+    // or host, a malformed text, or a path holding a NUL byte.
+    //   fromString("file:///S/Lat%E9in")->path() == "/S/Lat\xe9in"
     static std::optional<FileUrl> fromString(const std::string& text);
 
-    // The absolute path, UTF-8, without a trailing "/" (except the root itself).
+    // The absolute path (its bytes, UTF-8 or not), without a trailing "/" (except the root).
     const std::string& path() const { return path_; }
-    // The "file://" text, percent-encoded; fromString gives back the same URL.
+    // The "file://" text: ASCII, every byte of the path that a URL path cannot hold as it is
+    // percent-encoded; fromString gives back the same URL.
+    //   url("/S/Lat\xe9in #1").toString() == "file:///S/Lat%E9in%20%231"
     std::string toString() const;
     // The last path component with its extension ("" for the root).
     std::string lastPathComponent() const;

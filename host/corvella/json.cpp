@@ -1,12 +1,16 @@
 #include "corvella/json.h"
 
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QVariant>
+
+#include "corvella/internal/url_text.h"
+#include "corvella/utf8.h"
 
 namespace corvella {
 
@@ -94,6 +98,30 @@ std::optional<FileUrl> urlFromJson(const QJsonValue& json) {
         return std::nullopt;
     }
     return FileUrl::fromString(json.toString().toStdString());
+}
+
+QJsonValue jsonFromPath(const std::string& path) {
+    if (isUtf8(path)) {
+        return QJsonValue(QString::fromStdString(path));
+    }
+    // Not normalised: the path read back is this one, byte for byte.
+    std::error_code error;
+    std::string absolute = std::filesystem::absolute(path, error).string();
+    if (error) {
+        absolute = "/" + path;
+    }
+    return QJsonValue(QString::fromStdString("file://" + internal::percentEncodedPath(absolute)));
+}
+
+std::optional<std::string> pathFromJson(const QJsonValue& json) {
+    std::optional<std::string> text = stringFromJson(json);
+    if (!text) {
+        return std::nullopt;
+    }
+    if (std::optional<std::string> path = internal::pathOfFileUrl(*text); path && !isUtf8(*path)) {
+        return path;
+    }
+    return text;
 }
 
 std::optional<bool> boolFromJson(const QJsonValue& json) {

@@ -106,6 +106,15 @@ QJsonValue jsonFromDate(const QDateTime& date);
 std::optional<QDateTime> dateFromJson(const QJsonValue& json);
 QJsonValue jsonFromUrl(const FileUrl& url);
 std::optional<FileUrl> urlFromJson(const QJsonValue& json);
+// A path as JSON text. A JSON string holds only UTF-8, so a UTF-8 path is written as it is, and
+// any other path as the file URL of its bytes (made absolute first when relative), which keeps
+// every byte and never begins with "/".
+//   jsonFromPath("/srv/site") == "/srv/site", jsonFromPath("/S/Lat\xe9in") == "file:///S/Lat%E9in"
+[[nodiscard]] QJsonValue jsonFromPath(const std::string& path);
+// The path of either form: a text that is a file URL naming a path that is not UTF-8 is that
+// path (byte for byte, not normalised), any other text is the path itself. None when the JSON
+// is no text.
+[[nodiscard]] std::optional<std::string> pathFromJson(const QJsonValue& json);
 // Strict scalar readers: none unless the JSON holds exactly that type (integers must be whole
 // and within 64 bits).
 std::optional<bool> boolFromJson(const QJsonValue& json);

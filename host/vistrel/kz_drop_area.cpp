@@ -14,14 +14,21 @@
 
 namespace vistrel {
 
+std::optional<corvella::FileUrl> localFileUrl(const QUrl& url) {
+    if (!url.isLocalFile()) {
+        return std::nullopt;
+    }
+    return corvella::FileUrl::fromString(url.toEncoded().toStdString());
+}
+
 std::vector<corvella::FileUrl> localFileUrls(const QMimeData* mime) {
     std::vector<corvella::FileUrl> urls;
     if (mime == nullptr || !mime->hasUrls()) {
         return urls;
     }
     for (const QUrl& url : mime->urls()) {
-        if (url.isLocalFile()) {
-            urls.push_back(corvella::url(url.toLocalFile().toStdString()));
+        if (std::optional<corvella::FileUrl> local = localFileUrl(url)) {
+            urls.push_back(std::move(*local));
         }
     }
     return urls;
@@ -45,11 +52,10 @@ std::vector<corvella::FileUrl> urlsWithExtension(std::vector<corvella::FileUrl> 
 
 KZDropArea::Chooser KZDropArea::folderChooser() {
     return [](QWidget* parent) -> std::optional<corvella::FileUrl> {
-        const QString path = QFileDialog::getExistingDirectory(parent);
-        if (path.isEmpty()) {
-            return std::nullopt;
-        }
-        return corvella::url(path.toStdString());
+        // The URL form: a file chooser of the desktop that answers with a URL keeps the bytes
+        // of a name that is not UTF-8.
+        return localFileUrl(QFileDialog::getExistingDirectoryUrl(
+            parent, {}, {}, QFileDialog::ShowDirsOnly, {QStringLiteral("file")}));
     };
 }
 
@@ -63,11 +69,8 @@ KZDropArea::Chooser KZDropArea::fileChooser(const std::optional<QStringList>& ex
         filter = QStringLiteral("Files (%1)").arg(patterns.join(' '));
     }
     return [filter](QWidget* parent) -> std::optional<corvella::FileUrl> {
-        const QString path = QFileDialog::getOpenFileName(parent, {}, {}, filter);
-        if (path.isEmpty()) {
-            return std::nullopt;
-        }
-        return corvella::url(path.toStdString());
+        return localFileUrl(QFileDialog::getOpenFileUrl(parent, {}, {}, filter, nullptr, {},
+                                                        {QStringLiteral("file")}));
     };
 }
 

@@ -10,12 +10,17 @@
 #include "corvella/file_url.h"
 
 class QMimeData;
+class QUrl;
 class QVBoxLayout;
 
 namespace vistrel {
 
-// The local file URLs a drag carries (its `text/uri-list`), in order; entries that are not local
-// files are left out.
+// The file URL of a local file `url`, the bytes of its path kept as percent-encoded (a name that
+// is not UTF-8 keeps them, where QUrl::toLocalFile would put U+FFFD); none for any other URL.
+//   localFileUrl(QUrl("file:///S/Lat%E9in"))->path() == "/S/Lat\xe9in"
+[[nodiscard]] std::optional<corvella::FileUrl> localFileUrl(const QUrl& url);
+// The local file URLs a drag carries (its `text/uri-list`), in order, each as localFileUrl reads
+// it; entries that are not local files are left out.
 std::vector<corvella::FileUrl> localFileUrls(const QMimeData* mime);
 // The URLs whose path is a folder or whose extension is one of `extensions` (without the dot,
 // compared without regard to case), in order; all of them when `extensions` is none.

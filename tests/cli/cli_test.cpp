@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
@@ -31,32 +32,46 @@ class CliTest : public ::testing::Test {
         std::string err;
     };
 
-    // Starts brevand-cli in `process` with the test's home folder, not waiting for it.
-    void startCli(QProcess& process, const QStringList& arguments) {
+    // Starts `program` in `process` with the test's home folder, not waiting for it.
+    void start(QProcess& process, const QString& program, const QStringList& arguments) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", QString::fromStdString(tree.mkdir("home")));
         environment.remove("XDG_CONFIG_HOME");
         environment.remove("XDG_DATA_HOME");
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(QString::fromStdString(tree.path()));
-        process.start(BREVAND_CLI_PATH, arguments);
+        process.start(program, arguments);
+    }
+    void startCli(QProcess& process, const QStringList& arguments) {
+        start(process, BREVAND_CLI_PATH, arguments);
     }
 
-    Result cli(const QStringList& arguments) {
+    Result run(const QString& program, const QStringList& arguments) {
         QProcess process;
-        startCli(process, arguments);
+        start(process, program, arguments);
         process.waitForFinished(60000);
         return {process.exitCode(), process.readAllStandardOutput().toStdString(),
                 process.readAllStandardError().toStdString()};
+    }
+
+    Result cli(const QStringList& arguments) { return run(BREVAND_CLI_PATH, arguments); }
+
+    // brevand-cli with arguments a shell command line gives it, for bytes that QProcess, which
+    // takes its arguments as text, cannot pass: `$(printf 'Lat\351in')` is the Latin-1 "Latéin".
+    Result cliFromShell(const QString& arguments) {
+        return run("/bin/sh", {"-c", "exec \"$0\" " + arguments, BREVAND_CLI_PATH});
     }
 
     QString iniPath() const {
         return QString::fromStdString(tree.path("home/.config/brevand/brevand.ini"));
     }
 
-    // Stores `workflows` as the list, as another program writing the preferences would.
+    // Stores `workflows` as the list, as another program writing the preferences would: under
+    // the lock every save of the list holds.
     void storeWorkflows(const std::vector<BRVWorkflow>& workflows) {
-        tree.mkdir("home/.config/brevand");
+        QLockFile lock(QString::fromStdString(tree.mkdir("home/.config/brevand") + "/" +
+                                              BRVStore::saveLockName));
+        ASSERT_TRUE(lock.lock());
         QSettings ini(iniPath(), QSettings::IniFormat);
         ini.setValue(BRVStore::settingsListKey,
                      QString::fromStdString(encodeSettingsList(workflows)));
@@ -224,6 +239,26 @@ TEST_F(CliTest, WideSearchFolderRunsOnlyWithYes) {
         EXPECT_EQ(tree.read("home/a/x.png"), "new");
     }
     EXPECT_EQ(storedWorkflows().at(0).stats.filesCount, 1);
+}
+
+// A folder name need not be UTF-8: the stored workflow keeps the name's bytes, so it is listed as
+// enabled (the byte written as an escape) and runs on that folder.
+TEST_F(CliTest, SearchFolderThatIsNotUtf8KeepsItsBytes) {
+    const std::string search = tree.mkdir("Lat\xE9in");
+    tree.write("Lat\xE9in/a/x.png", "old");
+    tree.write("drop/x.png", "new");
+    const Result added = cliFromShell("add Latin --search \"$(printf 'Lat\\351in')\" --no-backup");
+    ASSERT_EQ(added.status, 0) << added.err;
+    const std::string id = added.out.substr(0, added.out.find('\n'));
+    ASSERT_EQ(storedWorkflows().size(), 1u);
+    EXPECT_EQ(storedWorkflows().front().searchFolder, search);
+
+    EXPECT_EQ(cli({"list"}).out,
+              "Latin\t" + id + "\t" + tree.path() + "/Lat\\xe9in\tenabled\t0 files, 0 bytes\n");
+    const Result ran = cli({"run", "Latin", "drop/x.png"});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(tree.read("Lat\xE9in/a/x.png"), "new");
+    EXPECT_EQ(storedWorkflows().front().searchFolder, search);
 }
 
 TEST_F(CliTest, StoredWorkflowAddListAndRun) {

@@ -26,15 +26,31 @@ TEST(FileUrlPath, IsAbsoluteAndNormal) {
     EXPECT_EQ(url("rel/x").path(), (std::filesystem::current_path() / "rel/x").string());
 }
 
-TEST(FileUrlText, PercentEncodesAndReadsBack) {
-    const std::string path = "/tmp/a b/\xc3\xbc#%?.txt";
-    const FileUrl original = url(path);
-    const std::string text = original.toString();
-    EXPECT_EQ(text, "file:///tmp/a%20b/%C3%BC%23%25%3F.txt");
-    const auto parsed = FileUrl::fromString(text);
-    ASSERT_TRUE(parsed.has_value());
-    EXPECT_EQ(*parsed, original);
-    EXPECT_EQ(parsed->path(), path);
+// Each path is written as the text and read back from it byte for byte, and the text read gives
+// the same text again.
+TEST(FileUrlText, KeepsEveryByteOfThePath) {
+    const struct {
+        std::string path;
+        std::string text;
+    } cases[] = {
+        {"/srv/site", "file:///srv/site"},
+        {"/S/Lat\xC3\xA9in", "file:///S/Lat%C3%A9in"},
+        {"/tmp/a b/\xC3\xBC#%?.txt", "file:///tmp/a%20b/%C3%BC%23%25%3F.txt"},
+        {"/S/Lat\xE9in", "file:///S/Lat%E9in"},
+        {"/S/\x80", "file:///S/%80"},
+        {"/", "file:///"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.path));
+        const FileUrl original = url(c.path);
+        EXPECT_EQ(original.path(), c.path);
+        EXPECT_EQ(original.toString(), c.text);
+        const auto parsed = FileUrl::fromString(c.text);
+        ASSERT_TRUE(parsed.has_value());
+        EXPECT_EQ(parsed->path(), c.path);
+        EXPECT_EQ(*parsed, original);
+        EXPECT_EQ(parsed->toString(), c.text);
+    }
 }
 
 TEST(FileUrlText, ReadsLocalFileUrlsOnly) {
@@ -47,7 +63,7 @@ TEST(FileUrlText, ReadsLocalFileUrlsOnly) {
         {"file:///", "/"},          {"http://host/a", nullptr},
         {"not a url", nullptr},     {"file://otherhost/a", nullptr},
         {"file:relative", nullptr}, {"", nullptr},
-        {"/plain/path", nullptr},
+        {"/plain/path", nullptr},   {"file:///nul%00", nullptr},
     };
     for (const Case& c : cases) {
         const auto parsed = FileUrl::fromString(c.text);

@@ -1,6 +1,7 @@
 #include "corvella/json.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <stdexcept>
 
@@ -178,6 +179,44 @@ TEST(Json, UrlsAsFileText) {
     for (const QJsonValue& bad :
          {QJsonValue("http://example.org/x"), QJsonValue(1.0), QJsonValue(true), QJsonValue()}) {
         EXPECT_EQ(corvella::urlFromJson(bad), std::nullopt);
+    }
+}
+
+// A UTF-8 path is stored as it is, as always; any other as the file URL of its bytes. Either
+// reads back byte for byte.
+TEST(Json, PathsKeepTheirBytes) {
+    const struct {
+        std::string path;
+        QString stored;
+    } cases[] = {
+        {"/srv/site", "/srv/site"},
+        {"/srv/site/", "/srv/site/"},
+        {"/S/Lat\xC3\xA9in", "/S/Lat\u00E9in"},
+        {"", ""},
+        {"/S/Lat\xE9in", "file:///S/Lat%E9in"},
+        {"/S/\x80/./a b%/", "file:///S/%80/./a%20b%25/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.path));
+        const QJsonValue json = corvella::jsonFromPath(c.path);
+        EXPECT_EQ(json, QJsonValue(c.stored));
+        EXPECT_EQ(corvella::pathFromJson(json), c.path);
+        EXPECT_EQ(corvella::pathFromJson(*JU::parse(JU::toText(json))), c.path);
+    }
+    const std::optional<std::string> relative =
+        corvella::pathFromJson(corvella::jsonFromPath("S/Lat\xE9in"));
+    EXPECT_EQ(relative, (std::filesystem::current_path() / "S/Lat\xE9in").string());
+}
+
+// Texts stored before file URLs could stand for a path read as they always did.
+TEST(Json, PathTextsReadAsThemselves) {
+    for (const char* text :
+         {"/srv/site", "file:///srv/site", "file:///S/Lat%C3%A9in", "file:///S/Lat\u00E9in",
+          "file://host/%E9", "relative/x", "", "/S/Lat\uFFFDin"}) {
+        EXPECT_EQ(corvella::pathFromJson(QJsonValue(QString(text))), text) << text;
+    }
+    for (const QJsonValue& bad : {QJsonValue(1.0), QJsonValue(true), QJsonValue()}) {
+        EXPECT_EQ(corvella::pathFromJson(bad), std::nullopt);
     }
 }
 

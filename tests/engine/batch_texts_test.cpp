@@ -42,7 +42,7 @@ TEST(BatchTexts, PhasesAndSubPhases) {
     EXPECT_EQ(batch_texts::donePhase(3, 2), "Done:\nReplaced 3 files of 2");
 }
 
-TEST(BatchTexts, PrintableEscapesEveryControlCharacter) {
+TEST(BatchTexts, PrintableEscapesControlCharactersAndBytesThatAreNotUtf8) {
     const struct {
         std::string text;
         std::string line;
@@ -53,6 +53,9 @@ TEST(BatchTexts, PrintableEscapesEveryControlCharacter) {
         {"\x1b[2J\x7f", "\\x1b[2J\\x7f"},
         {std::string("nul\0end", 7), "nul\\x00end"},
         {"caf\xC3\xA9 back\\slash", "caf\xC3\xA9 back\\slash"},
+        {"Lat\xE9in", "Lat\\xe9in"},
+        {"lone \x80 and cut \xE2\x9C", "lone \\x80 and cut \\xe2\\x9c"},
+        {"\xE2\x9C\x93 \xF0\x9F\x98\x80", "\xE2\x9C\x93 \xF0\x9F\x98\x80"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(batch_texts::printable(c.text), c.line) << c.line;

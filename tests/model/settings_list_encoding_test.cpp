@@ -103,6 +103,36 @@ TEST(SettingsListEncoding, RoundTripKeepsEveryStoredField) {
     EXPECT_EQ(copy.iconUrl, std::nullopt);
 }
 
+// Linux folder names are bytes and need not be UTF-8: the search folder, a destination folder
+// and the watch folder each read back with their bytes, and are still found.
+TEST(SettingsListEncoding, FolderNamesThatAreNotUtf8KeepTheirBytes) {
+    testsupport::TempTree tree;
+    const std::string search = tree.mkdir("Lat\xE9in");
+    const std::string destination = tree.mkdir("dest \x80");
+    const std::string watched = tree.mkdir("w\xE9tch\xC3\xA9");
+    BRVWorkflow workflow("Latin-1");
+    workflow.searchFolder = search;
+    workflow.destFolderList = {BRVDestFolder{.destinationFolderUrl = corvella::url(destination)}};
+    workflow.watchFolder()->setUrl(corvella::url(watched));
+
+    const std::string text = encodeSettingsList({workflow});
+    EXPECT_NE(text.find(R"("searchFolder":"file:///)"), std::string::npos) << text;
+    const auto list = decodeSettingsList(text);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 1u);
+    const BRVWorkflow& copy = list->front();
+    EXPECT_EQ(copy.searchFolder, search);
+    EXPECT_TRUE(copy.searchFolderExists());
+    EXPECT_TRUE(copy.searchFolderIsFolder());
+    ASSERT_EQ(copy.destFolderList.size(), 1u);
+    ASSERT_TRUE(copy.destFolderList.front().destinationFolderUrl);
+    EXPECT_EQ(copy.destFolderList.front().destinationFolderUrl->path(), destination);
+    EXPECT_TRUE(copy.destFoldersValid());
+    ASSERT_TRUE(copy.watchFolder()->url());
+    EXPECT_EQ(copy.watchFolder()->url()->path(), watched);
+    EXPECT_EQ(encodeSettingsList(*list), text);
+}
+
 TEST(SettingsListEncoding, WritingTwiceGivesTheSameText) {
     testsupport::TempTree tree;
     const std::string text = encodeSettingsList({unusualWorkflow(tree.mkdir("watched"))});

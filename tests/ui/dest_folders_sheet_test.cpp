@@ -65,17 +65,19 @@ class DestFoldersSheetTest : public QObject {
     }
 
     void droppedFolderClearsTheWarningsAndIsSaved_data() {
-        QTest::addColumn<QString>("dropped");
+        QTest::addColumn<QByteArray>("dropped");
         QTest::addColumn<bool>("warning");
-        QTest::newRow("folder") << "Exports" << false;
-        QTest::newRow("file") << "notes.txt" << true;
+        QTest::newRow("folder") << QByteArray("Exports") << false;
+        QTest::newRow("file") << QByteArray("notes.txt") << true;
+        QTest::newRow("folder not named in UTF-8") << QByteArray("Lat\xE9in") << false;
     }
 
     void droppedFolderClearsTheWarningsAndIsSaved() {
-        QFETCH(QString, dropped);
+        QFETCH(QByteArray, dropped);
         QFETCH(bool, warning);
         testsupport::TempTree tree;
         tree.mkdir("Exports");
+        tree.mkdir("Lat\xE9in");
         tree.write("notes.txt");
         const std::string path = tree.path(dropped.toStdString());
         Fixture fixture;

@@ -82,9 +82,19 @@ class SettingsSheetTest : public QObject {
         QCOMPARE(workflow.preferences.usedFileSubfolder, std::string("Done"));
     }
 
+    void folderDroppedOnSearchZoneIsSaved_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("UTF-8") << QByteArray("Website") << QStringLiteral("Website");
+        // Kept byte for byte, shown with U+FFFD for the byte.
+        QTest::newRow("Latin-1") << QByteArray("Lat\xE9in") << QStringLiteral("Lat\uFFFDin");
+    }
+
     void folderDroppedOnSearchZoneIsSaved() {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, shown);
         testsupport::TempTree tree;
-        const std::string folder = tree.mkdir("Website");
+        const std::string folder = tree.mkdir(name.toStdString());
         BRVStore store;
         const std::string id = uitest::addWorkflow(store, "Drop");
         BRVSettingsSettingsSheetView sheet(store, id);
@@ -97,8 +107,8 @@ class SettingsSheetTest : public QObject {
         uitest::dropPaths(editor->searchFolderZone(), {folder});
         QTRY_COMPARE(store.workflow(id)->searchFolder, folder);
         QCOMPARE(uitest::storedWorkflow(id).searchFolder, folder);
-        QCOMPARE(editor->searchFolderPrompt()->text(), QStringLiteral("Website"));
-        QCOMPARE(editor->searchFolderName()->text(), QStringLiteral("Website"));
+        QCOMPARE(editor->searchFolderPrompt()->text(), shown);
+        QCOMPARE(editor->searchFolderName()->text(), shown);
         QVERIFY(!editor->searchFolderWarning()->isVisible());
     }
 

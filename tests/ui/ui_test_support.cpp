@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "corvella/file_url.h"
+
 namespace uitest {
 
 void clearStoredState() {
@@ -41,7 +43,8 @@ void dropPaths(QWidget* target, const std::vector<std::string>& paths) {
     QMimeData mime;
     QList<QUrl> urls;
     for (const std::string& path : paths) {
-        urls.append(QUrl::fromLocalFile(QString::fromStdString(path)));
+        // Byte for byte, as a file manager writes it: a name need not be UTF-8.
+        urls.append(QUrl::fromEncoded(QByteArray::fromStdString(corvella::url(path).toString())));
     }
     mime.setUrls(urls);
     const QPointF centre = QRectF(target->rect()).center();

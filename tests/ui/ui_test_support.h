@@ -25,7 +25,8 @@ std::string addWorkflow(BRVStore& store, const std::string& name,
 // The workflow `id` as a newly made store reads it from the preferences (what was saved).
 BRVWorkflow storedWorkflow(const std::string& id);
 
-// Drops `paths` on the centre of `target` as a file manager does (text/uri-list).
+// Drops `paths` on the centre of `target` as a file manager does (text/uri-list, each path's
+// bytes percent-encoded).
 void dropPaths(QWidget* target, const std::vector<std::string>& paths);
 
 }  // namespace uitest

@@ -83,6 +83,14 @@ class DropAreasTest : public QObject {
         QVERIFY(localFileUrls(&plain).empty());
     }
 
+    void localFileUrlsKeepTheBytesOfNamesThatAreNotUtf8() {
+        QMimeData mime;
+        mime.setData("text/uri-list",
+                     "file:///tmp/Lat%E9in\r\nfile:///tmp/%80/x\r\nfile:///tmp/caf%C3%A9\r\n");
+        QCOMPARE(pathsOf(localFileUrls(&mime)),
+                 (Paths{"/tmp/Lat\xE9in", "/tmp/\x80/x", "/tmp/caf\xC3\xA9"}));
+    }
+
     void multipleFilesAreaReportsEveryAcceptedItem() {
         Dropped dropped;
         std::vector<Paths> callbacks;
@@ -326,11 +334,16 @@ class DropAreasTest : public QObject {
         QCOMPARE(watchFolder->url()->path(), other);
         QVERIFY(!watchFolder->active());
         QCOMPARE(edits, 8);
+        // A folder whose name is not UTF-8 is watched by its own bytes.
+        const std::string latin1 = tree.mkdir("Lat\xE9in");
+        QVERIFY(vistrel_test::drop(view.folderArea(), {vistrel_test::fileUrlOf(latin1)}));
+        QCOMPARE(watchFolder->url()->path(), latin1);
+        QCOMPARE(edits, 9);
 
         watchFolder->setPollingInterval(3);
         view.refresh();
         QCOMPARE(view.pollingIntervalBox()->value(), 3.0);
-        QCOMPARE(edits, 8);
+        QCOMPARE(edits, 9);
     }
 
     void extensionTextsSplitAtCommasAndSpaces_data() {

@@ -7,6 +7,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 
+#include "corvella/file_url.h"
+
 namespace vistrel_test {
 
 QMimeData* uriList(const QList<QUrl>& urls) {
@@ -21,6 +23,10 @@ QList<QUrl> fileUrls(const QStringList& paths) {
         urls.append(QUrl::fromLocalFile(path));
     }
     return urls;
+}
+
+QUrl fileUrlOf(const std::string& path) {
+    return QUrl::fromEncoded(QByteArray::fromStdString(corvella::url(path).toString()));
 }
 
 namespace {
