@@ -14,6 +14,7 @@
 #include "corvella/internal/url_text.h"
 #include "corvella/paths.h"
 #include "corvella/posix_support.h"
+#include "corvella/utf8.h"
 
 namespace corvella {
 namespace {
@@ -73,6 +74,10 @@ FileResult FileUrl::moveToTrash() const {
     struct stat info {};
     if (lstat(path_.c_str(), &info) != 0) {
         return systemFailure(what, errno);
+    }
+    if (!isUtf8(path_)) {
+        return FileResult::failure(what + ": its path is not UTF-8, and the trash would name " +
+                                   "another file");
     }
     // Qt makes the home trash inside the data folder but not that folder itself: were it missing
     // (a new account), the trash would silently become the working folder.

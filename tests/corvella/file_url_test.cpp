@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <QStandardPaths>
 
+#include "corvella/posix_support.h"
 #include "support/temp_tree.h"
 
 namespace corvella {
@@ -125,6 +126,20 @@ TEST(FileUrlTrash, MovesAwayAndReportsMissingFiles) {
     const FileResult missing = url(tree.path("missing")).moveToTrash();
     EXPECT_FALSE(missing.ok());
     EXPECT_NE(missing.error().find(tree.path("missing")), std::string::npos) << missing.error();
+}
+
+// A name that is not UTF-8 reads as text with U+FFFD in its place: trashing by that text would
+// take the sibling truly named so. Neither goes.
+TEST(FileUrlTrash, RefusesPathsThatAreNotUtf8) {
+    TempTree tree;
+    const std::string latin1 = tree.write("Lat\xe9in.txt", "mine");
+    const std::string sibling = tree.write("Lat\xef\xbf\xbdin.txt", "the sibling");
+    const FileResult moved = url(latin1).moveToTrash();
+    EXPECT_EQ(moved.error(), "Cannot move " + quotedPath(latin1) +
+                                 " to the trash: its path is not UTF-8, and the trash would "
+                                 "name another file");
+    EXPECT_TRUE(fs::exists(latin1));
+    EXPECT_TRUE(fs::exists(sibling));
 }
 
 }  // namespace
