@@ -443,9 +443,7 @@ void KZBrevand::replaceAll(Run& run) {
         // Copies of a file that changed meanwhile may each hold another part of it: none counts.
         const std::optional<corvella::FileFacts> now =
             corvella::fu_fileFacts(filesToReplace_[k], corvella::Links::followed);
-        const bool changed = !now || now->identity != run.droppedState[k]->identity ||
-                             now->size != run.droppedState[k]->size ||
-                             now->modifiedNs != run.droppedState[k]->modifiedNs;
+        const bool changed = !now || !corvella::sameState(*now, *run.droppedState[k]);
         for (std::size_t i = first; i < end; ++i) {
             if (changed) {
                 takeBack(run, run.replacements[i]);

@@ -203,8 +203,7 @@ bool BRVStore::preferencesChangedElsewhere() const {
     if (!now || !preferencesFacts_) {
         return now.has_value() != preferencesFacts_.has_value();
     }
-    return now->identity != preferencesFacts_->identity || now->size != preferencesFacts_->size ||
-           now->modifiedNs != preferencesFacts_->modifiedNs;
+    return !corvella::sameState(*now, *preferencesFacts_);
 }
 
 void BRVStore::reload() {

@@ -176,7 +176,7 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     void takeList(std::vector<BRVWorkflow> workflows);
     // Notes `stored` as the list this process last read or wrote.
     void noteStored(const StoredList& stored);
-    // The save's own part of reload: whether the preferences file is as this process left it.
+    // Whether the preferences file is no longer as this process last read or wrote it.
     bool preferencesChangedElsewhere() const;
     void watchPreferences();
     void preserveUnreadableList(const std::string& text) const;

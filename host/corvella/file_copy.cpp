@@ -206,11 +206,6 @@ class TempFileIn {
     UniqueFd fd_;
 };
 
-// Whether two looks at a source saw the same file in the same state.
-bool sameState(const FileFacts& a, const FileFacts& b) {
-    return a.identity == b.identity && a.size == b.size && a.modifiedNs == b.modifiedNs;
-}
-
 // One copy with its failure messages.
 class FileCopy {
   public:

@@ -29,6 +29,10 @@ std::optional<FileFacts> fu_fileFactsAt(int folder, const std::string& name, Lin
     return factsFrom(info);
 }
 
+bool sameState(const FileFacts& a, const FileFacts& b) {
+    return a.identity == b.identity && a.size == b.size && a.modifiedNs == b.modifiedNs;
+}
+
 std::optional<FileFacts> fu_fileFactsOf(int fd) {
     struct stat info {};
     if (fstat(fd, &info) != 0) {

@@ -39,5 +39,9 @@ std::optional<FileFacts> fu_fileFactsAt(int folder, const std::string& name,
 std::optional<FileFacts> fu_fileFactsOf(int fd);
 // The facts a look at a file returned as `info`.
 FileFacts factsFrom(const struct stat& info);
+// Whether two looks saw the same file in the same state: same identity, size and modification
+// time (an owner's permission bit changing is no change of state).
+//   sameState(facts before a copy, facts after it) == false when the file grew meanwhile
+bool sameState(const FileFacts& a, const FileFacts& b);
 
 }  // namespace corvella

@@ -36,9 +36,7 @@ void OwnWrites::noteAt(int folder, const std::string& name, const FileIdentity& 
         written_.erase(place);
         return;
     }
-    written_.insert_or_assign(
-        std::move(place),
-        Written{.file = now->identity, .size = now->size, .modifiedNs = now->modifiedNs});
+    written_.insert_or_assign(std::move(place), *now);
 }
 
 bool OwnWrites::wrote(const std::string& path, const FileFacts& seen) const {
@@ -52,8 +50,7 @@ bool OwnWrites::wrote(const std::string& path, const FileFacts& seen) const {
                       .name = std::string(fileNameOf(path))};
     const std::lock_guard lock(mutex_);
     const auto found = written_.find(place);
-    return found != written_.end() && found->second.file == seen.identity &&
-           found->second.size == seen.size && found->second.modifiedNs == seen.modifiedNs;
+    return found != written_.end() && sameState(found->second, seen);
 }
 
 }  // namespace corvella

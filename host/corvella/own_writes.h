@@ -44,15 +44,9 @@ class OwnWrites {
     struct PlaceHash {
         std::size_t operator()(const Place& place) const;
     };
-    // The file written there, as it was right after.
-    struct Written {
-        FileIdentity file{};
-        std::int64_t size = 0;
-        std::int64_t modifiedNs = 0;
-    };
-
     mutable std::mutex mutex_;
-    std::unordered_map<Place, Written, PlaceHash> written_;
+    // For each place, the file written there as it was right after.
+    std::unordered_map<Place, FileFacts, PlaceHash> written_;
 };
 
 }  // namespace corvella
