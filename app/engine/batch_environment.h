@@ -8,11 +8,13 @@
 
 #include "corvella/file_result.h"
 #include "corvella/pakkon.h"
+#include "journal/journal_folder.h"
 
 // What a batch takes from whoever starts it rather than from the process: the time it stamps its
-// backup folder, its zip and the used-file subfolder with, where it tells of each file operation
-// that failed, and how it writes its zip. The defaults are the wall clock, standard output and
-// libzip; tests pass a fixed clock, keep the lines, and may change the tree while the batch runs.
+// backup folder, its zip, the used-file subfolder and its record with, where it tells of each file
+// operation that failed, how it writes its zip, and where it keeps its record. The defaults are the
+// wall clock, standard output and libzip; tests pass a fixed clock, keep the lines, and may change
+// the tree while the batch runs.
 struct BatchEnvironment {
     // The current local time.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
@@ -26,6 +28,8 @@ struct BatchEnvironment {
         zipper = [](const std::vector<corvella::ZipEntry>& entries, const std::string& zipPath) {
             return corvella::Pakkon().zipEntries(entries, zipPath);
         };
+    // The journal folder the batch's record goes into (journal_folder.h); none when empty.
+    std::string journalFolder = defaultJournalFolder();
     // Where a test changes the tree under a running batch; both do nothing by default. Called
     // once the batch has planned its work, before its first copy (on the batch's thread), ...
     std::function<void()> afterPlanning = [] {};

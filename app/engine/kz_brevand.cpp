@@ -60,8 +60,8 @@ struct KZBrevand::Replacement {
     bool live = false;
     bool afterEarlier = false;                    // waits for every earlier replacement
     std::optional<std::size_t> sameTargetBefore;  // an earlier replacement of the same file
-    // The match's size as planned; read again when an earlier replacement changed the file.
-    std::int64_t sizeBefore = 0;
+    // The match as planned; read again when an earlier replacement changed the file.
+    corvella::FileFacts before{};
 
     // The outcome.
     bool backupKept = false;  // the original is in the backup folder (kept here or before)
@@ -71,11 +71,20 @@ struct KZBrevand::Replacement {
     corvella::FileResult backupResult = corvella::FileResult::success();
     corvella::FileResult replaceResult = corvella::FileResult::success();
     // The copy put in place, told from whatever replaces it later.
-    std::optional<corvella::FileIdentity> placed;
+    std::optional<corvella::FileFacts> placed;
+    // Put back to its original by the batch (its dropped file changed while it was copied).
+    bool takenBack = false;
 };
 
 // The state of one run, dropped when it ends.
 struct KZBrevand::Run {
+    std::vector<std::string> foldersDragged;
+    // The drop is refused: nothing is carried out.
+    bool refused = false;
+    // Shown before it runs: a match that changed since it was planned is left alone.
+    bool previewed = false;
+    bool carriedOut = false;
+    std::shared_ptr<const corvella::FUList::Listing> tree;
     // The files of the search tree's listing, sharing its ownership: the name hashes kept with
     // a cached listing are found again by every batch it answers.
     std::shared_ptr<const std::vector<std::string>> listing;
@@ -121,6 +130,8 @@ KZBrevand::KZBrevand(std::string batchId, BRVWorkflow settings,
       filesToReplace_(std::move(filesToReplace)),
       n_(static_cast<std::int64_t>(filesToReplace_.size())) {}
 
+KZBrevand::~KZBrevand() = default;
+
 corvella::FUListCached& KZBrevand::sharedFileListCache() {
     // Never destroyed: batches on other threads may still use it while the process ends, and
     // freeing a large listing at exit is work for nothing.
@@ -128,41 +139,91 @@ corvella::FUListCached& KZBrevand::sharedFileListCache() {
     return cache;
 }
 
-void KZBrevand::run(const std::vector<std::string>& foldersDragged) {
+const BatchRecord& KZBrevand::plan(const std::vector<std::string>& foldersDragged) {
+    if (!run_) {
+        planOnce(foldersDragged);
+        run_->previewed = true;
+    }
+    return plan_;
+}
+
+void KZBrevand::planOnce(const std::vector<std::string>& foldersDragged) {
+    run_ = std::make_unique<Run>();
+    Run& run = *run_;
+    run.foldersDragged = foldersDragged;
     const auto& preferences = settings_.preferences;
+    plan_.header = {
+        .workflowId = settings_.id,
+        .workflowName = settings_.name,
+        .started = environment_.clock(),
+        .searchFolder = searchFolder_,
+        .dropped = filesToReplace_,
+        .zipBackup = preferences.backupOriginalFiles && preferences.zipBackup,
+        .usedFilePolicy = std::string(preferences.usedFilePolicy.rawValue()),
+    };
     if (const std::optional<std::string> refusal = settings_.dropRefusal(foldersDragged)) {
         // Starters refuse such a drop first; a batch never carries one out.
-        reportFailure("Refused the drop", corvella::FileResult::failure(*refusal));
-        endRun();
+        refuse("Refused the drop", corvella::FileResult::failure(*refusal));
+        run.refused = true;
         return;
     }
     searchPhase_ = batch_texts::seekingPhase(corvella::fu_getFileNameFromPath(searchFolder_));
     reportStatus(batchId_, searchPhase_, "");
-
-    Run run;
     run.usedFilesMayGo = preferences.usedFilePolicy != BRVWorkflow::UsedFilePolicy::ignore;
-    const std::shared_ptr<const corvella::FUList::Listing> listing = listSearchTree();
-    run.listing = {listing, &listing->files};
+    run.tree = listSearchTree();
+    run.listing = {run.tree, &run.tree->files};
     reportStatus("", "", "");
-    run.wholeTreeSearched = listing->unsearched.empty();
-    for (const corvella::FUList::Unsearched& unsearched : listing->unsearched) {
-        reportFailure("Could not search " + unsearched.path,
-                      corvella::systemFailure(unsearched.error));
+    run.wholeTreeSearched = run.tree->unsearched.empty();
+    for (const corvella::FUList::Unsearched& unsearched : run.tree->unsearched) {
+        refuse("Could not search " + unsearched.path, corvella::systemFailure(unsearched.error));
     }
-    if (!searchFolder_.empty()) {
-        searchRoot_ = corvella::FolderBeneath::open(searchFolder_);
-    }
-    if (searchRoot_) {
-        removeLeftovers(*listing);
-    }
-
+    searchRoot_ = corvella::FolderBeneath::open(searchFolder_);
     if (preferences.backupOriginalFiles && searchRoot_) {
-        makeBackupFolder();
+        // The name the backup folder will get, unless another takes it first.
+        backupPath_ = corvella::fu_freeNumberedPath(backupStem());
+        plan_.header.backupFolder = backupPath_;
+    }
+    planReplacements(run);
+    planDestinationCopies(run);
+    planUsedFiles(run);
+}
+
+void KZBrevand::refuse(const std::string& what, const corvella::FileResult& result) {
+    plan_.failures.push_back({what, result.error()});
+}
+
+void KZBrevand::run(const std::vector<std::string>& foldersDragged) {
+    if (!run_) {
+        planOnce(foldersDragged);
+    }
+    Run& run = *run_;
+    if (run.carriedOut) {
+        return;
+    }
+    run.carriedOut = true;
+    const auto& preferences = settings_.preferences;
+    if (!run.refused && searchRoot_) {
+        removeLeftovers(*run.tree);
+        if (preferences.backupOriginalFiles) {
+            makeBackupFolder();
+        }
+    }
+    startRecord();
+    for (const FailureEntry& refusal : plan_.failures) {
+        reportFailure(refusal.what, corvella::FileResult::failure(refusal.reason));
+    }
+    if (run.refused) {
+        endRun();
+        return;
     }
     if (backupRoot_) {
         run.notingWritesIn(backupRoot_->fd());
     }
-    planReplacements(run);
+    for (Replacement& replacement : run.replacements) {
+        if (!replacement.backupCopy.empty()) {
+            replacement.backupCopy = backupPath_ + "/" + replacement.relative;
+        }
+    }
     environment_.afterPlanning();
     replaceAll(run);
     reportProgress("", std::nullopt);
@@ -173,12 +234,53 @@ void KZBrevand::run(const std::vector<std::string>& foldersDragged) {
         removeEmptyBackupFolder();
     }
     applyUsedFilePolicy(run);
-    removeEmptyDroppedFolders(foldersDragged);
+    removeEmptyDroppedFolders(run.foldersDragged);
     endRun();
+}
+
+void KZBrevand::startRecord() {
+    recordStarted_ = true;
+    if (environment_.journalFolder.empty()) {
+        unrecordedLines_.clear();
+        return;
+    }
+    closeInterruptedRecords(environment_.journalFolder, environment_.clock());
+    BatchHeader header = plan_.header;
+    header.backupFolder = backupRoot_ ? backupPath_ : std::string();
+    BatchJournal::Started started = BatchJournal::start(environment_.journalFolder, header);
+    journal_ = std::move(started.journal);
+    if (!journal_) {
+        unrecordedLines_.clear();
+        reportFailure("Could not keep a record of this batch (it cannot be undone)",
+                      started.result);
+        return;
+    }
+    recordId_ = journal_->id();
+    for (const corvella::OrderedJson& line : unrecordedLines_) {
+        journal_->add(line);
+    }
+    unrecordedLines_.clear();
+}
+
+void KZBrevand::record(const corvella::OrderedJson& line) {
+    if (journal_) {
+        journal_->add(line);
+    } else if (!recordStarted_) {
+        unrecordedLines_.push_back(line);
+    }
 }
 
 void KZBrevand::endRun() {
     finishBatch();
+    if (journal_) {
+        if (const auto failure = journal_->writeFailure()) {
+            reportFailure("Could not keep the whole record of this batch", *failure);
+        }
+        journal_->end({.ended = environment_.clock(),
+                       .replaced = totalCount_,
+                       .size = totalSize_,
+                       .failures = failures_});
+    }
     if (delegate) {
         delegate->notifyTotals(batchId_, totalCount_, totalSize_);
     }
@@ -205,11 +307,16 @@ void KZBrevand::reportProgress(const std::string& batchId, std::optional<double>
 void KZBrevand::reportFailure(const std::string& what, const corvella::FileResult& result) {
     ++failures_;
     environment_.failureSink(what + ": " + result.error());
+    record(journalLine(FailureEntry{what, result.error()}));
 }
 
 std::string KZBrevand::compactStamp() const {
     const QDateTime now = environment_.clock();
     return corvella::du_getCompactDate(now) + "-" + corvella::du_getCompactTimeSec(now);
+}
+
+std::string KZBrevand::backupStem() const {
+    return searchFolder_ + "/" + settings_.preferences.backupFolderName + " " + compactStamp();
 }
 
 void KZBrevand::reportFinished() {
@@ -219,10 +326,6 @@ void KZBrevand::reportFinished() {
 }
 
 std::shared_ptr<const corvella::FUList::Listing> KZBrevand::listSearchTree() {
-    if (searchFolder_.empty()) {
-        // No search folder set: nothing is searched (never the working folder).
-        return std::make_shared<const corvella::FUList::Listing>();
-    }
     corvella::KZRecursiveProgress progress({.size = 0.5}, this);
     return sharedFileListCache().getSharedListing(
         searchFolder_, {.searchInHiddenFolders = settings_.preferences.searchInHiddenFolders},
@@ -231,8 +334,7 @@ std::shared_ptr<const corvella::FUList::Listing> KZBrevand::listSearchTree() {
 
 void KZBrevand::makeBackupFolder() {
     // Batches started in the same second get folders of their own.
-    corvella::MadePath made = corvella::fu_createNumberedFolder(
-        searchFolder_ + "/" + settings_.preferences.backupFolderName + " " + compactStamp());
+    corvella::MadePath made = corvella::fu_createNumberedFolder(backupStem());
     backupPath_ = std::move(made.path);
     reportStatus(
         "", batch_texts::creatingBackupPhase(corvella::fu_getFileNameFromPath(backupPath_)), "");
@@ -339,8 +441,8 @@ void KZBrevand::planReplacements(Run& run) {
         const int lookError = errno;
         run.droppedState.push_back(droppedFacts);
         if (!droppedFacts) {
-            reportFailure("Could not read the dropped file " + dropped,
-                          corvella::systemFailure("cannot look at it", lookError));
+            refuse("Could not read the dropped file " + dropped,
+                   corvella::systemFailure("cannot look at it", lookError));
             run.incompleteFiles.insert(dropped);
             run.replacementsOf.emplace_back(run.replacements.size(), run.replacements.size());
             continue;
@@ -354,7 +456,7 @@ void KZBrevand::planReplacements(Run& run) {
             replacement.dropped = k;
             replacement.target = std::move(matches[j].path);
             replacement.relative = std::move(matches[j].relative);
-            replacement.sizeBefore = matches[j].size;
+            replacement.before = matches[j].facts;
             replacement.span = {static_cast<std::int64_t>(k) + 1, static_cast<std::int64_t>(j) + 1,
                                 n_, matchCount, settings_.preferences.backupOriginalFiles};
             if (replacement.span.backup) {
@@ -372,6 +474,98 @@ void KZBrevand::planReplacements(Run& run) {
         }
         run.replacementsOf.emplace_back(first, run.replacements.size());
         f_ += matchCount;
+    }
+    for (const Replacement& replacement : run.replacements) {
+        plan_.replacements.push_back(
+            entryOf(replacement, filesToReplace_[replacement.dropped], Outcome::planned));
+    }
+}
+
+ReplacementEntry KZBrevand::entryOf(const Replacement& replacement, const std::string& dropped,
+                                    Outcome outcome, const std::string& reason) {
+    return {
+        .dropped = dropped,
+        .target = replacement.target,
+        .kept = replacement.backupCopy,
+        .before = replacement.before,
+        .after = outcome == Outcome::done ? replacement.placed : std::nullopt,
+        .outcome = outcome,
+        .reason = reason,
+    };
+}
+
+void KZBrevand::planDestinationCopies(Run& run) {
+    for (std::size_t k = 0; k < filesToReplace_.size(); ++k) {
+        const std::string& dropped = filesToReplace_[k];
+        const auto [first, end] = run.replacementsOf[k];
+        if (first != end || !run.droppedState[k] || run.incompleteFiles.contains(dropped)) {
+            continue;
+        }
+        const std::string name = corvella::fu_getFileNameFromPath(dropped);
+        for (const BRVDestFolder& destination : settings_.destFolderList) {
+            if (!destination.destinationFolderUrl || destination.isConditional) {
+                continue;
+            }
+            CopyEntry copy{.dropped = dropped,
+                           .to = destination.destinationFolderUrl->append(name).path()};
+            // A copy never replaces a file.
+            if (corvella::fu_fileFacts(copy.to)) {
+                copy.outcome = Outcome::failed;
+                copy.reason = "the target already exists";
+            }
+            plan_.copies.push_back(std::move(copy));
+        }
+    }
+}
+
+void KZBrevand::planUsedFiles(Run& run) {
+    using Policy = BRVWorkflow::UsedFilePolicy;
+    const Policy policy = settings_.preferences.usedFilePolicy;
+    if (policy == Policy::ignore || !run.wholeTreeSearched) {
+        return;
+    }
+    // The dropped files the batch will have used whole, in the order applyUsedFilePolicy finds
+    // them.
+    std::set<std::string> incomplete = run.incompleteFiles;
+    std::set<std::string> copied;
+    for (const CopyEntry& copy : plan_.copies) {
+        if (copy.outcome == Outcome::planned) {
+            copied.insert(copy.dropped);
+        } else {
+            incomplete.insert(copy.dropped);
+        }
+    }
+    std::vector<std::string> used;
+    for (std::size_t k = 0; k < filesToReplace_.size(); ++k) {
+        const auto [first, end] = run.replacementsOf[k];
+        if (first != end || copied.contains(filesToReplace_[k])) {
+            used.push_back(filesToReplace_[k]);
+        }
+    }
+    std::set<std::string> handled;
+    for (const std::string& path : used) {
+        if (incomplete.contains(path) || !handled.insert(path).second ||
+            corvella::fu_liesWithin(path, searchFolder_)) {
+            continue;
+        }
+        UsedFileEntry entry{.from = path};
+        switch (policy) {
+            case Policy::ignore:
+                break;
+            case Policy::moveToThrash:
+                entry.action = UsedFileEntry::Action::trash;
+                break;
+            case Policy::deleteFile:
+                entry.action = UsedFileEntry::Action::remove;
+                break;
+            case Policy::putInSubfolder:
+                entry.action = UsedFileEntry::Action::subfolder;
+                entry.to = usedFilesFolderOf(FileUrl::fromPath(path), FileUrl::Then::nothing)
+                               .append(corvella::fu_getFileNameFromPath(path))
+                               .path();
+                break;
+        }
+        plan_.usedFiles.push_back(std::move(entry));
     }
 }
 
@@ -391,8 +585,8 @@ std::vector<KZBrevand::Match> KZBrevand::matchesOf(Run& run, std::size_t k,
         if (!facts) {
             // A file gone since the listing is no match; one that cannot be looked at is told.
             if (const int error = errno; error != ENOENT) {
-                reportFailure("Could not replace " + candidate,
-                              corvella::systemFailure("cannot look at it", error));
+                refuse("Could not replace " + candidate,
+                       corvella::systemFailure("cannot look at it", error));
                 run.incompleteFiles.insert(droppedPath);
             }
             continue;
@@ -405,14 +599,13 @@ std::vector<KZBrevand::Match> KZBrevand::matchesOf(Run& run, std::size_t k,
         }
         if (!facts->ownerCanWrite && !settings_.preferences.replaceReadOnlyFiles) {
             ++f_;
-            reportFailure(
-                "Could not replace " + candidate,
-                corvella::FileResult::failure(
-                    "it is read-only (the workflow's \"Replace Read-Only Files\" is off)"));
+            refuse("Could not replace " + candidate,
+                   corvella::FileResult::failure(
+                       "it is read-only (the workflow's \"Replace Read-Only Files\" is off)"));
             run.incompleteFiles.insert(droppedPath);
             continue;
         }
-        matches.push_back({candidate, std::string(*relative), facts->size});
+        matches.push_back({candidate, std::string(*relative), *facts});
     }
     return matches;
 }
@@ -476,11 +669,21 @@ void KZBrevand::carryOut(Run& run, Replacement& replacement) {
             unreachable(target);
         return;
     }
-    run.notingWritesIn(target.folder.get());
     if (replacement.sameTargetBefore) {
         const auto facts = corvella::fu_fileFactsAt(target.folder.get(), target.name);
-        replacement.sizeBefore = facts ? facts->size : 0;
+        replacement.before = facts.value_or(corvella::FileFacts{});
+    } else if (run.previewed) {
+        // What the preview showed is what happens: a match that changed since is not touched.
+        const auto facts = corvella::fu_fileFactsAt(target.folder.get(), target.name);
+        if (!facts || !corvella::sameState(*facts, replacement.before)) {
+            (replacement.backupCopy.empty() ? replacement.replaceResult
+                                            : replacement.backupResult) =
+                corvella::FileResult::failure(
+                    "it changed after the preview, so it was left as it is");
+            return;
+        }
     }
+    run.notingWritesIn(target.folder.get());
     if (!replacement.backupCopy.empty()) {
         // A file replaced twice in one batch (two dropped files of one name) keeps the
         // original in the backup, not the first replacement.
@@ -510,6 +713,8 @@ void KZBrevand::carryOut(Run& run, Replacement& replacement) {
     });
     if (replacement.replaceResult) {
         noteWritten(target, replacement.placed);
+        // Recorded at once: a batch killed from here on leaves this replacement in its record.
+        record(journalLine(entryOf(replacement, dropped, Outcome::done)));
         environment_.afterReplacing(replacement.target);
     }
 }
@@ -546,13 +751,13 @@ void KZBrevand::takeBack(Run& run, Replacement& replacement) {
     const corvella::OpenedEntry target = searchRoot_->entryAt(replacement.relative);
     const auto now =
         target.ok() ? corvella::fu_fileFactsAt(target.folder.get(), target.name) : std::nullopt;
-    if (!now || !replacement.placed || now->identity != *replacement.placed) {
+    if (!now || !replacement.placed || now->identity != replacement.placed->identity) {
         outcome = "it has changed again since, so it stays as it is";
     } else if (!replacement.backupKept) {
         outcome = "there is no backup to put back";
     } else {
         const corvella::OpenedEntry copy = backupRoot_->entryAt(replacement.relative);
-        std::optional<corvella::FileIdentity> placed;
+        std::optional<corvella::FileFacts> placed;
         const corvella::FileResult restored =
             copy.ok() ? corvella::fu_copy({
                             .source = copy.at(),
@@ -566,6 +771,7 @@ void KZBrevand::takeBack(Run& run, Replacement& replacement) {
                       : unreachable(copy);
         if (restored) {
             noteWritten(target, placed);
+            replacement.takenBack = true;
         } else {
             outcome = "the original stays in the backup folder (" + restored.error() + ")";
         }
@@ -581,6 +787,8 @@ void KZBrevand::account(Run& run, const Replacement& replacement) {
         reportProgress("", replacement.span.backupCopy(fraction));
     }
     if (!replacement.backupResult) {
+        record(journalLine(
+            entryOf(replacement, dropped, Outcome::failed, replacement.backupResult.error())));
         reportFailure("Could not back up " + replacement.target + " (left as it was)",
                       replacement.backupResult);
         run.incompleteFiles.insert(dropped);
@@ -593,12 +801,15 @@ void KZBrevand::account(Run& run, const Replacement& replacement) {
         reportProgress("", replacement.span.replaceCopy(fraction));
     }
     if (!replacement.replaceResult) {
+        record(journalLine(entryOf(replacement, dropped,
+                                   replacement.takenBack ? Outcome::takenBack : Outcome::failed,
+                                   replacement.replaceResult.error())));
         reportFailure("Could not replace " + replacement.target, replacement.replaceResult);
         run.incompleteFiles.insert(dropped);
         return;
     }
     ++totalCount_;
-    totalSize_ += replacement.sizeBefore;
+    totalSize_ += replacement.before.size;
     run.usedFiles.push_back(dropped);
 }
 
@@ -619,7 +830,7 @@ void KZBrevand::copyToDestinationFolders(Run& run, std::size_t k, const std::str
         if (copied) {
             const corvella::OpenedEntry target = root->entryAt(name);
             run.notingWritesIn(root->fd());
-            std::optional<corvella::FileIdentity> placed;
+            std::optional<corvella::FileFacts> placed;
             copied = target.ok()
                          ? corvella::fu_copy({
                                .source = {.folder = AT_FDCWD, .name = dropped, .path = dropped},
@@ -633,9 +844,17 @@ void KZBrevand::copyToDestinationFolders(Run& run, std::size_t k, const std::str
                          : unreachable(target);
             if (copied) {
                 noteWritten(target, placed);
+                record(journalLine(CopyEntry{.dropped = dropped,
+                                             .to = folder.append(name).path(),
+                                             .after = placed,
+                                             .outcome = Outcome::done}));
             }
         }
         if (!copied) {
+            record(journalLine(CopyEntry{.dropped = dropped,
+                                         .to = folder.append(name).path(),
+                                         .outcome = Outcome::failed,
+                                         .reason = copied.error()}));
             reportFailure("Could not copy " + dropped + " into a destination folder", copied);
             run.incompleteFiles.insert(dropped);
             continue;
@@ -687,6 +906,9 @@ void KZBrevand::zipBackupFolder() {
     }
     if (result) {
         result = corvella::fu_deleteFile(backupPath_);
+    }
+    if (result) {
+        record(zipLine(zipPath));
     }
     if (!result) {
         reportFailure("Could not zip the backup folder " + backupPath_ + " (kept as it is)",
@@ -754,36 +976,44 @@ void KZBrevand::applyUsedFilePolicy(const Run& run) {
             continue;
         }
         const FileUrl file = FileUrl::fromPath(path);
-        corvella::FileResult result = corvella::FileResult::success();
+        UsedFileEntry entry{.from = path};
+        corvella::MadePath handledAs{{}, corvella::FileResult::success()};
         switch (preferences.usedFilePolicy) {
             case Policy::ignore:
                 break;
             case Policy::moveToThrash:
-                result = file.moveToTrash();
+                entry.action = UsedFileEntry::Action::trash;
+                handledAs = file.moveToTrash();
                 break;
             case Policy::deleteFile:
-                result = corvella::fu_deleteFile(path);
+                entry.action = UsedFileEntry::Action::remove;
+                handledAs.result = corvella::fu_deleteFile(path);
                 break;
             case Policy::putInSubfolder:
-                result = putInUsedFilesFolder(file);
+                entry.action = UsedFileEntry::Action::subfolder;
+                handledAs = putInUsedFilesFolder(file);
                 break;
         }
-        if (!result) {
-            reportFailure("Could not handle the used file " + path, result);
+        if (handledAs.result) {
+            entry.to = std::move(handledAs.path);
+            entry.outcome = Outcome::done;
+        } else {
+            entry.outcome = Outcome::failed;
+            entry.reason = handledAs.result.error();
+        }
+        record(journalLine(entry));
+        if (!handledAs.result) {
+            reportFailure("Could not handle the used file " + path, handledAs.result);
         }
     }
 }
 
-corvella::FileResult KZBrevand::putInUsedFilesFolder(const FileUrl& file) const {
+corvella::MadePath KZBrevand::putInUsedFilesFolder(const FileUrl& file) const {
     static constexpr std::string_view kMarkText =
         "Brevand put the files a batch used here. It never searches this folder, and a watch "
         "folder never takes a file in it for a new one.\n";
-    const std::string stamp = corvella::du_formatDate(environment_.clock(), "ddMMMyy_HHmmss");
-    const FileUrl target =
-        file.parent()
-            .append(settings_.preferences.usedFileSubfolder, FileUrl::Then::createParent)
-            .append(stamp, FileUrl::Then::createParent)
-            .append(file.lastPathComponent(), FileUrl::Then::createParent);
+    const FileUrl target = usedFilesFolderOf(file, FileUrl::Then::createParent)
+                               .append(file.lastPathComponent(), FileUrl::Then::createParent);
     // The mark goes in first: no listing ever sees the used file in its new place.
     const std::string folder = target.parent().path();
     const corvella::UniqueFd opened(
@@ -794,15 +1024,21 @@ corvella::FileResult KZBrevand::putInUsedFilesFolder(const FileUrl& file) const 
                                         kMarkText)
             : corvella::systemFailure("cannot open " + corvella::quotedPath(folder), errno);
     if (!marked) {
-        return corvella::FileResult::failure(marked.error() + ", so it stays where it is");
+        return {target.path(),
+                corvella::FileResult::failure(marked.error() + ", so it stays where it is")};
     }
-    return corvella::fu_moveFile(file, target, corvella::IfTargetExists::replace);
+    return {target.path(), corvella::fu_moveFile(file, target, corvella::IfTargetExists::replace)};
+}
+
+FileUrl KZBrevand::usedFilesFolderOf(const FileUrl& file, FileUrl::Then then) const {
+    const std::string stamp = corvella::du_formatDate(environment_.clock(), "ddMMMyy_HHmmss");
+    return file.parent().append(settings_.preferences.usedFileSubfolder, then).append(stamp, then);
 }
 
 void KZBrevand::noteWritten(const corvella::OpenedEntry& target,
-                            const std::optional<corvella::FileIdentity>& placed) {
+                            const std::optional<corvella::FileFacts>& placed) {
     if (placed) {
-        corvella::OwnWrites::process().noteAt(target.folder.get(), target.name, *placed);
+        corvella::OwnWrites::process().noteAt(target.folder.get(), target.name, placed->identity);
     }
 }
 

@@ -15,6 +15,8 @@
 #include "engine/batch_environment.h"
 #include "engine/batch_texts.h"
 #include "engine/kz_brevand_delegate.h"
+#include "journal/batch_journal.h"
+#include "journal/batch_record.h"
 #include "model/brv_workflow.h"
 
 // One batch: a set of dropped files applied to one workflow. The run lists the workflow's search
@@ -41,19 +43,34 @@
 // - a match its owner may not write is replaced only when the workflow says so;
 // - a dropped file that changes while it is copied counts as failed for every copy made from it,
 //   and those matches get their originals back from the backup;
-// - a copy cut short leaves nothing behind, or a temporary file the next batch removes.
+// - a copy cut short leaves nothing behind, or a temporary file the next batch removes;
+// - the batch's record in the journal (BatchJournal, in the environment's journal folder) holds
+//   each thing it did as it did it, where each original went among them, so it can be undone.
+//
+// A batch is planned before it changes anything: plan() lists what it will do, and run() then
+// carries out exactly that plan, so a preview shows what happens.
 class KZBrevand : public corvella::KZProgress {
   public:
     // `settings` is copied: later edits of the workflow do not reach the batch. The clock and the
     // failure sink come from `environment`.
     KZBrevand(std::string batchId, BRVWorkflow settings, std::vector<std::string> filesToReplace,
               BatchEnvironment environment = {});
+    ~KZBrevand() override;
 
     // Receives every report of the run; held strongly. No report is made while it is empty.
     std::shared_ptr<KZBrevandDelegate> delegate;
 
-    // Carries out the whole batch on the calling thread and returns when it is over.
-    // `foldersDragged` are the dropped folders, removed at the end when no file is left in them.
+    // Lists the search tree and plans the whole batch on the calling thread, changing nothing:
+    // every match and where its original will be kept, each destination copy, each used-file
+    // action (all Outcome::planned), each refusal (in `failures`), and the totals. A copy that
+    // would fail is listed as Outcome::failed with its reason. `foldersDragged` are the dropped
+    // folders, removed at the end when no file is left in them. Plans once: a second call
+    // returns the first plan.
+    //   engine.plan({}).replacements[0].kept == "/s/Backup Files 20261216-140102/a/x.png"
+    const BatchRecord& plan(const std::vector<std::string>& foldersDragged);
+    // Carries out the whole batch on the calling thread and returns when it is over: the plan of
+    // an earlier plan() (with the same folders), where a match that changed since is left alone
+    // and told, else a new one. Runs once.
     void run(const std::vector<std::string>& foldersDragged);
 
     // Search progress from the listing.
@@ -61,6 +78,8 @@ class KZBrevand : public corvella::KZProgress {
                                   const std::optional<std::string>& status) override;
 
     const std::string& batchId() const { return batchId_; }
+    // The id of the batch's record in the journal (once run() started it); empty without one.
+    const std::string& recordId() const { return recordId_; }
     const BRVWorkflow& settings() const { return settings_; }
     const std::vector<std::string>& filesToReplace() const { return filesToReplace_; }
     // The backup folder of the run; empty without backup.
@@ -75,7 +94,7 @@ class KZBrevand : public corvella::KZProgress {
     std::int64_t totalSize() const { return totalSize_; }
     // Number of replacements completed.
     std::int64_t totalCount() const { return totalCount_; }
-    // Number of file operations that failed (each was told to the failure sink).
+    // Number of file operations that failed (each was told to the failure sink and recorded).
     std::int64_t failures() const { return failures_; }
 
     // The cached lister shared by every batch of the process (cache timeout 30 seconds).
@@ -84,12 +103,24 @@ class KZBrevand : public corvella::KZProgress {
   private:
     struct Replacement;
     struct Run;
-    // A file found to be replaced: its path, its path inside the search folder, its size.
+    // A file found to be replaced: its path, its path inside the search folder, its facts.
     struct Match {
         std::string path;
         std::string relative;
-        std::int64_t size = 0;
+        corvella::FileFacts facts;
     };
+
+    // Plans the batch once (plan() without marking it previewed).
+    void planOnce(const std::vector<std::string>& foldersDragged);
+    // Notes a refusal found while planning, told when the batch runs.
+    void refuse(const std::string& what, const corvella::FileResult& result);
+    // Lists in the plan the copies into destination folders and the used-file actions.
+    void planDestinationCopies(Run& run);
+    void planUsedFiles(Run& run);
+    // Starts the batch's record in the journal, with what was noted before it.
+    void startRecord();
+    // Adds one line to the record (kept until the record starts).
+    void record(const corvella::OrderedJson& line);
 
     void reportStatus(const std::string& batchId, const std::string& phase,
                       const std::string& subPhase);
@@ -97,7 +128,7 @@ class KZBrevand : public corvella::KZProgress {
     void reportFinished();
     void reportFailure(const std::string& what, const corvella::FileResult& result);
 
-    // The search folder's listing, shared with the cache; an empty one without a search folder.
+    // The search folder's listing, shared with the cache.
     std::shared_ptr<const corvella::FUList::Listing> listSearchTree();
     // Makes the backup folder and marks it; without its mark it is not used.
     void makeBackupFolder();
@@ -127,6 +158,9 @@ class KZBrevand : public corvella::KZProgress {
     void account(Run& run, const Replacement& replacement);
     // Copies the `k`th dropped file, named `name`, into each destination folder.
     void copyToDestinationFolders(Run& run, std::size_t k, const std::string& name);
+    // The line of the record telling how a replacement went.
+    static ReplacementEntry entryOf(const Replacement& replacement, const std::string& dropped,
+                                    Outcome outcome, const std::string& reason = {});
     // Removes the backup folder this batch made when nothing was backed up into it.
     void removeEmptyBackupFolder();
     void zipBackupFolder();
@@ -138,12 +172,16 @@ class KZBrevand : public corvella::KZProgress {
     // Moves the used file `file` into "<its folder>/<usedFileSubfolder>/<stamp>/", a folder that
     // holds corvella::kUsedFilesMarkName before the file goes in, so no listing ever sees it there
     // (no batch, and no watch folder over the folder it came from). A folder that cannot be marked
-    // is a failure, and the file stays where it is.
-    [[nodiscard]] corvella::FileResult putInUsedFilesFolder(const corvella::FileUrl& file) const;
+    // is a failure, and the file stays where it is. Gives the file's new path.
+    corvella::MadePath putInUsedFilesFolder(const corvella::FileUrl& file) const;
+    // The folder the used-file policy puts `file` in: "<its folder>/<usedFileSubfolder>/<stamp>";
+    // with Then::createParent the folders on its way are made.
+    corvella::FileUrl usedFilesFolderOf(const corvella::FileUrl& file,
+                                        corvella::FileUrl::Then then) const;
     // Notes in the process's record (corvella::OwnWrites) that the batch has just put the file
     // `placed` at `target`, so no watch folder takes it for a new file; nothing without `placed`.
     static void noteWritten(const corvella::OpenedEntry& target,
-                            const std::optional<corvella::FileIdentity>& placed);
+                            const std::optional<corvella::FileFacts>& placed);
     void removeEmptyDroppedFolders(const std::vector<std::string>& foldersDragged);
     void finishBatch();
     // The last reports of a run: finished, then the totals.
@@ -151,6 +189,8 @@ class KZBrevand : public corvella::KZProgress {
 
     // "<date>-<time>" of the environment's clock, as the backup folder and the zip are stamped.
     std::string compactStamp() const;
+    // The backup folder's path before a number that tells it from others of the same second.
+    std::string backupStem() const;
 
     std::string batchId_;
     BRVWorkflow settings_;
@@ -168,4 +208,11 @@ class KZBrevand : public corvella::KZProgress {
     std::int64_t totalCount_ = 0;
     std::int64_t failures_ = 0;
     std::string searchPhase_;
+    std::unique_ptr<Run> run_;
+    BatchRecord plan_;
+    std::unique_ptr<BatchJournal> journal_;
+    // Lines noted before the record started, and whether it was started (or found impossible).
+    std::vector<corvella::OrderedJson> unrecordedLines_;
+    bool recordStarted_ = false;
+    std::string recordId_;
 };

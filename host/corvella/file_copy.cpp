@@ -253,7 +253,7 @@ class FileCopy {
             return fail("cannot create a file beside the target", error);
         }
         struct stat copyInfo {};
-        if ((keepTargetAttributes || job_.placed) && fstat(temp->fd(), &copyInfo) != 0) {
+        if (keepTargetAttributes && fstat(temp->fd(), &copyInfo) != 0) {
             return fail("cannot read the copy's attributes", errno);
         }
         if (keepTargetAttributes) {
@@ -272,6 +272,11 @@ class FileCopy {
         if (job_.expectedSource && !sourceStillAsExpected(source.get())) {
             return fail(kSourceChanged);
         }
+        // The copy's data is all written: its facts are final but for a later change by others.
+        std::optional<FileFacts> placed;
+        if (job_.placed && !(placed = fu_fileFactsOf(temp->fd()))) {
+            return fail("cannot read the copy's attributes", errno);
+        }
         // No fsync per file: on this kind of disk it costs milliseconds per copy. Callers that
         // remove a copy's source afterwards flush the file system once (fu_syncFileSystems).
         if ((error = temp->close()) != 0) {
@@ -283,7 +288,7 @@ class FileCopy {
         }
         progress.finish();
         if (job_.placed) {
-            *job_.placed = factsFrom(copyInfo).identity;
+            *job_.placed = placed;
         }
         return FileResult::success();
     }

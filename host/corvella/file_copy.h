@@ -43,8 +43,9 @@ struct CopyJob {
     // place (a file still being written is never copied half-way).
     std::optional<FileFacts> expectedSource{};
     CopyProgress progress{};
-    // When set, receives the identity of the file put in place (kept by it under a later rename).
-    std::optional<FileIdentity>* placed = nullptr;
+    // When set, receives the facts of the file put in place as the copy left it: its identity
+    // (kept under a later rename), size and modification time.
+    std::optional<FileFacts>* placed = nullptr;
 };
 
 // Carries out `job`. The data goes to an unnamed file in the target's folder where the file system

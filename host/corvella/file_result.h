@@ -23,4 +23,11 @@ class [[nodiscard]] FileResult {
     std::string error_;
 };
 
+// A file or folder made or moved under a path: the path, or why it could not be (then `path` is
+// the last name tried).
+struct [[nodiscard]] MadePath {
+    std::string path;
+    FileResult result;
+};
+
 }  // namespace corvella

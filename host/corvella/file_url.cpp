@@ -69,28 +69,29 @@ FileUrl FileUrl::append(const std::string& component, Then then) const {
     return result;
 }
 
-FileResult FileUrl::moveToTrash() const {
+MadePath FileUrl::moveToTrash() const {
     const std::string what = "Cannot move " + quotedPath(path_) + " to the trash";
     struct stat info {};
     if (lstat(path_.c_str(), &info) != 0) {
-        return systemFailure(what, errno);
+        return {path_, systemFailure(what, errno)};
     }
     if (!isUtf8(path_)) {
-        return FileResult::failure(what + ": its path is not UTF-8, and the trash would name " +
-                                   "another file");
+        return {path_, FileResult::failure(what + ": its path is not UTF-8, and the trash would " +
+                                           "name another file")};
     }
     // Qt makes the home trash inside the data folder but not that folder itself: were it missing
     // (a new account), the trash would silently become the working folder.
     const QString dataFolder =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (dataFolder.isEmpty() || !QDir().mkpath(dataFolder)) {
-        return FileResult::failure(what + ": no data folder to keep the trash in");
+        return {path_, FileResult::failure(what + ": no data folder to keep the trash in")};
     }
     QFile file(QString::fromStdString(path_));
     if (!file.moveToTrash()) {
-        return FileResult::failure(what + ": " + file.errorString().toStdString());
+        return {path_, FileResult::failure(what + ": " + file.errorString().toStdString())};
     }
-    return FileResult::success();
+    // Qt names the file by its new place in the trash.
+    return {file.fileName().toStdString(), FileResult::success()};
 }
 
 bool FileUrl::exists(std::int64_t minSizeInKB) const {

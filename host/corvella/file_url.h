@@ -36,9 +36,11 @@ class FileUrl {
     // Then::createParent the folder that will contain the result is created when missing.
     //   url("/d").append("Done/x.png", FileUrl::Then::createParent)   also makes "/d/Done"
     FileUrl append(const std::string& component, Then then = Then::nothing) const;
-    // Moves the file or folder to the user's trash (freedesktop.org trash). A path that is not
-    // UTF-8 is refused: the trash names files by text, which would name another file.
-    FileResult moveToTrash() const;
+    // Moves the file or folder to the user's trash (freedesktop.org trash, which notes where it
+    // came from) and gives its path there. A path that is not UTF-8 is refused: the trash names
+    // files by text, which would name another file.
+    //   url("/d/x.png").moveToTrash().path == "~/.local/share/Trash/files/x.png" (expanded)
+    MadePath moveToTrash() const;
     // True when something exists here and, for a file, is at least `minSizeInKB` kilobytes.
     bool exists(std::int64_t minSizeInKB = 0) const;
 

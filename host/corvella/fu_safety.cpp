@@ -77,6 +77,15 @@ FileResult writeNewFile(const std::string& path, std::string_view contents) {
 
 }  // namespace
 
+std::string fu_freeNumberedPath(const std::string& stem) {
+    return makeUnderFreeName(stem, "",
+                             [](const std::string& path) {
+                                 return fu_fileExists(path) ? FileResult::failure("taken")
+                                                            : FileResult::success();
+                             })
+        .path;
+}
+
 MadePath fu_createNumberedFolder(const std::string& stem) {
     return makeUnderFreeName(stem, "", fu_createNewFolder);
 }

@@ -19,18 +19,14 @@ namespace corvella {
 // already at the path, so two callers can never share the folder.
 FileResult fu_createNewFolder(const std::string& path);
 
-// A file or folder made under a name that was free: its path, or why none could be made (then
-// `path` is the last name tried).
-struct [[nodiscard]] MadePath {
-    std::string path;
-    FileResult result;
-};
-
 // Creates a new folder at `stem`, or at `stem` + "-2", "-3", ... when something is already at
 // the name (its parent must exist). Two callers never get the same folder.
 //   fu_createNumberedFolder("/s/Backup Files 20261216-140102").path
 //       == "/s/Backup Files 20261216-140102-2"   (when the first name is taken)
 MadePath fu_createNumberedFolder(const std::string& stem);
+// The name fu_createNumberedFolder would take now: the first of `stem`, `stem` + "-2", ... at
+// which nothing is (another may take it before).
+std::string fu_freeNumberedPath(const std::string& stem);
 
 // Writes `contents` into a new file at `stem` + `suffix`, or at `stem` + "-2" + `suffix`, ...
 // when the name is taken (its folder must exist), and flushes it to disk. Never replaces a file;

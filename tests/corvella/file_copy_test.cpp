@@ -277,8 +277,9 @@ TEST(FuCopy, ASourceThatChangedIsNotPutInPlace) {
     EXPECT_EQ(namesIn(tree.path()), (std::vector<std::string>{"dst", "src"}));
 }
 
-// The identity reported is the file found at the target afterwards, new or replacing another.
-TEST(FuCopy, ReportsTheIdentityOfTheFilePutInPlace) {
+// The facts reported are those of the file found at the target afterwards, new or replacing
+// another: what a record of the copy later checks the file against.
+TEST(FuCopy, ReportsTheFactsOfTheFilePutInPlace) {
     TempTree tree;
     const std::string source = tree.write("src", "data");
     const UniqueFd folder(open(tree.path().c_str(), O_RDONLY | O_DIRECTORY));
@@ -288,13 +289,14 @@ TEST(FuCopy, ReportsTheIdentityOfTheFilePutInPlace) {
         if (targetExists) {
             tree.write("dst", "old");
         }
-        std::optional<FileIdentity> placed;
+        std::optional<FileFacts> placed;
         ASSERT_TRUE(fu_copy({.source = {.name = source, .path = source},
                              .target = {.folder = folder.get(), .name = "dst", .path = target},
                              .ifTargetExists = IfTargetExists::replace,
                              .placed = &placed}));
         ASSERT_TRUE(placed);
-        EXPECT_EQ(*placed, fu_fileFacts(target)->identity);
+        EXPECT_TRUE(sameState(*placed, *fu_fileFacts(target)));
+        EXPECT_EQ(placed->size, 4);
         fs::remove(target);
     }
 }

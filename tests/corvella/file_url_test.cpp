@@ -119,11 +119,12 @@ TEST(FileUrlTrash, MovesAwayAndReportsMissingFiles) {
     const std::string dataFolder =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString();
     ASSERT_FALSE(fs::exists(dataFolder));
-    const FileResult moved = url(tree.path("trash me.txt")).moveToTrash();
-    ASSERT_TRUE(moved.ok()) << moved.error();
+    const MadePath moved = url(tree.path("trash me.txt")).moveToTrash();
+    ASSERT_TRUE(moved.result.ok()) << moved.result.error();
     EXPECT_FALSE(tree.exists("trash me.txt"));
-    EXPECT_TRUE(fs::exists(dataFolder + "/Trash/files/trash me.txt"));
-    const FileResult missing = url(tree.path("missing")).moveToTrash();
+    EXPECT_EQ(moved.path, dataFolder + "/Trash/files/trash me.txt");
+    EXPECT_TRUE(fs::exists(moved.path));
+    const FileResult missing = url(tree.path("missing")).moveToTrash().result;
     EXPECT_FALSE(missing.ok());
     EXPECT_NE(missing.error().find(tree.path("missing")), std::string::npos) << missing.error();
 }
@@ -134,7 +135,7 @@ TEST(FileUrlTrash, RefusesPathsThatAreNotUtf8) {
     TempTree tree;
     const std::string latin1 = tree.write("Lat\xe9in.txt", "mine");
     const std::string sibling = tree.write("Lat\xef\xbf\xbdin.txt", "the sibling");
-    const FileResult moved = url(latin1).moveToTrash();
+    const FileResult moved = url(latin1).moveToTrash().result;
     EXPECT_EQ(moved.error(), "Cannot move " + quotedPath(latin1) +
                                  " to the trash: its path is not UTF-8, and the trash would "
                                  "name another file");

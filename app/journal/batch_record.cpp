@@ -1,0 +1,338 @@
+#include "journal/batch_record.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "corvella/json.h"
+
+using corvella::OrderedJson;
+
+namespace {
+
+OrderedJson jsonFromFacts(const corvella::FileFacts& facts) {
+    OrderedJson json = OrderedJson::object();
+    json.set("size", facts.size);
+    json.set("modified", facts.modifiedNs);
+    json.set("device", static_cast<std::int64_t>(facts.identity.device));
+    json.set("inode", static_cast<std::int64_t>(facts.identity.inode));
+    return json;
+}
+
+std::optional<corvella::FileFacts> factsFromJson(const QJsonValue& json) {
+    const QJsonObject object = json.toObject();
+    const auto size = corvella::int64FromJson(object["size"]);
+    const auto modified = corvella::int64FromJson(object["modified"]);
+    const auto device = corvella::int64FromJson(object["device"]);
+    const auto inode = corvella::int64FromJson(object["inode"]);
+    if (!size || !modified || !device || !inode) {
+        return std::nullopt;
+    }
+    corvella::FileFacts facts;
+    facts.size = *size;
+    facts.modifiedNs = *modified;
+    facts.identity = {static_cast<dev_t>(*device), static_cast<ino_t>(*inode)};
+    return facts;
+}
+
+OrderedJson lineOfKind(const char* kind) {
+    OrderedJson json = OrderedJson::object();
+    json.set("kind", kind);
+    return json;
+}
+
+void setOutcome(OrderedJson& json, Outcome outcome, const std::string& reason) {
+    json.set("outcome", outcomeText(outcome));
+    if (outcome == Outcome::failed) {
+        json.set("reason", reason);
+    }
+}
+
+std::string textOf(const QJsonObject& object, const char* key) {
+    return corvella::stringFromJson(object[key]).value_or(std::string());
+}
+
+std::string pathOf(const QJsonObject& object, const char* key) {
+    return corvella::pathFromJson(object[key]).value_or(std::string());
+}
+
+std::optional<QDateTime> dateOf(const QJsonObject& object, const char* key) {
+    return corvella::dateFromJson(object[key]);
+}
+
+Outcome outcomeOf(const QJsonObject& object) {
+    const std::string text = textOf(object, "outcome");
+    for (const Outcome outcome :
+         {Outcome::planned, Outcome::done, Outcome::failed, Outcome::takenBack}) {
+        if (text == outcomeText(outcome)) {
+            return outcome;
+        }
+    }
+    return Outcome::failed;
+}
+
+template <class Action>
+std::optional<Action> actionOf(const QJsonObject& object, std::initializer_list<Action> actions) {
+    const std::string text = textOf(object, "action");
+    for (const Action action : actions) {
+        if (text == actionText(action)) {
+            return action;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<BatchHeader> headerFrom(const QJsonObject& object) {
+    BatchHeader header;
+    header.id = textOf(object, "id");
+    const auto started = dateOf(object, "started");
+    if (header.id.empty() || !started) {
+        return std::nullopt;
+    }
+    header.started = *started;
+    header.workflowId = textOf(object, "workflowId");
+    header.workflowName = textOf(object, "workflowName");
+    header.searchFolder = pathOf(object, "searchFolder");
+    for (const QJsonValue& dropped : object["dropped"].toArray()) {
+        if (auto path = corvella::pathFromJson(dropped)) {
+            header.dropped.push_back(std::move(*path));
+        }
+    }
+    header.backupFolder = pathOf(object, "backupFolder");
+    header.zipBackup = corvella::boolFromJson(object["zipBackup"]).value_or(false);
+    header.usedFilePolicy = textOf(object, "usedFilePolicy");
+    header.undoOf = textOf(object, "undoOf");
+    return header;
+}
+
+// Adds a read entry to `record`; a line that is no entry changes nothing.
+void addEntry(BatchRecord& record, const QJsonObject& object) {
+    const std::string kind = textOf(object, "kind");
+    if (kind == "replacement") {
+        ReplacementEntry entry{
+            .dropped = pathOf(object, "dropped"),
+            .target = pathOf(object, "target"),
+            .kept = pathOf(object, "kept"),
+            .before = factsFromJson(object["before"]).value_or(corvella::FileFacts{}),
+            .after = factsFromJson(object["after"]),
+            .outcome = outcomeOf(object),
+            .reason = textOf(object, "reason"),
+        };
+        // A file replaced again in the batch, or taken back, keeps its first original and takes
+        // its last state.
+        if (entry.outcome == Outcome::done || entry.outcome == Outcome::takenBack) {
+            for (ReplacementEntry& earlier : record.replacements) {
+                if (earlier.target == entry.target && earlier.outcome == Outcome::done) {
+                    if (!earlier.kept.empty()) {
+                        entry.kept = earlier.kept;
+                        entry.before = earlier.before;
+                    }
+                    earlier = std::move(entry);
+                    return;
+                }
+            }
+        }
+        record.replacements.push_back(std::move(entry));
+    } else if (kind == "copy") {
+        record.copies.push_back({.dropped = pathOf(object, "dropped"),
+                                 .to = pathOf(object, "to"),
+                                 .after = factsFromJson(object["after"]),
+                                 .outcome = outcomeOf(object),
+                                 .reason = textOf(object, "reason")});
+    } else if (kind == "used") {
+        using Action = UsedFileEntry::Action;
+        const auto action = actionOf(object, {Action::trash, Action::remove, Action::subfolder});
+        if (!action) {
+            return;
+        }
+        record.usedFiles.push_back({.action = *action,
+                                    .from = pathOf(object, "from"),
+                                    .to = pathOf(object, "to"),
+                                    .outcome = outcomeOf(object),
+                                    .reason = textOf(object, "reason")});
+    } else if (kind == "failure") {
+        record.failures.push_back({textOf(object, "what"), textOf(object, "reason")});
+    } else if (kind == "undone") {
+        using Action = UndoneEntry::Action;
+        const auto action = actionOf(object, {Action::restored, Action::removed, Action::returned});
+        if (!action) {
+            return;
+        }
+        record.undone.push_back({*action, pathOf(object, "path"), pathOf(object, "from")});
+    } else if (kind == "zip") {
+        record.zip = pathOf(object, "zip");
+    } else if (kind == "end") {
+        const auto ended = dateOf(object, "ended");
+        if (!ended) {
+            return;
+        }
+        record.totals = BatchTotals{
+            .ended = *ended,
+            .replaced = corvella::int64FromJson(object["replaced"]).value_or(0),
+            .size = corvella::int64FromJson(object["size"]).value_or(0),
+            .failures = corvella::int64FromJson(object["failures"]).value_or(0),
+        };
+    } else if (kind == "interrupted") {
+        record.interrupted = dateOf(object, "noticed");
+    }
+}
+
+}  // namespace
+
+std::string outcomeText(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::planned:
+            return "planned";
+        case Outcome::done:
+            return "done";
+        case Outcome::failed:
+            return "failed";
+        case Outcome::takenBack:
+            return "taken back";
+    }
+    return {};
+}
+
+std::string actionText(UsedFileEntry::Action action) {
+    switch (action) {
+        case UsedFileEntry::Action::trash:
+            return "trash";
+        case UsedFileEntry::Action::remove:
+            return "delete";
+        case UsedFileEntry::Action::subfolder:
+            return "subfolder";
+    }
+    return {};
+}
+
+std::string actionText(UndoneEntry::Action action) {
+    switch (action) {
+        case UndoneEntry::Action::restored:
+            return "restored";
+        case UndoneEntry::Action::removed:
+            return "removed";
+        case UndoneEntry::Action::returned:
+            return "returned";
+    }
+    return {};
+}
+
+OrderedJson journalLine(const BatchHeader& header) {
+    OrderedJson json = lineOfKind("batch");
+    json.set("id", header.id);
+    json.set("workflowId", header.workflowId);
+    json.set("workflowName", header.workflowName);
+    json.set("started", corvella::jsonFromDate(header.started));
+    json.set("searchFolder", corvella::jsonFromPath(header.searchFolder));
+    OrderedJson dropped = OrderedJson::array();
+    for (const std::string& path : header.dropped) {
+        dropped.append(corvella::jsonFromPath(path));
+    }
+    json.set("dropped", std::move(dropped));
+    json.set("backupFolder", corvella::jsonFromPath(header.backupFolder));
+    json.set("zipBackup", header.zipBackup);
+    json.set("usedFilePolicy", header.usedFilePolicy);
+    if (!header.undoOf.empty()) {
+        json.set("undoOf", header.undoOf);
+    }
+    return json;
+}
+
+OrderedJson journalLine(const ReplacementEntry& entry) {
+    OrderedJson json = lineOfKind("replacement");
+    json.set("dropped", corvella::jsonFromPath(entry.dropped));
+    json.set("target", corvella::jsonFromPath(entry.target));
+    if (!entry.kept.empty()) {
+        json.set("kept", corvella::jsonFromPath(entry.kept));
+    }
+    json.set("before", jsonFromFacts(entry.before));
+    if (entry.after) {
+        json.set("after", jsonFromFacts(*entry.after));
+    }
+    setOutcome(json, entry.outcome, entry.reason);
+    return json;
+}
+
+OrderedJson journalLine(const CopyEntry& entry) {
+    OrderedJson json = lineOfKind("copy");
+    json.set("dropped", corvella::jsonFromPath(entry.dropped));
+    json.set("to", corvella::jsonFromPath(entry.to));
+    if (entry.after) {
+        json.set("after", jsonFromFacts(*entry.after));
+    }
+    setOutcome(json, entry.outcome, entry.reason);
+    return json;
+}
+
+OrderedJson journalLine(const UsedFileEntry& entry) {
+    OrderedJson json = lineOfKind("used");
+    json.set("action", actionText(entry.action));
+    json.set("from", corvella::jsonFromPath(entry.from));
+    if (!entry.to.empty()) {
+        json.set("to", corvella::jsonFromPath(entry.to));
+    }
+    setOutcome(json, entry.outcome, entry.reason);
+    return json;
+}
+
+OrderedJson journalLine(const FailureEntry& entry) {
+    OrderedJson json = lineOfKind("failure");
+    json.set("what", entry.what);
+    json.set("reason", entry.reason);
+    return json;
+}
+
+OrderedJson journalLine(const UndoneEntry& entry) {
+    OrderedJson json = lineOfKind("undone");
+    json.set("action", actionText(entry.action));
+    json.set("path", corvella::jsonFromPath(entry.path));
+    json.set("from", corvella::jsonFromPath(entry.from));
+    return json;
+}
+
+OrderedJson journalLine(const BatchTotals& totals) {
+    OrderedJson json = lineOfKind("end");
+    json.set("ended", corvella::jsonFromDate(totals.ended));
+    json.set("replaced", totals.replaced);
+    json.set("size", totals.size);
+    json.set("failures", totals.failures);
+    return json;
+}
+
+OrderedJson zipLine(const std::string& zipPath) {
+    OrderedJson json = lineOfKind("zip");
+    json.set("zip", corvella::jsonFromPath(zipPath));
+    return json;
+}
+
+OrderedJson interruptedLine(const QDateTime& noticed) {
+    OrderedJson json = lineOfKind("interrupted");
+    json.set("noticed", corvella::jsonFromDate(noticed));
+    return json;
+}
+
+std::optional<BatchRecord> parseBatchRecord(const std::string& text) {
+    std::optional<BatchRecord> record;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        const std::optional<QJsonValue> line = corvella::JU::parse(text.substr(start, end - start));
+        start = end + 1;
+        if (!line || !line->isObject()) {
+            continue;
+        }
+        const QJsonObject object = line->toObject();
+        if (!record) {
+            if (textOf(object, "kind") == "batch") {
+                if (auto header = headerFrom(object)) {
+                    record = BatchRecord{.header = std::move(*header)};
+                }
+            }
+            continue;
+        }
+        addEntry(*record, object);
+    }
+    return record;
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QDateTime>
+#include <QJsonValue>
+
+#include "corvella/file_facts.h"
+#include "corvella/ordered_json.h"
+
+// One batch's record as the journal keeps it, one JSON line per entry: what the batch was asked
+// to do, then each thing it did as it did it, then its totals. A preview lists the same entries,
+// planned. Paths are written with corvella::jsonFromPath, so a name that is not UTF-8 keeps its
+// bytes.
+
+// How an action of a batch went.
+enum class Outcome {
+    planned,  // in a preview: what the batch would do
+    done,
+    failed,     // `reason` says why
+    takenBack,  // done, then undone by the batch itself (its dropped file changed meanwhile)
+};
+
+// A match overwritten by a dropped file.
+struct ReplacementEntry {
+    std::string dropped{};
+    std::string target{};
+    // Where the original is kept: its copy in the backup folder (in the zip, once the record
+    // says the folder was zipped, under its path inside the folder); empty without backup.
+    std::string kept{};
+    // The match as it was before, and the file the batch put in its place (done only).
+    corvella::FileFacts before{};
+    std::optional<corvella::FileFacts> after{};
+    Outcome outcome = Outcome::planned;
+    std::string reason{};
+};
+
+// A dropped file that matched nothing, copied into a destination folder.
+struct CopyEntry {
+    std::string dropped{};
+    std::string to{};
+    std::optional<corvella::FileFacts> after{};
+    Outcome outcome = Outcome::planned;
+    std::string reason{};
+};
+
+// What the used-file policy did with a dropped file.
+struct UsedFileEntry {
+    enum class Action { trash, remove, subfolder };
+    Action action = Action::trash;
+    std::string from{};
+    // Where the file went: the file in the trash, or in the used-files subfolder; empty when
+    // removed.
+    std::string to{};
+    Outcome outcome = Outcome::planned;
+    std::string reason{};
+};
+
+// A failed file operation, as the batch told it: "Could not replace /s/x.png" and why.
+struct FailureEntry {
+    std::string what{};
+    std::string reason{};
+};
+
+// What an undo did to one file of the batch it took back.
+struct UndoneEntry {
+    enum class Action {
+        restored,  // the original put back from the backup
+        removed,   // a destination copy removed
+        returned,  // a dropped file moved back from the trash or the used-files subfolder
+    };
+    Action action = Action::restored;
+    std::string path{};
+    std::string from{};
+};
+
+// The first line: the batch and what it was asked to do.
+struct BatchHeader {
+    std::string id{};
+    std::string workflowId{};
+    std::string workflowName{};
+    QDateTime started{};
+    std::string searchFolder{};
+    std::vector<std::string> dropped{};
+    // The backup folder the originals go into; empty without backup.
+    std::string backupFolder{};
+    bool zipBackup = false;
+    // The used-file policy, as the workflow stores it ("Move to Trash").
+    std::string usedFilePolicy{};
+    // The batch this one takes back; empty for a batch that replaces.
+    std::string undoOf{};
+};
+
+// The last line of a batch that ended.
+struct BatchTotals {
+    QDateTime ended{};
+    std::int64_t replaced = 0;
+    std::int64_t size = 0;  // bytes of the files replaced, before they were
+    std::int64_t failures = 0;
+};
+
+// A whole record read back.
+struct BatchRecord {
+    BatchHeader header{};
+    std::vector<ReplacementEntry> replacements{};
+    std::vector<CopyEntry> copies{};
+    std::vector<UsedFileEntry> usedFiles{};
+    std::vector<FailureEntry> failures{};
+    std::vector<UndoneEntry> undone{};
+    // The zip the backup folder became; empty while it is a folder.
+    std::string zip{};
+    std::optional<BatchTotals> totals{};
+    // The batch stopped without ending (killed, or its machine stopped), as noticed at `ended`.
+    std::optional<QDateTime> interrupted{};
+};
+
+// One line of a record: the entry's JSON object, its kind first.
+//   journalLine(FailureEntry{"Could not replace /s/x", "denied"}).toText()
+//       == R"({"kind":"failure","what":"Could not replace /s/x","reason":"denied"})"
+corvella::OrderedJson journalLine(const BatchHeader& header);
+corvella::OrderedJson journalLine(const ReplacementEntry& entry);
+corvella::OrderedJson journalLine(const CopyEntry& entry);
+corvella::OrderedJson journalLine(const UsedFileEntry& entry);
+corvella::OrderedJson journalLine(const FailureEntry& entry);
+corvella::OrderedJson journalLine(const UndoneEntry& entry);
+corvella::OrderedJson journalLine(const BatchTotals& totals);
+// The line saying the backup folder became the zip `zipPath`.
+corvella::OrderedJson zipLine(const std::string& zipPath);
+// The line added to the record of a batch that stopped without ending, noticed at `noticed`.
+corvella::OrderedJson interruptedLine(const QDateTime& noticed);
+
+// Reads a record's text, line by line; a line that cannot be read (one cut short when its batch
+// was killed) is passed over. A later entry of a target already replaced (a second dropped file
+// of the same name, or the batch taking its copy back) updates it. None without a header line.
+[[nodiscard]] std::optional<BatchRecord> parseBatchRecord(const std::string& text);
+
+// The text of an outcome and of an action as the record and the command line write them.
+//   outcomeText(Outcome::takenBack) == "taken back", actionText(UsedFileEntry::Action::remove)
+//   == "delete"
+std::string outcomeText(Outcome outcome);
+std::string actionText(UsedFileEntry::Action action);
+std::string actionText(UndoneEntry::Action action);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QDateTime>
+
+#include "journal/batch_record.h"
+
+// The journal: a folder holding one record per batch (batch_journal.h), by default
+// "$XDG_DATA_HOME/brevand/journal" ("~/.local/share/brevand/journal").
+
+// The journal folder of this user.
+std::string defaultJournalFolder();
+
+// The record of the batch `id` in the journal `folder`: "<folder>/<id>.jsonl" once it ended,
+// "<folder>/running/<id>.jsonl" while it runs.
+std::string endedRecordPath(const std::string& folder, const std::string& id);
+std::string runningRecordPath(const std::string& folder, const std::string& id);
+
+// Marks each record in "running" whose batch stopped without ending (nobody holds its lock) as
+// interrupted, noticed at `now`, and moves it into the folder with the others.
+void closeInterruptedRecords(const std::string& folder, const QDateTime& now);
+
+// Every record of the journal, running ones included, newest first; files that are no record
+// are passed over.
+std::vector<BatchRecord> readBatchRecords(const std::string& folder);
+// The record of the batch `id`, running or ended; none when there is none.
+std::optional<BatchRecord> readBatchRecord(const std::string& folder, const std::string& id);

@@ -1,0 +1,72 @@
+#include "journal/journal_folder.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "journal/batch_journal.h"
+#include "support/fixed_clock.h"
+#include "support/temp_tree.h"
+
+namespace fs = std::filesystem;
+using testsupport::TempTree;
+
+namespace {
+
+BatchHeader headerOf(const std::string& workflowName) {
+    return {.workflowName = workflowName, .started = testsupport::fixedNow()};
+}
+
+// Only a record nobody writes any more is interrupted: a running batch's is left alone.
+TEST(JournalFolder, OnlyRecordsOfStoppedBatchesAreClosedAsInterrupted) {
+    TempTree tree;
+    const std::string folder = tree.path("journal");
+    BatchHeader runningHeader = headerOf("running");
+    BatchHeader stoppedHeader = headerOf("stopped");
+    const BatchJournal::Started running = BatchJournal::start(folder, runningHeader);
+    ASSERT_TRUE(BatchJournal::start(folder, stoppedHeader).journal);  // gone without ending
+    ASSERT_TRUE(running.journal);
+
+    const QDateTime now = testsupport::fixedNow().addSecs(60);
+    closeInterruptedRecords(folder, now);
+    closeInterruptedRecords(folder, now.addSecs(60));  // closed once
+
+    EXPECT_TRUE(fs::exists(runningRecordPath(folder, runningHeader.id)));
+    EXPECT_FALSE(fs::exists(runningRecordPath(folder, stoppedHeader.id)));
+    const auto stopped = readBatchRecord(folder, stoppedHeader.id);
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(stopped->interrupted, now);
+    const std::vector<BatchRecord> records = readBatchRecords(folder);
+    ASSERT_EQ(records.size(), 2u);
+    for (const BatchRecord& record : records) {
+        EXPECT_EQ(record.interrupted.has_value(), record.header.workflowName == "stopped");
+    }
+}
+
+TEST(JournalFolder, ReadsRecordsNewestFirstAndNothingButRecords) {
+    TempTree tree;
+    const std::string folder = tree.path("journal");
+    for (const int minutes : {5, 1, 9}) {
+        BatchHeader header{.workflowName = std::to_string(minutes),
+                           .started = testsupport::fixedNow().addSecs(60 * minutes)};
+        BatchJournal::start(folder, header).journal->end({.ended = header.started});
+    }
+    tree.write("journal/notes.txt", "not a record");
+    tree.write("journal/empty.jsonl", "");
+
+    std::vector<std::string> order;
+    for (const BatchRecord& record : readBatchRecords(folder)) {
+        order.push_back(record.header.workflowName);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"9", "5", "1"}));
+    // An id names a record in the folder, never a path elsewhere.
+    fs::copy_file(endedRecordPath(folder, readBatchRecords(folder).front().header.id),
+                  tree.path("elsewhere.jsonl"));
+    for (const std::string id : {"../elsewhere", "", ".hidden", "running"}) {
+        EXPECT_FALSE(readBatchRecord(folder, id)) << id;
+    }
+}
+
+}  // namespace
