@@ -181,4 +181,42 @@ bool Pakkon::holdsEntry(const std::string& zipPath, const std::string& name) {
     return archive && zip_name_locate(archive.get(), name.c_str(), 0) >= 0;
 }
 
+FileResult Pakkon::extractEntry(const std::string& zipPath, const std::string& name,
+                                const std::string& toPath) {
+    const std::string what = "cannot take " + quotedPath(name) + " out of " + quotedPath(zipPath);
+    int errorCode = 0;
+    const ZipHandle archive(zip_open(zipPath.c_str(), ZIP_RDONLY, &errorCode));
+    if (!archive) {
+        return FileResult::failure(what + ": " + zipErrorText(errorCode));
+    }
+    const zip_int64_t index = zip_name_locate(archive.get(), name.c_str(), ZIP_FL_ENC_RAW);
+    if (index < 0) {
+        return FileResult::failure(what + ": the zip holds no such entry");
+    }
+    const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> entry(
+        zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0), &zip_fclose);
+    if (!entry) {
+        return FileResult::failure(what + ": " + zip_strerror(archive.get()));
+    }
+    UniqueFd out(open(toPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!out.valid()) {
+        return systemFailure(what, errno);
+    }
+    char buffer[65536];
+    zip_int64_t count = 0;
+    int error = 0;
+    while (error == 0 && (count = zip_fread(entry.get(), buffer, sizeof buffer)) > 0) {
+        error = writeAll(out.get(), buffer, static_cast<std::size_t>(count));
+    }
+    if (error == 0 && count < 0) {
+        unlink(toPath.c_str());
+        return FileResult::failure(what + ": " + zip_file_strerror(entry.get()));
+    }
+    if (error != 0 || (error = out.close()) != 0) {
+        unlink(toPath.c_str());
+        return systemFailure(what, error);
+    }
+    return FileResult::success();
+}
+
 }  // namespace corvella

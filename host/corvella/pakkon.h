@@ -29,6 +29,11 @@ class Pakkon {
     // True when the file at `zipPath` is an archive holding an entry named `name`; false for
     // anything else (no archive, no file, an archive without it).
     static bool holdsEntry(const std::string& zipPath, const std::string& name);
+    // Writes the data of the entry `name` of the archive at `zipPath` into a new file at
+    // `toPath` (never replacing one); on failure nothing is left at `toPath`.
+    //   extractEntry("/s/Backup Files_20261216-140102.zip", "a/x.png", "/tmp/x.png")
+    static FileResult extractEntry(const std::string& zipPath, const std::string& name,
+                                   const std::string& toPath);
 };
 
 }  // namespace corvella

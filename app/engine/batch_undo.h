@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "corvella/file_result.h"
+#include "engine/batch_environment.h"
+#include "journal/batch_journal.h"
+#include "journal/batch_record.h"
+
+// Takes back a batch from its record in the journal, on the calling thread:
+// - each replaced file gets its original back from the batch's backup folder, or from its zip;
+// - each destination copy the batch made is removed;
+// - each dropped file the used-file policy moved (into the trash, whose own record of it is
+//   removed too, or into the used-files subfolder) goes back where it was dropped from.
+// Only a file that still is what the batch left (the same file, size and modification time as
+// recorded) is touched: one changed since is left alone, and told as a line to the environment's
+// failure sink ("Left /s/a/x.png as it is: it changed after the batch"), as is everything that
+// cannot be taken back (a file the batch overwrote without backup, a used file it deleted). The
+// undo writes a record of its own, which refers to the batch; it never removes a backup.
+class BatchUndo {
+  public:
+    // Why the batch `record` cannot be undone at all, `journal` being every record: it is an
+    // undo itself, or one of `journal` undid it already. None when it can be.
+    //   refusal(record of a batch undone by 20261216-140200-00bb, journal)
+    //       == "it was undone already (by 20261216-140200-00bb)"
+    [[nodiscard]] static std::optional<std::string> refusal(
+        const BatchRecord& record, const std::vector<BatchRecord>& journal);
+    // Whether the batch left anything an undo could take back: an original in a backup, a
+    // destination copy, a dropped file moved away. A batch without backup can take back no
+    // replacement: "Undo needs backup".
+    [[nodiscard]] static bool leftSomethingToTakeBack(const BatchRecord& record);
+
+    // The undo of the batch `record`; its clock, failure sink and journal folder come from
+    // `environment`.
+    BatchUndo(BatchRecord record, BatchEnvironment environment);
+
+    void run();
+
+    // The files put back or removed; the lines told to the failure sink.
+    std::int64_t takenBack() const { return takenBack_; }
+    std::int64_t failures() const { return failures_; }
+    // The id of the undo's own record; empty without one.
+    const std::string& recordId() const { return recordId_; }
+
+  private:
+    void restore(const ReplacementEntry& entry);
+    void removeCopy(const CopyEntry& entry);
+    void bringBack(const UsedFileEntry& entry);
+    // Puts the original of `entry`, kept in the backup folder or its zip, at its target.
+    [[nodiscard]] corvella::FileResult putBackOriginal(const ReplacementEntry& entry);
+    void tell(const std::string& what, const std::string& why);
+    void note(UndoneEntry::Action action, const std::string& path, const std::string& from);
+
+    BatchRecord record_;
+    BatchEnvironment environment_;
+    std::unique_ptr<BatchJournal> journal_;
+    std::string recordId_;
+    std::int64_t takenBack_ = 0;
+    std::int64_t failures_ = 0;
+};

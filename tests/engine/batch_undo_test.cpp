@@ -1,0 +1,134 @@
+#include "engine/batch_undo.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/batch_test.h"
+#include "journal/journal_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Policy = BRVWorkflow::UsedFilePolicy;
+
+// Batches recorded in "journal" beside the search folder, then undone from their record.
+class BatchUndoTest : public BatchTest {
+  protected:
+    BatchUndoTest() { environment.journalFolder = tree.path("journal"); }
+
+    BatchRecord recordOfLastBatch() const {
+        return readBatchRecord(tree.path("journal"), engine->recordId()).value_or(BatchRecord{});
+    }
+
+    // Undoes the last batch; its lines join `failures`.
+    BatchUndo undoLastBatch() {
+        BatchUndo undo(recordOfLastBatch(), environment);
+        undo.run();
+        return undo;
+    }
+};
+
+TEST_F(BatchUndoTest, PutsEveryOriginalBackByteForByteFromTheFolderOrTheZip) {
+    const std::string binary("\x00\xff\x01 original\n", 13);
+    for (const bool zip : {false, true}) {
+        SCOPED_TRACE(zip ? "zip" : "folder");
+        fs::remove_all(tree.path("search"));
+        workflow.preferences.backupOriginalFiles = true;
+        workflow.preferences.zipBackup = zip;
+        tree.write("search/a/x.png", "old-a");
+        tree.write("search/b/c/x.png", binary);
+        tree.write("search/y.png", "old-y");
+        runBatch({tree.write("drop/x.png", "new"), tree.write("drop/y.png", "new y")});
+        ASSERT_EQ(engine->totalCount(), 3);
+        ASSERT_EQ(searchEntriesStartingWith("Backup Files").size(), 1u);
+
+        const BatchUndo undo = undoLastBatch();
+        EXPECT_TRUE(failures.empty()) << failures.front();
+        EXPECT_EQ(undo.takenBack(), 3);
+        EXPECT_EQ(tree.read("search/a/x.png"), "old-a");
+        EXPECT_EQ(tree.read("search/b/c/x.png"), binary);
+        EXPECT_EQ(tree.read("search/y.png"), "old-y");
+        // The backup stays, and the undo has a record of its own that refers to the batch.
+        EXPECT_EQ(searchEntriesStartingWith("Backup Files").size(), 1u);
+        const auto own = readBatchRecord(tree.path("journal"), undo.recordId());
+        ASSERT_TRUE(own);
+        EXPECT_EQ(own->header.undoOf, engine->recordId());
+        EXPECT_EQ(own->undone.size(), 3u);
+        EXPECT_EQ(BatchUndo::refusal(recordOfLastBatch(), readBatchRecords(tree.path("journal"))),
+                  "it was undone already (by " + undo.recordId() + ")");
+        EXPECT_EQ(BatchUndo::refusal(*own, {}), "it is an undo (of " + engine->recordId() + ")");
+    }
+}
+
+TEST_F(BatchUndoTest, LeavesAFileChangedAfterTheBatchAloneAndSaysSo) {
+    workflow.preferences.backupOriginalFiles = true;
+    tree.write("search/a/x.png", "old-a");
+    tree.write("search/b/x.png", "old-b");
+    runBatch({tree.write("drop/x.png", "new")});
+    tree.write("search/b/x.png", "edited after the batch");
+
+    const BatchUndo undo = undoLastBatch();
+    EXPECT_EQ(tree.read("search/a/x.png"), "old-a");
+    EXPECT_EQ(tree.read("search/b/x.png"), "edited after the batch");
+    EXPECT_EQ(failures, std::vector<std::string>{"Left " + tree.path("search/b/x.png") +
+                                                 " as it is: it changed after the batch"});
+    EXPECT_EQ(undo.takenBack(), 1);
+    EXPECT_EQ(undo.failures(), 1);
+}
+
+TEST_F(BatchUndoTest, BringsBackADroppedFileTheBatchMovedAway) {
+    for (const Policy policy : {Policy::moveToThrash, Policy::putInSubfolder}) {
+        SCOPED_TRACE(std::string(policy.rawValue()));
+        workflow.preferences.backupOriginalFiles = true;
+        workflow.preferences.usedFilePolicy = policy;
+        tree.write("search/a/x.png", "old");
+        const std::string dropped = tree.write("drop/x.png", "new");
+        runBatch({dropped});
+        ASSERT_FALSE(fs::exists(dropped));
+        const std::string movedTo = recordOfLastBatch().usedFiles.at(0).to;
+
+        undoLastBatch();
+        EXPECT_TRUE(failures.empty()) << failures.front();
+        EXPECT_EQ(tree.read("drop/x.png"), "new");
+        EXPECT_FALSE(fs::exists(movedTo));
+        if (policy == Policy::moveToThrash) {
+            const fs::path trash = fs::path(movedTo).parent_path().parent_path();
+            EXPECT_FALSE(fs::exists(trash / "info/x.png.trashinfo"));
+        }
+    }
+}
+
+// Copies into destination folders go when they are as the batch made them; what the batch
+// overwrote without a backup, or deleted, cannot come back, and the undo says so.
+TEST_F(BatchUndoTest, RemovesCopiesAndTellsWhatCannotComeBack) {
+    workflow.preferences.usedFilePolicy = Policy::deleteFile;
+    const std::string dest = tree.mkdir("dest");
+    workflow.destFolderList = {{.destinationFolderUrl = corvella::url(dest)}};
+    tree.write("search/a/x.png", "old");
+    const std::string matched = tree.write("drop/x.png", "new");
+    const std::string unmatched = tree.write("drop/fresh.png", "fresh");
+    runBatch({matched, unmatched});
+    ASSERT_TRUE(tree.exists("dest/fresh.png"));
+    EXPECT_TRUE(BatchUndo::leftSomethingToTakeBack(recordOfLastBatch()));
+
+    undoLastBatch();
+    EXPECT_FALSE(tree.exists("dest/fresh.png"));
+    EXPECT_EQ(tree.read("search/a/x.png"), "new");
+    EXPECT_EQ(failures, (std::vector<std::string>{
+                            "Could not put back the original of " + tree.path("search/a/x.png") +
+                                ": the batch kept no backup of it (\"Backup Original Files\" was "
+                                "off)",
+                            "Could not bring back " + matched + ": the batch deleted it",
+                            "Could not bring back " + unmatched + ": the batch deleted it"}));
+
+    workflow.destFolderList.clear();
+    tree.write("drop/x.png", "newer");
+    runBatch({tree.path("drop/x.png")});
+    EXPECT_FALSE(BatchUndo::leftSomethingToTakeBack(recordOfLastBatch()));
+}
+
+}  // namespace
