@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 
+#include "cli/journal_commands.h"
 #include "cli/replace_command.h"
 #include "cli/store_commands.h"
 #include "corvella/watch_folder.h"
@@ -15,15 +16,21 @@ namespace {
 
 const char* const usage =
     "Usage:\n"
-    "  brevand-cli replace --search DIR [OPTIONS] [--yes] PATH...\n"
+    "  brevand-cli replace --search DIR [OPTIONS] [--yes] [--dry-run [--json]] PATH...\n"
     "      Overwrites every file under DIR named like a dropped PATH with that file.\n"
     "      Folders among the PATHs are applied file by file and removed when left empty.\n"
     "  brevand-cli add NAME --search DIR [OPTIONS]\n"
     "      Adds a stored workflow (as the desktop application shows it) and prints its id.\n"
     "  brevand-cli list\n"
     "      One line per stored workflow: name, id, search folder, enabled, statistics.\n"
-    "  brevand-cli run [--yes] WORKFLOW PATH...\n"
+    "  brevand-cli run [--yes] [--dry-run [--json]] WORKFLOW PATH...\n"
     "      Runs the stored workflow (a name or an id) on the PATHs; its statistics grow.\n"
+    "  brevand-cli history [WORKFLOW] [--json]\n"
+    "      Lists the recorded batches, newest first: id, time, workflow, what they did,\n"
+    "      failures, where the originals are kept, whether they can be undone.\n"
+    "  brevand-cli undo BATCH | undo --last WORKFLOW\n"
+    "      Puts back the originals a batch replaced (from its backup), removes its copies and\n"
+    "      brings back the dropped files it moved; files changed since are left alone.\n"
     "  brevand-cli watch\n"
     "      Keeps every active watch folder of the stored workflows working until Ctrl-C.\n"
     "  brevand-cli --help\n"
@@ -41,12 +48,16 @@ const char* const usage =
     "  --replace-read-only   also replace files their owner may not write (mode 0444)\n"
     "  --yes                 (replace and run) go ahead although the search folder is the\n"
     "                        root folder, your home folder or a folder holding it\n"
+    "  --dry-run             (replace and run) print every action the batch would take and\n"
+    "                        change nothing; with --json as one JSON document\n"
     "  --                    ends the options: every word after it is a NAME or PATH\n"
     "\n"
     "Exit status: 0 done, 1 a file operation of replace or run failed (each one is printed),\n"
-    "2 a usage error, a missing search folder, an unknown workflow, a dropped folder that is\n"
-    "the search folder or holds it, or a search folder that is the root or home folder\n"
-    "without --yes (each refused before anything changes).\n";
+    "a dry run would refuse something, or undo left a file as it is, 2 a usage error, a\n"
+    "missing search folder, an unknown workflow, a dropped folder that is the search folder\n"
+    "or holds it, a search folder that is the root or home folder without --yes (each\n"
+    "refused before anything changes), or a batch that is not in the history or cannot be\n"
+    "undone.\n";
 
 }  // namespace
 
@@ -78,6 +89,12 @@ int main(int argc, char** argv) {
     }
     if (command == "run") {
         return runRunCommand(arguments);
+    }
+    if (command == "history") {
+        return runHistoryCommand(arguments);
+    }
+    if (command == "undo") {
+        return runUndoCommand(arguments);
     }
     if (command == "watch") {
         return runWatchCommand(arguments);

@@ -39,7 +39,16 @@ int runReplaceCommand(const std::vector<std::string>& arguments) {
             wideSearchRefusal(workflow, QDir::homePath().toStdString(), parsed.wideSearch)) {
         return usageError("replace", *refusal);
     }
-    const DroppedPaths dropped = collectDroppedPaths(parsed.words);
+    // The record of the batch names the dropped files wherever it is read.
+    std::vector<std::string> paths;
+    for (const std::string& word : parsed.words) {
+        paths.push_back(absolutePath(word));
+    }
+    const DroppedPaths dropped = collectDroppedPaths(paths);
+    if (parsed.mode == BatchMode::dryRun) {
+        KZBrevand plan(corvella::KZId::newId(), workflow, dropped.files);
+        return showPlan(plan.plan(dropped.folders), parsed.format);
+    }
     const auto reporter = std::make_shared<ConsoleReporter>();
     KZBrevand batch(corvella::KZId::newId(), workflow, dropped.files, consoleEnvironment(reporter));
     batch.delegate = reporter;

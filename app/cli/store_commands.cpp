@@ -128,7 +128,7 @@ int runListCommand(const std::vector<std::string>& arguments) {
 }
 
 int runRunCommand(const std::vector<std::string>& arguments) {
-    const ParseResult result = parseWorkflowArguments(arguments, AcceptedOptions::confirmationOnly);
+    const ParseResult result = parseWorkflowArguments(arguments, AcceptedOptions::batchOptions);
     if (!result.parsed) {
         return usageError("run", result.error);
     }
@@ -143,13 +143,22 @@ int runRunCommand(const std::vector<std::string>& arguments) {
         return usageError("run", lookup.error);
     }
     const std::string id = lookup.workflow->id;
-    const std::vector<std::string> paths(words.begin() + 1, words.end());
+    // The record of the batch names the dropped files wherever it is read.
+    std::vector<std::string> paths;
+    for (auto word = words.begin() + 1; word != words.end(); ++word) {
+        paths.push_back(absolutePath(*word));
+    }
     if (const std::optional<std::string> refusal = lookup.workflow->dropRefusal(paths)) {
         return usageError("run", *refusal);
     }
     if (const std::optional<std::string> refusal = wideSearchRefusal(
             *lookup.workflow, QDir::homePath().toStdString(), result.parsed->wideSearch)) {
         return usageError("run", *refusal);
+    }
+    if (result.parsed->mode == BatchMode::dryRun) {
+        const DroppedPaths dropped = collectDroppedPaths(paths);
+        KZBrevand plan(id, *lookup.workflow, dropped.files);
+        return showPlan(plan.plan(dropped.folders), result.parsed->format);
     }
     std::vector<corvella::FileUrl> urls;
     for (const std::string& path : paths) {

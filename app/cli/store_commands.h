@@ -11,9 +11,10 @@ int runAddCommand(const std::vector<std::string>& arguments);
 // list: one line per workflow: name, id, search folder, enabled, statistics. The search folder is
 // written as batch_texts::printable writes it: a byte that is not UTF-8 as "\xe9".
 int runListCommand(const std::vector<std::string>& arguments);
-// run [--yes] WORKFLOW PATH...: one batch of the workflow (a name or an id) through the store,
-// waited for, its totals added to the workflow's statistics. A workflow searching the root or
-// the home folder runs only with --yes ("--" ends the options).
+// run [--yes] [--dry-run [--json]] WORKFLOW PATH...: one batch of the workflow (a name or an
+// id) through the store, waited for, its totals added to the workflow's statistics. A workflow
+// searching the root or the home folder runs only with --yes ("--" ends the options). With
+// --dry-run the batch is planned and shown (showPlan), and nothing changes.
 int runRunCommand(const std::vector<std::string>& arguments);
 // watch: keeps the store running so every active watch folder works, until Ctrl-C.
 int runWatchCommand(const std::vector<std::string>& arguments);

@@ -8,12 +8,6 @@
 
 namespace {
 
-std::string absolutePath(const std::string& path) {
-    std::error_code error;
-    const auto absolute = std::filesystem::absolute(path, error);
-    return error ? path : absolute.lexically_normal().string();
-}
-
 std::optional<BRVWorkflow::UsedFilePolicy> policyNamed(const std::string& name) {
     using Policy = BRVWorkflow::UsedFilePolicy;
     static const std::map<std::string, Policy::Case> policies = {
@@ -61,6 +55,12 @@ std::optional<std::string> wideSearchRefusal(const BRVWorkflow& workflow,
     return *warning + "; add --yes to go ahead";
 }
 
+std::string absolutePath(const std::string& path) {
+    std::error_code error;
+    const auto absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
 ParseResult parseWorkflowArguments(const std::vector<std::string>& arguments,
                                    AcceptedOptions accepted) {
     ParsedArguments parsed;
@@ -101,14 +101,16 @@ ParseResult parseWorkflowArguments(const std::vector<std::string>& arguments,
         {"--hidden", [&] { options.hidden = true; }},
         {"--replace-read-only", [&] { options.replaceReadOnly = true; }},
         {"--yes", [&] { parsed.wideSearch = WideSearchConfirmation::given; }},
+        {"--dry-run", [&] { parsed.mode = BatchMode::dryRun; }},
+        {"--json", [&] { parsed.format = OutputFormat::json; }},
     };
     const auto isAccepted = [accepted](const std::string& option) {
-        const bool confirmation = option == "--yes";
+        const bool batchOption = option == "--yes" || option == "--dry-run" || option == "--json";
         switch (accepted) {
             case AcceptedOptions::workflowOptions:
-                return !confirmation;
-            case AcceptedOptions::confirmationOnly:
-                return confirmation;
+                return !batchOption;
+            case AcceptedOptions::batchOptions:
+                return batchOption;
             case AcceptedOptions::all:
                 break;
         }

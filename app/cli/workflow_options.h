@@ -35,22 +35,35 @@ enum class WideSearchConfirmation { notGiven, given };
                                                            const std::string& homeFolder,
                                                            WideSearchConfirmation confirmation);
 
-// Arguments split into workflow options, the confirmation and the remaining words (paths, names).
+// Whether "--dry-run" was given: the batch is planned and shown, and changes nothing.
+enum class BatchMode { carryOut, dryRun };
+// Whether "--json" was given: what is shown is printed as one JSON document.
+enum class OutputFormat { text, json };
+
+// `path` made absolute against the working folder, "." and ".." taken out as written:
+//   absolutePath("d/x.png") == "/home/me/d/x.png" (working in /home/me)
+std::string absolutePath(const std::string& path);
+
+// Arguments split into workflow options, the batch options and the remaining words (paths,
+// names).
 struct ParsedArguments {
     WorkflowOptions options;
     WideSearchConfirmation wideSearch = WideSearchConfirmation::notGiven;
+    BatchMode mode = BatchMode::carryOut;
+    OutputFormat format = OutputFormat::text;
     std::vector<std::string> words;
 };
 
-// The options a command takes: add the workflow options, run only "--yes", replace both.
-enum class AcceptedOptions { workflowOptions, confirmationOnly, all };
+// The options a command takes: add the workflow options, run only the batch options ("--yes",
+// "--dry-run", "--json"), replace both.
+enum class AcceptedOptions { workflowOptions, batchOptions, all };
 
 // Reads "--search DIR", "--no-backup", "--zip", "--backup-name TEXT",
 // "--policy ignore|trash|delete|subfolder", "--subfolder TEXT", "--dest DIR" (repeatable),
-// "--hidden", "--replace-read-only" and "--yes", as far as `accepted` takes them, in any order
-// among other words; "--" ends the options. Folder paths are made absolute. An unknown or not
-// accepted option, a missing value or an unknown policy is an error (the message):
-//   parseWorkflowArguments({"--zip", "x"}, AcceptedOptions::confirmationOnly).error
+// "--hidden", "--replace-read-only", "--yes", "--dry-run" and "--json", as far as `accepted` takes
+// them, in any order among other words; "--" ends the options. Folder paths are made absolute. An
+// unknown or not accepted option, a missing value or an unknown policy is an error (the message):
+//   parseWorkflowArguments({"--zip", "x"}, AcceptedOptions::batchOptions).error
 //       == "--zip is not an option of this command"
 struct [[nodiscard]] ParseResult {
     std::optional<ParsedArguments> parsed;

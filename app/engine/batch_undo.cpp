@@ -1,5 +1,6 @@
 #include "engine/batch_undo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -47,6 +48,15 @@ std::optional<std::string> BatchUndo::refusal(const BatchRecord& record,
         if (other.header.undoOf == record.header.id) {
             return "it was undone already (by " + other.header.id + ")";
         }
+    }
+    if (!record.totals && !record.interrupted) {
+        return "it is still running";
+    }
+    if (!leftSomethingToTakeBack(record)) {
+        const bool replacedWithoutBackup = std::any_of(
+            record.replacements.begin(), record.replacements.end(),
+            [](const ReplacementEntry& entry) { return entry.outcome == Outcome::done; });
+        return replacedWithoutBackup ? undoNeedsBackup : "it left nothing to take back";
     }
     return std::nullopt;
 }

@@ -23,15 +23,19 @@
 // undo writes a record of its own, which refers to the batch; it never removes a backup.
 class BatchUndo {
   public:
+    // Why a batch that replaced files without a backup cannot take them back.
+    static constexpr const char* undoNeedsBackup = "Undo needs backup";
+
     // Why the batch `record` cannot be undone at all, `journal` being every record: it is an
-    // undo itself, or one of `journal` undid it already. None when it can be.
+    // undo itself, one of `journal` undid it already, it is still running, or it left nothing
+    // to take back ("Undo needs backup" when it replaced files without one). None when it can
+    // be.
     //   refusal(record of a batch undone by 20261216-140200-00bb, journal)
     //       == "it was undone already (by 20261216-140200-00bb)"
     [[nodiscard]] static std::optional<std::string> refusal(
         const BatchRecord& record, const std::vector<BatchRecord>& journal);
     // Whether the batch left anything an undo could take back: an original in a backup, a
-    // destination copy, a dropped file moved away. A batch without backup can take back no
-    // replacement: "Undo needs backup".
+    // destination copy, a dropped file moved away.
     [[nodiscard]] static bool leftSomethingToTakeBack(const BatchRecord& record);
 
     // The undo of the batch `record`; its clock, failure sink and journal folder come from

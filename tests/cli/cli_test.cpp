@@ -4,6 +4,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
 #include <QProcess>
@@ -98,6 +100,74 @@ TEST_F(CliTest, ReplaceRunsOneBatchAndEndsWithItsTotals) {
     EXPECT_NE(result.out.find("replaced 2 files (8 bytes) for 1 dropped files\n"),
               std::string::npos);
     EXPECT_EQ(tree.read("search/b/x.png"), "new");
+}
+
+// A dry run of either command prints what the batch would do and changes nothing.
+TEST_F(CliTest, DryRunPrintsEveryActionAndChangesNothing) {
+    tree.write("search/a/x.png", "old");
+    tree.write("drop/x.png", "new");
+    ASSERT_EQ(cli({"add", "Site", "--search", "search", "--policy", "trash"}).status, 0);
+    const std::string kept = tree.path("search/Backup Files ");
+    const std::string expected = "replace " + tree.path("search/a/x.png") + " with " +
+                                 tree.path("drop/x.png") + " (original kept in " + kept;
+    for (const QStringList& arguments : {QStringList{"replace", "--search", "search", "--policy",
+                                                     "trash", "--dry-run", "drop/x.png"},
+                                         QStringList{"run", "--dry-run", "Site", "drop/x.png"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const Result result = cli(arguments);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_TRUE(result.out.starts_with(expected)) << result.out;
+        EXPECT_NE(result.out.find("\nmove " + tree.path("drop/x.png") + " to the trash\n"),
+                  std::string::npos)
+            << result.out;
+        EXPECT_TRUE(result.out.ends_with(
+            "\ndry run: would replace 1 files (3 bytes) for 1 dropped files; nothing was "
+            "changed\n"))
+            << result.out;
+        EXPECT_EQ(tree.read("search/a/x.png"), "old");
+        EXPECT_EQ(tree.read("drop/x.png"), "new");
+        EXPECT_EQ(testsupport::namesIn(tree.path("search")), std::vector<std::string>{"a"});
+    }
+    const Result json = cli({"run", "--dry-run", "--json", "Site", "drop/x.png"});
+    const QJsonObject plan = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object();
+    EXPECT_EQ(plan["replacements"].toArray().size(), 1);
+    EXPECT_EQ(plan["usedFiles"][0]["action"].toString(), "trash");
+    EXPECT_EQ(plan["totals"]["replaced"].toInt(), 1);
+}
+
+// Each batch is in the history; undo takes the last one back and is refused a second time.
+TEST_F(CliTest, HistoryListsBatchesAndUndoTakesThemBack) {
+    tree.write("search/a/x.png", "old");
+    tree.write("drop/x.png", "new");
+    ASSERT_EQ(cli({"add", "Site", "--search", "search", "--policy", "subfolder"}).status, 0);
+    ASSERT_EQ(cli({"run", "Site", "drop/x.png"}).status, 0);
+    ASSERT_EQ(tree.read("search/a/x.png"), "new");
+
+    const Result history = cli({"history", "Site"});
+    EXPECT_EQ(history.status, 0) << history.err;
+    const QStringList fields = QString::fromStdString(history.out).trimmed().split('\t');
+    ASSERT_EQ(fields.size(), 7) << history.out;
+    EXPECT_EQ(fields[2], "Site");
+    EXPECT_EQ(fields[3], "replaced 1 files (3 bytes)");
+    EXPECT_EQ(fields[6], "undo: possible");
+    EXPECT_TRUE(cli({"history", "Other"}).out.empty());
+
+    const Result undo = cli({"undo", "--last", "Site"});
+    EXPECT_EQ(undo.status, 0) << undo.out << undo.err;
+    EXPECT_EQ(undo.out, "took back 2 files of " + fields[0].toStdString() + "\n");
+    EXPECT_EQ(tree.read("search/a/x.png"), "old");
+    EXPECT_EQ(tree.read("drop/x.png"), "new");
+
+    const Result again = cli({"undo", fields[0]});
+    EXPECT_EQ(again.status, 2);
+    EXPECT_NE(again.err.find("cannot be undone: it was undone already"), std::string::npos)
+        << again.err;
+    const QJsonArray listed =
+        QJsonDocument::fromJson(QByteArray::fromStdString(cli({"history", "--json"}).out)).array();
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed[0]["undoOf"].toString(), fields[0]);
+    EXPECT_FALSE(listed[1]["undoPossible"].toBool());
+    EXPECT_EQ(cli({"undo", "no-such-batch"}).status, 2);
 }
 
 // A failed file operation is printed among the status lines and ends either command with 1.

@@ -45,26 +45,31 @@ TEST(WorkflowArguments, DefaultsAreThoseOfANewWorkflow) {
     EXPECT_EQ(workflow.preferences, before);
 }
 
-// add takes no --yes (it starts no batch), run no workflow option (its workflow is stored).
+// add takes no --yes nor --dry-run (it starts no batch), run no workflow option (its workflow
+// is stored).
 TEST(WorkflowArguments, EachCommandTakesItsOwnOptions) {
     const struct {
         std::vector<std::string> arguments;
         AcceptedOptions accepted;
         std::string error;  // empty: accepted
     } cases[] = {
-        {{"Site", "--yes", "x.png"}, AcceptedOptions::confirmationOnly, ""},
-        {{"Site", "--", "--yes"}, AcceptedOptions::confirmationOnly, ""},
+        {{"Site", "--yes", "x.png"}, AcceptedOptions::batchOptions, ""},
+        {{"Site", "--", "--yes"}, AcceptedOptions::batchOptions, ""},
         {{"Site", "--zip", "x.png"},
-         AcceptedOptions::confirmationOnly,
+         AcceptedOptions::batchOptions,
          "--zip is not an option of this command"},
         {{"Site", "--search", "/s", "x.png"},
-         AcceptedOptions::confirmationOnly,
+         AcceptedOptions::batchOptions,
          "--search is not an option of this command"},
         {{"Name", "--replace-read-only"}, AcceptedOptions::workflowOptions, ""},
         {{"Name", "--yes"},
          AcceptedOptions::workflowOptions,
          "--yes is not an option of this command"},
-        {{"--bogus"}, AcceptedOptions::confirmationOnly, "unknown option --bogus"},
+        {{"--bogus"}, AcceptedOptions::batchOptions, "unknown option --bogus"},
+        {{"Site", "--dry-run", "--json", "x.png"}, AcceptedOptions::batchOptions, ""},
+        {{"Name", "--dry-run"},
+         AcceptedOptions::workflowOptions,
+         "--dry-run is not an option of this command"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));

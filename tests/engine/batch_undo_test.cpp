@@ -128,7 +128,7 @@ TEST_F(BatchUndoTest, RemovesCopiesAndTellsWhatCannotComeBack) {
     workflow.destFolderList.clear();
     tree.write("drop/x.png", "newer");
     runBatch({tree.path("drop/x.png")});
-    EXPECT_FALSE(BatchUndo::leftSomethingToTakeBack(recordOfLastBatch()));
+    EXPECT_EQ(BatchUndo::refusal(recordOfLastBatch(), {}), BatchUndo::undoNeedsBackup);
 }
 
 }  // namespace

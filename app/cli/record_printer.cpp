@@ -1,0 +1,158 @@
+#include "cli/record_printer.h"
+
+#include "corvella/fu_files.h"
+#include "corvella/json.h"
+#include "corvella/paths.h"
+#include "engine/batch_undo.h"
+
+namespace {
+
+std::int64_t plannedSize(const BatchRecord& plan) {
+    std::int64_t size = 0;
+    for (const ReplacementEntry& entry : plan.replacements) {
+        size += entry.before.size;
+    }
+    return size;
+}
+
+std::string usedFileLine(const UsedFileEntry& entry) {
+    switch (entry.action) {
+        case UsedFileEntry::Action::trash:
+            return "move " + entry.from + " to the trash";
+        case UsedFileEntry::Action::remove:
+            return "delete " + entry.from;
+        case UsedFileEntry::Action::subfolder:
+            return "move " + entry.from + " to " + entry.to;
+    }
+    return {};
+}
+
+// Where the batch's originals are kept: its zip, its backup folder, or nowhere.
+std::string backupOf(const BatchRecord& record) {
+    return !record.zip.empty() ? record.zip : record.header.backupFolder;
+}
+
+std::string whatItDid(const BatchRecord& record) {
+    if (!record.header.undoOf.empty()) {
+        return "undid " + record.header.undoOf + " (" +
+               std::to_string(record.totals ? record.totals->replaced : 0) + " files)";
+    }
+    const std::int64_t replaced = record.totals ? record.totals->replaced : 0;
+    const std::int64_t size = record.totals ? record.totals->size : 0;
+    return "replaced " + std::to_string(replaced) + " files (" +
+           corvella::fu_getReadableFileSizeBySize(size) + ")";
+}
+
+std::string undoState(const BatchRecord& record, const std::vector<BatchRecord>& journal) {
+    const std::optional<std::string> refusal = BatchUndo::refusal(record, journal);
+    return refusal ? "not possible: " + *refusal : "possible";
+}
+
+}  // namespace
+
+std::vector<std::string> planLines(const BatchRecord& plan) {
+    std::vector<std::string> lines;
+    for (const ReplacementEntry& entry : plan.replacements) {
+        lines.push_back("replace " + entry.target + " with " + entry.dropped +
+                        (entry.kept.empty()
+                             ? std::string()
+                             : " (original kept in " + plan.header.backupFolder + ")"));
+    }
+    for (const CopyEntry& entry : plan.copies) {
+        lines.push_back(entry.outcome == Outcome::planned
+                            ? "copy " + entry.dropped + " to " + entry.to
+                            : "cannot copy " + entry.dropped + " to " + entry.to + ": " +
+                                  entry.reason);
+    }
+    for (const UsedFileEntry& entry : plan.usedFiles) {
+        lines.push_back(usedFileLine(entry));
+    }
+    for (const FailureEntry& refusal : plan.failures) {
+        lines.push_back(refusal.what + ": " + refusal.reason);
+    }
+    if (!plan.replacements.empty() && plan.header.backupFolder.empty()) {
+        lines.emplace_back(BatchUndo::undoNeedsBackup);
+    }
+    lines.push_back("dry run: would replace " + std::to_string(plan.replacements.size()) +
+                    " files (" + std::to_string(plannedSize(plan)) + " bytes) for " +
+                    std::to_string(plan.header.dropped.size()) +
+                    " dropped files; nothing was changed");
+    return lines;
+}
+
+corvella::OrderedJson planJson(const BatchRecord& plan) {
+    using corvella::OrderedJson;
+    OrderedJson json = OrderedJson::object();
+    json.set("dryRun", true);
+    json.set("workflowId", plan.header.workflowId);
+    json.set("workflowName", plan.header.workflowName);
+    json.set("searchFolder", corvella::jsonFromPath(plan.header.searchFolder));
+    json.set("backupFolder", corvella::jsonFromPath(plan.header.backupFolder));
+    json.set("zipBackup", plan.header.zipBackup);
+    const auto arrayOf = [](const auto& entries) {
+        OrderedJson array = OrderedJson::array();
+        for (const auto& entry : entries) {
+            array.append(journalLine(entry));
+        }
+        return array;
+    };
+    json.set("replacements", arrayOf(plan.replacements));
+    json.set("copies", arrayOf(plan.copies));
+    json.set("usedFiles", arrayOf(plan.usedFiles));
+    json.set("refusals", arrayOf(plan.failures));
+    json.set("undoNeedsBackup", !plan.replacements.empty() && plan.header.backupFolder.empty());
+    OrderedJson totals = OrderedJson::object();
+    totals.set("dropped", static_cast<std::int64_t>(plan.header.dropped.size()));
+    totals.set("replaced", static_cast<std::int64_t>(plan.replacements.size()));
+    totals.set("size", plannedSize(plan));
+    totals.set("refusals", static_cast<std::int64_t>(plan.failures.size()));
+    json.set("totals", std::move(totals));
+    return json;
+}
+
+std::vector<std::string> historyFields(const BatchRecord& record,
+                                       const std::vector<BatchRecord>& journal) {
+    const std::string backup = backupOf(record);
+    std::string failures =
+        std::to_string(record.totals ? record.totals->failures
+                                     : static_cast<std::int64_t>(record.failures.size())) +
+        " failures";
+    if (record.interrupted) {
+        failures += ", interrupted";
+    }
+    return {record.header.id,
+            record.header.started.toString("yyyy-MM-dd HH:mm:ss").toStdString(),
+            record.header.workflowName,
+            whatItDid(record),
+            failures,
+            "backup: " + (backup.empty() ? "none" : backup),
+            "undo: " + undoState(record, journal)};
+}
+
+corvella::OrderedJson historyJson(const BatchRecord& record,
+                                  const std::vector<BatchRecord>& journal) {
+    using corvella::OrderedJson;
+    OrderedJson json = OrderedJson::object();
+    json.set("id", record.header.id);
+    json.set("workflowId", record.header.workflowId);
+    json.set("workflowName", record.header.workflowName);
+    json.set("started", corvella::jsonFromDate(record.header.started));
+    if (record.totals) {
+        json.set("ended", corvella::jsonFromDate(record.totals->ended));
+    }
+    json.set("interrupted", record.interrupted.has_value());
+    if (!record.header.undoOf.empty()) {
+        json.set("undoOf", record.header.undoOf);
+    }
+    json.set("replaced", record.totals ? record.totals->replaced : 0);
+    json.set("size", record.totals ? record.totals->size : 0);
+    json.set("failures", record.totals ? record.totals->failures
+                                       : static_cast<std::int64_t>(record.failures.size()));
+    json.set("backup", corvella::jsonFromPath(backupOf(record)));
+    const std::optional<std::string> refusal = BatchUndo::refusal(record, journal);
+    json.set("undoPossible", !refusal.has_value());
+    if (refusal) {
+        json.set("undoRefusal", *refusal);
+    }
+    return json;
+}

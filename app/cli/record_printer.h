@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "corvella/ordered_json.h"
+#include "journal/batch_record.h"
+
+// How brevand-cli shows a planned batch (--dry-run) and the journal (history). Lines are given
+// without their line break and as the record holds them; the caller prints them escaped
+// (batch_texts::printable).
+
+// Each action of a planned batch in order, then each refusal as the run would tell it, then
+// "Undo needs backup" when the batch replaces files without one, then the totals:
+//   "replace /s/a/x.png with /d/x.png (original kept in /s/Backup Files 20261216-140102)"
+//   "copy /d/y.png to /dest/y.png"
+//   "cannot copy /d/z.png to /dest/z.png: the target already exists"
+//   "move /d/x.png to the trash"
+//   "Could not replace /s/r.png: it is read-only (...)"
+//   "dry run: would replace 1 files (5 bytes) for 3 dropped files; nothing was changed"
+std::vector<std::string> planLines(const BatchRecord& plan);
+// The planned batch as one JSON document: the workflow, the search and backup folders, each
+// action as its record line would write it (outcome "planned", or "failed" with the reason),
+// the refusals and the totals.
+corvella::OrderedJson planJson(const BatchRecord& plan);
+
+// The fields of the history's line for the batch `record`, `journal` being every record: id,
+// start, workflow, what it did, failures, where the originals are kept, and whether it can be
+// undone:
+//   {"20261216-140102-00aa", "2026-12-16 14:01:02", "Site", "replaced 2 files (12 B)",
+//    "0 failures", "backup: /s/Backup Files 20261216-140102", "undo: possible"}
+std::vector<std::string> historyFields(const BatchRecord& record,
+                                       const std::vector<BatchRecord>& journal);
+// The same as a JSON object.
+corvella::OrderedJson historyJson(const BatchRecord& record,
+                                  const std::vector<BatchRecord>& journal);

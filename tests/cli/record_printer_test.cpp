@@ -1,0 +1,67 @@
+#include "cli/record_printer.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/fixed_clock.h"
+
+namespace {
+
+BatchRecord planWithoutBackup() {
+    corvella::FileFacts before;
+    before.size = 5;
+    return {
+        .header = {.workflowName = "Site",
+                   .searchFolder = "/s",
+                   .dropped = {"/d/x", "/d/y", "/d/z"}},
+        .replacements = {{.dropped = "/d/x", .target = "/s/a/x", .before = before}},
+        .copies = {{.dropped = "/d/y", .to = "/dest/y"},
+                   {.dropped = "/d/z",
+                    .to = "/dest/z",
+                    .outcome = Outcome::failed,
+                    .reason = "the target already exists"}},
+        .usedFiles = {{.action = UsedFileEntry::Action::remove, .from = "/d/x"},
+                      {.action = UsedFileEntry::Action::subfolder,
+                       .from = "/d/y",
+                       .to = "/d/Replaced Files/16Dec26_140102/y"}},
+        .failures = {{"Could not replace /s/r", "it is read-only"}},
+    };
+}
+
+TEST(RecordPrinter, PlanLinesTellEachActionThenTheTotals) {
+    EXPECT_EQ(planLines(planWithoutBackup()),
+              (std::vector<std::string>{
+                  "replace /s/a/x with /d/x",
+                  "copy /d/y to /dest/y",
+                  "cannot copy /d/z to /dest/z: the target already exists",
+                  "delete /d/x",
+                  "move /d/y to /d/Replaced Files/16Dec26_140102/y",
+                  "Could not replace /s/r: it is read-only",
+                  "Undo needs backup",
+                  "dry run: would replace 1 files (5 bytes) for 3 dropped files; nothing was "
+                  "changed",
+              }));
+    BatchRecord withBackup = planWithoutBackup();
+    withBackup.header.backupFolder = "/s/Backup Files 20261216-140102";
+    withBackup.replacements[0].kept = "/s/Backup Files 20261216-140102/a/x";
+    const std::vector<std::string> lines = planLines(withBackup);
+    EXPECT_EQ(lines[0],
+              "replace /s/a/x with /d/x (original kept in /s/Backup Files 20261216-140102)");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Undo needs backup"), 0);
+}
+
+TEST(RecordPrinter, HistoryFieldsSayWhatABatchDidAndWhetherItCanBeUndone) {
+    BatchRecord interrupted = planWithoutBackup();
+    interrupted.header.id = "20261216-140102-00aa";
+    interrupted.header.started = testsupport::fixedNow();
+    interrupted.replacements[0].outcome = Outcome::done;
+    interrupted.interrupted = testsupport::fixedNow();
+    EXPECT_EQ(historyFields(interrupted, {}),
+              (std::vector<std::string>{"20261216-140102-00aa", "2026-12-16 14:01:02", "Site",
+                                        "replaced 0 files (0 bytes)", "1 failures, interrupted",
+                                        "backup: none", "undo: not possible: Undo needs backup"}));
+}
+
+}  // namespace
