@@ -44,6 +44,8 @@ const char* const usage =
     "                        ignore (default), trash, delete or subfolder\n"
     "  --subfolder TEXT      subfolder name for --policy subfolder (\"Replaced Files\")\n"
     "  --dest DIR            copy files that match nothing into DIR (repeatable)\n"
+    "  --keep-backups RULE   keep the backups of: forever (default), the last N batches (N),\n"
+    "                        or the last N days (Nd); older ones are removed after a batch\n"
     "  --hidden              also search hidden folders\n"
     "  --replace-read-only   also replace files their owner may not write (mode 0444)\n"
     "  --yes                 (replace and run) go ahead although the search folder is the\n"

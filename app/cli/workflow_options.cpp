@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 
+#include <QString>
+
 #include "corvella/file_url.h"
 
 namespace {
@@ -25,6 +27,21 @@ std::optional<BRVWorkflow::UsedFilePolicy> policyNamed(const std::string& name) 
 
 }  // namespace
 
+std::optional<BackupRetention> retentionNamed(const std::string& text) {
+    using Rule = BackupRetention::Rule;
+    if (text == "forever") {
+        return BackupRetention{Rule::allBatches};
+    }
+    const bool days = text.ends_with('d');
+    bool isNumber = false;
+    const int count =
+        QString::fromStdString(days ? text.substr(0, text.size() - 1) : text).toInt(&isNumber);
+    if (!isNumber || count < 1 || text.starts_with('+')) {
+        return std::nullopt;
+    }
+    return BackupRetention{days ? Rule::days : Rule::lastBatches, count};
+}
+
 void WorkflowOptions::applyTo(BRVWorkflow& workflow) const {
     if (searchFolder) {
         workflow.searchFolder = *searchFolder;
@@ -37,6 +54,7 @@ void WorkflowOptions::applyTo(BRVWorkflow& workflow) const {
     preferences.usedFileSubfolder = subfolder.value_or(preferences.usedFileSubfolder);
     preferences.searchInHiddenFolders = hidden.value_or(preferences.searchInHiddenFolders);
     preferences.replaceReadOnlyFiles = replaceReadOnly.value_or(preferences.replaceReadOnlyFiles);
+    preferences.keepBackups = keepBackups.value_or(preferences.keepBackups);
     for (const std::string& destination : destinations) {
         workflow.destFolderList.push_back({.destinationFolderUrl = corvella::url(destination)});
     }
@@ -86,6 +104,14 @@ ParseResult parseWorkflowArguments(const std::vector<std::string>& arguments,
          [&](const std::string& v) {
              options.destinations.push_back(absolutePath(v));
              return std::string();
+         }},
+        {"--keep-backups",
+         [&](const std::string& v) {
+             options.keepBackups = retentionNamed(v);
+             return options.keepBackups ? std::string()
+                                        : "unknown --keep-backups \"" + v +
+                                              "\" (use forever, a number of batches such as 10, "
+                                              "or of days such as 30d)";
          }},
         {"--policy",
          [&](const std::string& v) {

@@ -17,6 +17,7 @@ struct WorkflowOptions {
     std::vector<std::string> destinations;
     std::optional<bool> hidden;
     std::optional<bool> replaceReadOnly;
+    std::optional<BackupRetention> keepBackups;
 
     // Sets the fields given here on `workflow`; destinations are added to its list.
     void applyTo(BRVWorkflow& workflow) const;
@@ -40,6 +41,11 @@ enum class BatchMode { carryOut, dryRun };
 // Whether "--json" was given: what is shown is printed as one JSON document.
 enum class OutputFormat { text, json };
 
+// The "Keep Backups" rule `text` names: "forever", "10" (the last 10 batches), "30d" (the last 30
+// days); none for anything else.
+//   retentionNamed("30d") == BackupRetention{BackupRetention::Rule::days, 30}
+std::optional<BackupRetention> retentionNamed(const std::string& text);
+
 // `path` made absolute against the working folder, "." and ".." taken out as written:
 //   absolutePath("d/x.png") == "/home/me/d/x.png" (working in /home/me)
 std::string absolutePath(const std::string& path);
@@ -59,6 +65,7 @@ struct ParsedArguments {
 enum class AcceptedOptions { workflowOptions, batchOptions, all };
 
 // Reads "--search DIR", "--no-backup", "--zip", "--backup-name TEXT",
+// "--keep-backups forever|N|Nd" (all, the last N batches' or the last N days'),
 // "--policy ignore|trash|delete|subfolder", "--subfolder TEXT", "--dest DIR" (repeatable),
 // "--hidden", "--replace-read-only", "--yes", "--dry-run" and "--json", as far as `accepted` takes
 // them, in any order among other words; "--" ends the options. Folder paths are made absolute. An

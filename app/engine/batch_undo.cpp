@@ -53,17 +53,26 @@ std::optional<std::string> BatchUndo::refusal(const BatchRecord& record,
         return "it is still running";
     }
     if (!leftSomethingToTakeBack(record)) {
-        const bool replacedWithoutBackup = std::any_of(
-            record.replacements.begin(), record.replacements.end(),
-            [](const ReplacementEntry& entry) { return entry.outcome == Outcome::done; });
-        return replacedWithoutBackup ? undoNeedsBackup : "it left nothing to take back";
+        const auto replaced = [&](bool kept) {
+            return std::any_of(record.replacements.begin(), record.replacements.end(),
+                               [kept](const ReplacementEntry& entry) {
+                                   return entry.outcome == Outcome::done &&
+                                          entry.kept.empty() != kept;
+                               });
+        };
+        return replaced(true)    ? "its backup is gone"
+               : replaced(false) ? undoNeedsBackup
+                                 : "it left nothing to take back";
     }
     return std::nullopt;
 }
 
 bool BatchUndo::leftSomethingToTakeBack(const BatchRecord& record) {
+    // The backup folder, or its zip, may have gone since ("Keep Backups", or by hand).
+    const bool backupThere = corvella::fu_fileFacts(record.header.backupFolder) ||
+                             (!record.zip.empty() && corvella::fu_fileFacts(record.zip));
     for (const ReplacementEntry& entry : record.replacements) {
-        if (entry.outcome == Outcome::done && !entry.kept.empty()) {
+        if (entry.outcome == Outcome::done && !entry.kept.empty() && backupThere) {
             return true;
         }
     }

@@ -28,14 +28,14 @@ class BatchUndo {
 
     // Why the batch `record` cannot be undone at all, `journal` being every record: it is an
     // undo itself, one of `journal` undid it already, it is still running, or it left nothing
-    // to take back ("Undo needs backup" when it replaced files without one). None when it can
-    // be.
+    // to take back ("Undo needs backup" when it replaced files without one, "its backup is gone"
+    // when that was removed since). None when it can be.
     //   refusal(record of a batch undone by 20261216-140200-00bb, journal)
     //       == "it was undone already (by 20261216-140200-00bb)"
     [[nodiscard]] static std::optional<std::string> refusal(
         const BatchRecord& record, const std::vector<BatchRecord>& journal);
-    // Whether the batch left anything an undo could take back: an original in a backup, a
-    // destination copy, a dropped file moved away.
+    // Whether the batch left anything an undo could take back: an original in a backup that is
+    // still there, a destination copy, a dropped file moved away.
     [[nodiscard]] static bool leftSomethingToTakeBack(const BatchRecord& record);
 
     // The undo of the batch `record`; its clock, failure sink and journal folder come from

@@ -24,6 +24,7 @@
 #include "corvella/pakkon.h"
 #include "corvella/paths.h"
 #include "corvella/posix_support.h"
+#include "engine/backup_retention_rule.h"
 #include "engine/batch_texts.h"
 #include "engine/name_index.h"
 #include "engine/ordered_work.h"
@@ -233,6 +234,7 @@ void KZBrevand::run(const std::vector<std::string>& foldersDragged) {
     } else if (filesToZip_.empty()) {
         removeEmptyBackupFolder();
     }
+    applyBackupRetention();
     applyUsedFilePolicy(run);
     removeEmptyDroppedFolders(run.foldersDragged);
     endRun();
@@ -950,6 +952,62 @@ corvella::FileResult KZBrevand::flushZip(const std::string& zipPath) const {
                                        errno);
     }
     return corvella::FileResult::success();
+}
+
+void KZBrevand::applyBackupRetention() {
+    const std::string& backupName = settings_.preferences.backupFolderName;
+    if (settings_.preferences.keepBackups.rule == BackupRetention::Rule::allBatches ||
+        !searchRoot_) {
+        return;
+    }
+    // A folder is read from its start: a descriptor of its own.
+    const corvella::UniqueFd folder(
+        openat(searchRoot_->fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::vector<corvella::DirEntry> entries;
+    if (!folder.valid() || corvella::DirReader().read(folder.get(), entries) != 0) {
+        return;
+    }
+    // The backups of batches still running, this one's among them, count among the kept ones and
+    // stay whatever their age.
+    std::set<std::pair<QDateTime, int>> running;
+    const auto noteRunning = [&](const std::string& backupFolder) {
+        if (const auto stamped =
+                stampedBackupNamed(corvella::fu_getFileNameFromPath(backupFolder), backupName)) {
+            running.emplace(stamped->stamped, stamped->number);
+        }
+    };
+    noteRunning(backupPath_);
+    if (!environment_.journalFolder.empty()) {
+        for (const BatchRecord& record : readRunningRecords(environment_.journalFolder)) {
+            noteRunning(record.header.backupFolder);
+        }
+    }
+    const std::string mark(corvella::kBackupMarkName);
+    std::vector<StampedBackup> backups;
+    for (const corvella::DirEntry& entry : entries) {
+        const auto stamped = stampedBackupNamed(entry.name, backupName);
+        if (!stamped) {
+            continue;
+        }
+        const std::string path = searchFolder_ + "/" + entry.name;
+        const unsigned char type = corvella::entryType(searchRoot_->fd(), entry);
+        const bool marked = type == DT_DIR ? corvella::fu_fileFacts(path + "/" + mark).has_value()
+                                           : type == DT_REG && corvella::isMarkedBackupZip(path);
+        if (marked) {
+            backups.push_back(*stamped);
+        }
+    }
+    for (const std::string& name : backupsBeyond(
+             std::move(backups), settings_.preferences.keepBackups, environment_.clock())) {
+        const auto stamped = stampedBackupNamed(name, backupName);
+        if (running.contains({stamped->stamped, stamped->number})) {
+            continue;
+        }
+        const std::string path = searchFolder_ + "/" + name;
+        if (const corvella::FileResult removed = corvella::fu_deleteFile(path); !removed) {
+            reportFailure("Could not remove the old backup " + path, removed);
+        }
+    }
 }
 
 void KZBrevand::applyUsedFilePolicy(const Run& run) {

@@ -168,6 +168,10 @@ class KZBrevand : public corvella::KZProgress {
     // name of its own.
     corvella::MadePath placeZip(const std::string& workName) const;
     [[nodiscard]] corvella::FileResult flushZip(const std::string& zipPath) const;
+    // Removes the backups of this workflow's earlier batches that its "Keep Backups" no longer
+    // keeps: only folders and zips that carry the backup mark, never this batch's, nor one of a
+    // batch still running.
+    void applyBackupRetention();
     void applyUsedFilePolicy(const Run& run);
     // Moves the used file `file` into "<its folder>/<usedFileSubfolder>/<stamp>/", a folder that
     // holds corvella::kUsedFilesMarkName before the file goes in, so no listing ever sees it there

@@ -101,6 +101,23 @@ std::vector<BatchRecord> readBatchRecords(const std::string& folder) {
     return records;
 }
 
+std::vector<BatchRecord> readRunningRecords(const std::string& folder) {
+    std::vector<BatchRecord> records;
+    const std::string running = folder + "/running";
+    for (const std::string& name : recordNamesIn(running)) {
+        const std::string path = running + "/" + name;
+        const corvella::UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        // A record nobody holds is an interrupted batch's.
+        if (!fd.valid() || flock(fd.get(), LOCK_SH | LOCK_NB) == 0) {
+            continue;
+        }
+        if (auto record = parseBatchRecord(textOf(fd.get()))) {
+            records.push_back(std::move(*record));
+        }
+    }
+    return records;
+}
+
 std::optional<BatchRecord> readBatchRecord(const std::string& folder, const std::string& id) {
     // An id is a name in the folder, never a path.
     if (id.empty() || id.find('/') != std::string::npos || id.starts_with('.')) {

@@ -26,5 +26,7 @@ void closeInterruptedRecords(const std::string& folder, const QDateTime& now);
 // Every record of the journal, running ones included, newest first; files that are no record
 // are passed over.
 std::vector<BatchRecord> readBatchRecords(const std::string& folder);
+// The records of the batches running now (in any program).
+std::vector<BatchRecord> readRunningRecords(const std::string& folder);
 // The record of the batch `id`, running or ended; none when there is none.
 std::optional<BatchRecord> readBatchRecord(const std::string& folder, const std::string& id);

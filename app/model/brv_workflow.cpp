@@ -109,7 +109,9 @@ corvella::OrderedJson BRVWorkflow::Preferences::toJson() const {
         .set("usedFileSubfolder", usedFileSubfolder)
         .set("startReplacingImmediatelyAtDrop", startReplacingImmediatelyAtDrop)
         .set("searchInHiddenFolders", searchInHiddenFolders)
-        .set("replaceReadOnlyFiles", replaceReadOnlyFiles);
+        .set("replaceReadOnlyFiles", replaceReadOnlyFiles)
+        .set("keepBackups", std::string(BackupRetention::rawValue(keepBackups.rule)))
+        .set("keepBackupsCount", static_cast<std::int64_t>(keepBackups.count));
 }
 
 std::optional<BRVWorkflow::Preferences> BRVWorkflow::Preferences::fromJson(const QJsonValue& json) {
@@ -136,6 +138,15 @@ std::optional<BRVWorkflow::Preferences> BRVWorkflow::Preferences::fromJson(const
                                       .value_or(defaults.searchInHiddenFolders);
     prefs.replaceReadOnlyFiles =
         boolFromJson(object.value("replaceReadOnlyFiles")).value_or(defaults.replaceReadOnlyFiles);
+    if (const auto raw = stringFromJson(object.value("keepBackups"))) {
+        prefs.keepBackups.rule =
+            BackupRetention::ruleFromRaw(*raw).value_or(defaults.keepBackups.rule);
+    }
+    // A count below one would keep no backup at all, not even the one just made.
+    if (const auto count = corvella::int64FromJson(object.value("keepBackupsCount"));
+        count && *count >= 1 && *count <= 100000) {
+        prefs.keepBackups.count = static_cast<int>(*count);
+    }
     return prefs;
 }
 

@@ -16,6 +16,7 @@
 #include "corvella/ordered_json.h"
 #include "corvella/share_app.h"
 #include "corvella/watch_folder.h"
+#include "model/backup_retention.h"
 #include "model/brv_dest_folder.h"
 #include "vistrel/kz_color.h"
 #include "vistrel/kz_left_side_itemable.h"
@@ -56,6 +57,9 @@ class BRVWorkflow : public vistrel::KZLeftSideItemable {
         bool searchInHiddenFolders = false;
         // Whether a match its owner may not write (mode 0444 in a writable folder) is replaced.
         bool replaceReadOnlyFiles = false;
+        // How long the backups of this workflow's batches are kept; stored as the keys
+        // "keepBackups" (its rule's raw value) and "keepBackupsCount".
+        BackupRetention keepBackups{};
 
         friend bool operator==(const Preferences&, const Preferences&) = default;
         corvella::OrderedJson toJson() const;

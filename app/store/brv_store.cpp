@@ -504,7 +504,36 @@ void BRVStore::startEngine(BRVWorkflow& workflow, const BatchRequest& request,
     if (request.started) {
         request.started(engine, dropped);
     }
+    if (!workflow.preferences.startReplacingImmediatelyAtDrop && request.preview) {
+        previewEngine(workflow.id, engine, request.preview, dropped);
+        return;
+    }
     corvella::Queue::execute([engine, folders = dropped.folders] { engine->run(folders); });
+}
+
+void BRVStore::previewEngine(const std::string& workflowId,
+                             const std::shared_ptr<KZBrevand>& engine, const Preview& preview,
+                             const DroppedPaths& dropped) {
+    corvella::Queue::execute(
+        [link = link_, workflowId, engine, preview, folders = dropped.folders] {
+            const BatchRecord plan = engine->plan(folders);
+            Link::onMainThread(
+                link, [link, workflowId, engine, preview, folders, plan](BRVStore& store) {
+                    // Nothing runs while the plan is shown.
+                    store.updateWorkflow(workflowId, [](BRVWorkflow& workflow) {
+                        workflow.performing = BRVWorkflow::Performing{};
+                    });
+                    preview(plan, [link, workflowId, engine, folders](PreviewAnswer answer) {
+                        if (answer != PreviewAnswer::replace || link->store == nullptr) {
+                            return;
+                        }
+                        link->store->updateWorkflow(workflowId, [](BRVWorkflow& workflow) {
+                            workflow.performing.performing = true;
+                        });
+                        corvella::Queue::execute([engine, folders] { engine->run(folders); });
+                    });
+                });
+        });
 }
 
 void BRVStore::notifyStatus(const std::string& batchId, const std::string& phase,

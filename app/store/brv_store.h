@@ -54,6 +54,13 @@ class BRVStore : public QObject, public KZBrevandDelegate {
         nobodyToAsk,  // it started by itself (a watch folder): it does not run
     };
 
+    // What the person shown a batch's plan chose.
+    enum class PreviewAnswer { replace, cancel };
+    // Shows the plan of a batch (KZBrevand::plan) on the main thread and takes the answer, now or
+    // later, on the main thread: the batch then carries out that plan, or nothing happens.
+    using Preview =
+        std::function<void(const BatchRecord& plan, std::function<void(PreviewAnswer)> answer)>;
+
     // One batch to start: on which workflow, on what, and what its starter wants to know.
     struct BatchRequest {
         std::string workflowId{};
@@ -62,7 +69,13 @@ class BRVStore : public QObject, public KZBrevandDelegate {
         std::string batchId{};
         BatchStarted started{};
         WideSearch wideSearch = WideSearch::askUser;
+        // Who shows the plan first when the workflow's "Replace at Once" is off; without one (a
+        // watch folder, brevand-cli run) the batch runs at once.
+        Preview preview{};
     };
+
+    // Where the batches of the store keep their records (BatchEnvironment::journalFolder).
+    const std::string& journalFolder() const { return environment_.journalFolder; }
 
     // The alerts of a batch on a wide folder, and of a watch folder whose batch cannot run.
     static constexpr const char* wideSearchQuestion = "Search the Whole Folder?";
@@ -194,6 +207,10 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     // Starts the batch of `request` on `workflow`, all checks passed.
     void startEngine(BRVWorkflow& workflow, const BatchRequest& request,
                      const DroppedPaths& dropped);
+    // Plans the batch `engine` off the main thread, shows the plan through `preview`, and runs
+    // it when the answer is to replace.
+    void previewEngine(const std::string& workflowId, const std::shared_ptr<KZBrevand>& engine,
+                       const Preview& preview, const DroppedPaths& dropped);
 
     BatchEnvironment environment_;
     std::vector<BRVWorkflow> settingsList_;

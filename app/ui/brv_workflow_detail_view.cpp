@@ -11,6 +11,7 @@
 
 #include "corvella/execution.h"
 #include "corvella/kz_id.h"
+#include "ui/brv_preview_sheet_view.h"
 #include "ui/brv_settings_settings_sheet_view.h"
 #include "ui/statistics_line.h"
 #include "vistrel/caption_gray_text.h"
@@ -54,6 +55,8 @@ BRVWorkflowDetailView::WatchedFields::WatchedFields(const BRVWorkflow& workflow)
       settingsDisclosured(workflow.settingsDisclosured),
       zipBackup(workflow.preferences.zipBackup),
       replaceReadOnlyFiles(workflow.preferences.replaceReadOnlyFiles),
+      startReplacingImmediatelyAtDrop(workflow.preferences.startReplacingImmediatelyAtDrop),
+      keepBackups(workflow.preferences.keepBackups),
       usedFilePolicy(workflow.preferences.usedFilePolicy),
       usedFileSubfolder(workflow.preferences.usedFileSubfolder) {}
 
@@ -324,6 +327,18 @@ void BRVWorkflowDetailView::dropUrls(const std::vector<corvella::FileUrl>& urls)
                     view->foldersDragged_ = dropped.folders;
                     view->filesToReplace_ = dropped.files;
                 }
+            },
+        .preview =
+            [self = QPointer<BRVWorkflowDetailView>(this)](
+                const BatchRecord& plan, std::function<void(BRVStore::PreviewAnswer)> answer) {
+                BRVWorkflowDetailView* view = self.data();
+                if (view == nullptr) {
+                    answer(BRVStore::PreviewAnswer::cancel);
+                    return;
+                }
+                auto* sheet = new BRVPreviewSheetView(plan, std::move(answer), view);
+                view->previewSheet_ = sheet;
+                sheet->open();
             },
     });
 }

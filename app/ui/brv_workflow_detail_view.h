@@ -11,6 +11,7 @@
 #include "corvella/file_url.h"
 #include "engine/kz_brevand.h"
 #include "store/brv_store.h"
+#include "ui/brv_preview_sheet_view.h"
 #include "ui/brv_settings_settings_sheet_view.h"
 
 class QLabel;
@@ -64,6 +65,8 @@ class BRVWorkflowDetailView : public QWidget {
     vistrel::KZPercentageHorizontalBar* progressBar() const { return bar_; }
     // The open settings sheet; null when closed.
     BRVSettingsSettingsSheetView* settingsSheet() const { return sheet_; }
+    // The open preview of a drop (when "Replace at Once" is off); null when closed.
+    BRVPreviewSheetView* previewSheet() const { return previewSheet_; }
 
   protected:
     // The settings sheet opens only once the view is on screen.
@@ -82,6 +85,8 @@ class BRVWorkflowDetailView : public QWidget {
         bool settingsDisclosured = false;
         bool zipBackup = false;
         bool replaceReadOnlyFiles = false;
+        bool startReplacingImmediatelyAtDrop = true;
+        BackupRetention keepBackups{};
         BRVWorkflow::UsedFilePolicy usedFilePolicy = BRVWorkflow::UsedFilePolicy::ignore;
         std::string usedFileSubfolder;
 
@@ -132,4 +137,5 @@ class BRVWorkflowDetailView : public QWidget {
     QLabel* subPhase_ = nullptr;
     vistrel::KZPercentageHorizontalBar* bar_ = nullptr;
     QPointer<BRVSettingsSettingsSheetView> sheet_;
+    QPointer<BRVPreviewSheetView> previewSheet_;
 };

@@ -7,10 +7,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "corvella/execution.h"
 #include "corvella/fu_files.h"
+#include "engine/batch_undo.h"
 #include "ui/brv_dest_folders_sheet_button_view.h"
 #include "ui/brv_s_watch_folder_view.h"
 #include "ui/color_well.h"
@@ -59,6 +62,7 @@ BRVWorkflowSettingsView::BRVWorkflowSettingsView(BRVStore& store, std::string wo
     column->addWidget(new vistrel::KZVSpacer(10));
     column->addWidget(buildDescriptionRow());
     column->addWidget(buildSwitchRows());
+    column->addWidget(buildKeepBackupsRow());
     column->addWidget(new vistrel::KZVSpacer(10));
     column->addWidget(buildUsedFilesRow());
     column->addWidget(new vistrel::KZVSpacer(10));
@@ -199,12 +203,25 @@ QWidget* BRVWorkflowSettingsView::buildSwitchRows() {
     connect(zip_, &vistrel::KZToggle::toggled, this, [this](bool on) {
         edit([&](BRVWorkflow& workflow) { workflow.preferences.zipBackup = on; });
     });
+    replaceAtOnce_ = new vistrel::KZSmallSwitch({.title = QStringLiteral("Replace at Once")});
+    replaceAtOnce_->setToolTip(
+        QStringLiteral("Off: a drop first shows what the batch would do, to Replace or Cancel"));
+    connect(replaceAtOnce_, &vistrel::KZToggle::toggled, this, [this](bool on) {
+        edit([&](BRVWorkflow& workflow) {
+            workflow.preferences.startReplacingImmediatelyAtDrop = on;
+        });
+    });
+    undoNeedsBackup_ = new QLabel(QString::fromUtf8(BatchUndo::undoNeedsBackup));
+    vistrel::kzSetFont(undoNeedsBackup_, vistrel::KZFontStyle::caption);
+    vistrel::kzSetTextColor(undoNeedsBackup_, vistrel::kzGray());
     auto* holder = new QWidget;
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(
         row({vistrel::leftObject(label(QString()), w), hiddenFolders_, readOnlyFiles_}));
-    layout->addWidget(row({vistrel::leftObject(label(QString()), w), backup_, zip_}));
+    layout->addWidget(
+        row({vistrel::leftObject(label(QString()), w), backup_, zip_, undoNeedsBackup_}));
+    layout->addWidget(row({vistrel::leftObject(label(QString()), w), replaceAtOnce_}));
     return holder;
 }
 
@@ -235,6 +252,30 @@ QWidget* BRVWorkflowSettingsView::buildUsedFilesRow() {
     layout->addWidget(usedFiles_);
     layout->addWidget(subfolder_, 1);
     return holder;
+}
+
+QWidget* BRVWorkflowSettingsView::buildKeepBackupsRow() {
+    using Rule = BackupRetention::Rule;
+    keepBackups_ = new QComboBox;
+    keepBackups_->setAccessibleName(QStringLiteral("Keep Backups"));
+    keepBackups_->addItem(QStringLiteral("Forever"), static_cast<int>(Rule::allBatches));
+    keepBackups_->addItem(QStringLiteral("Last Batches"), static_cast<int>(Rule::lastBatches));
+    keepBackups_->addItem(QStringLiteral("Last Days"), static_cast<int>(Rule::days));
+    keepBackups_->setToolTip(
+        QStringLiteral("Older backups of this workflow are removed after each batch, and those "
+                       "batches can no longer be undone"));
+    keepBackupsCount_ = new QSpinBox;
+    keepBackupsCount_->setAccessibleName(QStringLiteral("Keep Backups Count"));
+    keepBackupsCount_->setRange(1, 9999);
+    connect(keepBackups_, &QComboBox::activated, this, [this](int index) {
+        const auto rule = static_cast<Rule>(keepBackups_->itemData(index).toInt());
+        edit([&](BRVWorkflow& workflow) { workflow.preferences.keepBackups.rule = rule; });
+    });
+    connect(keepBackupsCount_, &QSpinBox::valueChanged, this, [this](int count) {
+        edit([&](BRVWorkflow& workflow) { workflow.preferences.keepBackups.count = count; });
+    });
+    return row({vistrel::leftObject(label(QStringLiteral("Keep Backups:")), w), keepBackups_,
+                keepBackupsCount_});
 }
 
 QWidget* BRVWorkflowSettingsView::buildSheetButtons() {
@@ -277,6 +318,20 @@ void BRVWorkflowSettingsView::refresh() {
     backup_->setOn(preferences.backupOriginalFiles);
     zip_->setOn(preferences.zipBackup);
     zip_->setVisible(preferences.backupOriginalFiles);
+    undoNeedsBackup_->setVisible(!preferences.backupOriginalFiles);
+    replaceAtOnce_->setOn(preferences.startReplacingImmediatelyAtDrop);
+    keepBackups_->setCurrentIndex(
+        keepBackups_->findData(static_cast<int>(preferences.keepBackups.rule)));
+    // Its row, label and all, only while there are backups to keep.
+    keepBackups_->parentWidget()->setVisible(preferences.backupOriginalFiles);
+    if (keepBackupsCount_->value() != preferences.keepBackups.count) {
+        // Showing the stored count is no edit of it.
+        const QSignalBlocker quiet(keepBackupsCount_);
+        keepBackupsCount_->setValue(preferences.keepBackups.count);
+    }
+    keepBackupsCount_->setVisible(preferences.backupOriginalFiles &&
+                                  preferences.keepBackups.rule !=
+                                      BackupRetention::Rule::allBatches);
 
     const auto& policies = BRVWorkflow::UsedFilePolicy::allCases();
     for (std::size_t index = 0; index < policies.size(); ++index) {

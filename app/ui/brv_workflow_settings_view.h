@@ -10,6 +10,7 @@
 #include "ui/brv_s_watch_folder_view.h"
 
 class QComboBox;
+class QSpinBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -26,10 +27,12 @@ class KZTextFieldView;
 }  // namespace vistrel
 
 // The editor of one workflow's own fields: name and colour, search folder (dropped on its zone
-// or chosen), picture and "Image Only", description, the search, read-only, backup and used-file
-// preferences, and the buttons of the watch-folder and destination-folder sheets. Every control
-// writes the store's workflow at once; only a dropped search folder is saved here (the sheet
-// saves the rest when it closes, and the detail view saves the fields it watches).
+// or chosen), picture and "Image Only", description, the search, read-only, backup, "Replace at
+// Once" (off: a drop shows a preview first), "Keep Backups" and used-file preferences ("Undo
+// needs backup" said while backup is off), and the buttons of the watch-folder and
+// destination-folder sheets. Every control writes the store's workflow at once; only a dropped
+// search folder is saved here (the sheet saves the rest when it closes, and the detail view saves
+// the fields it watches).
 class BRVWorkflowSettingsView : public QWidget {
     Q_OBJECT
   public:
@@ -55,6 +58,10 @@ class BRVWorkflowSettingsView : public QWidget {
     vistrel::KZSmallSwitch* readOnlyFilesSwitch() const { return readOnlyFiles_; }
     vistrel::KZSmallSwitch* backupSwitch() const { return backup_; }
     vistrel::KZSmallSwitch* zipSwitch() const { return zip_; }
+    vistrel::KZSmallSwitch* replaceAtOnceSwitch() const { return replaceAtOnce_; }
+    QLabel* undoNeedsBackupNote() const { return undoNeedsBackup_; }
+    QComboBox* keepBackupsPicker() const { return keepBackups_; }
+    QSpinBox* keepBackupsCount() const { return keepBackupsCount_; }
     QComboBox* usedFilesPicker() const { return usedFiles_; }
     QLineEdit* subfolderField() const { return subfolder_; }
     vistrel::KZBorderlessSmallButton* watchFolderButton() const { return watchFolderButton_; }
@@ -71,6 +78,7 @@ class BRVWorkflowSettingsView : public QWidget {
     QWidget* buildDescriptionRow();
     QWidget* buildSwitchRows();
     QWidget* buildUsedFilesRow();
+    QWidget* buildKeepBackupsRow();
     QWidget* buildSheetButtons();
 
     void refresh();
@@ -94,6 +102,10 @@ class BRVWorkflowSettingsView : public QWidget {
     vistrel::KZSmallSwitch* readOnlyFiles_ = nullptr;
     vistrel::KZSmallSwitch* backup_ = nullptr;
     vistrel::KZSmallSwitch* zip_ = nullptr;
+    vistrel::KZSmallSwitch* replaceAtOnce_ = nullptr;
+    QLabel* undoNeedsBackup_ = nullptr;
+    QComboBox* keepBackups_ = nullptr;
+    QSpinBox* keepBackupsCount_ = nullptr;
     QComboBox* usedFiles_ = nullptr;
     QLineEdit* subfolder_ = nullptr;
     vistrel::KZBorderlessSmallButton* watchFolderButton_ = nullptr;

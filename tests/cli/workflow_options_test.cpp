@@ -123,4 +123,31 @@ TEST(WideSearchRefusal, OnlyAWideFolderWithoutYes) {
     }
 }
 
+TEST(WorkflowArguments, KeepBackupsNamesARule) {
+    using Rule = BackupRetention::Rule;
+    const struct {
+        const char* text;
+        std::optional<BackupRetention> retention;
+    } cases[] = {
+        {"forever", BackupRetention{Rule::allBatches}},
+        {"10", BackupRetention{Rule::lastBatches, 10}},
+        {"30d", BackupRetention{Rule::days, 30}},
+        {"0", std::nullopt},
+        {"-3", std::nullopt},
+        {"+3", std::nullopt},
+        {"d", std::nullopt},
+        {"3w", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(retentionNamed(c.text), c.retention) << c.text;
+    }
+    const ParseResult result =
+        parseWorkflowArguments({"--keep-backups", "5", "x"}, AcceptedOptions::all);
+    ASSERT_TRUE(result.parsed) << result.error;
+    BRVWorkflow workflow("w");
+    result.parsed->options.applyTo(workflow);
+    EXPECT_EQ(workflow.preferences.keepBackups, (BackupRetention{Rule::lastBatches, 5}));
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/batch_undo.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -129,6 +130,32 @@ TEST_F(BatchUndoTest, RemovesCopiesAndTellsWhatCannotComeBack) {
     tree.write("drop/x.png", "newer");
     runBatch({tree.path("drop/x.png")});
     EXPECT_EQ(BatchUndo::refusal(recordOfLastBatch(), {}), BatchUndo::undoNeedsBackup);
+}
+
+// "Keep Backups" keeps exactly the backups of the last batches, only marked ones, and a batch
+// whose backup it removed can no longer be undone.
+TEST_F(BatchUndoTest, KeepBackupsKeepsExactlyTheLastBatchesBackups) {
+    workflow.preferences.backupOriginalFiles = true;
+    workflow.preferences.keepBackups = {BackupRetention::Rule::lastBatches, 2};
+    tree.mkdir("search/Backup Files 20200101-000000");  // not marked: not a backup of ours
+    std::vector<std::string> ids;
+    for (int batch = 0; batch < 4; ++batch) {
+        environment.clock = [batch] { return testsupport::fixedNow().addSecs(batch); };
+        workflow.preferences.zipBackup = batch % 2 == 1;
+        tree.write("search/a/x.png", "old " + std::to_string(batch));
+        runBatch({tree.write("drop/x.png", "new " + std::to_string(batch))});
+        ASSERT_TRUE(failures.empty()) << failures.front();
+        ids.push_back(engine->recordId());
+    }
+    std::vector<std::string> backups = searchEntriesStartingWith("Backup Files");
+    std::sort(backups.begin(), backups.end());
+    EXPECT_EQ(backups, (std::vector<std::string>{"Backup Files 20200101-000000",
+                                                 "Backup Files 20261216-140104",
+                                                 "Backup Files_20261216-140105.zip"}));
+    const auto first = readBatchRecord(tree.path("journal"), ids[0]);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(BatchUndo::refusal(*first, {}), "its backup is gone");
+    EXPECT_EQ(BatchUndo::refusal(recordOfLastBatch(), {}), std::nullopt);
 }
 
 }  // namespace

@@ -243,11 +243,12 @@ TEST(SettingsListDecoding, PreferencesFallBackKeyByKey) {
             R"({"backupOriginalFiles":false,"zipBackup":true,"backupFolderName":"Old",)"
             R"("usedFilePolicy":"Delete","usedFileSubfolder":"Used",)"
             R"("startReplacingImmediatelyAtDrop":false,"searchInHiddenFolders":true,)"
-            R"("replaceReadOnlyFiles":true})")
+            R"("replaceReadOnlyFiles":true,"keepBackups":"days","keepBackupsCount":7})")
             ->toObject();
     const BRVWorkflow::Preferences full = *BRVWorkflow::Preferences::fromJson(stored);
     const BRVWorkflow::Preferences defaults;
     ASSERT_EQ(full.usedFilePolicy, Policy::deleteFile);
+    ASSERT_EQ(full.keepBackups, (BackupRetention{BackupRetention::Rule::days, 7}));
     struct Row {
         const char* key;
         std::function<void(BRVWorkflow::Preferences&)> takeDefault;
@@ -267,9 +268,13 @@ TEST(SettingsListDecoding, PreferencesFallBackKeyByKey) {
          [&](auto& p) { p.searchInHiddenFolders = defaults.searchInHiddenFolders; }},
         {"replaceReadOnlyFiles",
          [&](auto& p) { p.replaceReadOnlyFiles = defaults.replaceReadOnlyFiles; }},
+        {"keepBackups", [&](auto& p) { p.keepBackups.rule = defaults.keepBackups.rule; }},
+        {"keepBackupsCount", [&](auto& p) { p.keepBackups.count = defaults.keepBackups.count; }},
     };
+    // A count of none would keep no backup, not even the one just made: it is no count.
     const std::vector<std::optional<QJsonValue>> unreadable = {
-        std::nullopt, QJsonValue(3.5), QJsonValue(QJsonValue::Null), QJsonValue(QJsonObject{})};
+        std::nullopt, QJsonValue(3.5), QJsonValue(QJsonValue::Null), QJsonValue(QJsonObject{}),
+        QJsonValue(0)};
     for (const Row& row : rows) {
         for (const auto& value : unreadable) {
             SCOPED_TRACE(std::string(row.key) + (value ? " mistyped" : " missing"));

@@ -3,11 +3,15 @@
 #include <filesystem>
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "corvella/execution.h"
+#include "journal/journal_folder.h"
 #include "support/fixed_clock.h"
 #include "support/temp_tree.h"
+#include "ui/brv_preview_sheet_view.h"
 #include "ui/brv_workflow_detail_view.h"
 #include "ui_test_support.h"
 #include "vistrel/kz_multiple_files_drag_area_view.h"
@@ -76,6 +80,43 @@ class DetailViewTest : public QObject {
         QVERIFY(view.showsDropTarget());
         QCOMPARE(view.statisticsLabel()->text().left(17), QStringLiteral("3 files brevanded"));
         QCOMPARE(uitest::storedWorkflow(id).stats.filesCount, std::int64_t{3});
+    }
+
+    // With "Replace at Once" off a drop shows its plan first: Cancel changes nothing, Replace
+    // carries out what the sheet listed.
+    void previewSheetCancelsOrReplaces() {
+        testsupport::TempTree tree;
+        tree.write("search/a/x.png", "old");
+        const std::string dropped = tree.write("drop/x.png", "new");
+        BRVStore store({.clock = testsupport::fixedNow, .journalFolder = tree.path("journal")});
+        const std::string id = uitest::addWorkflow(store, "Site", tree.path("search"));
+        store.updateWorkflow(id, [](BRVWorkflow& workflow) {
+            workflow.preferences.startReplacingImmediatelyAtDrop = false;
+            workflow.preferences.backupOriginalFiles = false;
+        });
+        BRVWorkflowDetailView view(store, id);
+        view.show();
+
+        for (const bool replace : {false, true}) {
+            uitest::dropPaths(view.dropArea(), {dropped});
+            QTRY_VERIFY(view.previewSheet() != nullptr);
+            BRVPreviewSheetView* sheet = view.previewSheet();
+            QCOMPARE(sheet->actionTree()->topLevelItemCount(), 1);
+            QTreeWidgetItem* group = sheet->actionTree()->topLevelItem(0);
+            QCOMPARE(group->childCount(), 1);
+            QCOMPARE(group->child(0)->text(0),
+                     QString::fromStdString("Replace " + tree.path("search/a/x.png")));
+            QVERIFY(sheet->undoNeedsBackupLabel()->isVisibleTo(sheet));
+            QVERIFY(!view.showsProgress());
+            QTest::mouseClick(replace ? sheet->replaceButton() : sheet->cancelButton(),
+                              Qt::LeftButton);
+            QTRY_VERIFY(view.previewSheet() == nullptr);
+            if (replace) {
+                QTRY_COMPARE(store.workflow(id)->stats.filesCount, std::int64_t{1});
+            }
+            QCOMPARE(tree.read("search/a/x.png"), std::string(replace ? "new" : "old"));
+            QCOMPARE(readBatchRecords(tree.path("journal")).size(), std::size_t{replace ? 1U : 0U});
+        }
     }
 
     void dropWithoutSearchFolderAlertsAndStartsNothing() {

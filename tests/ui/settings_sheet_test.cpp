@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include "support/temp_tree.h"
@@ -42,6 +43,48 @@ class SettingsSheetTest : public QObject {
         QTest::mouseClick(editor->backupSwitch(), Qt::LeftButton);
         QVERIFY(editor->zipSwitch()->isVisible());
         QVERIFY(editor->zipSwitch()->isOn());
+    }
+
+    // Without backup the sheet says an undo cannot bring the originals back, and offers no
+    // backups to keep.
+    void backupOffSaysUndoNeedsBackup() {
+        BRVStore store;
+        const std::string id = uitest::addWorkflow(store, "Undo");
+        BRVSettingsSettingsSheetView sheet(store, id);
+        sheet.show();
+        BRVWorkflowSettingsView* editor = sheet.editor();
+        for (const bool backup : {true, false, true}) {
+            store.updateWorkflow(id, [backup](BRVWorkflow& workflow) {
+                workflow.preferences.backupOriginalFiles = backup;
+            });
+            QCOMPARE(editor->undoNeedsBackupNote()->isVisible(), !backup);
+            QCOMPARE(editor->undoNeedsBackupNote()->text(), QStringLiteral("Undo needs backup"));
+            QCOMPARE(editor->keepBackupsPicker()->isVisible(), backup);
+        }
+    }
+
+    // "Replace at Once" is on for a new workflow (a drop replaces at once, as always) and each
+    // flip reaches the store; "Keep Backups" takes a rule and, but for Forever, a count.
+    void replaceAtOnceAndKeepBackupsReachTheStore() {
+        BRVStore store;
+        const std::string id = uitest::addWorkflow(store, "Preview");
+        BRVSettingsSettingsSheetView sheet(store, id);
+        sheet.show();
+        BRVWorkflowSettingsView* editor = sheet.editor();
+        QVERIFY(editor->replaceAtOnceSwitch()->isOn());
+        QCOMPARE(editor->replaceAtOnceSwitch()->title(), QStringLiteral("Replace at Once"));
+        QTest::mouseClick(editor->replaceAtOnceSwitch(), Qt::LeftButton);
+        QVERIFY(!store.workflow(id)->preferences.startReplacingImmediatelyAtDrop);
+
+        QComboBox* picker = editor->keepBackupsPicker();
+        QCOMPARE(picker->currentText(), QStringLiteral("Forever"));
+        QVERIFY(!editor->keepBackupsCount()->isVisible());
+        picker->setCurrentIndex(1);
+        emit picker->activated(1);
+        editor->keepBackupsCount()->setValue(3);
+        QCOMPARE(store.workflow(id)->preferences.keepBackups,
+                 (BackupRetention{BackupRetention::Rule::lastBatches, 3}));
+        QVERIFY(editor->keepBackupsCount()->isVisible());
     }
 
     void subfolderNameOnlyForPutInSubfolder_data() {
