@@ -20,9 +20,10 @@ bool isOfWorkflow(const BatchRecord& record, const std::string& workflow) {
 }
 
 // Every record of the journal, those of batches that stopped without ending marked so first.
-std::vector<BatchRecord> journalRecords(const BatchEnvironment& environment) {
+std::vector<BatchRecord> journalRecords(const BatchEnvironment& environment,
+                                        RecordParts parts = RecordParts::whole) {
     closeInterruptedRecords(environment.journalFolder, environment.clock());
-    return readBatchRecords(environment.journalFolder);
+    return readBatchRecords(environment.journalFolder, parts);
 }
 
 }  // namespace
@@ -70,7 +71,9 @@ int runUndoCommand(const std::vector<std::string>& arguments) {
     }
     const auto reporter = std::make_shared<ConsoleReporter>();
     const BatchEnvironment environment = consoleEnvironment(reporter);
-    const std::vector<BatchRecord> records = journalRecords(environment);
+    // Which batch, and whether one undid it already, is in the headers; only the chosen record
+    // is read whole.
+    const std::vector<BatchRecord> records = journalRecords(environment, RecordParts::headerOnly);
     const BatchRecord* chosen = nullptr;
     for (const BatchRecord& record : records) {
         const bool wanted =
@@ -86,13 +89,18 @@ int runUndoCommand(const std::vector<std::string>& arguments) {
             "undo", last ? "no batch of the workflow \"" + arguments.back() + "\" is in the history"
                          : "no batch " + arguments.back() + " is in the history");
     }
-    if (const std::optional<std::string> refusal = BatchUndo::refusal(*chosen, records)) {
-        return usageError("undo",
-                          "the batch " + chosen->header.id + " cannot be undone: " + *refusal);
+    const std::optional<BatchRecord> whole =
+        readBatchRecord(environment.journalFolder, chosen->header.id);
+    if (!whole) {
+        return usageError("undo", "cannot read the record of the batch " + chosen->header.id);
     }
-    BatchUndo undo(*chosen, environment);
+    if (const std::optional<std::string> refusal = BatchUndo::refusal(*whole, records)) {
+        return usageError("undo",
+                          "the batch " + whole->header.id + " cannot be undone: " + *refusal);
+    }
+    BatchUndo undo(*whole, environment);
     undo.run();
     std::printf("took back %lld files of %s\n", static_cast<long long>(undo.takenBack()),
-                chosen->header.id.c_str());
+                whole->header.id.c_str());
     return undo.failures() == 0 ? 0 : 1;
 }

@@ -153,9 +153,11 @@ void BatchUndo::restore(const ReplacementEntry& entry) {
 corvella::FileResult BatchUndo::putBackOriginal(const ReplacementEntry& entry) {
     // The original is reached beneath the search folder, as the batch reached it.
     const auto relative = corvella::relativePathIn(record_.header.searchFolder, entry.target);
-    const std::optional<corvella::FolderBeneath> root =
-        relative ? corvella::FolderBeneath::open(record_.header.searchFolder) : std::nullopt;
-    if (!root) {
+    if (relative && !searchRoot_) {
+        searchRoot_ = corvella::FolderBeneath::open(record_.header.searchFolder);
+    }
+    const std::optional<corvella::FolderBeneath>& root = searchRoot_;
+    if (!relative || !root) {
         return corvella::FileResult::failure("cannot open the search folder " +
                                              corvella::quotedPath(record_.header.searchFolder));
     }
@@ -181,8 +183,9 @@ corvella::FileResult BatchUndo::putBackOriginal(const ReplacementEntry& entry) {
         }
     }
     std::optional<corvella::FileFacts> placed;
+    const corvella::EntryAt original{.folder = AT_FDCWD, .name = source, .path = source};
     const corvella::FileResult copied = corvella::fu_copy({
-        .source = {.folder = AT_FDCWD, .name = source, .path = source},
+        .source = original,
         .sourceLinks = corvella::Links::notFollowed,
         .target = target.at(),
         .ifTargetExists = corvella::IfTargetExists::replace,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "corvella/file_result.h"
+#include "corvella/folder_beneath.h"
 #include "engine/batch_environment.h"
 #include "journal/batch_journal.h"
 #include "journal/batch_record.h"
@@ -61,6 +62,8 @@ class BatchUndo {
 
     BatchRecord record_;
     BatchEnvironment environment_;
+    // The batch's search folder, opened for the first original put back.
+    std::optional<corvella::FolderBeneath> searchRoot_;
     std::unique_ptr<BatchJournal> journal_;
     std::string recordId_;
     std::int64_t takenBack_ = 0;

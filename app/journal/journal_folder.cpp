@@ -33,23 +33,28 @@ std::vector<std::string> recordNamesIn(const std::string& folder) {
     return names;
 }
 
-// The whole text of the file open as `fd`; empty when it cannot be read.
-std::string textOf(int fd) {
+// The text of the file open as `fd`, whole or up to the end of its first line; empty when it
+// cannot be read.
+std::string textOf(int fd, RecordParts parts = RecordParts::whole) {
     std::string text;
     char buffer[65536];
     ssize_t count = 0;
     while ((count = read(fd, buffer, sizeof buffer)) > 0) {
         text.append(buffer, static_cast<std::size_t>(count));
+        if (parts == RecordParts::headerOnly && text.find('\n') != std::string::npos) {
+            return text.substr(0, text.find('\n') + 1);
+        }
     }
     return count < 0 ? std::string() : text;
 }
 
-std::optional<BatchRecord> readRecordAt(const std::string& path) {
+std::optional<BatchRecord> readRecordAt(const std::string& path,
+                                        RecordParts parts = RecordParts::whole) {
     const corvella::UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.valid()) {
         return std::nullopt;
     }
-    return parseBatchRecord(textOf(fd.get()));
+    return parseBatchRecord(textOf(fd.get(), parts));
 }
 
 }  // namespace
@@ -86,11 +91,11 @@ void closeInterruptedRecords(const std::string& folder, const QDateTime& now) {
     }
 }
 
-std::vector<BatchRecord> readBatchRecords(const std::string& folder) {
+std::vector<BatchRecord> readBatchRecords(const std::string& folder, RecordParts parts) {
     std::vector<BatchRecord> records;
     for (const std::string& subfolder : {folder, folder + "/running"}) {
         for (const std::string& name : recordNamesIn(subfolder)) {
-            if (auto record = readRecordAt(subfolder + "/" + name)) {
+            if (auto record = readRecordAt(subfolder + "/" + name, parts)) {
                 records.push_back(std::move(*record));
             }
         }

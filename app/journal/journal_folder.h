@@ -23,9 +23,14 @@ std::string runningRecordPath(const std::string& folder, const std::string& id);
 // interrupted, noticed at `now`, and moves it into the folder with the others.
 void closeInterruptedRecords(const std::string& folder, const QDateTime& now);
 
+// How much of each record to read: all of it, or only its header (the first line), which is
+// all that tells which batch it is and which batch it undid.
+enum class RecordParts { whole, headerOnly };
+
 // Every record of the journal, running ones included, newest first; files that are no record
 // are passed over.
-std::vector<BatchRecord> readBatchRecords(const std::string& folder);
+std::vector<BatchRecord> readBatchRecords(const std::string& folder,
+                                          RecordParts parts = RecordParts::whole);
 // The records of the batches running now (in any program).
 std::vector<BatchRecord> readRunningRecords(const std::string& folder);
 // The record of the batch `id`, running or ended; none when there is none.
