@@ -18,6 +18,7 @@
 #include "corvella/pakkon.h"
 #include "corvella/paths.h"
 #include "corvella/posix_support.h"
+#include "engine/ordered_work.h"
 
 namespace {
 
@@ -109,11 +110,7 @@ void BatchUndo::run() {
             tell("Could not keep a record of this undo", started.result.error());
         }
     }
-    for (const ReplacementEntry& entry : record_.replacements) {
-        if (entry.outcome == Outcome::done) {
-            restore(entry);
-        }
-    }
+    restoreOriginals();
     for (const CopyEntry& entry : record_.copies) {
         if (entry.outcome == Outcome::done) {
             removeCopy(entry);
@@ -132,30 +129,49 @@ void BatchUndo::run() {
     }
 }
 
-void BatchUndo::restore(const ReplacementEntry& entry) {
-    if (entry.kept.empty()) {
-        tell("Could not put back the original of " + entry.target,
-             "the batch kept no backup of it (\"Backup Original Files\" was off)");
-        return;
+void BatchUndo::restoreOriginals() {
+    std::vector<const ReplacementEntry*> replaced;
+    for (const ReplacementEntry& entry : record_.replacements) {
+        if (entry.outcome == Outcome::done) {
+            replaced.push_back(&entry);
+        }
     }
-    if (!stillAsLeft(entry.target, entry.after)) {
-        tell("Left " + entry.target + " as it is", kChangedSince);
-        return;
+    searchRoot_ = corvella::FolderBeneath::open(record_.header.searchFolder);
+    // Put back a few at a time, as a batch replaces them (each costs a new file and a rename
+    // rather than bytes), and told in the record's order.
+    constexpr std::size_t kThreads = 4;
+    std::vector<corvella::FileResult> results(replaced.size(), corvella::FileResult::success());
+    OrderedWork work(std::vector<OrderedWork::Order>(replaced.size()), kThreads,
+                     [&](std::size_t i) { results[i] = restore(*replaced[i]); });
+    for (std::size_t i = 0; i < replaced.size(); ++i) {
+        work.await(i);
+        const ReplacementEntry& entry = *replaced[i];
+        if (!results[i]) {
+            const bool left = results[i].error() == kChangedSince;
+            tell((left ? "Left " + entry.target + " as it is"
+                       : "Could not put back the original of " + entry.target),
+                 results[i].error());
+            continue;
+        }
+        ++takenBack_;
+        note(UndoneEntry::Action::restored, entry.target, entry.kept);
     }
-    if (const corvella::FileResult put = putBackOriginal(entry); !put) {
-        tell("Could not put back the original of " + entry.target, put.error());
-        return;
-    }
-    ++takenBack_;
-    note(UndoneEntry::Action::restored, entry.target, entry.kept);
 }
 
-corvella::FileResult BatchUndo::putBackOriginal(const ReplacementEntry& entry) {
+corvella::FileResult BatchUndo::restore(const ReplacementEntry& entry) const {
+    if (entry.kept.empty()) {
+        return corvella::FileResult::failure(
+            "the batch kept no backup of it (\"Backup Original Files\" was off)");
+    }
+    if (!stillAsLeft(entry.target, entry.after)) {
+        return corvella::FileResult::failure(kChangedSince);
+    }
+    return putBackOriginal(entry);
+}
+
+corvella::FileResult BatchUndo::putBackOriginal(const ReplacementEntry& entry) const {
     // The original is reached beneath the search folder, as the batch reached it.
     const auto relative = corvella::relativePathIn(record_.header.searchFolder, entry.target);
-    if (relative && !searchRoot_) {
-        searchRoot_ = corvella::FolderBeneath::open(record_.header.searchFolder);
-    }
     const std::optional<corvella::FolderBeneath>& root = searchRoot_;
     if (!relative || !root) {
         return corvella::FileResult::failure("cannot open the search folder " +

@@ -52,17 +52,21 @@ class BatchUndo {
     const std::string& recordId() const { return recordId_; }
 
   private:
-    void restore(const ReplacementEntry& entry);
+    // Puts back every original the batch replaced, a few at a time, each told in order.
+    void restoreOriginals();
+    // Puts back the original of one replacement when its file is still as the batch left it;
+    // may run on a worker thread.
+    [[nodiscard]] corvella::FileResult restore(const ReplacementEntry& entry) const;
     void removeCopy(const CopyEntry& entry);
     void bringBack(const UsedFileEntry& entry);
     // Puts the original of `entry`, kept in the backup folder or its zip, at its target.
-    [[nodiscard]] corvella::FileResult putBackOriginal(const ReplacementEntry& entry);
+    [[nodiscard]] corvella::FileResult putBackOriginal(const ReplacementEntry& entry) const;
     void tell(const std::string& what, const std::string& why);
     void note(UndoneEntry::Action action, const std::string& path, const std::string& from);
 
     BatchRecord record_;
     BatchEnvironment environment_;
-    // The batch's search folder, opened for the first original put back.
+    // The batch's search folder, opened before the originals are put back.
     std::optional<corvella::FolderBeneath> searchRoot_;
     std::unique_ptr<BatchJournal> journal_;
     std::string recordId_;
