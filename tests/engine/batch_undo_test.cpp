@@ -97,8 +97,11 @@ TEST_F(BatchUndoTest, BringsBackADroppedFileTheBatchMovedAway) {
         EXPECT_EQ(tree.read("drop/x.png"), "new");
         EXPECT_FALSE(fs::exists(movedTo));
         if (policy == Policy::moveToThrash) {
+            // The trash's note of the file goes with it (the trash names the file after any
+            // earlier x.png it holds).
             const fs::path trash = fs::path(movedTo).parent_path().parent_path();
-            EXPECT_FALSE(fs::exists(trash / "info/x.png.trashinfo"));
+            EXPECT_FALSE(fs::exists(trash / "info" /
+                                    (fs::path(movedTo).filename().string() + ".trashinfo")));
         }
     }
 }
