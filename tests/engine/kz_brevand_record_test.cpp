@@ -198,7 +198,10 @@ TEST_F(BatchRecordTest, ABatchKilledMidWayLeavesAnInterruptedRecordOfWhatItDid) 
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
 
-    EXPECT_FALSE(readBatchRecords(tree.path("journal")).front().interrupted);
+    // Until a batch starts again, the killed batch's record is only left unfinished.
+    const std::vector<BatchRecord> left = readBatchRecords(tree.path("journal"));
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_FALSE(left.front().interrupted);
     tree.write("drop/y.png", "another");
     runBatch({tree.path("drop/y.png")});
     const std::vector<BatchRecord> records = readBatchRecords(tree.path("journal"));
