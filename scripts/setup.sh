@@ -5,7 +5,8 @@ set -euo pipefail
 
 # Build tools; clang and its runtime for the fuzz targets; Qt (the offscreen platform plugin is in
 # qt6-qpa-plugins, Qt Gui's CMake files need the GL and xkbcommon headers); the libraries of
-# DESIGN.md; ffmpeg and sox make the audio test fixtures; python3 runs benchmark scripts.
+# DESIGN.md; ffmpeg and sox make the audio test fixtures; python3 runs benchmark scripts;
+# dbus-daemon gives the notification test a bus of its own.
 packages=(
   build-essential cmake ninja-build pkg-config git
   clang clang-format libclang-rt-14-dev
@@ -16,6 +17,7 @@ packages=(
   libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg sox
+  dbus-daemon
   python3
 )
 

@@ -1,5 +1,6 @@
 #include "cli/journal_commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -74,33 +75,27 @@ int runUndoCommand(const std::vector<std::string>& arguments) {
     // Which batch, and whether one undid it already, is in the headers; only the chosen record
     // is read whole.
     const std::vector<BatchRecord> records = journalRecords(environment, RecordParts::headerOnly);
-    const BatchRecord* chosen = nullptr;
-    for (const BatchRecord& record : records) {
-        const bool wanted =
-            last ? isOfWorkflow(record, arguments.back()) && record.header.undoOf.empty()
-                 : record.header.id == arguments.back();
-        if (wanted) {
-            chosen = &record;
-            break;  // newest first
+    std::string id = arguments.back();
+    if (last) {
+        // The newest batch of the workflow that is no undo itself.
+        const auto chosen = std::ranges::find_if(records, [&](const BatchRecord& record) {
+            return isOfWorkflow(record, arguments.back()) && record.header.undoOf.empty();
+        });
+        if (chosen == records.end()) {
+            return usageError(
+                "undo", "no batch of the workflow \"" + arguments.back() + "\" is in the history");
         }
+        id = chosen->header.id;
     }
-    if (chosen == nullptr) {
-        return usageError(
-            "undo", last ? "no batch of the workflow \"" + arguments.back() + "\" is in the history"
-                         : "no batch " + arguments.back() + " is in the history");
+    const BatchUndo::Undoable undoable =
+        BatchUndo::undoable(environment.journalFolder, records, id);
+    if (!undoable.record) {
+        return usageError("undo", undoable.whyNot);
     }
-    const std::optional<BatchRecord> whole =
-        readBatchRecord(environment.journalFolder, chosen->header.id);
-    if (!whole) {
-        return usageError("undo", "cannot read the record of the batch " + chosen->header.id);
-    }
-    if (const std::optional<std::string> refusal = BatchUndo::refusal(*whole, records)) {
-        return usageError("undo",
-                          "the batch " + whole->header.id + " cannot be undone: " + *refusal);
-    }
-    BatchUndo undo(*whole, environment);
+    const BatchRecord& whole = *undoable.record;
+    BatchUndo undo(whole, environment);
     undo.run();
     std::printf("took back %lld files of %s\n", static_cast<long long>(undo.takenBack()),
-                whole->header.id.c_str());
+                whole.header.id.c_str());
     return undo.failures() == 0 ? 0 : 1;
 }

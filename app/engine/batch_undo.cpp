@@ -68,6 +68,24 @@ std::optional<std::string> BatchUndo::refusal(const BatchRecord& record,
     return std::nullopt;
 }
 
+BatchUndo::Undoable BatchUndo::undoable(const std::string& journalFolder,
+                                        const std::vector<BatchRecord>& journal,
+                                        const std::string& id) {
+    const bool known = std::ranges::any_of(
+        journal, [&](const BatchRecord& record) { return record.header.id == id; });
+    if (!known) {
+        return {.whyNot = "no batch " + id + " is in the history"};
+    }
+    std::optional<BatchRecord> whole = readBatchRecord(journalFolder, id);
+    if (!whole) {
+        return {.whyNot = "cannot read the record of the batch " + id};
+    }
+    if (const std::optional<std::string> why = refusal(*whole, journal)) {
+        return {.whyNot = "the batch " + id + " cannot be undone: " + *why};
+    }
+    return {.record = std::move(whole)};
+}
+
 bool BatchUndo::leftSomethingToTakeBack(const BatchRecord& record) {
     // The backup folder, or its zip, may have gone since ("Keep Backups", or by hand).
     const bool backupThere = corvella::fu_fileFacts(record.header.backupFolder) ||
@@ -252,9 +270,18 @@ void BatchUndo::bringBack(const UsedFileEntry& entry) {
 void BatchUndo::tell(const std::string& what, const std::string& why) {
     ++failures_;
     environment_.failureSink(what + ": " + why);
+    failureEntries_.push_back({.what = what, .reason = why});
     if (journal_) {
-        journal_->add(journalLine(FailureEntry{what, why}));
+        journal_->add(journalLine(failureEntries_.back()));
     }
+}
+
+BatchResult BatchUndo::result() const {
+    return {.kind = BatchResult::Kind::undo,
+            .workflowId = record_.header.workflowId,
+            .recordId = recordId_,
+            .files = takenBack_,
+            .failures = failureEntries_};
 }
 
 void BatchUndo::note(UndoneEntry::Action action, const std::string& path, const std::string& from) {

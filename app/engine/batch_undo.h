@@ -9,6 +9,7 @@
 #include "corvella/file_result.h"
 #include "corvella/folder_beneath.h"
 #include "engine/batch_environment.h"
+#include "engine/batch_result.h"
 #include "journal/batch_journal.h"
 #include "journal/batch_record.h"
 
@@ -35,6 +36,17 @@ class BatchUndo {
     //       == "it was undone already (by 20261216-140200-00bb)"
     [[nodiscard]] static std::optional<std::string> refusal(
         const BatchRecord& record, const std::vector<BatchRecord>& journal);
+    // The batch `id` of the journal in `journalFolder`, read whole, when it can be undone; else
+    // why not. `journal` is that folder's records (their headers suffice).
+    //   undoable(folder, journal, "20261216-140102-00aa").whyNot
+    //       == "the batch 20261216-140102-00aa cannot be undone: it was undone already (by ...)"
+    struct Undoable {
+        std::optional<BatchRecord> record{};
+        std::string whyNot{};
+    };
+    [[nodiscard]] static Undoable undoable(const std::string& journalFolder,
+                                           const std::vector<BatchRecord>& journal,
+                                           const std::string& id);
     // Whether the batch left anything an undo could take back: an original in a backup that is
     // still there, a destination copy, a dropped file moved away.
     [[nodiscard]] static bool leftSomethingToTakeBack(const BatchRecord& record);
@@ -50,6 +62,8 @@ class BatchUndo {
     std::int64_t failures() const { return failures_; }
     // The id of the undo's own record; empty without one.
     const std::string& recordId() const { return recordId_; }
+    // What the undo did, once run() returned.
+    [[nodiscard]] BatchResult result() const;
 
   private:
     // Puts back every original the batch replaced, a few at a time, each told in order.
@@ -72,4 +86,5 @@ class BatchUndo {
     std::string recordId_;
     std::int64_t takenBack_ = 0;
     std::int64_t failures_ = 0;
+    std::vector<FailureEntry> failureEntries_;
 };

@@ -309,7 +309,19 @@ void KZBrevand::reportProgress(const std::string& batchId, std::optional<double>
 void KZBrevand::reportFailure(const std::string& what, const corvella::FileResult& result) {
     ++failures_;
     environment_.failureSink(what + ": " + result.error());
-    record(journalLine(FailureEntry{what, result.error()}));
+    failureEntries_.push_back({.what = what, .reason = result.error()});
+    record(journalLine(failureEntries_.back()));
+}
+
+BatchResult KZBrevand::result() const {
+    return {.workflowId = settings_.id,
+            .recordId = recordId_,
+            .files = totalCount_,
+            .size = totalSize_,
+            .failures = failureEntries_,
+            .backup = !zipPath_.empty()     ? zipPath_
+                      : filesToZip_.empty() ? std::string()
+                                            : backupPath_};
 }
 
 std::string KZBrevand::compactStamp() const {
@@ -911,6 +923,7 @@ void KZBrevand::zipBackupFolder() {
     }
     if (result) {
         record(zipLine(zipPath));
+        zipPath_ = zipPath;
     }
     if (!result) {
         reportFailure("Could not zip the backup folder " + backupPath_ + " (kept as it is)",

@@ -13,6 +13,7 @@
 #include "corvella/fu_list_cached.h"
 #include "corvella/fu_safety.h"
 #include "engine/batch_environment.h"
+#include "engine/batch_result.h"
 #include "engine/batch_texts.h"
 #include "engine/kz_brevand_delegate.h"
 #include "journal/batch_journal.h"
@@ -96,6 +97,8 @@ class KZBrevand : public corvella::KZProgress {
     std::int64_t totalCount() const { return totalCount_; }
     // Number of file operations that failed (each was told to the failure sink and recorded).
     std::int64_t failures() const { return failures_; }
+    // What the batch did, once run() returned: replacements, failures, where the originals are.
+    [[nodiscard]] BatchResult result() const;
 
     // The cached lister shared by every batch of the process (cache timeout 30 seconds).
     static corvella::FUListCached& sharedFileListCache();
@@ -211,6 +214,9 @@ class KZBrevand : public corvella::KZProgress {
     std::int64_t totalSize_ = 0;
     std::int64_t totalCount_ = 0;
     std::int64_t failures_ = 0;
+    std::vector<FailureEntry> failureEntries_;
+    // The zip the backup folder became; empty while there is none.
+    std::string zipPath_;
     std::string searchPhase_;
     std::unique_ptr<Run> run_;
     BatchRecord plan_;

@@ -63,6 +63,8 @@ struct UsedFileEntry {
 struct FailureEntry {
     std::string what{};
     std::string reason{};
+
+    friend bool operator==(const FailureEntry&, const FailureEntry&) = default;
 };
 
 // What an undo did to one file of the batch it took back.

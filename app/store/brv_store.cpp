@@ -11,8 +11,10 @@
 #include "corvella/fu_files.h"
 #include "corvella/fu_safety.h"
 #include "engine/batch_texts.h"
+#include "engine/batch_undo.h"
 #include "engine/dropped_paths.h"
 #include "engine/kz_brevand.h"
+#include "journal/journal_folder.h"
 #include "model/settings_list.h"
 
 // What outlives the store: batches and watch folders reach the store only through this, and
@@ -508,7 +510,69 @@ void BRVStore::startEngine(BRVWorkflow& workflow, const BatchRequest& request,
         previewEngine(workflow.id, engine, request.preview, dropped);
         return;
     }
-    corvella::Queue::execute([engine, folders = dropped.folders] { engine->run(folders); });
+    runEngine(link_, engine, dropped.folders);
+}
+
+void BRVStore::runEngine(const std::shared_ptr<Link>& link,
+                         const std::shared_ptr<KZBrevand>& engine,
+                         const std::vector<std::string>& folders) {
+    corvella::Queue::execute([link, engine, folders] {
+        engine->run(folders);
+        Link::onMainThread(
+            link, [result = engine->result()](BRVStore& store) { store.keepResult(result); });
+    });
+}
+
+void BRVStore::keepResult(BatchResult result) {
+    const QString workflowId = QString::fromStdString(result.workflowId);
+    results_[result.workflowId] = std::move(result);
+    emit resultReady(workflowId);
+}
+
+const BatchResult* BRVStore::result(const std::string& workflowId) const {
+    const auto found = results_.find(workflowId);
+    return found == results_.end() ? nullptr : &found->second;
+}
+
+void BRVStore::dismissResult(const std::string& workflowId) {
+    if (results_.erase(workflowId) > 0) {
+        emit resultReady(QString::fromStdString(workflowId));
+    }
+}
+
+void BRVStore::undoBatch(const std::string& workflowId, const std::string& recordId) {
+    const BRVWorkflow* workflow = this->workflow(workflowId);
+    if (workflow == nullptr || workflow->performing.performing) {
+        return;
+    }
+    dismissResult(workflowId);
+    updateWorkflow(workflowId, [&](BRVWorkflow& performing) {
+        performing.performing = {.performing = true, .phase = undoPhase, .subPhase = recordId};
+    });
+    corvella::Queue::execute([link = link_, environment = environment_, workflowId, recordId] {
+        closeInterruptedRecords(environment.journalFolder, environment.clock());
+        const BatchUndo::Undoable undoable = BatchUndo::undoable(
+            environment.journalFolder,
+            readBatchRecords(environment.journalFolder, RecordParts::headerOnly), recordId);
+        std::optional<BatchResult> result;
+        if (undoable.record) {
+            BatchUndo undo(*undoable.record, environment);
+            undo.run();
+            result = undo.result();
+            // The undo of a batch of a workflow since renamed or re-made is still this one's.
+            result->workflowId = workflowId;
+        }
+        Link::onMainThread(link, [workflowId, result, whyNot = undoable.whyNot](BRVStore& store) {
+            store.updateWorkflow(workflowId, [](BRVWorkflow& performing) {
+                performing.performing = BRVWorkflow::Performing{};
+            });
+            if (result) {
+                store.keepResult(*result);
+            } else {
+                corvella::KZAlert::ok(undoRefusedNotice, whyNot);
+            }
+        });
+    });
 }
 
 void BRVStore::previewEngine(const std::string& workflowId,
@@ -530,7 +594,7 @@ void BRVStore::previewEngine(const std::string& workflowId,
                         link->store->updateWorkflow(workflowId, [](BRVWorkflow& workflow) {
                             workflow.performing.performing = true;
                         });
-                        corvella::Queue::execute([engine, folders] { engine->run(folders); });
+                        runEngine(link, engine, folders);
                     });
                 });
         });

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -17,6 +18,7 @@
 #include "corvella/file_url.h"
 #include "corvella/prefs_storage.h"
 #include "engine/batch_environment.h"
+#include "engine/batch_result.h"
 #include "engine/dropped_paths.h"
 #include "engine/kz_brevand_delegate.h"
 #include "model/brv_workflow.h"
@@ -81,6 +83,9 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     static constexpr const char* wideSearchQuestion = "Search the Whole Folder?";
     static constexpr const char* wideSearchGoButton = "Replace";
     static constexpr const char* watchFolderNotRunNotice = "Watch Folder Not Run";
+    // The alert of an undo that cannot be done, and the phase shown while one runs.
+    static constexpr const char* undoRefusedNotice = "Cannot Undo";
+    static constexpr const char* undoPhase = "Taking back the batch";
     // The alert of a save that replaced stored values this process could not read.
     static constexpr const char* unreadValuesKeptNotice = "Stored Values Kept";
     // The file beside the preferences that saves of the workflow list hold while they merge.
@@ -144,6 +149,18 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     // watchFolderNotRunNotice instead, once per workflow and reason for the life of the store.
     //   store.startBatch({.workflowId = id, .urls = {corvella::url("/drop/x.png")}});
     void startBatch(BatchRequest request);
+    // Takes back the batch whose record is `recordId` (BatchUndo) for the workflow `workflowId`,
+    // off the main thread, the workflow performing meanwhile; its result then becomes the
+    // workflow's. A batch that cannot be undone changes nothing, and the alert undoRefusedNotice
+    // says why. Nothing happens while the workflow performs.
+    void undoBatch(const std::string& workflowId, const std::string& recordId);
+
+    // The result of the workflow's last batch or undo in this process until it is dismissed;
+    // null when there is none. Valid until the next result or dismissal.
+    const BatchResult* result(const std::string& workflowId) const;
+    // Stops showing the workflow's result (the person clicked it away, or dropped again).
+    void dismissResult(const std::string& workflowId);
+
     // Any thread. The watch-folder handler: prints "watchFolderNewFile: <name>" and starts a
     // batch of the workflow on that one file, with nobody to ask about a wide folder.
     void watchFolderNewFile(const std::string& settingsId, const corvella::FileUrl& url);
@@ -172,6 +189,8 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     // A batch of the store has ended: its totals were added (to the workflow `workflowId`, when
     // it still exists).
     void batchEnded(const QString& workflowId);
+    // The workflow `workflowId` has a new result (result()): a batch or an undo of it ended.
+    void resultReady(const QString& workflowId);
 
   private:
     struct Link;
@@ -207,6 +226,12 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     // Starts the batch of `request` on `workflow`, all checks passed.
     void startEngine(BRVWorkflow& workflow, const BatchRequest& request,
                      const DroppedPaths& dropped);
+    // Runs the batch `engine` off the main thread; its result then becomes the workflow's.
+    static void runEngine(const std::shared_ptr<Link>& link,
+                          const std::shared_ptr<KZBrevand>& engine,
+                          const std::vector<std::string>& folders);
+    // Keeps `result` as its workflow's and announces it.
+    void keepResult(BatchResult result);
     // Plans the batch `engine` off the main thread, shows the plan through `preview`, and runs
     // it when the answer is to replace.
     void previewEngine(const std::string& workflowId, const std::shared_ptr<KZBrevand>& engine,
@@ -235,4 +260,6 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     std::shared_ptr<Reports> reports_;
     // The workflows and reasons a watch folder was already said not to run for.
     std::set<std::pair<std::string, std::string>> watchFolderNoticesTold_;
+    // Each workflow's result until dismissed.
+    std::map<std::string, BatchResult> results_;
 };

@@ -7,8 +7,10 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include "engine/batch_texts.h"
 #include "ui/brevand_icon.h"
 #include "ui/brv_workflow_detail_view.h"
+#include "ui/desktop_notifier.h"
 #include "ui/workflow_order.h"
 #include "vistrel/kz_about_view.h"
 #include "vistrel/kz_style.h"
@@ -34,7 +36,9 @@ QStringList aboutLines() {
 }  // namespace
 
 BRVMainVew::BRVMainVew(BRVStore& store, vistrel::KZConfig& config, QWidget* parent)
-    : QMainWindow(parent), store_(store) {
+    : QMainWindow(parent), store_(store), notify_([](const QString& summary, const QString& body) {
+          DesktopNotifier().post(summary, body);
+      }) {
     vistrel::KZLeftSideListView::Options options;
     options.selectionColor = vistrel::KZColor::orange();
     options.cellOverridesColor = true;
@@ -80,7 +84,13 @@ BRVMainVew::BRVMainVew(BRVStore& store, vistrel::KZConfig& config, QWidget* pare
         showShowHidden();
         showList();
     });
+    connect(&store_, &BRVStore::resultReady, this,
+            [this](const QString& id) { takeResult(id.toStdString()); });
     connect(&store_, &BRVStore::selectedSettingsIdChanged, this, [this] {
+        if (const auto& selected = store_.selectedSettingsId();
+            selected && marked_.erase(*selected) > 0) {
+            showList();
+        }
         showSelection();
         showDetail();
         store_.save();
@@ -91,8 +101,50 @@ BRVMainVew::BRVMainVew(BRVStore& store, vistrel::KZConfig& config, QWidget* pare
     showDetail();
 }
 
-std::vector<vistrel::KZLeftSideItem> BRVMainVew::listItems(const BRVStore& store) {
-    return vistrel::KZLeftSideItem::fromRange(sortedByLastUse(store.visibleSettingsList()));
+std::vector<vistrel::KZLeftSideItem> BRVMainVew::listItems(const BRVStore& store,
+                                                           const std::set<std::string>& marked) {
+    std::vector<vistrel::KZLeftSideItem> items =
+        vistrel::KZLeftSideItem::fromRange(sortedByLastUse(store.visibleSettingsList()));
+    for (vistrel::KZLeftSideItem& item : items) {
+        if (marked.contains(item.id)) {
+            item.sub = resultMark;
+        }
+    }
+    return items;
+}
+
+std::pair<QString, QString> BRVMainVew::notificationTexts(const std::string& workflowName,
+                                                          const BatchResult& result) {
+    const auto printable = [](const std::string& text) {
+        return QString::fromStdString(batch_texts::printable(text));
+    };
+    const QString summary = printable(workflowName + ": " + summaryOf(result));
+    if (result.failures.empty()) {
+        return {summary, QString()};
+    }
+    const FailureEntry& first = result.failures.front();
+    const std::size_t count = result.failures.size();
+    return {summary, QStringLiteral("%1 %2: %3")
+                         .arg(count)
+                         .arg(count == 1 ? QStringLiteral("failure") : QStringLiteral("failures"))
+                         .arg(printable(first.what + ": " + first.reason))};
+}
+
+bool BRVMainVew::showsWorkflow(const std::string& id) const {
+    return store_.selectedSettingsId() == id && isVisible() && !isMinimized();
+}
+
+void BRVMainVew::takeResult(const std::string& workflowId) {
+    const BatchResult* result = store_.result(workflowId);
+    const BRVWorkflow* workflow = store_.workflow(workflowId);
+    if (result == nullptr || workflow == nullptr || showsWorkflow(workflowId)) {
+        return;
+    }
+    const auto [summary, body] = notificationTexts(workflow->name, *result);
+    notify_(summary, body);
+    if (store_.selectedSettingsId() != workflowId && marked_.insert(workflowId).second) {
+        showList();
+    }
 }
 
 vistrel::KZNamePrompt* BRVMainVew::addWorkflow() {
@@ -131,7 +183,7 @@ void BRVMainVew::buildMenu() {
 }
 
 void BRVMainVew::showList() {
-    std::vector<vistrel::KZLeftSideItem> items = listItems(store_);
+    std::vector<vistrel::KZLeftSideItem> items = listItems(store_, marked_);
     if (items == shownItems_) {
         return;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,8 +27,26 @@ class BRVMainVew : public QMainWindow {
   public:
     BRVMainVew(BRVStore& store, vistrel::KZConfig& config, QWidget* parent = nullptr);
 
-    // What the list shows: the store's visible workflows, the most recently used first.
-    static std::vector<vistrel::KZLeftSideItem> listItems(const BRVStore& store);
+    // What the list shows: the store's visible workflows, the most recently used first, those in
+    // `marked` with the trailing note resultMark.
+    static std::vector<vistrel::KZLeftSideItem> listItems(const BRVStore& store,
+                                                          const std::set<std::string>& marked);
+    // The note of a row whose workflow has a result not seen yet.
+    static constexpr const char* resultMark = "\u25CF";
+
+    // What posts a desktop notification (summary, body); DesktopNotifier unless a test puts its
+    // own here.
+    using Notify = std::function<void(const QString& summary, const QString& body)>;
+    void setNotifier(Notify notify) { notify_ = std::move(notify); }
+    // The notification of a result of the workflow named `workflowName`:
+    //   notificationTexts("Site", {.files = 2, .size = 12, .failures = {one}})
+    //       == {"Site: Replaced 2 files (12 B)", "1 failure: Could not replace /s/x.png: denied"}
+    static std::pair<QString, QString> notificationTexts(const std::string& workflowName,
+                                                         const BatchResult& result);
+    // Whether the workflow `id` is on screen: selected in a window that is shown.
+    bool showsWorkflow(const std::string& id) const;
+    // The workflows whose rows carry resultMark.
+    const std::set<std::string>& markedWorkflows() const { return marked_; }
 
     vistrel::KZLeftSideListView* listView() const { return list_; }
     // The detail view of the selected workflow; null while "Select Preset" is shown.
@@ -48,6 +68,8 @@ class BRVMainVew : public QMainWindow {
     void showShowHidden();
     void showSelection();
     void showDetail();
+    // A workflow's batch or undo ended: the result is shown in place, or else notified and marked.
+    void takeResult(const std::string& workflowId);
 
     BRVStore& store_;
     vistrel::KZLeftSideListView* list_;
@@ -58,4 +80,6 @@ class BRVMainVew : public QMainWindow {
     QAction* about_ = nullptr;
     // The items last handed to the list, to skip rebuilding it when nothing it shows changed.
     std::vector<vistrel::KZLeftSideItem> shownItems_;
+    std::set<std::string> marked_;
+    Notify notify_;
 };

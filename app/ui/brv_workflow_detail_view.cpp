@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +12,7 @@
 
 #include "corvella/execution.h"
 #include "corvella/kz_id.h"
+#include "ui/backup_location.h"
 #include "ui/brv_preview_sheet_view.h"
 #include "ui/brv_settings_settings_sheet_view.h"
 #include "ui/statistics_line.h"
@@ -62,7 +64,10 @@ BRVWorkflowDetailView::WatchedFields::WatchedFields(const BRVWorkflow& workflow)
 
 BRVWorkflowDetailView::BRVWorkflowDetailView(BRVStore& store, std::string workflowId,
                                              QWidget* parent)
-    : QWidget(parent), store_(store), workflowId_(std::move(workflowId)) {
+    : QWidget(parent),
+      store_(store),
+      workflowId_(std::move(workflowId)),
+      openUrl_([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
     rest_ = buildRestLayout();
     progress_ = buildProgressLayout();
     layouts_ = new QStackedWidget;
@@ -73,6 +78,11 @@ BRVWorkflowDetailView::BRVWorkflowDetailView(BRVStore& store, std::string workfl
     column->addWidget(layouts_);
 
     connect(&store_, &BRVStore::settingsListChanged, this, [this] { refresh(); });
+    connect(&store_, &BRVStore::resultReady, this, [this](const QString& id) {
+        if (id.toStdString() == workflowId_) {
+            refresh();
+        }
+    });
     refresh();
 }
 
@@ -150,9 +160,13 @@ QWidget* BRVWorkflowDetailView::buildDropArea() {
     dropArea_->raise();
 
     disabledState_ = buildDisabledNotice();
+    resultState_ = new QWidget;
+    auto* resultHolder = new QVBoxLayout(resultState_);
+    resultHolder->setContentsMargins(0, 0, 0, 0);
     dropStates_ = new QStackedWidget;
     dropStates_->addWidget(enabledState_);
     dropStates_->addWidget(disabledState_);
+    dropStates_->addWidget(resultState_);
     return new vistrel::KZRoundedBox(dropStates_, {.padding = 0});
 }
 
@@ -227,6 +241,10 @@ bool BRVWorkflowDetailView::showsProgress() const {
     return layouts_->currentWidget() == progress_;
 }
 
+bool BRVWorkflowDetailView::showsResult() const {
+    return !showsProgress() && dropStates_->currentWidget() == resultState_;
+}
+
 bool BRVWorkflowDetailView::showsDropTarget() const {
     return !showsProgress() && dropStates_->currentWidget() == enabledState_;
 }
@@ -255,6 +273,7 @@ void BRVWorkflowDetailView::showRest(const BRVWorkflow& workflow) {
     hidden_->setColor(workflow.hidden ? vistrel::kzGray() : QColor(Qt::white));
 
     dropStates_->setCurrentWidget(workflow.enabled ? enabledState_ : disabledState_);
+    showResult(workflow);
     const QColor color = vistrel::toQColor(workflow.color);
     if (picture_->imageId() != workflow.shareAppImageId) {
         picture_->setImageId(workflow.shareAppImageId);
@@ -263,6 +282,38 @@ void BRVWorkflowDetailView::showRest(const BRVWorkflow& workflow) {
         vistrel::kzSymbolPixmap(QStringLiteral("square.and.arrow.down"), promptSymbolSide, color));
     vistrel::kzSetTextColor(promptText_, color);
     setTextIfChanged(statistics_, statisticsLine(workflow, QDateTime::currentDateTime()));
+}
+
+void BRVWorkflowDetailView::showResult(const BRVWorkflow& workflow) {
+    const BatchResult* result = store_.result(workflow.id);
+    if (result == nullptr) {
+        shownResult_.reset();
+        if (resultView_ != nullptr) {
+            resultView_->hide();
+            resultView_->deleteLater();
+            resultView_ = nullptr;
+        }
+        return;
+    }
+    dropStates_->setCurrentWidget(resultState_);
+    if (shownResult_ == *result) {
+        return;
+    }
+    shownResult_ = *result;
+    if (resultView_ != nullptr) {
+        resultView_->hide();
+        resultView_->deleteLater();
+    }
+    resultView_ = new BRVBatchResultView(
+        *result,
+        {
+            .showBackup = [this, backup = result->backup] { openUrl_(backupFolderUrl(backup)); },
+            .undo = [this,
+                     recordId = result->recordId] { store_.undoBatch(workflowId_, recordId); },
+            .dismiss = [this] { store_.dismissResult(workflowId_); },
+            .drop = [this](const std::vector<corvella::FileUrl>& urls) { dropUrls(urls); },
+        });
+    resultState_->layout()->addWidget(resultView_);
 }
 
 void BRVWorkflowDetailView::showProgress(const BRVWorkflow& workflow) {
@@ -311,6 +362,7 @@ void BRVWorkflowDetailView::dropUrls(const std::vector<corvella::FileUrl>& urls)
     if (workflow == nullptr) {
         return;
     }
+    store_.dismissResult(workflowId_);
     if (!workflow->searchFolderExists()) {
         corvella::KZAlert::ok("Warning", "Destination folder not found");
         return;

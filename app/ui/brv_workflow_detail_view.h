@@ -6,11 +6,13 @@
 #include <vector>
 
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
 
 #include "corvella/file_url.h"
 #include "engine/kz_brevand.h"
 #include "store/brv_store.h"
+#include "ui/brv_batch_result_view.h"
 #include "ui/brv_preview_sheet_view.h"
 #include "ui/brv_settings_settings_sheet_view.h"
 
@@ -49,8 +51,18 @@ class BRVWorkflowDetailView : public QWidget {
     const std::vector<std::string>& foldersDragged() const { return foldersDragged_; }
     const std::vector<std::string>& filesToReplace() const { return filesToReplace_; }
 
+    // What opens a folder in the file manager ("Show Backup"); QDesktopServices::openUrl unless
+    // a test puts its own here.
+    using UrlOpener = std::function<void(const QUrl&)>;
+    void setUrlOpener(UrlOpener opener) { openUrl_ = std::move(opener); }
+
     // Parts, for tests and screenshots.
     bool showsProgress() const;
+    // Whether the result of the last batch or undo (BRVStore::result) stands in the drop area's
+    // place.
+    bool showsResult() const;
+    // The result shown; null when none is.
+    BRVBatchResultView* resultView() const { return resultView_; }
     bool showsDropTarget() const;
     QLabel* nameLabel() const { return name_; }
     QLabel* warningMark() const { return warning_; }
@@ -104,6 +116,8 @@ class BRVWorkflowDetailView : public QWidget {
     void refresh();
     void showRest(const BRVWorkflow& workflow);
     void showProgress(const BRVWorkflow& workflow);
+    // Shows the workflow's result, when the store has one, in the drop area's place.
+    void showResult(const BRVWorkflow& workflow);
     void showSheet(const BRVWorkflow& workflow);
     void saveWatchedChanges(const BRVWorkflow& workflow);
     void edit(const std::function<void(BRVWorkflow&)>& change, Then then);
@@ -126,6 +140,11 @@ class BRVWorkflowDetailView : public QWidget {
     QStackedWidget* dropStates_ = nullptr;
     QWidget* enabledState_ = nullptr;
     QWidget* disabledState_ = nullptr;
+    QWidget* resultState_ = nullptr;
+    BRVBatchResultView* resultView_ = nullptr;
+    // The result resultView_ shows.
+    std::optional<BatchResult> shownResult_;
+    UrlOpener openUrl_;
     vistrel::KZSharedCachedImage* picture_ = nullptr;
     vistrel::KZMultipleFilesDragAreaView* dropArea_ = nullptr;
     QLabel* promptSymbol_ = nullptr;

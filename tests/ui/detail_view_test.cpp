@@ -11,6 +11,7 @@
 #include "journal/journal_folder.h"
 #include "support/fixed_clock.h"
 #include "support/temp_tree.h"
+#include "ui/brv_batch_result_view.h"
 #include "ui/brv_preview_sheet_view.h"
 #include "ui/brv_workflow_detail_view.h"
 #include "ui_test_support.h"
@@ -77,9 +78,86 @@ class DetailViewTest : public QObject {
         QCOMPARE(tree.read("search/b/x.png"), std::string("new"));
         QCOMPARE(tree.read("search/y.txt"), std::string("new y"));
         QCOMPARE(tree.read("search/Backup Files 20261216-140102/a/x.png"), std::string("old"));
-        QVERIFY(view.showsDropTarget());
         QCOMPARE(view.statisticsLabel()->text().left(17), QStringLiteral("3 files brevanded"));
         QCOMPARE(uitest::storedWorkflow(id).stats.filesCount, std::int64_t{3});
+
+        // The result stands in the drop area's place until a click.
+        QTRY_VERIFY(view.showsResult());
+        BRVBatchResultView* result = view.resultView();
+        QCOMPARE(result->summaryLabel()->text(), QStringLiteral("Replaced 3 files (11 bytes)"));
+        QVERIFY(!result->failuresButton()->isVisibleTo(result));
+        QVERIFY(result->undoButton()->isVisibleTo(result));
+        QVERIFY(!result->undoNeedsBackupLabel()->isVisibleTo(result));
+        std::vector<QUrl> opened;
+        view.setUrlOpener([&](const QUrl& url) { opened.push_back(url); });
+        QTest::mouseClick(result->showBackupButton(), Qt::LeftButton);
+        QCOMPARE(opened, std::vector<QUrl>{QUrl::fromLocalFile(QString::fromStdString(
+                             tree.path("search/Backup Files 20261216-140102")))});
+        QVERIFY(view.showsResult());
+        QTest::mouseClick(result, Qt::LeftButton);
+        QVERIFY(view.showsDropTarget());
+        QVERIFY(store.result(id) == nullptr);
+    }
+
+    // A failure is listed in the result, never only printed; Undo puts the original back and
+    // the undo's own result follows.
+    void resultListsFailuresAndUndoes() {
+        testsupport::TempTree tree;
+        tree.write("search/a/x.png", "old");
+        const std::string locked = tree.write("search/b/x.png", "locked");
+        std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
+        const std::string dropped = tree.write("drop/x.png", "new");
+        BRVStore store({.clock = testsupport::fixedNow, .journalFolder = tree.path("journal")});
+        const std::string id = uitest::addWorkflow(store, "Site", tree.path("search"));
+        BRVWorkflowDetailView view(store, id);
+        view.show();
+
+        uitest::dropPaths(view.dropArea(), {dropped});
+        QTRY_VERIFY(view.showsResult());
+        BRVBatchResultView* result = view.resultView();
+        QCOMPARE(result->summaryLabel()->text(), QStringLiteral("Replaced 1 file (3 bytes)"));
+        QCOMPARE(result->failuresButton()->text(), QStringLiteral("Show 1 Failure"));
+        QVERIFY(!result->failureList()->isVisibleTo(result));
+        QTest::mouseClick(result->failuresButton(), Qt::LeftButton);
+        QVERIFY(result->failureList()->isVisibleTo(result));
+        QCOMPARE(result->failuresButton()->text(), QStringLiteral("Hide Failures"));
+        QCOMPARE(result->failureList()->topLevelItemCount(), 1);
+        QCOMPARE(result->failureList()->topLevelItem(0)->text(0),
+                 QString::fromStdString("Could not replace " + locked));
+        QCOMPARE(tree.read("search/a/x.png"), std::string("new"));
+
+        QTest::mouseClick(result->undoButton(), Qt::LeftButton);
+        QTRY_VERIFY(view.showsResult() && view.resultView() != result);
+        BRVBatchResultView* undone = view.resultView();
+        QCOMPARE(undone->summaryLabel()->text(), QStringLiteral("Took back 1 file"));
+        QVERIFY(!undone->undoButton()->isVisibleTo(undone));
+        QVERIFY(!undone->showBackupButton()->isVisibleTo(undone));
+        QCOMPARE(tree.read("search/a/x.png"), std::string("old"));
+        QCOMPARE(tree.read("search/b/x.png"), std::string("locked"));
+        QCOMPARE(readBatchRecords(tree.path("journal")).size(), std::size_t{2});
+
+        // A drop on the result starts the next batch.
+        uitest::dropPaths(undone, {dropped});
+        QTRY_COMPARE(tree.read("search/a/x.png"), std::string("new"));
+        QTRY_VERIFY(view.showsResult() && view.resultView() != undone);
+    }
+
+    // A batch that replaced files without a backup says that undo needs one.
+    void resultWithoutBackupSaysUndoNeedsBackup() {
+        testsupport::TempTree tree;
+        tree.write("search/x.png", "old");
+        const std::string dropped = tree.write("drop/x.png", "new");
+        BRVStore store({.clock = testsupport::fixedNow, .journalFolder = tree.path("journal")});
+        const std::string id = uitest::addWorkflow(store, "Site", tree.path("search"));
+        store.updateWorkflow(
+            id, [](BRVWorkflow& workflow) { workflow.preferences.backupOriginalFiles = false; });
+        BRVWorkflowDetailView view(store, id);
+        view.show();
+        uitest::dropPaths(view.dropArea(), {dropped});
+        QTRY_VERIFY(view.showsResult());
+        BRVBatchResultView* result = view.resultView();
+        QVERIFY(result->undoNeedsBackupLabel()->isVisibleTo(result));
+        QVERIFY(!result->showBackupButton()->isVisibleTo(result));
     }
 
     // With "Replace at Once" off a drop shows its plan first: Cancel changes nothing, Replace

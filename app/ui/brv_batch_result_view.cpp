@@ -1,0 +1,124 @@
+#include "ui/brv_batch_result_view.h"
+
+#include <utility>
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "engine/batch_texts.h"
+#include "engine/batch_undo.h"
+#include "vistrel/kz_drop_area.h"
+#include "vistrel/kz_style.h"
+
+namespace {
+
+QString textOf(const std::string& text) {
+    return QString::fromStdString(batch_texts::printable(text));
+}
+
+}  // namespace
+
+BRVBatchResultView::BRVBatchResultView(const BatchResult& result, Actions actions, QWidget* parent)
+    : QWidget(parent), actions_(std::move(actions)) {
+    setAcceptDrops(true);
+    summary_ = new QLabel(textOf(summaryOf(result)));
+    summary_->setAlignment(Qt::AlignCenter);
+    summary_->setWordWrap(true);
+    vistrel::kzSetFont(summary_, vistrel::KZFontStyle::headline);
+
+    failuresButton_ = new QPushButton(failuresButtonText(result.failures.size(), List::closed));
+    failuresButton_->setVisible(!result.failures.empty());
+    failures_ = new QTreeWidget;
+    failures_->setColumnCount(2);
+    failures_->setHeaderLabels({QStringLiteral("Failure"), QStringLiteral("Reason")});
+    failures_->setRootIsDecorated(false);
+    failures_->setUniformRowHeights(true);
+    failures_->header()->setStretchLastSection(true);
+    for (const FailureEntry& failure : result.failures) {
+        auto* item = new QTreeWidgetItem(failures_, {textOf(failure.what), textOf(failure.reason)});
+        item->setToolTip(0, item->text(0));
+        item->setToolTip(1, item->text(1));
+    }
+    failures_->resizeColumnToContents(0);
+    failures_->hide();
+    connect(failuresButton_, &QPushButton::clicked, this, [this, count = result.failures.size()] {
+        failures_->setVisible(!failures_->isVisible());
+        failuresButton_->setText(
+            failuresButtonText(count, failures_->isVisible() ? List::open : List::closed));
+    });
+
+    showBackup_ = new QPushButton(QStringLiteral("Show Backup"));
+    showBackup_->setVisible(!result.backup.empty());
+    connect(showBackup_, &QPushButton::clicked, this, [this] {
+        if (actions_.showBackup) {
+            actions_.showBackup();
+        }
+    });
+    undo_ = new QPushButton(QStringLiteral("Undo"));
+    undo_->setVisible(result.kind == BatchResult::Kind::batch && !result.recordId.empty());
+    connect(undo_, &QPushButton::clicked, this, [this] {
+        if (actions_.undo) {
+            actions_.undo();
+        }
+    });
+    undoNeedsBackup_ = new QLabel(QString::fromUtf8(BatchUndo::undoNeedsBackup));
+    vistrel::kzSetFont(undoNeedsBackup_, vistrel::KZFontStyle::caption);
+    vistrel::kzSetTextColor(undoNeedsBackup_, vistrel::kzYellow());
+    undoNeedsBackup_->setVisible(result.kind == BatchResult::Kind::batch && result.files > 0 &&
+                                 result.backup.empty());
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(failuresButton_);
+    buttons->addWidget(showBackup_);
+    buttons->addWidget(undo_);
+    buttons->addStretch(1);
+    auto* column = new QVBoxLayout(this);
+    column->addStretch(1);
+    column->addWidget(summary_);
+    column->addLayout(buttons);
+    column->addWidget(undoNeedsBackup_, 0, Qt::AlignCenter);
+    column->addWidget(failures_, 3);
+    column->addStretch(1);
+}
+
+QString BRVBatchResultView::failuresButtonText(std::size_t count, List list) {
+    if (list == List::open) {
+        return QStringLiteral("Hide Failures");
+    }
+    return count == 1 ? QStringLiteral("Show 1 Failure")
+                      : QStringLiteral("Show %1 Failures").arg(count);
+}
+
+void BRVBatchResultView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && actions_.dismiss) {
+        actions_.dismiss();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void BRVBatchResultView::dragEnterEvent(QDragEnterEvent* event) {
+    if (vistrel::localFileUrls(event->mimeData()).empty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void BRVBatchResultView::dropEvent(QDropEvent* event) {
+    const std::vector<corvella::FileUrl> urls = vistrel::localFileUrls(event->mimeData());
+    if (urls.empty() || !actions_.drop) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    actions_.drop(urls);
+}
