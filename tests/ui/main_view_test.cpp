@@ -183,6 +183,10 @@ class MainViewTest : public QObject {
         const std::string target = uitest::addWorkflow(store, "Target", tree.path("search"));
         store.setSelectedSettingsId(other);
         BRVMainVew window(store, config());
+        std::vector<std::pair<QString, QString>> notified;
+        window.setNotifier([&](const QString& summary, const QString& body) {
+            notified.emplace_back(summary, body);
+        });
         window.show();
         vistrel::KZLeftSideRowView* row = window.listView()->rowView(target);
         QVERIFY(row != nullptr);
@@ -191,6 +195,35 @@ class MainViewTest : public QObject {
         QCOMPARE(tree.read("search/deep/logo.png"), std::string("new"));
         QCOMPARE(store.workflow(other)->stats.filesCount, std::int64_t{0});
         QCOMPARE(store.selectedSettingsId(), std::optional(other));
+
+        // Its result is notified, and its row marked until it is chosen, which shows the result.
+        QTRY_COMPARE(notified.size(), std::size_t{1});
+        QCOMPARE(notified[0],
+                 std::pair(QStringLiteral("Target: Replaced 1 file (3 bytes)"), QString()));
+        QCOMPARE(window.listView()->rowView(target)->item().sub,
+                 std::optional<std::string>(BRVMainVew::resultMark));
+        QCOMPARE(window.listView()->rowView(other)->item().sub, std::optional<std::string>());
+        QTest::mouseClick(window.listView()->rowView(target), Qt::LeftButton);
+        QCOMPARE(window.listView()->rowView(target)->item().sub, std::optional<std::string>());
+        QVERIFY(window.detailView()->showsResult());
+
+        // A result on screen is neither notified nor marked.
+        uitest::dropPaths(window.listView()->rowView(target), {dropped});
+        QTRY_COMPARE(store.workflow(target)->stats.filesCount, std::int64_t{2});
+        QTRY_VERIFY(store.result(target) != nullptr);
+        QCOMPARE(notified.size(), std::size_t{1});
+        QVERIFY(window.markedWorkflows().empty());
+    }
+
+    void notificationTellsTheFirstFailure() {
+        const BatchResult result{
+            .files = 2,
+            .size = 12,
+            .failures = {{.what = "Could not replace /s/x.png", .reason = "denied"},
+                         {.what = "Could not replace /s/y.png", .reason = "gone"}}};
+        QCOMPARE(BRVMainVew::notificationTexts("Site", result),
+                 std::pair(QStringLiteral("Site: Replaced 2 files (12 bytes)"),
+                           QStringLiteral("2 failures: Could not replace /s/x.png: denied")));
     }
 };
 
