@@ -10,6 +10,7 @@
 #include "cli/usage_error.h"
 #include "corvella/ordered_json.h"
 #include "engine/batch_environment.h"
+#include "engine/batch_history.h"
 #include "engine/batch_texts.h"
 #include "engine/batch_undo.h"
 #include "journal/journal_folder.h"

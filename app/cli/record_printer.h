@@ -6,9 +6,8 @@
 #include "corvella/ordered_json.h"
 #include "journal/batch_record.h"
 
-// How brevand-cli shows a planned batch (--dry-run) and the journal (history). Lines are given
-// without their line break and as the record holds them; the caller prints them escaped
-// (batch_texts::printable).
+// How brevand-cli shows a planned batch (--dry-run). Lines are given without their line break
+// and as the record holds them; the caller prints them escaped (batch_texts::printable).
 
 // Each action of a planned batch in order, then each refusal as the run would tell it, then
 // "Undo needs backup" when the batch replaces files without one, then the totals:
@@ -23,14 +22,3 @@ std::vector<std::string> planLines(const BatchRecord& plan);
 // action as its record line would write it (outcome "planned", or "failed" with the reason),
 // the refusals and the totals.
 corvella::OrderedJson planJson(const BatchRecord& plan);
-
-// The fields of the history's line for the batch `record`, `journal` being every record: id,
-// start, workflow, what it did, failures, where the originals are kept, and whether it can be
-// undone:
-//   {"20261216-140102-00aa", "2026-12-16 14:01:02", "Site", "replaced 2 files (12 B)",
-//    "0 failures", "backup: /s/Backup Files 20261216-140102", "undo: possible"}
-std::vector<std::string> historyFields(const BatchRecord& record,
-                                       const std::vector<BatchRecord>& journal);
-// The same as a JSON object.
-corvella::OrderedJson historyJson(const BatchRecord& record,
-                                  const std::vector<BatchRecord>& journal);

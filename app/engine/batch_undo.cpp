@@ -14,10 +14,10 @@
 #include "corvella/file_url.h"
 #include "corvella/folder_beneath.h"
 #include "corvella/fu_files.h"
-#include "corvella/own_writes.h"
 #include "corvella/pakkon.h"
 #include "corvella/paths.h"
 #include "corvella/posix_support.h"
+#include "engine/internal/put_back_original.h"
 #include "engine/ordered_work.h"
 
 namespace {
@@ -216,22 +216,8 @@ corvella::FileResult BatchUndo::putBackOriginal(const ReplacementEntry& entry) c
             return taken;
         }
     }
-    std::optional<corvella::FileFacts> placed;
     const corvella::EntryAt original{.folder = AT_FDCWD, .name = source, .path = source};
-    const corvella::FileResult copied = corvella::fu_copy({
-        .source = original,
-        .sourceLinks = corvella::Links::notFollowed,
-        .target = target.at(),
-        .ifTargetExists = corvella::IfTargetExists::replace,
-        .expectedSource = std::nullopt,
-        .progress = {},
-        .placed = &placed,
-    });
-    if (copied && placed) {
-        // A watch folder over the search tree does not take the original for a new file.
-        corvella::OwnWrites::process().noteAt(target.folder.get(), target.name, placed->identity);
-    }
-    return copied;
+    return ::putBackOriginal(original, target);
 }
 
 void BatchUndo::removeCopy(const CopyEntry& entry) {

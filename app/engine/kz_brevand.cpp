@@ -26,6 +26,7 @@
 #include "corvella/posix_support.h"
 #include "engine/backup_retention_rule.h"
 #include "engine/batch_texts.h"
+#include "engine/internal/put_back_original.h"
 #include "engine/name_index.h"
 #include "engine/ordered_work.h"
 
@@ -771,20 +772,9 @@ void KZBrevand::takeBack(Run& run, Replacement& replacement) {
         outcome = "there is no backup to put back";
     } else {
         const corvella::OpenedEntry copy = backupRoot_->entryAt(replacement.relative);
-        std::optional<corvella::FileFacts> placed;
         const corvella::FileResult restored =
-            copy.ok() ? corvella::fu_copy({
-                            .source = copy.at(),
-                            .sourceLinks = corvella::Links::notFollowed,
-                            .target = target.at(),
-                            .ifTargetExists = corvella::IfTargetExists::replace,
-                            .expectedSource = std::nullopt,
-                            .progress = {},
-                            .placed = &placed,
-                        })
-                      : unreachable(copy);
+            copy.ok() ? putBackOriginal(copy.at(), target) : unreachable(copy);
         if (restored) {
-            noteWritten(target, placed);
             replacement.takenBack = true;
         } else {
             outcome = "the original stays in the backup folder (" + restored.error() + ")";

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -208,7 +209,18 @@ QWidget* BRVWorkflowDetailView::buildStatisticsRow() {
     settingsFont.setPixelSize(14);
     settingsFont.setWeight(QFont::Normal);
     settings_->setFont(settingsFont);
+    history_ = new QPushButton(QStringLiteral("History"));
+    history_->setFlat(true);
+    history_->setToolTip(QStringLiteral("What the batches of this workflow did, and undo"));
+    connect(history_, &QPushButton::clicked, this, [this] {
+        if (historySheet_ == nullptr) {
+            auto* sheet = new BRVHistorySheetView(store_, workflowId_, openUrl_, this);
+            historySheet_ = sheet;
+            sheet->open();
+        }
+    });
     row->addWidget(statistics_, 1);
+    row->addWidget(history_);
     row->addWidget(settings_);
     return new vistrel::KZRoundedBox(content, {.padding = 4, .borderWidth = 1});
 }

@@ -13,10 +13,12 @@
 #include "engine/kz_brevand.h"
 #include "store/brv_store.h"
 #include "ui/brv_batch_result_view.h"
+#include "ui/brv_history_sheet_view.h"
 #include "ui/brv_preview_sheet_view.h"
 #include "ui/brv_settings_settings_sheet_view.h"
 
 class QLabel;
+class QPushButton;
 class QStackedWidget;
 
 namespace vistrel {
@@ -79,6 +81,9 @@ class BRVWorkflowDetailView : public QWidget {
     BRVSettingsSettingsSheetView* settingsSheet() const { return sheet_; }
     // The open preview of a drop (when "Replace at Once" is off); null when closed.
     BRVPreviewSheetView* previewSheet() const { return previewSheet_; }
+    QPushButton* historyButton() const { return history_; }
+    // The open History sheet; null when closed.
+    BRVHistorySheetView* historySheet() const { return historySheet_; }
 
   protected:
     // The settings sheet opens only once the view is on screen.
@@ -151,10 +156,12 @@ class BRVWorkflowDetailView : public QWidget {
     QLabel* promptText_ = nullptr;
     QLabel* disabled_ = nullptr;
     QLabel* statistics_ = nullptr;
+    QPushButton* history_ = nullptr;
     vistrel::KZSystemImageButton* settings_ = nullptr;
     QLabel* phase_ = nullptr;
     QLabel* subPhase_ = nullptr;
     vistrel::KZPercentageHorizontalBar* bar_ = nullptr;
     QPointer<BRVSettingsSettingsSheetView> sheet_;
     QPointer<BRVPreviewSheetView> previewSheet_;
+    QPointer<BRVHistorySheetView> historySheet_;
 };

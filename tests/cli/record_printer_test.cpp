@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fixed_clock.h"
-
 namespace {
 
 BatchRecord planWithoutBackup() {
@@ -50,18 +48,6 @@ TEST(RecordPrinter, PlanLinesTellEachActionThenTheTotals) {
     EXPECT_EQ(lines[0],
               "replace /s/a/x with /d/x (original kept in /s/Backup Files 20261216-140102)");
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Undo needs backup"), 0);
-}
-
-TEST(RecordPrinter, HistoryFieldsSayWhatABatchDidAndWhetherItCanBeUndone) {
-    BatchRecord interrupted = planWithoutBackup();
-    interrupted.header.id = "20261216-140102-00aa";
-    interrupted.header.started = testsupport::fixedNow();
-    interrupted.replacements[0].outcome = Outcome::done;
-    interrupted.interrupted = testsupport::fixedNow();
-    EXPECT_EQ(historyFields(interrupted, {}),
-              (std::vector<std::string>{"20261216-140102-00aa", "2026-12-16 14:01:02", "Site",
-                                        "replaced 0 files (0 bytes)", "1 failures, interrupted",
-                                        "backup: none", "undo: not possible: Undo needs backup"}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/dropped_paths.h"
 #include "engine/kz_brevand.h"
 #include "engine/recording_delegate.h"
+#include "journal/journal_folder.h"
 #include "model/brv_workflow.h"
 #include "support/fixed_clock.h"
 #include "support/temp_tree.h"
@@ -56,4 +57,17 @@ class BatchTest : public ::testing::Test {
     BatchEnvironment environment;
     std::unique_ptr<KZBrevand> engine;
     std::vector<std::string> failures;
+};
+
+// The same, with batches recorded in the journal "journal" beside the search folder.
+class JournalBatchTest : public BatchTest {
+  protected:
+    JournalBatchTest() { environment.journalFolder = journal(); }
+
+    std::string journal() const { return tree.path("journal"); }
+
+    // The record of the last batch run.
+    BatchRecord recordOfLastBatch() const {
+        return readBatchRecord(journal(), engine->recordId()).value_or(BatchRecord{});
+    }
 };

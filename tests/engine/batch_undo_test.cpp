@@ -16,15 +16,9 @@ namespace {
 
 using Policy = BRVWorkflow::UsedFilePolicy;
 
-// Batches recorded in "journal" beside the search folder, then undone from their record.
-class BatchUndoTest : public BatchTest {
+// Batches undone from their record.
+class BatchUndoTest : public JournalBatchTest {
   protected:
-    BatchUndoTest() { environment.journalFolder = tree.path("journal"); }
-
-    BatchRecord recordOfLastBatch() const {
-        return readBatchRecord(tree.path("journal"), engine->recordId()).value_or(BatchRecord{});
-    }
-
     // Undoes the last batch; its lines join `failures`.
     BatchUndo undoLastBatch() {
         BatchUndo undo(recordOfLastBatch(), environment);
@@ -55,11 +49,11 @@ TEST_F(BatchUndoTest, PutsEveryOriginalBackByteForByteFromTheFolderOrTheZip) {
         EXPECT_EQ(tree.read("search/y.png"), "old-y");
         // The backup stays, and the undo has a record of its own that refers to the batch.
         EXPECT_EQ(searchEntriesStartingWith("Backup Files").size(), 1u);
-        const auto own = readBatchRecord(tree.path("journal"), undo.recordId());
+        const auto own = readBatchRecord(journal(), undo.recordId());
         ASSERT_TRUE(own);
         EXPECT_EQ(own->header.undoOf, engine->recordId());
         EXPECT_EQ(own->undone.size(), 3u);
-        EXPECT_EQ(BatchUndo::refusal(recordOfLastBatch(), readBatchRecords(tree.path("journal"))),
+        EXPECT_EQ(BatchUndo::refusal(recordOfLastBatch(), readBatchRecords(journal())),
                   "it was undone already (by " + undo.recordId() + ")");
         EXPECT_EQ(BatchUndo::refusal(*own, {}), "it is an undo (of " + engine->recordId() + ")");
     }
@@ -155,7 +149,7 @@ TEST_F(BatchUndoTest, KeepBackupsKeepsExactlyTheLastBatchesBackups) {
     EXPECT_EQ(backups, (std::vector<std::string>{"Backup Files 20200101-000000",
                                                  "Backup Files 20261216-140104",
                                                  "Backup Files_20261216-140105.zip"}));
-    const auto first = readBatchRecord(tree.path("journal"), ids[0]);
+    const auto first = readBatchRecord(journal(), ids[0]);
     ASSERT_TRUE(first);
     EXPECT_EQ(BatchUndo::refusal(*first, {}), "its backup is gone");
     EXPECT_EQ(BatchUndo::refusal(recordOfLastBatch(), {}), std::nullopt);

@@ -22,14 +22,11 @@ namespace {
 
 using Policy = BRVWorkflow::UsedFilePolicy;
 
-// Batches whose records go into "journal" beside the search folder.
-class BatchRecordTest : public BatchTest {
+class BatchRecordTest : public JournalBatchTest {
   protected:
-    BatchRecordTest() { environment.journalFolder = tree.path("journal"); }
-
     // The one record of the journal.
     BatchRecord onlyRecord() const {
-        const std::vector<BatchRecord> records = readBatchRecords(tree.path("journal"));
+        const std::vector<BatchRecord> records = readBatchRecords(journal());
         EXPECT_EQ(records.size(), 1u);
         return records.empty() ? BatchRecord{} : records.front();
     }
@@ -80,7 +77,7 @@ TEST_F(BatchRecordTest, RecordsEachReplacementWithWhereItsOriginalWent) {
     for (const Case& c :
          {Case{"plain", false, false}, Case{"backup", true, false}, Case{"zip", true, true}}) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(tree.path("journal"));
+        fs::remove_all(journal());
         fs::remove_all(tree.path("search"));
         workflow.preferences.backupOriginalFiles = c.backup;
         workflow.preferences.zipBackup = c.zip;
@@ -129,7 +126,7 @@ TEST_F(BatchRecordTest, RecordsWhatEachPolicyDidWithTheUsedFile) {
                           Case{Policy::deleteFile, UsedFileEntry::Action::remove},
                           Case{Policy::putInSubfolder, UsedFileEntry::Action::subfolder}}) {
         SCOPED_TRACE(actionText(c.action));
-        fs::remove_all(tree.path("journal"));
+        fs::remove_all(journal());
         workflow.preferences.usedFilePolicy = c.policy;
         tree.write("search/a/x.png", "old");
         const std::string dropped = tree.write("drop/x.png", "new");
@@ -199,12 +196,12 @@ TEST_F(BatchRecordTest, ABatchKilledMidWayLeavesAnInterruptedRecordOfWhatItDid) 
     ASSERT_TRUE(WIFSIGNALED(status));
 
     // Until a batch starts again, the killed batch's record is only left unfinished.
-    const std::vector<BatchRecord> left = readBatchRecords(tree.path("journal"));
+    const std::vector<BatchRecord> left = readBatchRecords(journal());
     ASSERT_EQ(left.size(), 1u);
     EXPECT_FALSE(left.front().interrupted);
     tree.write("drop/y.png", "another");
     runBatch({tree.path("drop/y.png")});
-    const std::vector<BatchRecord> records = readBatchRecords(tree.path("journal"));
+    const std::vector<BatchRecord> records = readBatchRecords(journal());
     ASSERT_EQ(records.size(), 2u);
     const auto killed = std::find_if(records.begin(), records.end(), [&](const auto& record) {
         return record.header.id != engine->recordId();

@@ -142,6 +142,71 @@ class DetailViewTest : public QObject {
         QTRY_VERIFY(view.showsResult() && view.resultView() != undone);
     }
 
+    // The History sheet lists the workflow's batches with what each did; Undo takes the chosen
+    // one back, and the sheet opened again says it was undone.
+    void historySheetListsBatchesAndUndoes() {
+        testsupport::TempTree tree;
+        const std::string target = tree.write("search/a/x.png", "old");
+        const std::string dropped = tree.write("drop/x.png", "new");
+        BRVStore store({.clock = testsupport::fixedNow, .journalFolder = tree.path("journal")});
+        const std::string id = uitest::addWorkflow(store, "Site", tree.path("search"));
+        const std::string other = uitest::addWorkflow(store, "Other", tree.mkdir("elsewhere"));
+        BRVWorkflowDetailView view(store, id);
+        std::vector<QUrl> opened;
+        view.setUrlOpener([&](const QUrl& url) { opened.push_back(url); });
+        view.show();
+        uitest::dropPaths(view.dropArea(), {dropped});
+        QTRY_VERIFY(view.showsResult());
+        store.startBatch({.workflowId = other, .urls = {corvella::url(dropped)}});
+        QTRY_COMPARE(readBatchRecords(tree.path("journal")).size(), std::size_t{2});
+        QTRY_VERIFY(store.result(other) != nullptr);
+
+        QTest::mouseClick(view.historyButton(), Qt::LeftButton);
+        QTRY_VERIFY(view.historySheet() != nullptr);
+        BRVHistorySheetView* sheet = view.historySheet();
+        QCOMPARE(sheet->batchTree()->topLevelItemCount(), 1);
+        QTreeWidgetItem* batch = sheet->batchTree()->topLevelItem(0);
+        QCOMPARE(batch->text(0), QStringLiteral("2026-12-16 14:01:02"));
+        QCOMPARE(batch->text(1), QStringLiteral("replaced 1 files (3 bytes)"));
+        QCOMPARE(batch->text(2), QStringLiteral("0 failures"));
+        QCOMPARE(batch->childCount(), 1);
+        QCOMPARE(batch->child(0)->text(0), QString::fromStdString("Replaced " + target));
+        const std::string backup = tree.path("search/Backup Files 20261216-140102");
+        QCOMPARE(sheet->undoStateLabel()->text(),
+                 QString::fromStdString("Can be undone from " + backup));
+        QTest::mouseClick(sheet->showBackupButton(), Qt::LeftButton);
+        QCOMPARE(opened, std::vector<QUrl>{QUrl::fromLocalFile(QString::fromStdString(backup))});
+
+        QTest::mouseClick(sheet->undoButton(), Qt::LeftButton);
+        QTRY_VERIFY(view.historySheet() == nullptr);
+        QTRY_COMPARE(tree.read("search/a/x.png"), std::string("old"));
+        QTRY_VERIFY(view.showsResult());
+        QCOMPARE(view.resultView()->summaryLabel()->text(), QStringLiteral("Took back 1 file"));
+
+        QTest::mouseClick(view.historyButton(), Qt::LeftButton);
+        QTRY_VERIFY(view.historySheet() != nullptr);
+        sheet = view.historySheet();
+        QCOMPARE(sheet->batchTree()->topLevelItemCount(), 2);
+        // Both started in the same second of the fixed clock: found by what they did.
+        const auto itemDoing = [&](const QString& what) {
+            for (int i = 0; i < sheet->batchTree()->topLevelItemCount(); ++i) {
+                QTreeWidgetItem* item = sheet->batchTree()->topLevelItem(i);
+                if (item->text(1).startsWith(what)) {
+                    return item;
+                }
+            }
+            return static_cast<QTreeWidgetItem*>(nullptr);
+        };
+        QTreeWidgetItem* undo = itemDoing(QStringLiteral("undid "));
+        QVERIFY(undo != nullptr);
+        QCOMPARE(undo->child(0)->text(0), QString::fromStdString("Put back " + target));
+        sheet->batchTree()->setCurrentItem(itemDoing(QStringLiteral("replaced ")));
+        QVERIFY(!sheet->undoButton()->isEnabled());
+        QVERIFY(sheet->undoStateLabel()->text().startsWith(
+            QStringLiteral("Cannot be undone: it was undone already (by ")));
+        sheet->reject();
+    }
+
     // A batch that replaced files without a backup says that undo needs one.
     void resultWithoutBackupSaysUndoNeedsBackup() {
         testsupport::TempTree tree;

@@ -1,0 +1,77 @@
+#include "engine/batch_history.h"
+
+#include "corvella/fu_files.h"
+#include "corvella/json.h"
+#include "corvella/paths.h"
+#include "engine/batch_undo.h"
+
+namespace {
+
+std::string whatItDid(const BatchRecord& record) {
+    if (!record.header.undoOf.empty()) {
+        return "undid " + record.header.undoOf + " (" +
+               std::to_string(record.totals ? record.totals->replaced : 0) + " files)";
+    }
+    const std::int64_t replaced = record.totals ? record.totals->replaced : 0;
+    const std::int64_t size = record.totals ? record.totals->size : 0;
+    return "replaced " + std::to_string(replaced) + " files (" +
+           corvella::fu_getReadableFileSizeBySize(size) + ")";
+}
+
+std::string undoState(const BatchRecord& record, const std::vector<BatchRecord>& journal) {
+    const std::optional<std::string> refusal = BatchUndo::refusal(record, journal);
+    return refusal ? "not possible: " + *refusal : "possible";
+}
+
+}  // namespace
+
+std::string backupOf(const BatchRecord& record) {
+    return !record.zip.empty() ? record.zip : record.header.backupFolder;
+}
+
+std::vector<std::string> historyFields(const BatchRecord& record,
+                                       const std::vector<BatchRecord>& journal) {
+    const std::string backup = backupOf(record);
+    std::string failures =
+        std::to_string(record.totals ? record.totals->failures
+                                     : static_cast<std::int64_t>(record.failures.size())) +
+        " failures";
+    if (record.interrupted) {
+        failures += ", interrupted";
+    }
+    return {record.header.id,
+            record.header.started.toString("yyyy-MM-dd HH:mm:ss").toStdString(),
+            record.header.workflowName,
+            whatItDid(record),
+            failures,
+            "backup: " + (backup.empty() ? "none" : backup),
+            "undo: " + undoState(record, journal)};
+}
+
+corvella::OrderedJson historyJson(const BatchRecord& record,
+                                  const std::vector<BatchRecord>& journal) {
+    using corvella::OrderedJson;
+    OrderedJson json = OrderedJson::object();
+    json.set("id", record.header.id);
+    json.set("workflowId", record.header.workflowId);
+    json.set("workflowName", record.header.workflowName);
+    json.set("started", corvella::jsonFromDate(record.header.started));
+    if (record.totals) {
+        json.set("ended", corvella::jsonFromDate(record.totals->ended));
+    }
+    json.set("interrupted", record.interrupted.has_value());
+    if (!record.header.undoOf.empty()) {
+        json.set("undoOf", record.header.undoOf);
+    }
+    json.set("replaced", record.totals ? record.totals->replaced : 0);
+    json.set("size", record.totals ? record.totals->size : 0);
+    json.set("failures", record.totals ? record.totals->failures
+                                       : static_cast<std::int64_t>(record.failures.size()));
+    json.set("backup", corvella::jsonFromPath(backupOf(record)));
+    const std::optional<std::string> refusal = BatchUndo::refusal(record, journal);
+    json.set("undoPossible", !refusal.has_value());
+    if (refusal) {
+        json.set("undoRefusal", *refusal);
+    }
+    return json;
+}

@@ -1,0 +1,197 @@
+#include "ui/brv_history_sheet_view.h"
+
+#include <utility>
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "engine/batch_history.h"
+#include "engine/batch_texts.h"
+#include "engine/batch_undo.h"
+#include "journal/journal_folder.h"
+#include "ui/backup_location.h"
+#include "ui/sheet_parts.h"
+#include "vistrel/kz_layout.h"
+#include "vistrel/kz_style.h"
+
+namespace {
+
+QString textOf(const std::string& text) {
+    return QString::fromStdString(batch_texts::printable(text));
+}
+
+// The index of each field historyFields gives.
+enum HistoryField : std::size_t { started = 1, whatItDid = 3, failures = 4, undo = 6 };
+
+std::string replacementLine(const ReplacementEntry& entry) {
+    switch (entry.outcome) {
+        case Outcome::planned:
+        case Outcome::done:
+            return "Replaced " + entry.target;
+        case Outcome::failed:
+            return "Could not replace " + entry.target + ": " + entry.reason;
+        case Outcome::takenBack:
+            return "Took back " + entry.target + ": " + entry.reason;
+    }
+    return {};
+}
+
+std::string usedFileLine(const UsedFileEntry& entry) {
+    switch (entry.action) {
+        case UsedFileEntry::Action::trash:
+            return "Moved " + entry.from + " to the trash";
+        case UsedFileEntry::Action::remove:
+            return "Deleted " + entry.from;
+        case UsedFileEntry::Action::subfolder:
+            return "Moved " + entry.from + " to " + entry.to;
+    }
+    return {};
+}
+
+std::string undoneLine(const UndoneEntry& entry) {
+    switch (entry.action) {
+        case UndoneEntry::Action::restored:
+            return "Put back " + entry.path;
+        case UndoneEntry::Action::removed:
+            return "Removed " + entry.path;
+        case UndoneEntry::Action::returned:
+            return "Brought back " + entry.path;
+    }
+    return {};
+}
+
+}  // namespace
+
+BRVHistorySheetView::BRVHistorySheetView(BRVStore& store, std::string workflowId, UrlOpener openUrl,
+                                         QWidget* parent)
+    : QDialog(parent),
+      store_(store),
+      workflowId_(std::move(workflowId)),
+      openUrl_(std::move(openUrl)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("History"));
+    const BRVWorkflow* workflow = store_.workflow(workflowId_);
+    auto* title = new QLabel(
+        QStringLiteral("Batches of \"%1\"").arg(textOf(workflow != nullptr ? workflow->name : "")));
+    vistrel::kzSetFont(title, vistrel::KZFontStyle::headline);
+    tree_ = new QTreeWidget;
+    tree_->setColumnCount(3);
+    tree_->setHeaderLabels(
+        {QStringLiteral("Started"), QStringLiteral("What"), QStringLiteral("Failures")});
+    tree_->setUniformRowHeights(true);
+    undoState_ = new QLabel;
+    undoState_->setWordWrap(true);
+    vistrel::kzSetFont(undoState_, vistrel::KZFontStyle::caption);
+    showBackup_ = new QPushButton(QStringLiteral("Show Backup"));
+    undo_ = new QPushButton(QStringLiteral("Undo"));
+    auto* close = new QPushButton(QStringLiteral("Close"));
+    close->setDefault(true);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(showBackup_, &QPushButton::clicked, this, [this] {
+        if (const BatchRecord* record = chosen()) {
+            openUrl_(backupFolderUrl(backupOf(*record)));
+        }
+    });
+    connect(undo_, &QPushButton::clicked, this, [this] {
+        if (const BatchRecord* record = chosen()) {
+            store_.undoBatch(workflowId_, record->header.id);
+            accept();
+        }
+    });
+    connect(tree_, &QTreeWidget::currentItemChanged, this, [this] { showChosen(); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(showBackup_);
+    buttons->addWidget(undo_);
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(title);
+    column->addWidget(tree_, 1);
+    column->addWidget(undoState_);
+    column->addWidget(sheetDivider());
+    column->addLayout(buttons);
+    vistrel::rectMin(this, 640, 420);
+    vistrel::kzDark(this, vistrel::backgroundGray());
+    fill();
+}
+
+std::vector<std::string> BRVHistorySheetView::entryLines(const BatchRecord& record) {
+    std::vector<std::string> lines;
+    for (const ReplacementEntry& entry : record.replacements) {
+        lines.push_back(replacementLine(entry));
+    }
+    for (const CopyEntry& entry : record.copies) {
+        if (entry.outcome == Outcome::done) {
+            lines.push_back("Copied " + entry.dropped + " to " + entry.to);
+        }
+    }
+    for (const UsedFileEntry& entry : record.usedFiles) {
+        if (entry.outcome == Outcome::done) {
+            lines.push_back(usedFileLine(entry));
+        }
+    }
+    for (const UndoneEntry& entry : record.undone) {
+        lines.push_back(undoneLine(entry));
+    }
+    for (const FailureEntry& failure : record.failures) {
+        lines.push_back(failure.what + ": " + failure.reason);
+    }
+    return lines;
+}
+
+void BRVHistorySheetView::fill() {
+    closeInterruptedRecords(store_.journalFolder(), QDateTime::currentDateTime());
+    journal_ = readBatchRecords(store_.journalFolder());
+    for (const BatchRecord& record : journal_) {
+        if (record.header.workflowId != workflowId_) {
+            continue;
+        }
+        const std::vector<std::string> fields = historyFields(record, journal_);
+        auto* item = new QTreeWidgetItem(
+            tree_, {textOf(fields[started]), textOf(fields[whatItDid]), textOf(fields[failures])});
+        item->setToolTip(0, textOf(record.header.id));
+        for (const std::string& line : entryLines(record)) {
+            new QTreeWidgetItem(item, {textOf(line)});
+            item->child(item->childCount() - 1)->setFirstColumnSpanned(true);
+        }
+        shown_.push_back(&record);
+    }
+    tree_->resizeColumnToContents(0);
+    tree_->resizeColumnToContents(1);
+    if (tree_->topLevelItemCount() > 0) {
+        tree_->setCurrentItem(tree_->topLevelItem(0));
+    }
+    showChosen();
+}
+
+const BatchRecord* BRVHistorySheetView::chosen() const {
+    QTreeWidgetItem* item = tree_->currentItem();
+    while (item != nullptr && item->parent() != nullptr) {
+        item = item->parent();
+    }
+    const int index = item != nullptr ? tree_->indexOfTopLevelItem(item) : -1;
+    return index >= 0 ? shown_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+void BRVHistorySheetView::showChosen() {
+    const BatchRecord* record = chosen();
+    if (record == nullptr) {
+        undoState_->setText(QStringLiteral("No batch of this workflow is in the history."));
+        showBackup_->setEnabled(false);
+        undo_->setEnabled(false);
+        return;
+    }
+    const std::optional<std::string> refusal = BatchUndo::refusal(*record, journal_);
+    const std::string backup = backupOf(*record);
+    undoState_->setText(textOf(
+        refusal ? "Cannot be undone: " + *refusal
+                : "Can be undone from " + (backup.empty() ? std::string("its record") : backup)));
+    showBackup_->setEnabled(!backup.empty());
+    undo_->setEnabled(!refusal.has_value());
+}

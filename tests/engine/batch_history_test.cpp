@@ -1,0 +1,31 @@
+// The history's line of a batch: what it did and whether it can be undone.
+#include "engine/batch_history.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/fixed_clock.h"
+
+namespace {
+
+TEST(BatchHistory, HistoryFieldsSayWhatABatchDidAndWhetherItCanBeUndone) {
+    corvella::FileFacts before;
+    before.size = 5;
+    BatchRecord interrupted{
+        .header = {.workflowName = "Site", .searchFolder = "/s", .dropped = {"/d/x"}},
+        .replacements = {{.dropped = "/d/x", .target = "/s/a/x", .before = before}},
+        .failures = {{"Could not replace /s/r", "it is read-only"}},
+    };
+    interrupted.header.id = "20261216-140102-00aa";
+    interrupted.header.started = testsupport::fixedNow();
+    interrupted.replacements[0].outcome = Outcome::done;
+    interrupted.interrupted = testsupport::fixedNow();
+    EXPECT_EQ(historyFields(interrupted, {}),
+              (std::vector<std::string>{"20261216-140102-00aa", "2026-12-16 14:01:02", "Site",
+                                        "replaced 0 files (0 bytes)", "1 failures, interrupted",
+                                        "backup: none", "undo: not possible: Undo needs backup"}));
+}
+
+}  // namespace
