@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 std::optional<StampedBackup> stampedBackupNamed(const std::string& name,
                                                 const std::string& backupName) {
@@ -30,9 +31,9 @@ std::optional<StampedBackup> stampedBackupNamed(const std::string& name,
     return StampedBackup{name, stamped, number};
 }
 
-std::vector<std::string> backupsBeyond(std::vector<StampedBackup> backups,
-                                       const BackupRetention& retention, const QDateTime& now) {
-    std::vector<std::string> beyond;
+std::vector<StampedBackup> backupsBeyond(std::vector<StampedBackup> backups,
+                                         const BackupRetention& retention, const QDateTime& now) {
+    std::vector<StampedBackup> beyond;
     if (retention.rule == BackupRetention::Rule::allBatches) {
         return beyond;
     }
@@ -45,7 +46,7 @@ std::vector<std::string> backupsBeyond(std::vector<StampedBackup> backups,
                               ? i < static_cast<std::size_t>(retention.count)
                               : backups[i].stamped >= oldestKept;
         if (!kept) {
-            beyond.push_back(backups[i].name);
+            beyond.push_back(std::move(backups[i]));
         }
     }
     return beyond;

@@ -26,8 +26,8 @@ struct StampedBackup {
 std::optional<StampedBackup> stampedBackupNamed(const std::string& name,
                                                 const std::string& backupName);
 
-// The names among `backups` that `retention` no longer keeps at `now`: with Rule::lastBatches
-// all but the `count` newest, with Rule::days those stamped more than `count` days before `now`,
-// with Rule::allBatches none.
-std::vector<std::string> backupsBeyond(std::vector<StampedBackup> backups,
-                                       const BackupRetention& retention, const QDateTime& now);
+// The backups among `backups` that `retention` no longer keeps at `now`, newest first: with
+// Rule::lastBatches all but the `count` newest, with Rule::days those stamped more than `count`
+// days before `now`, with Rule::allBatches none.
+std::vector<StampedBackup> backupsBeyond(std::vector<StampedBackup> backups,
+                                         const BackupRetention& retention, const QDateTime& now);

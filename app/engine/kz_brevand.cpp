@@ -1000,13 +1000,12 @@ void KZBrevand::applyBackupRetention() {
             backups.push_back(*stamped);
         }
     }
-    for (const std::string& name : backupsBeyond(
+    for (const StampedBackup& beyond : backupsBeyond(
              std::move(backups), settings_.preferences.keepBackups, environment_.clock())) {
-        const auto stamped = stampedBackupNamed(name, backupName);
-        if (running.contains({stamped->stamped, stamped->number})) {
+        if (running.contains({beyond.stamped, beyond.number})) {
             continue;
         }
-        const std::string path = searchFolder_ + "/" + name;
+        const std::string path = searchFolder_ + "/" + beyond.name;
         if (const corvella::FileResult removed = corvella::fu_deleteFile(path); !removed) {
             reportFailure("Could not remove the old backup " + path, removed);
         }

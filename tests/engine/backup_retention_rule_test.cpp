@@ -58,7 +58,11 @@ TEST(BackupRetentionRule, KeepsTheNewestBatchesOrTheLastDays) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.retention.text());
-        EXPECT_EQ(backupsBeyond(backups, c.retention, now), c.beyond);
+        std::vector<std::string> beyond;
+        for (const StampedBackup& backup : backupsBeyond(backups, c.retention, now)) {
+            beyond.push_back(backup.name);
+        }
+        EXPECT_EQ(beyond, c.beyond);
     }
 }
 

@@ -19,7 +19,8 @@ BatchHeader headerOf(const std::string& workflowName) {
     return {.workflowName = workflowName, .started = testsupport::fixedNow()};
 }
 
-// Only a record nobody writes any more is interrupted: a running batch's is left alone.
+// Only a record nobody writes any more is interrupted: a running batch's is left alone, and is
+// the one record of a batch running now.
 TEST(JournalFolder, OnlyRecordsOfStoppedBatchesAreClosedAsInterrupted) {
     TempTree tree;
     const std::string folder = tree.path("journal");
@@ -28,6 +29,12 @@ TEST(JournalFolder, OnlyRecordsOfStoppedBatchesAreClosedAsInterrupted) {
     const BatchJournal::Started running = BatchJournal::start(folder, runningHeader);
     ASSERT_TRUE(BatchJournal::start(folder, stoppedHeader).journal);  // gone without ending
     ASSERT_TRUE(running.journal);
+    // Reading what runs takes no lock a running batch's record keeps.
+    for (int read = 0; read < 2; ++read) {
+        const std::vector<BatchRecord> runningNow = readRunningRecords(folder);
+        ASSERT_EQ(runningNow.size(), 1u);
+        EXPECT_EQ(runningNow[0].header.id, runningHeader.id);
+    }
 
     const QDateTime now = testsupport::fixedNow().addSecs(60);
     closeInterruptedRecords(folder, now);
