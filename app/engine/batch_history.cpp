@@ -29,6 +29,17 @@ std::string backupOf(const BatchRecord& record) {
     return !record.zip.empty() ? record.zip : record.header.backupFolder;
 }
 
+BatchResult resultOf(const BatchRecord& record) {
+    return {
+        .kind = record.header.undoOf.empty() ? BatchResult::Kind::batch : BatchResult::Kind::undo,
+        .workflowId = record.header.workflowId,
+        .recordId = record.header.id,
+        .files = record.totals ? record.totals->replaced : 0,
+        .size = record.totals ? record.totals->size : 0,
+        .failures = record.failures,
+        .backup = backupOf(record)};
+}
+
 std::vector<std::string> historyFields(const BatchRecord& record,
                                        const std::vector<BatchRecord>& journal) {
     const std::string backup = backupOf(record);

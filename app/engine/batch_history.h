@@ -4,12 +4,16 @@
 #include <vector>
 
 #include "corvella/ordered_json.h"
+#include "engine/batch_result.h"
 #include "journal/batch_record.h"
 
 // How the history of batches is told, the same in brevand-cli history and the History sheet.
 
 // Where the batch `record` kept the originals: its zip, its backup folder, or nowhere ("").
 std::string backupOf(const BatchRecord& record);
+
+// The result the batch `record` left, as its record tells it.
+BatchResult resultOf(const BatchRecord& record);
 
 // The fields of the history's line for the batch `record`, `journal` being every record: id,
 // start, workflow, what it did, failures, where the originals are kept, and whether it can be

@@ -1,5 +1,6 @@
 #include "store/brv_store.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <utility>
@@ -176,6 +177,20 @@ BRVStore::StoredList BRVStore::readStoredList() {
 
 void BRVStore::takeList(std::vector<BRVWorkflow> workflows) {
     const std::string before = encodeSettingsList(settingsList_);
+    const bool sameWorkflows = std::ranges::equal(
+        workflows, settingsList_,
+        [](const BRVWorkflow& stored, const BRVWorkflow& held) { return stored.id == held.id; });
+    if (sameWorkflows) {
+        // The same workflows in the same order: each record stays where it is, so what a caller
+        // holds of the list stays valid across a save.
+        for (std::size_t i = 0; i < workflows.size(); ++i) {
+            settingsList_[i].takeStoredValues(workflows[i]);
+        }
+        if (encodeSettingsList(settingsList_) != before) {
+            emit settingsListChanged();
+        }
+        return;
+    }
     std::vector<BRVWorkflow> list;
     list.reserve(workflows.size());
     for (BRVWorkflow& workflow : workflows) {

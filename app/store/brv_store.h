@@ -108,7 +108,8 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     const std::vector<BRVWorkflow>& settingsList() const { return settingsList_; }
     // Replaces the whole list (reordering or removing workflows) and announces it.
     void setSettingsList(std::vector<BRVWorkflow> list);
-    // The workflow with this id; null when there is none. Valid until the list changes.
+    // The workflow with this id; null when there is none. Valid until a workflow is added,
+    // removed or moved (by this process or, taken in on a save or reload, by another).
     const BRVWorkflow* workflow(const std::string& id) const;
     // Changes the workflow with this id and announces it; false when there is none.
     bool updateWorkflow(const std::string& id, const std::function<void(BRVWorkflow&)>& edit);

@@ -40,13 +40,13 @@ BRVBatchResultView::BRVBatchResultView(const BatchResult& result, Actions action
     failures_->setHeaderLabels({QStringLiteral("Failure"), QStringLiteral("Reason")});
     failures_->setRootIsDecorated(false);
     failures_->setUniformRowHeights(true);
-    failures_->header()->setStretchLastSection(true);
+    failures_->header()->setSectionResizeMode(QHeaderView::Stretch);
+    failures_->setTextElideMode(Qt::ElideMiddle);
     for (const FailureEntry& failure : result.failures) {
         auto* item = new QTreeWidgetItem(failures_, {textOf(failure.what), textOf(failure.reason)});
         item->setToolTip(0, item->text(0));
         item->setToolTip(1, item->text(1));
     }
-    failures_->resizeColumnToContents(0);
     failures_->hide();
     connect(failuresButton_, &QPushButton::clicked, this, [this, count = result.failures.size()] {
         failures_->setVisible(!failures_->isVisible());

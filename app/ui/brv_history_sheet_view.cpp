@@ -25,8 +25,16 @@ QString textOf(const std::string& text) {
     return QString::fromStdString(batch_texts::printable(text));
 }
 
-// The index of each field historyFields gives.
-enum HistoryField : std::size_t { started = 1, whatItDid = 3, failures = 4, undo = 6 };
+QString failuresText(const BatchRecord& record) {
+    const std::size_t count = record.failures.size();
+    QString text = count == 0   ? QStringLiteral("No failures")
+                   : count == 1 ? QStringLiteral("1 failure")
+                                : QStringLiteral("%1 failures").arg(count);
+    if (record.interrupted) {
+        text += QStringLiteral(", interrupted");
+    }
+    return text;
+}
 
 std::string replacementLine(const ReplacementEntry& entry) {
     switch (entry.outcome) {
@@ -152,9 +160,9 @@ void BRVHistorySheetView::fill() {
         if (record.header.workflowId != workflowId_) {
             continue;
         }
-        const std::vector<std::string> fields = historyFields(record, journal_);
         auto* item = new QTreeWidgetItem(
-            tree_, {textOf(fields[started]), textOf(fields[whatItDid]), textOf(fields[failures])});
+            tree_, {record.header.started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                    textOf(summaryOf(resultOf(record))), failuresText(record)});
         item->setToolTip(0, textOf(record.header.id));
         for (const std::string& line : entryLines(record)) {
             new QTreeWidgetItem(item, {textOf(line)});

@@ -262,11 +262,14 @@ bool BRVWorkflowDetailView::showsDropTarget() const {
 }
 
 void BRVWorkflowDetailView::refresh() {
+    if (const BRVWorkflow* watched = store_.workflow(workflowId_)) {
+        saveWatchedChanges(*watched);
+    }
+    // A save takes in the stored list: the record is looked up again after it.
     const BRVWorkflow* workflow = store_.workflow(workflowId_);
     if (workflow == nullptr) {
         return;
     }
-    saveWatchedChanges(*workflow);
     layouts_->setCurrentWidget(workflow->performing.performing ? progress_ : rest_);
     // During a batch every progress step comes here: the hidden rest layout (with its file
     // checks) waits until the batch is over.

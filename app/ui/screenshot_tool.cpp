@@ -9,13 +9,18 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QGuiApplication>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include "store/app_identity.h"
 #include "store/brv_store.h"
+#include "ui/brv_batch_result_view.h"
 #include "ui/brv_dest_folders_sheet_view.h"
+#include "ui/brv_history_sheet_view.h"
 #include "ui/brv_main_vew.h"
 #include "ui/brv_s_watch_folder_view.h"
 #include "ui/brv_workflow_detail_view.h"
@@ -166,6 +171,33 @@ int main(int argc, char** argv) {
     watchFolder->show();
     written = save(watchFolder, output, "watch_folder_sheet.png") && written;
     watchFolder->accept();
+    settle();
+
+    // A real batch on the sample tree, one of its matches read-only: its result, then the history.
+    const std::filesystem::path drop = std::filesystem::path(argv[2]) / "Drop";
+    std::filesystem::create_directories(drop);
+    std::ofstream(drop / "logo.png") << "new artwork";
+    std::filesystem::permissions(std::filesystem::path(folders.website) / "img/logo.png",
+                                 std::filesystem::perms::owner_read);
+    window.detailView()->dropUrls({corvella::url((drop / "logo.png").string())});
+    const QDeadlineTimer deadline(30000);
+    while (store.result(website) == nullptr && !deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    if (BRVBatchResultView* result = window.detailView()->resultView()) {
+        result->failuresButton()->click();
+        written = save(&window, output, "detail_result.png") && written;
+    } else {
+        std::fprintf(stderr, "brevand-screenshots: the sample batch showed no result\n");
+        written = false;
+    }
+    window.detailView()->historyButton()->click();
+    settle();
+    if (BRVHistorySheetView* history = window.detailView()->historySheet()) {
+        history->batchTree()->expandAll();
+        written = save(history, output, "history_sheet.png") && written;
+        history->reject();
+    }
     settle();
     return written ? 0 : 1;
 }

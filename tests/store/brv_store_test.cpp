@@ -338,6 +338,24 @@ TEST_F(StoreTest, TwoStoresOnOneStoredListKeepEachOthersChanges) {
     }
 }
 
+// A save that keeps the same workflows keeps each record where it was, another process's
+// changes taken in: a view holding one across a save (the detail view saves as it shows) reads
+// the record, not freed memory.
+TEST_F(StoreTest, ASaveKeepsTheRecordsItDoesNotAddOrRemove) {
+    BRVWorkflow site("Site");
+    storeList({site});
+    BRVStore window;
+    BRVStore other;
+    other.updateWorkflow(site.id, [](BRVWorkflow& workflow) { workflow.description = "theirs"; });
+    other.save();
+    const BRVWorkflow* held = window.workflow(site.id);
+    window.updateWorkflow(site.id, [](BRVWorkflow& workflow) { workflow.favorite = true; });
+    window.save();
+    EXPECT_EQ(window.workflow(site.id), held);
+    EXPECT_EQ(held->description, "theirs");
+    EXPECT_TRUE(held->favorite);
+}
+
 // A stored value the store cannot read stays as stored while nobody changes it; the first save
 // that replaces one keeps the stored list beside the preferences and says so, once.
 TEST_F(StoreTest, UnreadValuesStayUntilReplacedAndAreKeptThen) {

@@ -167,8 +167,8 @@ class DetailViewTest : public QObject {
         QCOMPARE(sheet->batchTree()->topLevelItemCount(), 1);
         QTreeWidgetItem* batch = sheet->batchTree()->topLevelItem(0);
         QCOMPARE(batch->text(0), QStringLiteral("2026-12-16 14:01:02"));
-        QCOMPARE(batch->text(1), QStringLiteral("replaced 1 files (3 bytes)"));
-        QCOMPARE(batch->text(2), QStringLiteral("0 failures"));
+        QCOMPARE(batch->text(1), QStringLiteral("Replaced 1 file (3 bytes)"));
+        QCOMPARE(batch->text(2), QStringLiteral("No failures"));
         QCOMPARE(batch->childCount(), 1);
         QCOMPARE(batch->child(0)->text(0), QString::fromStdString("Replaced " + target));
         const std::string backup = tree.path("search/Backup Files 20261216-140102");
@@ -197,10 +197,10 @@ class DetailViewTest : public QObject {
             }
             return static_cast<QTreeWidgetItem*>(nullptr);
         };
-        QTreeWidgetItem* undo = itemDoing(QStringLiteral("undid "));
+        QTreeWidgetItem* undo = itemDoing(QStringLiteral("Took back "));
         QVERIFY(undo != nullptr);
         QCOMPARE(undo->child(0)->text(0), QString::fromStdString("Put back " + target));
-        sheet->batchTree()->setCurrentItem(itemDoing(QStringLiteral("replaced ")));
+        sheet->batchTree()->setCurrentItem(itemDoing(QStringLiteral("Replaced ")));
         QVERIFY(!sheet->undoButton()->isEnabled());
         QVERIFY(sheet->undoStateLabel()->text().startsWith(
             QStringLiteral("Cannot be undone: it was undone already (by ")));
