@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "engine/batch_texts.h"
@@ -71,7 +72,7 @@ BRVMainVew::BRVMainVew(BRVStore& store, vistrel::KZConfig& config, QWidget* pare
             [this](const std::optional<std::string>& id) { store_.setSelectedSettingsId(id); });
     connect(list_, &vistrel::KZLeftSideListView::addItemRequested, this, [this] { addWorkflow(); });
     connect(list_, &vistrel::KZLeftSideListView::removeItemRequested, this,
-            [this](const std::string& id) { removeWorkflow(id); });
+            [this](const std::string& id) { askToRemoveWorkflow(id); });
     connect(list_, &vistrel::KZLeftSideListView::filesDropped, this,
             [this](const std::string& id, const std::vector<corvella::FileUrl>& urls) {
                 store_.startBatch({.workflowId = id, .urls = urls});
@@ -152,6 +153,25 @@ vistrel::KZNamePrompt* BRVMainVew::addWorkflow() {
         QStringLiteral("Add Settings"), QStringLiteral("Select Settings Name"),
         QStringLiteral("BRV Settings"),
         [this](const std::string& name) { store_.addWorkflow(name); }, this);
+}
+
+std::string BRVMainVew::removeQuestion(const std::string& name) {
+    return "Remove \"" + name + "\"?";
+}
+
+void BRVMainVew::askToRemoveWorkflow(const std::string& id) {
+    const BRVWorkflow* workflow = store_.workflow(id);
+    if (workflow == nullptr) {
+        return;
+    }
+    corvella::KZAlert::confirm({.message = removeQuestion(batch_texts::printable(workflow->name)),
+                                .informativeText = removeInformation,
+                                .goButton = removeButtonText},
+                               [self = QPointer<BRVMainVew>(this), id](auto choice) {
+                                   if (choice == corvella::KZAlert::Choice::go && self) {
+                                       self->removeWorkflow(id);
+                                   }
+                               });
 }
 
 void BRVMainVew::removeWorkflow(const std::string& id) {

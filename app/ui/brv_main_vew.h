@@ -57,8 +57,18 @@ class BRVMainVew : public QMainWindow {
 
     // Opens the name prompt of a new workflow; the confirmed name is added to the store.
     vistrel::KZNamePrompt* addWorkflow();
+    // Asks whether to remove the workflow with this id, naming it (removeQuestion), and removes
+    // it when the user says so. The remove button and the Delete key come here.
+    void askToRemoveWorkflow(const std::string& id);
     // Removes every workflow with this id from the store, without confirmation, and saves.
     void removeWorkflow(const std::string& id);
+    // The question before a workflow named `name` is removed, and its go button.
+    //   removeQuestion("Site") == "Remove \"Site\"?"
+    static std::string removeQuestion(const std::string& name);
+    static constexpr const char* removeInformation =
+        "Its settings and statistics are removed. No file is touched: its search folder, its "
+        "backups and the history of its batches stay.";
+    static constexpr const char* removeButtonText = "Remove";
     void toggleShowHidden();
     void showAbout();
 

@@ -167,6 +167,8 @@ QWidget* BRVWorkflowSettingsView::buildPictureColumn() {
 
 QWidget* BRVWorkflowSettingsView::buildDescriptionRow() {
     description_ = new QPlainTextEdit;
+    // Tab moves on, as in every other field of the sheet: a description holds no tabs.
+    description_->setTabChangesFocus(true);
     vistrel::height(description_, 84);
     connect(description_, &QPlainTextEdit::textChanged, this, [this] {
         const std::string text = description_->toPlainText().toStdString();

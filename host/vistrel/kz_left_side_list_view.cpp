@@ -124,8 +124,7 @@ void KZLeftSideListView::setCustomButtonIcon(std::size_t index, const QString& i
 }
 
 void KZLeftSideListView::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) &&
-        !search_->hasFocus()) {
+    if (event->key() == Qt::Key_Delete && !search_->hasFocus()) {
         requestRemoval();
         return;
     }

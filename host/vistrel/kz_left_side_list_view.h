@@ -88,7 +88,8 @@ class KZLeftSideListView : public QWidget {
     void selectedItemIdChanged(const std::optional<std::string>& id);
     // The add button was clicked.
     void addItemRequested();
-    // The remove button was clicked with a row selected (or Delete pressed in the list).
+    // The remove button was clicked with a row selected (or Delete pressed in the list; Backspace,
+    // pressed by habit to edit text, never asks).
     void removeItemRequested(const std::string& id);
     // Files or folders were dropped on a row.
     void filesDropped(const std::string& id, const std::vector<corvella::FileUrl>& urls);

@@ -1,8 +1,10 @@
 // The main window: list contents and order, show-hidden, selection, add and remove.
 #include <QAction>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 
+#include "corvella/execution.h"
 #include "support/temp_tree.h"
 #include "ui/brv_main_vew.h"
 #include "ui/brv_workflow_detail_view.h"
@@ -144,8 +146,29 @@ class MainViewTest : public QObject {
         store.setSelectedSettingsId(removed);
         BRVMainVew window(store, config());
         QVERIFY(window.detailView() != nullptr);
+        window.show();
+        std::vector<std::string> questions;
+        auto choice = corvella::KZAlert::Choice::cancel;
+        corvella::KZAlert::setConfirmationPresenter(
+            [&](const corvella::KZAlert::Confirmation& asked,
+                const corvella::KZAlert::Answer& answer) {
+                questions.push_back(asked.message + " / " + asked.goButton);
+                answer(choice);
+            });
+        const auto resetPresenter =
+            qScopeGuard([] { corvella::KZAlert::setConfirmationPresenter({}); });
 
+        // Backspace, pressed by habit, asks nothing; Delete asks, naming the workflow.
+        window.listView()->setFocus();
+        QTest::keyClick(window.listView(), Qt::Key_Backspace);
+        QVERIFY(questions.empty());
+        QTest::keyClick(window.listView(), Qt::Key_Delete);
+        QCOMPARE(questions, std::vector<std::string>{"Remove \"Removed\"? / Remove"});
+        QCOMPARE(store.settingsList().size(), std::size_t{2});
+
+        choice = corvella::KZAlert::Choice::go;
         QTest::mouseClick(window.listView()->removeButton(), Qt::LeftButton);
+        QCOMPARE(questions.size(), std::size_t{2});
         QCOMPARE(store.settingsList().size(), std::size_t{1});
         QCOMPARE(store.settingsList().front().id, kept);
         QCOMPARE(store.selectedSettingsId(), std::optional(removed));

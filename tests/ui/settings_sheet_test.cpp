@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -228,6 +229,31 @@ class SettingsSheetTest : public QObject {
         QCOMPARE(store.workflow(id)->name, std::string("Fresh"));
         QCOMPARE(view.nameLabel()->text(), QStringLiteral("Fresh"));
         QCOMPARE(uitest::storedWorkflow(id).name, std::string("Fresh"));
+    }
+
+    // Tab and Shift+Tab leave the description as they leave every other field: no tab character
+    // is typed into it, and so none is saved.
+    void tabLeavesTheDescription() {
+        BRVStore store;
+        const std::string id = uitest::addWorkflow(store, "Site");
+        store.updateWorkflow(id,
+                             [](BRVWorkflow& workflow) { workflow.settingsDisclosured = true; });
+        BRVWorkflowDetailView view(store, id);
+        view.show();
+        QTRY_VERIFY(view.settingsSheet() != nullptr);
+        BRVSettingsSettingsSheetView* sheet = view.settingsSheet();
+        sheet->activateWindow();
+        QPlainTextEdit* description = sheet->editor()->descriptionEditor();
+        for (const Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ShiftModifier}) {
+            description->setFocus();
+            QTRY_VERIFY(description->hasFocus());
+            QTest::keyClicks(description, "Logo");
+            QTest::keyClick(description,
+                            modifiers == Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab,
+                            modifiers);
+            QTRY_VERIFY(!description->hasFocus());
+        }
+        QCOMPARE(store.workflow(id)->description, std::string("LogoLogo"));
     }
 };
 
