@@ -518,7 +518,7 @@ void KZBrevand::planDestinationCopies(Run& run) {
         }
         const std::string name = corvella::fu_getFileNameFromPath(dropped);
         for (const BRVDestFolder& destination : settings_.destFolderList) {
-            if (!destination.destinationFolderUrl || destination.isConditional) {
+            if (!destination.destinationFolderUrl || !destination.receives(name)) {
                 continue;
             }
             CopyEntry copy{.dropped = dropped,
@@ -820,7 +820,7 @@ void KZBrevand::account(Run& run, const Replacement& replacement) {
 void KZBrevand::copyToDestinationFolders(Run& run, std::size_t k, const std::string& name) {
     const std::string& dropped = filesToReplace_[k];
     for (const BRVDestFolder& destination : settings_.destFolderList) {
-        if (!destination.destinationFolderUrl || destination.isConditional) {
+        if (!destination.destinationFolderUrl || !destination.receives(name)) {
             continue;
         }
         const FileUrl folder = *destination.destinationFolderUrl;

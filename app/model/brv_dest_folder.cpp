@@ -1,7 +1,10 @@
 #include "model/brv_dest_folder.h"
 
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QString>
 
 #include "corvella/fu_list.h"
 #include "corvella/json.h"
@@ -30,6 +33,22 @@ std::optional<BRVDestFolder::Condition> BRVDestFolder::Condition::fromJson(const
         return std::nullopt;
     }
     return Condition{.id = *conditionId, .seekText = *text, .ignoreCase = *caseIgnored};
+}
+
+bool BRVDestFolder::receives(const std::string& fileName) const {
+    if (!isConditional) {
+        return true;
+    }
+    return std::ranges::any_of(conditionsList, [&](const Condition& condition) {
+        if (condition.seekText.empty()) {
+            return false;
+        }
+        if (!condition.ignoreCase) {
+            return fileName.find(condition.seekText) != std::string::npos;
+        }
+        return QString::fromStdString(fileName).contains(QString::fromStdString(condition.seekText),
+                                                         Qt::CaseInsensitive);
+    });
 }
 
 bool BRVDestFolder::folderExists() const {

@@ -42,6 +42,13 @@ struct BRVDestFolder {
 
     // True when the folder has a URL at which a folder is found: the rule for the warning mark.
     bool folderExists() const;
+    // Whether a batch copies an unmatched dropped file named `fileName` here: an unconditional
+    // folder takes every one; a conditional folder those whose name contains the seek text of
+    // one of its conditions (case ignored when the condition says so), so none while it has no
+    // condition with a text. Whether it has a URL is not asked.
+    //   {.isConditional = true, .conditionsList = {{.seekText = "thumb"}}}
+    //       .receives("Logo_THUMB.png") == true, .receives("logo.png") == false
+    [[nodiscard]] bool receives(const std::string& fileName) const;
 
     // Field-wise, in declaration order (the URL as a URL, the conditions element by element).
     friend bool operator==(const BRVDestFolder&, const BRVDestFolder&) = default;

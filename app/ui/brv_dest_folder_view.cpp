@@ -1,5 +1,6 @@
 #include "ui/brv_dest_folder_view.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QHBoxLayout>
@@ -41,7 +42,8 @@ BRVDestFolderView::BRVDestFolderView(BRVStore& store, std::string workflowId,
         editDestFolder(store_, workflowId_, destFolderId_,
                        [on](BRVDestFolder& folder) { folder.isConditional = on; });
     });
-    conditionalNote_ = new vistrel::CaptionGrayText(QStringLiteral("Receives no copies"));
+    conditionalNote_ = new vistrel::CaptionGrayText(QString());
+    conditionalNote_->setWordWrap(true);
     auto* switchColumn = new QWidget;
     auto* switchLayout = new QVBoxLayout(switchColumn);
     switchLayout->setContentsMargins(0, 0, 0, 0);
@@ -114,12 +116,23 @@ void BRVDestFolderView::refresh() {
     warning_->setPixmap(mark);
     conditional_->setOn(folder->isConditional);
     conditionalNote_->setVisible(folder->isConditional);
+    if (const QString caption = conditionalCaption(*folder); conditionalNote_->text() != caption) {
+        conditionalNote_->setText(caption);
+    }
 
     std::vector<std::string> ids;
     for (const BRVDestFolder::Condition& condition : folder->conditionsList) {
         ids.push_back(condition.id);
     }
     showConditions(ids);
+}
+
+QString BRVDestFolderView::conditionalCaption(const BRVDestFolder& folder) {
+    const bool anyText = std::ranges::any_of(
+        folder.conditionsList,
+        [](const BRVDestFolder::Condition& condition) { return !condition.seekText.empty(); });
+    return anyText ? QStringLiteral("Receives files whose name contains one of these")
+                   : QStringLiteral("Receives no copies until a condition has a text");
 }
 
 void BRVDestFolderView::showConditions(const std::vector<std::string>& ids) {

@@ -21,8 +21,8 @@ class KZSystemImageButton;
 
 // One destination folder of a workflow: its drop zone (a dropped or chosen folder is saved at
 // once), a warning mark while it holds no existing folder, the "Conditional" switch with a note
-// that a conditional folder receives no copies, its conditions with "Add Condition", and a button
-// that removes the folder.
+// telling which files a conditional folder receives (conditionalCaption), its conditions with
+// "Add Condition", and a button that removes the folder.
 class BRVDestFolderView : public QWidget {
     Q_OBJECT
   public:
@@ -30,6 +30,11 @@ class BRVDestFolderView : public QWidget {
                       QWidget* parent = nullptr);
 
     const std::string& destFolderId() const { return destFolderId_; }
+
+    // The note beneath the "Conditional" switch of `folder` (BRVDestFolder::receives):
+    //   conditionalCaption({.isConditional = true}) == "Receives no copies until a condition has
+    //   a text"
+    static QString conditionalCaption(const BRVDestFolder& folder);
 
     // Sets the folder to `url` and saves, as a drop does.
     void folderDropped(const corvella::FileUrl& url);

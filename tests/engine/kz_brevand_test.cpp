@@ -574,17 +574,27 @@ TEST_F(BatchTest, DestinationFolders) {
     const std::string plain1 = tree.path("dest/plain1");  // made by the batch
     const std::string plain2 = tree.mkdir("dest/plain2");
     const std::string conditional = tree.mkdir("dest/conditional");
+    const std::string thumbs = tree.mkdir("dest/thumbs");
     tree.write("dest/plain2/other.txt", "existing");
     workflow.destFolderList = {
         {.destinationFolderUrl = corvella::url(plain1)},
         {},
         {.destinationFolderUrl = corvella::url(conditional), .isConditional = true},
+        {.destinationFolderUrl = corvella::url(thumbs),
+         .isConditional = true,
+         .conditionsList = {{.seekText = "thumb"}}},
         {.destinationFolderUrl = corvella::url(plain2)}};
-    const auto delegate = runBatch({tree.write("drop/x.png", "new")});
+    const auto delegate =
+        runBatch({tree.write("drop/x.png", "new"), tree.write("drop/x_Thumb.png", "small")});
 
     EXPECT_EQ(tree.read("dest/plain1/x.png"), "new");
     EXPECT_EQ(tree.read("dest/plain2/x.png"), "new");
-    EXPECT_FALSE(tree.exists("dest/conditional/x.png"));
+    EXPECT_EQ(tree.read("dest/plain1/x_Thumb.png"), "small");
+    EXPECT_EQ(tree.read("dest/plain2/x_Thumb.png"), "small");
+    // A conditional folder takes the files its conditions name, and none without a condition.
+    EXPECT_EQ(tree.read("dest/thumbs/x_Thumb.png"), "small");
+    EXPECT_FALSE(tree.exists("dest/thumbs/x.png"));
+    EXPECT_TRUE(fs::is_empty(conditional));
     EXPECT_EQ(tree.read("dest/plain2/other.txt"), "existing");
     EXPECT_EQ(engine->f(), 0);
     EXPECT_EQ(delegate->reports().back().totalCount, 0);

@@ -40,6 +40,42 @@ BRVDestFolder base() {
                                             {.id = "c2", .seekText = "icon", .ignoreCase = false}}};
 }
 
+// Which unmatched dropped files a folder receives, by its conditions.
+TEST(DestFolder, ReceivesByItsConditions) {
+    const struct {
+        const char* what;
+        bool isConditional;
+        std::vector<Condition> conditions;
+        const char* name;
+        bool receives;
+    } cases[] = {
+        {"unconditional", false, {}, "logo.png", true},
+        {"conditional without conditions", true, {}, "logo.png", false},
+        {"only an empty condition", true, {{.seekText = ""}}, "logo.png", false},
+        {"contained, case ignored", true, {{.seekText = "thumb"}}, "Logo_THUMB.png", true},
+        {"not contained", true, {{.seekText = "thumb"}}, "logo.png", false},
+        {"case kept", true, {{.seekText = "thumb", .ignoreCase = false}}, "Logo_THUMB.png", false},
+        {"case kept, contained",
+         true,
+         {{.seekText = "THUMB", .ignoreCase = false}},
+         "a_THUMB.png",
+         true},
+        {"any condition", true, {{.seekText = "x"}, {.seekText = "logo"}}, "logo.png", true},
+        {"case ignored beyond ASCII", true, {{.seekText = "ÉTÉ"}}, "photo-été.jpg", true},
+        {"a name that is no UTF-8, case kept",
+         true,
+         {{.seekText = "Lat", .ignoreCase = false}},
+         "Lat\xe9in.png",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BRVDestFolder folder{.isConditional = c.isConditional,
+                                   .conditionsList = c.conditions};
+        EXPECT_EQ(folder.receives(c.name), c.receives);
+    }
+}
+
 TEST(DestFolder, EqualityAndHashCoverEveryField) {
     struct Row {
         const char* change;

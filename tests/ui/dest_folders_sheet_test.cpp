@@ -117,7 +117,7 @@ class DestFoldersSheetTest : public QObject {
         QVERIFY(!edited.ignoreCase);
     }
 
-    void conditionalSwitchShowsTheNoCopiesNote() {
+    void conditionalSwitchShowsWhatTheFolderReceives() {
         Fixture fixture;
         fixture.folders()->addDestFolder();
         BRVDestFolderView* row = fixture.row(0);
@@ -126,6 +126,11 @@ class DestFoldersSheetTest : public QObject {
         QTest::mouseClick(row->conditionalSwitch(), Qt::LeftButton);
         QVERIFY(fixture.workflow().destFolderList.front().isConditional);
         QVERIFY(row->conditionalNote()->isVisible());
+        QCOMPARE(row->conditionalNote()->text(),
+                 QStringLiteral("Receives no copies until a condition has a text"));
+        QTest::keyClicks(row->conditionRows().front()->seekTextField(), "thumb");
+        QCOMPARE(row->conditionalNote()->text(),
+                 QStringLiteral("Receives files whose name contains one of these"));
         QCOMPARE(row->conditionRows().size(), std::size_t{1});
         QTest::mouseClick(row->conditionalSwitch(), Qt::LeftButton);
         QVERIFY(!row->conditionalNote()->isVisible());
