@@ -68,7 +68,8 @@ BRVWorkflowDetailView::BRVWorkflowDetailView(BRVStore& store, std::string workfl
     : QWidget(parent),
       store_(store),
       workflowId_(std::move(workflowId)),
-      openUrl_([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
+      openUrl_([](const QUrl& url) { QDesktopServices::openUrl(url); }),
+      searchFolderChooser_(vistrel::KZDropArea::folderChooser()) {
     rest_ = buildRestLayout();
     progress_ = buildProgressLayout();
     layouts_ = new QStackedWidget;
@@ -185,6 +186,20 @@ QWidget* BRVWorkflowDetailView::buildDisabledNotice() {
     textColumn->addWidget(
         new vistrel::CaptionGrayText(QStringLiteral("Destination folder not found")), 0,
         Qt::AlignLeft);
+    chooseFolder_ = new QPushButton(QStringLiteral("Choose Search Folder…"));
+    connect(chooseFolder_, &QPushButton::clicked, this, [this] {
+        const std::optional<corvella::FileUrl> chosen =
+            searchFolderChooser_ ? searchFolderChooser_(this) : std::nullopt;
+        if (chosen) {
+            edit(
+                [&](BRVWorkflow& workflow) {
+                    workflow.searchFolder = chosen->path();
+                    workflow.enabled = workflow.searchFolderExists();
+                },
+                Then::save);
+        }
+    });
+    textColumn->addWidget(chooseFolder_, 0, Qt::AlignLeft);
     row->addWidget(symbol);
     row->addWidget(texts);
     return vistrel::kzCenter(new vistrel::KZRoundedBox(notice, {.radius = 16}),

@@ -16,6 +16,7 @@
 #include "ui/brv_history_sheet_view.h"
 #include "ui/brv_preview_sheet_view.h"
 #include "ui/brv_settings_settings_sheet_view.h"
+#include "vistrel/kz_drop_area.h"
 
 class QLabel;
 class QPushButton;
@@ -29,7 +30,8 @@ class KZSystemImageButton;
 }  // namespace vistrel
 
 // The right side of the main window for one workflow. At rest: the name with a warning mark and
-// the favourite and hidden buttons, the drop area (or "Disabled" when the search folder is gone)
+// the favourite and hidden buttons, the drop area (or "Disabled" when the search folder is gone,
+// with "Choose Search Folder…")
 // and the statistics line with the settings button. While a batch runs: its phase texts and a
 // progress bar. A drop starts one batch whose reports reach this workflow through the store.
 // The view keeps only the workflow's id and shows the store's current record on each change;
@@ -57,6 +59,10 @@ class BRVWorkflowDetailView : public QWidget {
     // a test puts its own here.
     using UrlOpener = std::function<void(const QUrl&)>;
     void setUrlOpener(UrlOpener opener) { openUrl_ = std::move(opener); }
+    // What "Choose Search Folder…" asks with; a folder dialog unless a test puts its own here.
+    void setSearchFolderChooser(vistrel::KZDropArea::Chooser chooser) {
+        searchFolderChooser_ = std::move(chooser);
+    }
 
     // Parts, for tests and screenshots.
     bool showsProgress() const;
@@ -74,6 +80,8 @@ class BRVWorkflowDetailView : public QWidget {
     vistrel::KZMultipleFilesDragAreaView* dropArea() const { return dropArea_; }
     QLabel* statisticsLabel() const { return statistics_; }
     QLabel* disabledLabel() const { return disabled_; }
+    // Beneath "Disabled": a folder chooser whose choice becomes the search folder, saved.
+    QPushButton* chooseSearchFolderButton() const { return chooseFolder_; }
     QLabel* phaseLabel() const { return phase_; }
     QLabel* subPhaseLabel() const { return subPhase_; }
     vistrel::KZPercentageHorizontalBar* progressBar() const { return bar_; }
@@ -155,6 +163,8 @@ class BRVWorkflowDetailView : public QWidget {
     QLabel* promptSymbol_ = nullptr;
     QLabel* promptText_ = nullptr;
     QLabel* disabled_ = nullptr;
+    QPushButton* chooseFolder_ = nullptr;
+    vistrel::KZDropArea::Chooser searchFolderChooser_;
     QLabel* statistics_ = nullptr;
     QPushButton* history_ = nullptr;
     vistrel::KZSystemImageButton* settings_ = nullptr;

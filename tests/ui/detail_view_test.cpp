@@ -314,6 +314,24 @@ class DetailViewTest : public QObject {
         QCOMPARE(view.disabledLabel()->text(), QStringLiteral("Disabled"));
     }
 
+    // "Choose Search Folder…" beneath "Disabled" saves the chosen folder and enables the
+    // workflow at once.
+    void choosingASearchFolderEnablesTheWorkflow() {
+        testsupport::TempTree tree;
+        BRVStore store;
+        const std::string id = uitest::addWorkflow(store, "New", std::string());
+        BRVWorkflowDetailView view(store, id);
+        view.show();
+        QVERIFY(view.disabledLabel()->isVisible());
+        const std::string chosen = tree.mkdir("site");
+        view.setSearchFolderChooser([&](QWidget*) { return std::optional(corvella::url(chosen)); });
+        QTest::mouseClick(view.chooseSearchFolderButton(), Qt::LeftButton);
+        QCOMPARE(store.workflow(id)->searchFolder, chosen);
+        QVERIFY(store.workflow(id)->enabled);
+        QVERIFY(view.showsDropTarget());
+        QCOMPARE(uitest::storedWorkflow(id).searchFolder, chosen);
+    }
+
     void warningMark_data() {
         QTest::addColumn<bool>("searchFolderExists");
         QTest::addColumn<QString>("destFolder");
