@@ -36,6 +36,7 @@ BRVConditionView::BRVConditionView(BRVStore& store, std::string workflowId,
                                                vistrel::KZButton::Size::small,
                                                [this] { removeCondition(); });
     remove_->setToolTip(QStringLiteral("Remove Condition"));
+    remove_->setAccessibleName(remove_->toolTip());
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -64,6 +64,7 @@ BRVDestFolderView::BRVDestFolderView(BRVStore& store, std::string workflowId,
                                                vistrel::KZButton::Size::small,
                                                [this] { removeDestFolder(); });
     remove_->setToolTip(QStringLiteral("Remove Destination Folder"));
+    remove_->setAccessibleName(remove_->toolTip());
 
     auto* row = new QHBoxLayout(this);
     row->addWidget(folderArea_, 0, Qt::AlignVCenter);

@@ -24,6 +24,11 @@ QString showHiddenSymbol(bool showHidden) {
     return showHidden ? QStringLiteral("eye") : QStringLiteral("eye.slash");
 }
 
+QString showHiddenDescription(bool showHidden) {
+    return showHidden ? QStringLiteral("Leave Out Hidden Workflows")
+                      : QStringLiteral("Show Hidden Workflows");
+}
+
 QStringList aboutLines() {
     return {QStringLiteral("Replaces files by name throughout a folder tree."),
             QStringLiteral("Version 2.0.0"),
@@ -50,6 +55,7 @@ BRVMainVew::BRVMainVew(BRVStore& store, vistrel::KZConfig& config, QWidget* pare
     options.addString = QStringLiteral("Add Preset");
     options.showIcon = true;
     options.customButtonList.push_back({.iconName = showHiddenSymbol(store_.showHidden()),
+                                        .description = showHiddenDescription(store_.showHidden()),
                                         .action = [this] { toggleShowHidden(); }});
     list_ = new vistrel::KZLeftSideListView(std::move(options));
 
@@ -214,7 +220,8 @@ void BRVMainVew::showList() {
 
 void BRVMainVew::showShowHidden() {
     list_->setShowHidden(store_.showHidden());
-    list_->setCustomButtonIcon(showHiddenButton, showHiddenSymbol(store_.showHidden()));
+    list_->setCustomButton(showHiddenButton, showHiddenSymbol(store_.showHidden()),
+                           showHiddenDescription(store_.showHidden()));
 }
 
 void BRVMainVew::showSelection() {

@@ -220,6 +220,8 @@ QWidget* BRVWorkflowDetailView::buildStatisticsRow() {
             },
             Then::nothing);
     });
+    settings_->setToolTip(QStringLiteral("Settings"));
+    settings_->setAccessibleName(QStringLiteral("Settings"));
     QFont settingsFont = settings_->font();
     settingsFont.setPixelSize(14);
     settingsFont.setWeight(QFont::Normal);
@@ -300,6 +302,15 @@ void BRVWorkflowDetailView::showRest(const BRVWorkflow& workflow) {
     setTextIfChanged(name_, workflow.name);
     favorite_->setSymbol(workflow.favorite ? QStringLiteral("star.fill") : QStringLiteral("star"));
     hidden_->setSymbol(workflow.hidden ? QStringLiteral("eye.slash") : QStringLiteral("eye"));
+    // Icon-only buttons say in words what a click does.
+    const QString favoriteWords = workflow.favorite ? QStringLiteral("Remove from Favourites")
+                                                    : QStringLiteral("Add to Favourites");
+    const QString hiddenWords =
+        workflow.hidden ? QStringLiteral("Show Workflow") : QStringLiteral("Hide Workflow");
+    favorite_->setToolTip(favoriteWords);
+    favorite_->setAccessibleName(favoriteWords);
+    hidden_->setToolTip(hiddenWords);
+    hidden_->setAccessibleName(hiddenWords);
     hidden_->setColor(workflow.hidden ? vistrel::kzGray() : QColor(Qt::white));
 
     dropStates_->setCurrentWidget(workflow.enabled ? enabledState_ : disabledState_);

@@ -50,10 +50,12 @@ KZLeftSideListView::KZLeftSideListView(Options options, QWidget* parent)
     auto* add = new KZSystemImageButton("plus", std::nullopt, KZButton::Size::small,
                                         [this] { emit addItemRequested(); });
     add->setToolTip(options_.addString);
+    add->setAccessibleName(options_.addString);
     add_ = add;
     auto* remove = new KZSystemImageButton("minus", std::nullopt, KZButton::Size::small,
                                            [this] { requestRemoval(); });
     remove->setToolTip(QStringLiteral("Remove"));
+    remove->setAccessibleName(QStringLiteral("Remove"));
     remove_ = remove;
     bar->addWidget(add_);
     bar->addWidget(remove_);
@@ -66,6 +68,8 @@ KZLeftSideListView::KZLeftSideListView(Options options, QWidget* parent)
             button->setText(custom.text);
             button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         }
+        button->setToolTip(custom.description);
+        button->setAccessibleName(custom.description);
         customButtons_.push_back(button);
         bar->addWidget(button);
     }
@@ -117,9 +121,12 @@ KZSystemImageButton* KZLeftSideListView::customButton(std::size_t index) const {
     return index < customButtons_.size() ? customButtons_[index] : nullptr;
 }
 
-void KZLeftSideListView::setCustomButtonIcon(std::size_t index, const QString& iconName) {
+void KZLeftSideListView::setCustomButton(std::size_t index, const QString& iconName,
+                                         const QString& description) {
     if (KZSystemImageButton* button = customButton(index)) {
         button->setSymbol(iconName);
+        button->setToolTip(description);
+        button->setAccessibleName(description);
     }
 }
 

@@ -28,9 +28,11 @@ class KZSystemImageButton;
 class KZLeftSideListView : public QWidget {
     Q_OBJECT
   public:
-    // An extra button of the bottom bar: a symbol, an optional title, and its action.
+    // An extra button of the bottom bar: a symbol, an optional title, what it does in words (its
+    // tooltip and accessible name), and its action.
     struct CustomButton {
         QString iconName{};
+        QString description{};
         QString text{};
         bool small = false;
         std::function<void()> action{};
@@ -46,7 +48,7 @@ class KZLeftSideListView : public QWidget {
         bool showSearch = true;
         // Hidden items are shown (dimmed); otherwise they are left out.
         bool showHidden = false;
-        // Tooltip of the add button.
+        // Tooltip and accessible name of the add button.
         QString addString = QStringLiteral("Add");
         bool showIcon = true;
         std::vector<CustomButton> customButtonList;
@@ -76,8 +78,8 @@ class KZLeftSideListView : public QWidget {
 
     // The custom button at `index` of customButtonList; null past the end.
     KZSystemImageButton* customButton(std::size_t index) const;
-    // Changes the symbol of a custom button (a switch showing its state).
-    void setCustomButtonIcon(std::size_t index, const QString& iconName);
+    // Changes the symbol and the words of a custom button (a switch showing its state).
+    void setCustomButton(std::size_t index, const QString& iconName, const QString& description);
 
     QLineEdit* searchField() const { return search_; }
     QAbstractButton* addButton() const { return add_; }

@@ -50,7 +50,6 @@ void KZSystemImageButton::changeEvent(QEvent* event) {
 void KZSystemImageButton::updateIcon() {
     const int side = KZButton::iconSide(size_);
     setIcon(QIcon(kzSymbolPixmap(symbol_, side * 2, color())));
-    setAccessibleName(symbol_);
 }
 
 }  // namespace vistrel

@@ -13,6 +13,8 @@ namespace vistrel {
 // A flat button showing one system symbol in one colour. `action` (may be empty) runs on each
 // click. The symbol and colour can change later (a favourite star filling, an eye closing).
 // Without a colour the symbol follows the palette's button text colour.
+// Its owner says in words what it does (setToolTip, setAccessibleName); the symbol's name is no
+// name for a person or a screen reader.
 class KZSystemImageButton : public QToolButton {
     Q_OBJECT
   public:

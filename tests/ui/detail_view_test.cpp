@@ -379,15 +379,27 @@ class DetailViewTest : public QObject {
         const std::string id = uitest::addWorkflow(store, "Star");
         BRVWorkflowDetailView view(store, id);
         view.show();
+        // Each says in words what a click does, as its tooltip and accessible name.
+        const auto words = [](QWidget* button) {
+            return std::pair(button->toolTip(), button->accessibleName());
+        };
         QCOMPARE(view.favoriteButton()->symbol(), QStringLiteral("star"));
+        QCOMPARE(words(view.favoriteButton()), std::pair(QStringLiteral("Add to Favourites"),
+                                                         QStringLiteral("Add to Favourites")));
         QTest::mouseClick(view.favoriteButton(), Qt::LeftButton);
         QCOMPARE(view.favoriteButton()->symbol(), QStringLiteral("star.fill"));
+        QCOMPARE(view.favoriteButton()->accessibleName(), QStringLiteral("Remove from Favourites"));
         QVERIFY(uitest::storedWorkflow(id).favorite);
 
         QCOMPARE(view.hiddenButton()->symbol(), QStringLiteral("eye"));
+        QCOMPARE(view.hiddenButton()->accessibleName(), QStringLiteral("Hide Workflow"));
         QTest::mouseClick(view.hiddenButton(), Qt::LeftButton);
         QCOMPARE(view.hiddenButton()->symbol(), QStringLiteral("eye.slash"));
+        QCOMPARE(words(view.hiddenButton()),
+                 std::pair(QStringLiteral("Show Workflow"), QStringLiteral("Show Workflow")));
         QVERIFY(uitest::storedWorkflow(id).hidden);
+        QCOMPARE(words(view.settingsButton()),
+                 std::pair(QStringLiteral("Settings"), QStringLiteral("Settings")));
     }
 
     void progressWithoutValueEmptiesTheBar() {

@@ -91,17 +91,20 @@ class MainViewTest : public QObject {
         struct Step {
             bool showHidden;
             QString symbol;
+            QString words;
             std::vector<std::string> rows;
         };
-        const std::vector<Step> steps = {{false, "eye.slash", {shown}},
-                                         {true, "eye", {shown, hidden}},
-                                         {false, "eye.slash", {shown}}};
+        const std::vector<Step> steps = {
+            {false, "eye.slash", "Show Hidden Workflows", {shown}},
+            {true, "eye", "Leave Out Hidden Workflows", {shown, hidden}},
+            {false, "eye.slash", "Show Hidden Workflows", {shown}}};
         for (std::size_t index = 0; index < steps.size(); ++index) {
             if (index > 0) {
                 QTest::mouseClick(button, Qt::LeftButton);
             }
             QCOMPARE(store.showHidden(), steps.at(index).showHidden);
             QCOMPARE(button->symbol(), steps.at(index).symbol);
+            QCOMPARE(button->accessibleName(), steps.at(index).words);
             QCOMPARE(window.listView()->shownItemIds(), steps.at(index).rows);
         }
     }

@@ -50,7 +50,7 @@ QWidget* listPage() {
     options.cellOverridesColor = true;
     options.showHidden = true;
     options.addString = "Add Preset";
-    options.customButtonList.push_back({.iconName = "eye"});
+    options.customButtonList.push_back({.iconName = "eye", .description = "Show Hidden"});
     auto* list = new KZLeftSideListView(options);
     list->setList({item("1", "Photos", KZColor::orange(), true),
                    item("2", "Website assets", KZColor(0x30, 0x9F, 0xFF), false),

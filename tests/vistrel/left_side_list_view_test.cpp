@@ -211,20 +211,24 @@ class LeftSideListViewTest : public QObject {
         QVERIFY(fixture.drops.empty());
     }
 
-    void customButtonsRunTheirActionAndChangeSymbol() {
+    void customButtonsRunTheirActionAndChangeSymbolAndWords() {
         int pressed = 0;
         KZLeftSideListView::Options options;
-        options.customButtonList.push_back(
-            {.iconName = QStringLiteral("eye.slash"), .action = [&pressed] { ++pressed; }});
+        options.customButtonList.push_back({.iconName = QStringLiteral("eye.slash"),
+                                            .description = QStringLiteral("Show Hidden"),
+                                            .action = [&pressed] { ++pressed; }});
         ListFixture fixture(options);
         vistrel::KZSystemImageButton* button = fixture.list.customButton(0);
         QVERIFY(button != nullptr);
         QVERIFY(fixture.list.customButton(1) == nullptr);
         QCOMPARE(button->symbol(), QStringLiteral("eye.slash"));
+        QCOMPARE(button->accessibleName(), QStringLiteral("Show Hidden"));
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(pressed, 1);
-        fixture.list.setCustomButtonIcon(0, QStringLiteral("eye"));
+        fixture.list.setCustomButton(0, QStringLiteral("eye"), QStringLiteral("Hide Hidden"));
         QCOMPARE(button->symbol(), QStringLiteral("eye"));
+        QCOMPARE(button->toolTip(), QStringLiteral("Hide Hidden"));
+        QCOMPARE(button->accessibleName(), QStringLiteral("Hide Hidden"));
     }
 
     void widthComesFromTheOptions() {
