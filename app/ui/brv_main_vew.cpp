@@ -1,11 +1,14 @@
 #include "ui/brv_main_vew.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPointer>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 #include "engine/batch_texts.h"
@@ -49,7 +52,8 @@ BRVMainVew::BRVMainVew(BRVStore& store, vistrel::KZConfig& config, QWidget* pare
     options.selectionColor = vistrel::KZColor::orange();
     options.cellOverridesColor = true;
     options.useOverrideForIcon = false;
-    options.width = config.toDouble("mainWindow", "leftSideW");
+    sidebarShownWidth_ = sidebarWidth(config.toDouble("mainWindow", "leftSideW"));
+    options.width = sidebarShownWidth_;
     options.showSearch = true;
     options.showHidden = store_.showHidden();
     options.addString = QStringLiteral("Add Preset");
@@ -63,16 +67,11 @@ BRVMainVew::BRVMainVew(BRVStore& store, vistrel::KZConfig& config, QWidget* pare
     detailArea_ = new QVBoxLayout(detailHolder);
     detailArea_->setContentsMargins(0, 0, 0, 0);
 
-    auto* content = new QWidget;
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(4, 4, 4, 4);
-    row->addWidget(list_);
-    row->addWidget(detailHolder, 1);
-    content->setMinimumSize(496, 240);
-    content->setMaximumSize(720, 540);
-    setCentralWidget(content);
+    setCentralWidget(buildContent(detailHolder, config));
     vistrel::kzDark(this, vistrel::backgroundGray());
     buildMenu();
+    setMinimumSize(minimumContentSize.grownBy({0, menuBar()->sizeHint().height(), 0, 0}));
+    setMaximumSize(maximumContentSize.grownBy({0, menuBar()->sizeHint().height(), 0, 0}));
 
     connect(list_, &vistrel::KZLeftSideListView::selectedItemIdChanged, this,
             [this](const std::optional<std::string>& id) { store_.setSelectedSettingsId(id); });
@@ -106,6 +105,54 @@ BRVMainVew::BRVMainVew(BRVStore& store, vistrel::KZConfig& config, QWidget* pare
     showList();
     showSelection();
     showDetail();
+}
+
+void BRVMainVew::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!sidebarPlaced_) {
+        sidebarPlaced_ = true;
+        splitter_->setSizes({sidebarShownWidth_, splitter_->width() - sidebarShownWidth_});
+    }
+}
+
+int BRVMainVew::sidebarWidth(std::optional<double> stored) {
+    const double width = stored.value_or(vistrel::KZLeftSideListView::defaultWidth);
+    return std::clamp(static_cast<int>(width), sidebarMinWidth, sidebarMaxWidth);
+}
+
+QWidget* BRVMainVew::buildContent(QWidget* detailHolder, vistrel::KZConfig& config) {
+    // The list keeps the width it was given until the splitter moves it within the bounds.
+    list_->setMinimumWidth(sidebarMinWidth);
+    list_->setMaximumWidth(sidebarMaxWidth);
+    splitter_ = new QSplitter(Qt::Horizontal);
+    splitter_->addWidget(list_);
+    splitter_->addWidget(detailHolder);
+    splitter_->setChildrenCollapsible(false);
+    splitter_->setStretchFactor(1, 1);
+    connect(splitter_, &QSplitter::splitterMoved, this,
+            [this, &config] { config.setDouble("mainWindow", "leftSideW", list_->width()); });
+
+    content_ = new QWidget;
+    auto* row = new QHBoxLayout(content_);
+    row->setContentsMargins(4, 4, 4, 4);
+    row->addWidget(splitter_);
+    content_->setMinimumSize(minimumContentSize);
+    content_->setMaximumSize(maximumContentSize);
+    content_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+
+    // Stretches on every side take what lies beyond the content's largest size.
+    auto* frame = new QWidget;
+    auto* columns = new QHBoxLayout;
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->addStretch(0);
+    columns->addWidget(content_, 1);
+    columns->addStretch(0);
+    auto* rows = new QVBoxLayout(frame);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->addStretch(0);
+    rows->addLayout(columns, 1);
+    rows->addStretch(0);
+    return frame;
 }
 
 std::vector<vistrel::KZLeftSideItem> BRVMainVew::listItems(const BRVStore& store,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QMainWindow>
+#include <QSize>
 
 #include "store/brv_store.h"
 #include "vistrel/kz_add_name.h"
@@ -16,6 +17,7 @@
 
 class QAction;
 class QLabel;
+class QSplitter;
 class QVBoxLayout;
 class BRVWorkflowDetailView;
 
@@ -48,7 +50,21 @@ class BRVMainVew : public QMainWindow {
     // The workflows whose rows carry resultMark.
     const std::set<std::string>& markedWorkflows() const { return marked_; }
 
+    // The window's limits and the sidebar's width bounds. Content beyond the limits (a window
+    // maximised or tiled by a window manager that ignores them) stays at its largest, centred.
+    static constexpr QSize minimumContentSize{496, 240};
+    static constexpr QSize maximumContentSize{720, 540};
+    static constexpr int sidebarMinWidth = 160;
+    static constexpr int sidebarMaxWidth = 300;
+    // The sidebar width to show for the stored "mainWindow/leftSideW": clamped into its bounds,
+    // the list's default width when none is stored.
+    //   sidebarWidth(2000) == sidebarMaxWidth, sidebarWidth(std::nullopt) == 200
+    static int sidebarWidth(std::optional<double> stored);
+
     vistrel::KZLeftSideListView* listView() const { return list_; }
+    // The list and the detail area, side by side, and the splitter between them.
+    QWidget* content() const { return content_; }
+    QSplitter* splitter() const { return splitter_; }
     // The detail view of the selected workflow; null while "Select Preset" is shown.
     BRVWorkflowDetailView* detailView() const { return detail_; }
     // The "Select Preset" text; null while a workflow is shown.
@@ -72,6 +88,10 @@ class BRVMainVew : public QMainWindow {
     void toggleShowHidden();
     void showAbout();
 
+  protected:
+    // The sidebar takes its width once the window has its first size.
+    void showEvent(QShowEvent* event) override;
+
   private:
     void buildMenu();
     void showList();
@@ -81,8 +101,15 @@ class BRVMainVew : public QMainWindow {
     // A workflow's batch or undo ended: the result is shown in place, or else notified and marked.
     void takeResult(const std::string& workflowId);
 
+    // Lays out the list and the detail area within the window's limits, centred beyond them.
+    QWidget* buildContent(QWidget* detailHolder, vistrel::KZConfig& config);
+
     BRVStore& store_;
     vistrel::KZLeftSideListView* list_;
+    QWidget* content_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    int sidebarShownWidth_ = 0;
+    bool sidebarPlaced_ = false;
     QVBoxLayout* detailArea_;
     BRVWorkflowDetailView* detail_ = nullptr;
     QLabel* selectPreset_ = nullptr;

@@ -1,7 +1,10 @@
 // The main window: list contents and order, show-hidden, selection, add and remove.
 #include <QAction>
 #include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QScopeGuard>
+#include <QSplitter>
 #include <QTest>
 
 #include "corvella/execution.h"
@@ -239,6 +242,55 @@ class MainViewTest : public QObject {
         QTRY_VERIFY(store.result(target) != nullptr);
         QCOMPARE(notified.size(), std::size_t{1});
         QVERIFY(window.markedWorkflows().empty());
+    }
+
+    // Beyond its limits (a window manager that ignores them) the content stays at its largest,
+    // centred; within them it fills the window.
+    void contentFillsTheWindowThenStaysCentred() {
+        BRVStore store;
+        uitest::addWorkflow(store, "Site");
+        BRVMainVew window(store, config());
+        const int menu = window.menuBar()->sizeHint().height();
+        QCOMPARE(window.maximumSize(), BRVMainVew::maximumContentSize.grownBy({0, menu, 0, 0}));
+        window.show();
+        window.resize(600, 400);
+        QTRY_COMPARE(window.content()->size(), window.centralWidget()->size());
+
+        window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        window.resize(1600, 1000);
+        QTRY_COMPARE(window.content()->size(), BRVMainVew::maximumContentSize);
+        const QRect area = window.centralWidget()->rect();
+        QVERIFY((window.content()->geometry().center() - area.center()).manhattanLength() <= 2);
+    }
+
+    // The sidebar's stored width is clamped into its bounds; a drag of the splitter is kept.
+    void sidebarWidthIsClampedAndKept() {
+        BRVStore store;
+        uitest::addWorkflow(store, "Site");
+        for (const auto& [stored, shown] :
+             {std::pair(2000.0, BRVMainVew::sidebarMaxWidth),
+              std::pair(20.0, BRVMainVew::sidebarMinWidth), std::pair(230.0, 230)}) {
+            config().setDouble("mainWindow", "leftSideW", stored);
+            BRVMainVew window(store, config());
+            window.resize(700, 440);
+            window.show();
+            QTRY_COMPARE(window.listView()->width(), shown);
+        }
+        BRVMainVew window(store, config());
+        window.resize(700, 440);
+        window.show();
+        QSplitterHandle* handle = window.splitter()->handle(1);
+        const QPoint start = handle->rect().center();
+        const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, handle->mapToGlobal(at), Qt::LeftButton, buttons,
+                              Qt::NoModifier);
+            QApplication::sendEvent(handle, &event);
+        };
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+        send(QEvent::MouseMove, start + QPoint(30, 0), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, start + QPoint(30, 0), Qt::NoButton);
+        QTRY_COMPARE(window.listView()->width(), 260);
+        QCOMPARE(config().toDouble("mainWindow", "leftSideW"), std::optional(260.0));
     }
 
     void notificationTellsTheFirstFailure() {
