@@ -18,6 +18,7 @@
 #include "ui/brv_settings_settings_sheet_view.h"
 #include "ui/statistics_line.h"
 #include "vistrel/caption_gray_text.h"
+#include "vistrel/kz_elided_label.h"
 #include "vistrel/kz_layout.h"
 #include "vistrel/kz_multiple_files_drag_area_view.h"
 #include "vistrel/kz_percentage_horizontal_bar.h"
@@ -112,7 +113,7 @@ QWidget* BRVWorkflowDetailView::buildHeader() {
     row->setContentsMargins(6, 2, 6, 2);
     warning_ = symbolLabel(QStringLiteral("exclamationmark.triangle.fill"), headerSymbolSide,
                            vistrel::kzYellow());
-    name_ = new QLabel;
+    name_ = new vistrel::KZElidedLabel;
     vistrel::kzSetFont(name_, vistrel::KZFontStyle::headline);
     favorite_ = new vistrel::KZSystemImageButton(
         QStringLiteral("star"), vistrel::kzYellow(), vistrel::KZButton::Size::normal, [this] {
@@ -210,7 +211,7 @@ QWidget* BRVWorkflowDetailView::buildStatisticsRow() {
     auto* content = new QWidget;
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
-    statistics_ = new QLabel;
+    statistics_ = new vistrel::KZElidedLabel;
     vistrel::kzSetFont(statistics_, vistrel::KZFontStyle::caption);
     vistrel::kzSetTextColor(statistics_, vistrel::kzGray());
     settings_ = new vistrel::KZSettingsButton({}, [this] {
@@ -299,7 +300,7 @@ void BRVWorkflowDetailView::refresh() {
 
 void BRVWorkflowDetailView::showRest(const BRVWorkflow& workflow) {
     warning_->setVisible(workflow.needsAttention());
-    setTextIfChanged(name_, workflow.name);
+    name_->setFullText(QString::fromStdString(workflow.name));
     favorite_->setSymbol(workflow.favorite ? QStringLiteral("star.fill") : QStringLiteral("star"));
     hidden_->setSymbol(workflow.hidden ? QStringLiteral("eye.slash") : QStringLiteral("eye"));
     // Icon-only buttons say in words what a click does.
@@ -322,7 +323,8 @@ void BRVWorkflowDetailView::showRest(const BRVWorkflow& workflow) {
     promptSymbol_->setPixmap(
         vistrel::kzSymbolPixmap(QStringLiteral("square.and.arrow.down"), promptSymbolSide, color));
     vistrel::kzSetTextColor(promptText_, color);
-    setTextIfChanged(statistics_, statisticsLine(workflow, QDateTime::currentDateTime()));
+    statistics_->setFullText(
+        QString::fromStdString(statisticsLine(workflow, QDateTime::currentDateTime())));
 }
 
 void BRVWorkflowDetailView::showResult(const BRVWorkflow& workflow) {

@@ -23,6 +23,7 @@ class QPushButton;
 class QStackedWidget;
 
 namespace vistrel {
+class KZElidedLabel;
 class KZMultipleFilesDragAreaView;
 class KZPercentageHorizontalBar;
 class KZSharedCachedImage;
@@ -72,13 +73,14 @@ class BRVWorkflowDetailView : public QWidget {
     // The result shown; null when none is.
     BRVBatchResultView* resultView() const { return resultView_; }
     bool showsDropTarget() const;
-    QLabel* nameLabel() const { return name_; }
+    // The name and the statistics line, cut with "…" to their width (whole in the tooltip).
+    vistrel::KZElidedLabel* nameLabel() const { return name_; }
     QLabel* warningMark() const { return warning_; }
     vistrel::KZSystemImageButton* favoriteButton() const { return favorite_; }
     vistrel::KZSystemImageButton* hiddenButton() const { return hidden_; }
     vistrel::KZSystemImageButton* settingsButton() const { return settings_; }
     vistrel::KZMultipleFilesDragAreaView* dropArea() const { return dropArea_; }
-    QLabel* statisticsLabel() const { return statistics_; }
+    vistrel::KZElidedLabel* statisticsLabel() const { return statistics_; }
     QLabel* disabledLabel() const { return disabled_; }
     // Beneath "Disabled": a folder chooser whose choice becomes the search folder, saved.
     QPushButton* chooseSearchFolderButton() const { return chooseFolder_; }
@@ -147,7 +149,7 @@ class BRVWorkflowDetailView : public QWidget {
     QWidget* rest_ = nullptr;
     QWidget* progress_ = nullptr;
     QLabel* warning_ = nullptr;
-    QLabel* name_ = nullptr;
+    vistrel::KZElidedLabel* name_ = nullptr;
     vistrel::KZSystemImageButton* favorite_ = nullptr;
     vistrel::KZSystemImageButton* hidden_ = nullptr;
     QStackedWidget* dropStates_ = nullptr;
@@ -165,7 +167,7 @@ class BRVWorkflowDetailView : public QWidget {
     QLabel* disabled_ = nullptr;
     QPushButton* chooseFolder_ = nullptr;
     vistrel::KZDropArea::Chooser searchFolderChooser_;
-    QLabel* statistics_ = nullptr;
+    vistrel::KZElidedLabel* statistics_ = nullptr;
     QPushButton* history_ = nullptr;
     vistrel::KZSystemImageButton* settings_ = nullptr;
     QLabel* phase_ = nullptr;

@@ -15,6 +15,7 @@
 #include "ui/brv_preview_sheet_view.h"
 #include "ui/brv_workflow_detail_view.h"
 #include "ui_test_support.h"
+#include "vistrel/kz_elided_label.h"
 #include "vistrel/kz_multiple_files_drag_area_view.h"
 #include "vistrel/kz_percentage_horizontal_bar.h"
 #include "vistrel/kz_system_image_button.h"
@@ -60,7 +61,7 @@ class DetailViewTest : public QObject {
         BRVWorkflowDetailView view(store, id);
         view.show();
         QVERIFY(view.showsDropTarget());
-        QCOMPARE(view.statisticsLabel()->text().left(17), QStringLiteral("0 files brevanded"));
+        QCOMPARE(view.statisticsLabel()->fullText().left(17), QStringLiteral("0 files brevanded"));
 
         bool sawProgress = false;
         connect(&store, &BRVStore::settingsListChanged, &view,
@@ -78,7 +79,7 @@ class DetailViewTest : public QObject {
         QCOMPARE(tree.read("search/b/x.png"), std::string("new"));
         QCOMPARE(tree.read("search/y.txt"), std::string("new y"));
         QCOMPARE(tree.read("search/Backup Files 20261216-140102/a/x.png"), std::string("old"));
-        QCOMPARE(view.statisticsLabel()->text().left(17), QStringLiteral("3 files brevanded"));
+        QCOMPARE(view.statisticsLabel()->fullText().left(17), QStringLiteral("3 files brevanded"));
         QCOMPARE(uitest::storedWorkflow(id).stats.filesCount, std::int64_t{3});
 
         // The result stands in the drop area's place until a click.
@@ -370,8 +371,21 @@ class DetailViewTest : public QObject {
         BRVStore store;
         const std::string id = uitest::addWorkflow(store, "New");
         BRVWorkflowDetailView view(store, id);
-        QCOMPARE(view.statisticsLabel()->text(),
+        QCOMPARE(view.statisticsLabel()->fullText(),
                  QStringLiteral("0 files brevanded (0 bytes) in 1 days"));
+    }
+
+    // A name too long for the header is cut with "…" and told whole in its tooltip.
+    void longNameIsElidedWithItsWholeTextInTheTooltip() {
+        BRVStore store;
+        const std::string name(120, 'W');
+        const std::string id = uitest::addWorkflow(store, name);
+        BRVWorkflowDetailView view(store, id);
+        view.resize(300, 300);
+        view.show();
+        QTRY_VERIFY(view.nameLabel()->text().endsWith(QChar(0x2026)));
+        QCOMPARE(view.nameLabel()->toolTip(), QString::fromStdString(name));
+        QVERIFY(view.nameLabel()->width() < 300);
     }
 
     void favoriteAndHiddenButtonsFlipAndSave() {

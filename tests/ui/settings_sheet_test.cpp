@@ -14,6 +14,7 @@
 #include "ui/brv_workflow_detail_view.h"
 #include "ui/brv_workflow_settings_view.h"
 #include "ui_test_support.h"
+#include "vistrel/kz_elided_label.h"
 #include "vistrel/kz_file_drag_area_view.h"
 #include "vistrel/kz_share_app_image_well_view.h"
 #include "vistrel/kz_small_switch.h"
@@ -227,7 +228,7 @@ class SettingsSheetTest : public QObject {
         field->selectAll();
         QTest::keyClicks(field, "Fresh");
         QCOMPARE(store.workflow(id)->name, std::string("Fresh"));
-        QCOMPARE(view.nameLabel()->text(), QStringLiteral("Fresh"));
+        QCOMPARE(view.nameLabel()->fullText(), QStringLiteral("Fresh"));
         QCOMPARE(uitest::storedWorkflow(id).name, std::string("Fresh"));
     }
 

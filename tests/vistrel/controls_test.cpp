@@ -25,6 +25,7 @@
 #include "vistrel/kz_add_name.h"
 #include "vistrel/kz_alert_presenter.h"
 #include "vistrel/kz_config.h"
+#include "vistrel/kz_elided_label.h"
 #include "vistrel/kz_percentage_horizontal_bar.h"
 #include "vistrel/kz_rounded_box.h"
 #include "vistrel/kz_small_switch.h"
@@ -88,6 +89,22 @@ class ControlsTest : public QObject {
         QCOMPARE(callbacks, (std::vector<bool>{true, false}));
         QCOMPARE(signals_, (std::vector<bool>{true, false}));
         QVERIFY(toggle->sizeHint().width() > toggle->sizeHint().height());
+    }
+
+    // Cut text ends in "…" and the tooltip tells it whole; text that fits is shown as it is.
+    void elidedLabelCutsWithAnEllipsisAndTellsTheWhole() {
+        KZElidedLabel label;
+        const QString full = QStringLiteral("Website Assets for the Spring Campaign");
+        label.setFullText(full);
+        label.resize(label.fontMetrics().horizontalAdvance(QStringLiteral("Website Assets")), 20);
+        label.show();
+        QVERIFY(label.text().endsWith(QChar(0x2026)));
+        QVERIFY(full.startsWith(label.text().chopped(1)));
+        QCOMPARE(label.toolTip(), full);
+        QCOMPARE(label.minimumSizeHint().width(), 0);
+        label.resize(label.sizeHint().width() + 10, 20);
+        QCOMPARE(label.text(), full);
+        QCOMPARE(label.toolTip(), QString());
     }
 
     void percentageBarClampsAndWritesWholePercent_data() {
