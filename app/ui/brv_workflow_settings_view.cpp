@@ -242,6 +242,10 @@ QWidget* BRVWorkflowSettingsView::buildUsedFilesRow() {
     });
     subfolder_ = new QLineEdit;
     subfolder_->setPlaceholderText(QStringLiteral("Subfolder Name"));
+    // Hidden, the field keeps its place: the label and the picker never move with the policy.
+    QSizePolicy keepsPlace = subfolder_->sizePolicy();
+    keepsPlace.setRetainSizeWhenHidden(true);
+    subfolder_->setSizePolicy(keepsPlace);
     connect(subfolder_, &QLineEdit::textEdited, this, [this](const QString& text) {
         edit([&](BRVWorkflow& workflow) {
             workflow.preferences.usedFileSubfolder = text.toStdString();

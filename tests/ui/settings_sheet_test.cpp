@@ -115,8 +115,13 @@ class SettingsSheetTest : public QObject {
         sheet.show();
         QComboBox* picker = sheet.editor()->usedFilesPicker();
         QCOMPARE(picker->currentText(), QStringLiteral("Put in Subfolder"));
+        QTRY_VERIFY(picker->width() > 0);
+        const QRect pickerPlace(picker->mapTo(&sheet, QPoint(0, 0)), picker->size());
         picker->setCurrentIndex(index);
         emit picker->activated(index);
+        // The row's columns stay where they were.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(QRect(picker->mapTo(&sheet, QPoint(0, 0)), picker->size()), pickerPlace);
 
         const BRVWorkflow& workflow = *store.workflow(id);
         QCOMPARE(workflow.preferences.usedFilePolicy,
