@@ -157,6 +157,9 @@ QWidget* BRVWorkflowDetailView::buildDropArea() {
     promptColumn->addWidget(promptText_, 0, Qt::AlignCenter);
     promptColumn->addStretch(1);
     dropArea_->setContent(prompt);
+    // A click chooses files to run the workflow on, as a drop of them does.
+    dropArea_->setChooser(vistrel::KZDropArea::filesChooser());
+    dropArea_->setToolTip(QStringLiteral("Drop files or folders here, or click to choose files"));
 
     layers->addWidget(pictureHolder, 0, 0);
     layers->addWidget(dropArea_, 0, 0);
@@ -189,12 +192,12 @@ QWidget* BRVWorkflowDetailView::buildDisabledNotice() {
         Qt::AlignLeft);
     chooseFolder_ = new QPushButton(QStringLiteral("Choose Search Folder…"));
     connect(chooseFolder_, &QPushButton::clicked, this, [this] {
-        const std::optional<corvella::FileUrl> chosen =
-            searchFolderChooser_ ? searchFolderChooser_(this) : std::nullopt;
-        if (chosen) {
+        const std::vector<corvella::FileUrl> chosen =
+            searchFolderChooser_ ? searchFolderChooser_(this) : std::vector<corvella::FileUrl>{};
+        if (!chosen.empty()) {
             edit(
                 [&](BRVWorkflow& workflow) {
-                    workflow.searchFolder = chosen->path();
+                    workflow.searchFolder = chosen.front().path();
                     workflow.enabled = workflow.searchFolderExists();
                 },
                 Then::save);

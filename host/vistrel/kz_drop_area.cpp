@@ -50,12 +50,34 @@ std::vector<corvella::FileUrl> urlsWithExtension(std::vector<corvella::FileUrl> 
     return urls;
 }
 
+namespace {
+
+// The local files among `urls`, in order.
+std::vector<corvella::FileUrl> localFilesAmong(const QList<QUrl>& urls) {
+    std::vector<corvella::FileUrl> files;
+    for (const QUrl& url : urls) {
+        if (std::optional<corvella::FileUrl> file = localFileUrl(url)) {
+            files.push_back(std::move(*file));
+        }
+    }
+    return files;
+}
+
+}  // namespace
+
+// The choosers ask for URLs: a file chooser of the desktop that answers with a URL keeps the
+// bytes of a name that is not UTF-8.
 KZDropArea::Chooser KZDropArea::folderChooser() {
-    return [](QWidget* parent) -> std::optional<corvella::FileUrl> {
-        // The URL form: a file chooser of the desktop that answers with a URL keeps the bytes
-        // of a name that is not UTF-8.
-        return localFileUrl(QFileDialog::getExistingDirectoryUrl(
-            parent, {}, {}, QFileDialog::ShowDirsOnly, {QStringLiteral("file")}));
+    return [](QWidget* parent) {
+        return localFilesAmong({QFileDialog::getExistingDirectoryUrl(
+            parent, {}, {}, QFileDialog::ShowDirsOnly, {QStringLiteral("file")})});
+    };
+}
+
+KZDropArea::Chooser KZDropArea::filesChooser() {
+    return [](QWidget* parent) {
+        return localFilesAmong(QFileDialog::getOpenFileUrls(parent, {}, {}, {}, nullptr, {},
+                                                            {QStringLiteral("file")}));
     };
 }
 
@@ -68,9 +90,9 @@ KZDropArea::Chooser KZDropArea::fileChooser(const std::optional<QStringList>& ex
         }
         filter = QStringLiteral("Files (%1)").arg(patterns.join(' '));
     }
-    return [filter](QWidget* parent) -> std::optional<corvella::FileUrl> {
-        return localFileUrl(QFileDialog::getOpenFileUrl(parent, {}, {}, filter, nullptr, {},
-                                                        {QStringLiteral("file")}));
+    return [filter](QWidget* parent) {
+        return localFilesAmong({QFileDialog::getOpenFileUrl(parent, {}, {}, filter, nullptr, {},
+                                                            {QStringLiteral("file")})});
     };
 }
 
@@ -162,11 +184,9 @@ void KZDropArea::mouseReleaseEvent(QMouseEvent* event) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    if (const std::optional<corvella::FileUrl> chosen = chooser_(this)) {
-        const std::vector<corvella::FileUrl> urls = acceptedUrls({*chosen});
-        if (!urls.empty()) {
-            handleUrls(urls);
-        }
+    const std::vector<corvella::FileUrl> urls = acceptedUrls(chooser_(this));
+    if (!urls.empty()) {
+        handleUrls(urls);
     }
 }
 

@@ -35,12 +35,14 @@ std::vector<corvella::FileUrl> urlsWithExtension(std::vector<corvella::FileUrl> 
 class KZDropArea : public QWidget {
     Q_OBJECT
   public:
-    // Asks the user for one file or folder; none when cancelled.
-    using Chooser = std::function<std::optional<corvella::FileUrl>(QWidget* parent)>;
-    // A folder dialog.
+    // Asks the user for files or folders; none when cancelled.
+    using Chooser = std::function<std::vector<corvella::FileUrl>(QWidget* parent)>;
+    // A folder dialog: one folder.
     static Chooser folderChooser();
-    // A file dialog, limited to `extensions` when given.
+    // A file dialog, limited to `extensions` when given: one file.
     static Chooser fileChooser(const std::optional<QStringList>& extensions);
+    // A file dialog in which several files can be chosen.
+    static Chooser filesChooser();
 
     // What a click opens; an empty chooser makes clicks do nothing. Tests put their own here.
     void setChooser(Chooser chooser);

@@ -208,6 +208,32 @@ class DetailViewTest : public QObject {
         sheet->reject();
     }
 
+    // A click on the drop area chooses files, which run the workflow as a drop of them does.
+    void clickOnTheDropAreaChoosesFiles() {
+        testsupport::TempTree tree;
+        tree.write("search/a/x.png", "old");
+        tree.write("search/b/y.png", "old");
+        const std::vector<corvella::FileUrl> chosen = {
+            corvella::url(tree.write("drop/x.png", "new")),
+            corvella::url(tree.write("drop/y.png", "new"))};
+        BRVStore store({.clock = testsupport::fixedNow, .journalFolder = tree.path("journal")});
+        const std::string id = uitest::addWorkflow(store, "Site", tree.path("search"));
+        BRVWorkflowDetailView view(store, id);
+        view.show();
+        int asked = 0;
+        view.dropArea()->setChooser([&](QWidget*) {
+            ++asked;
+            return asked == 1 ? std::vector<corvella::FileUrl>{} : chosen;
+        });
+        QTest::mouseClick(view.dropArea(), Qt::LeftButton);  // cancelled: nothing runs
+        QVERIFY(!view.showsProgress() && store.result(id) == nullptr);
+        QTest::mouseClick(view.dropArea(), Qt::LeftButton);
+        QTRY_VERIFY(view.showsResult());
+        QCOMPARE(view.resultView()->summaryLabel()->text(),
+                 QStringLiteral("Replaced 2 files (6 bytes)"));
+        QCOMPARE(tree.read("search/b/y.png"), std::string("new"));
+    }
+
     // A batch that replaced files without a backup says that undo needs one.
     void resultWithoutBackupSaysUndoNeedsBackup() {
         testsupport::TempTree tree;
@@ -325,7 +351,8 @@ class DetailViewTest : public QObject {
         view.show();
         QVERIFY(view.disabledLabel()->isVisible());
         const std::string chosen = tree.mkdir("site");
-        view.setSearchFolderChooser([&](QWidget*) { return std::optional(corvella::url(chosen)); });
+        view.setSearchFolderChooser(
+            [&](QWidget*) { return std::vector<corvella::FileUrl>{corvella::url(chosen)}; });
         QTest::mouseClick(view.chooseSearchFolderButton(), Qt::LeftButton);
         QCOMPARE(store.workflow(id)->searchFolder, chosen);
         QVERIFY(store.workflow(id)->enabled);

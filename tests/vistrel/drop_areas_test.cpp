@@ -191,12 +191,12 @@ class DropAreasTest : public QObject {
         Paths seen;
         KZFileDragAreaView area(options,
                                 [&seen](const FileUrl& url) { seen.push_back(url.path()); });
-        std::optional<FileUrl> answer = corvella::url(dropped.folder);
+        std::vector<FileUrl> answer = {corvella::url(dropped.folder)};
         area.setChooser([&answer](QWidget*) { return answer; });
         area.resize(100, 48);
         area.show();
         QTest::mouseClick(&area, Qt::LeftButton);
-        answer = std::nullopt;
+        answer.clear();
         QTest::mouseClick(&area, Qt::LeftButton);
         QCOMPARE(seen, Paths{dropped.folder});
     }
@@ -213,8 +213,7 @@ class DropAreasTest : public QObject {
         QCOMPARE(seen, Paths{dropped.folder});
         QCOMPARE(area.url()->path(), dropped.folder);
         const std::string other = dropped.tree.mkdir("other");
-        area.setChooser(
-            [&other](QWidget*) { return std::optional<FileUrl>(corvella::url(other)); });
+        area.setChooser([&other](QWidget*) { return std::vector<FileUrl>{corvella::url(other)}; });
         QTest::mouseClick(&area, Qt::LeftButton);
         QCOMPARE(seen, (Paths{dropped.folder, other}));
         area.setUrl(std::nullopt);
