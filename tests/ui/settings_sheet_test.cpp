@@ -21,6 +21,29 @@
 #include "vistrel/kz_switch.h"
 #include "vistrel/kz_text_field_view.h"
 
+namespace {
+
+// A workflow named `name` whose settings sheet opens over its detail view, shown.
+struct SheetOverDetailView {
+    explicit SheetOverDetailView(const std::string& name)
+        : id(workflowWithSheetOpen(store, name)), view(store, id) {
+        view.show();
+    }
+
+    static std::string workflowWithSheetOpen(BRVStore& store, const std::string& name) {
+        const std::string added = uitest::addWorkflow(store, name);
+        store.updateWorkflow(added,
+                             [](BRVWorkflow& workflow) { workflow.settingsDisclosured = true; });
+        return added;
+    }
+
+    BRVStore store;
+    std::string id;
+    BRVWorkflowDetailView view;
+};
+
+}  // namespace
+
 class SettingsSheetTest : public QObject {
     Q_OBJECT
 
@@ -169,12 +192,8 @@ class SettingsSheetTest : public QObject {
         image.fill(Qt::red);
         QVERIFY(image.save(QString::fromStdString(picture)));
 
-        BRVStore store;
-        const std::string id = uitest::addWorkflow(store, "Close");
-        store.updateWorkflow(id,
-                             [](BRVWorkflow& workflow) { workflow.settingsDisclosured = true; });
-        BRVWorkflowDetailView view(store, id);
-        view.show();
+        SheetOverDetailView open("Close");
+        auto& [store, id, view] = open;
         QTRY_VERIFY(view.settingsSheet() != nullptr);
         BRVWorkflowSettingsView* editor = view.settingsSheet()->editor();
         QVERIFY(editor->imageWell()->choosePicture(picture));
@@ -198,12 +217,8 @@ class SettingsSheetTest : public QObject {
 
     // Like the backup switches, and unlike the hidden-folder switch, each flip is saved at once.
     void readOnlySwitchIsSavedAtEachFlip() {
-        BRVStore store;
-        const std::string id = uitest::addWorkflow(store, "Read-only");
-        store.updateWorkflow(id,
-                             [](BRVWorkflow& workflow) { workflow.settingsDisclosured = true; });
-        BRVWorkflowDetailView view(store, id);
-        view.show();
+        SheetOverDetailView open("Read-only");
+        auto& [store, id, view] = open;
         QTRY_VERIFY(view.settingsSheet() != nullptr);
         BRVSettingsSettingsSheetView* sheet = view.settingsSheet();
         QVERIFY(sheet != nullptr);
@@ -222,12 +237,8 @@ class SettingsSheetTest : public QObject {
     }
 
     void nameEditsReachTheStoreAndAreSavedByTheDetailView() {
-        BRVStore store;
-        const std::string id = uitest::addWorkflow(store, "Old");
-        store.updateWorkflow(id,
-                             [](BRVWorkflow& workflow) { workflow.settingsDisclosured = true; });
-        BRVWorkflowDetailView view(store, id);
-        view.show();
+        SheetOverDetailView open("Old");
+        auto& [store, id, view] = open;
         QTRY_VERIFY(view.settingsSheet() != nullptr);
         QLineEdit* field = view.settingsSheet()->editor()->nameField()->lineEdit();
         field->selectAll();
@@ -240,12 +251,8 @@ class SettingsSheetTest : public QObject {
     // Tab and Shift+Tab leave the description as they leave every other field: no tab character
     // is typed into it, and so none is saved.
     void tabLeavesTheDescription() {
-        BRVStore store;
-        const std::string id = uitest::addWorkflow(store, "Site");
-        store.updateWorkflow(id,
-                             [](BRVWorkflow& workflow) { workflow.settingsDisclosured = true; });
-        BRVWorkflowDetailView view(store, id);
-        view.show();
+        SheetOverDetailView open("Site");
+        auto& [store, id, view] = open;
         QTRY_VERIFY(view.settingsSheet() != nullptr);
         BRVSettingsSettingsSheetView* sheet = view.settingsSheet();
         sheet->activateWindow();
