@@ -190,7 +190,8 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     // A batch of the store has ended: its totals were added (to the workflow `workflowId`, when
     // it still exists).
     void batchEnded(const QString& workflowId);
-    // The workflow `workflowId` has a new result (result()): a batch or an undo of it ended.
+    // The result of the workflow `workflowId` changed: a batch or an undo of it ended
+    // (result() holds it), or its result was dismissed (result() is null).
     void resultReady(const QString& workflowId);
 
   private:
