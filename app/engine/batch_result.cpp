@@ -17,3 +17,7 @@ std::string summaryOf(const BatchResult& result) {
     return "Replaced " + filesText(result.files) + " (" +
            corvella::fu_getReadableFileSizeBySize(result.size) + ")";
 }
+
+std::string failuresText(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " failure" : " failures");
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,3 +31,6 @@ struct BatchResult {
 //   summaryOf({.files = 2, .size = 12}) == "Replaced 2 files (12 bytes)"
 //   summaryOf({.kind = BatchResult::Kind::undo, .files = 1}) == "Took back 1 file"
 std::string summaryOf(const BatchResult& result);
+// How many failures, as the window tells them.
+//   failuresText(1) == "1 failure", failuresText(2) == "2 failures"
+std::string failuresText(std::size_t count);

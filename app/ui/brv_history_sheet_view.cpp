@@ -25,11 +25,10 @@ QString textOf(const std::string& text) {
     return QString::fromStdString(batch_texts::printable(text));
 }
 
-QString failuresText(const BatchRecord& record) {
+QString failuresColumnText(const BatchRecord& record) {
     const std::size_t count = record.failures.size();
-    QString text = count == 0   ? QStringLiteral("No failures")
-                   : count == 1 ? QStringLiteral("1 failure")
-                                : QStringLiteral("%1 failures").arg(count);
+    QString text =
+        count == 0 ? QStringLiteral("No failures") : QString::fromStdString(failuresText(count));
     if (record.interrupted) {
         text += QStringLiteral(", interrupted");
     }
@@ -162,7 +161,7 @@ void BRVHistorySheetView::fill() {
         }
         auto* item = new QTreeWidgetItem(
             tree_, {record.header.started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                    textOf(summaryOf(resultOf(record))), failuresText(record)});
+                    textOf(summaryOf(resultOf(record))), failuresColumnText(record)});
         item->setToolTip(0, textOf(record.header.id));
         for (const std::string& line : entryLines(record)) {
             new QTreeWidgetItem(item, {textOf(line)});

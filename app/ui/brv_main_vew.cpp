@@ -177,11 +177,8 @@ std::pair<QString, QString> BRVMainVew::notificationTexts(const std::string& wor
         return {summary, QString()};
     }
     const FailureEntry& first = result.failures.front();
-    const std::size_t count = result.failures.size();
-    return {summary, QStringLiteral("%1 %2: %3")
-                         .arg(count)
-                         .arg(count == 1 ? QStringLiteral("failure") : QStringLiteral("failures"))
-                         .arg(printable(first.what + ": " + first.reason))};
+    return {summary, printable(failuresText(result.failures.size()) + ": " + first.what + ": " +
+                               first.reason)};
 }
 
 bool BRVMainVew::showsWorkflow(const std::string& id) const {

@@ -232,6 +232,8 @@ class DetailViewTest : public QObject {
         QCOMPARE(view.resultView()->summaryLabel()->text(),
                  QStringLiteral("Replaced 2 files (6 bytes)"));
         QCOMPARE(tree.read("search/b/y.png"), std::string("new"));
+        // The cancelled choice ran no batch of its own.
+        QCOMPARE(readBatchRecords(tree.path("journal")).size(), std::size_t{1});
     }
 
     // A batch that replaced files without a backup says that undo needs one.
