@@ -229,6 +229,19 @@ void BRVWorkflow::takeStoredValues(const BRVWorkflow& stored) {
     follow(&Setup::active, &corvella::KZWatchFolder::setActive);
 }
 
+BRVWorkflow BRVWorkflow::duplicate(const std::string& copyName) const {
+    QJsonObject stored = corvella::JU::parse(toJson().toText()).value_or(QJsonValue()).toObject();
+    QJsonObject watching = stored.value("watchFolder").toObject();
+    watching.insert("active", false);
+    stored.insert("watchFolder", watching);
+    for (const char* fresh : {"id", "stats", "lastUseDate", "creationDate"}) {
+        stored.remove(fresh);
+    }
+    stored.insert("name", QString::fromStdString(copyName));
+    // Decoding an object never fails.
+    return *fromJson(stored);
+}
+
 void BRVWorkflow::setItemId(const std::string& newId) {
     id = newId;
     std::lock_guard lock(callbackSlot_->mutex);

@@ -82,8 +82,8 @@ class BRVWorkflow : public vistrel::KZLeftSideItemable {
     // Live state of a running batch; never stored.
     struct Performing {
         bool performing = false;
-        std::string phase;
-        std::string subPhase;
+        std::string phase{};
+        std::string subPhase{};
         double percentage = 0;
 
         friend bool operator==(const Performing&, const Performing&) = default;
@@ -133,6 +133,12 @@ class BRVWorkflow : public vistrel::KZLeftSideItemable {
     // folder object and handler, which take only the settings that differ (a watch folder whose
     // settings did not change goes on watching as it was), and the values that are never stored.
     void takeStoredValues(const BRVWorkflow& stored);
+
+    // A new workflow made from this one: a new id, `copyName`, every stored setting of this one
+    // except its statistics (none) and dates (now), and a watch folder of its own with the same
+    // settings, switched off so that two workflows never take the same folder's files, and no
+    // handler yet.
+    [[nodiscard]] BRVWorkflow duplicate(const std::string& copyName) const;
 
     // True when every destination folder has a URL at which an existing folder is found (true
     // for an empty list).

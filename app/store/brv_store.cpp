@@ -416,13 +416,38 @@ void BRVStore::keepOverwrittenValues(const std::string& stored, const UnreadValu
 }
 
 BRVWorkflow BRVStore::addWorkflow(const std::string& name) {
-    BRVWorkflow workflow(name);
+    return add(BRVWorkflow(name));
+}
+
+BRVWorkflow BRVStore::add(BRVWorkflow workflow) {
     installHandler(workflow);
     settingsList_.push_back(workflow);
     emit settingsListChanged();
     save();
     setSelectedSettingsId(workflow.id);
     return workflow;
+}
+
+std::optional<std::string> BRVStore::duplicateWorkflow(const std::string& id) {
+    const BRVWorkflow* original = workflow(id);
+    if (original == nullptr) {
+        return std::nullopt;
+    }
+    BRVWorkflow copy = original->duplicate(copyName(original->name));
+    copy.enabled = copy.searchFolderExists();
+    return add(std::move(copy)).id;
+}
+
+std::string BRVStore::copyName(const std::string& name) {
+    return name + " (copy)";
+}
+
+bool BRVStore::renameWorkflow(const std::string& id, const std::string& name) {
+    if (!updateWorkflow(id, [&name](BRVWorkflow& workflow) { workflow.name = name; })) {
+        return false;
+    }
+    save();
+    return true;
 }
 
 std::vector<BRVWorkflow> BRVStore::visibleSettingsList() const {

@@ -132,6 +132,13 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     void reload();
     // Appends a new workflow named `name` (handler installed), saves, selects it, returns it.
     BRVWorkflow addWorkflow(const std::string& name);
+    // Appends a copy of the workflow `id` (BRVWorkflow::duplicate, named by copyName), saves
+    // and selects it; the copy's id, none when no workflow has that id.
+    std::optional<std::string> duplicateWorkflow(const std::string& id);
+    //   copyName("Site") == "Site (copy)"
+    static std::string copyName(const std::string& name);
+    // Renames the workflow `id` and saves; false when no workflow has that id.
+    bool renameWorkflow(const std::string& id, const std::string& name);
     // The list the main window shows: everything with showHidden, else the workflows not hidden.
     std::vector<BRVWorkflow> visibleSettingsList() const;
     // Sets every workflow's `enabled` to whether its search folder exists.
@@ -218,6 +225,8 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     // Tells once per workflow and reason that a watch folder's batch does not run.
     void tellWatchFolderNotRun(const BRVWorkflow& workflow, const std::string& why);
     void installHandler(BRVWorkflow& workflow);
+    // Appends `workflow` with its handler installed, saves, selects it and returns it.
+    BRVWorkflow add(BRVWorkflow workflow);
     BRVWorkflow* findWorkflow(const std::string& id);
     // The main-thread half of startBatch, once the dropped folders are expanded.
     void runBatch(const BatchRequest& request, const DroppedPaths& dropped);

@@ -3,8 +3,12 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPointer>
@@ -13,7 +17,6 @@
 
 #include "engine/batch_texts.h"
 #include "ui/brevand_icon.h"
-#include "ui/brv_workflow_detail_view.h"
 #include "ui/desktop_notifier.h"
 #include "ui/workflow_order.h"
 #include "vistrel/kz_about_view.h"
@@ -45,7 +48,10 @@ QStringList aboutLines() {
 }  // namespace
 
 BRVMainVew::BRVMainVew(BRVStore& store, vistrel::KZConfig& config, QWidget* parent)
-    : QMainWindow(parent), store_(store), notify_([](const QString& summary, const QString& body) {
+    : QMainWindow(parent),
+      store_(store),
+      openUrl_([](const QUrl& url) { QDesktopServices::openUrl(url); }),
+      notify_([](const QString& summary, const QString& body) {
           DesktopNotifier().post(summary, body);
       }) {
     vistrel::KZLeftSideListView::Options options;
@@ -78,6 +84,8 @@ BRVMainVew::BRVMainVew(BRVStore& store, vistrel::KZConfig& config, QWidget* pare
     connect(list_, &vistrel::KZLeftSideListView::addItemRequested, this, [this] { addWorkflow(); });
     connect(list_, &vistrel::KZLeftSideListView::removeItemRequested, this,
             [this](const std::string& id) { askToRemoveWorkflow(id); });
+    connect(list_, &vistrel::KZLeftSideListView::rowMenuRequested, this,
+            [this](const std::string& id, const QPoint& at) { rowMenu(id)->popup(at); });
     connect(list_, &vistrel::KZLeftSideListView::filesDropped, this,
             [this](const std::string& id, const std::vector<corvella::FileUrl>& urls) {
                 store_.startBatch({.workflowId = id, .urls = urls});
@@ -157,11 +165,16 @@ QWidget* BRVMainVew::buildContent(QWidget* detailHolder, vistrel::KZConfig& conf
 
 std::vector<vistrel::KZLeftSideItem> BRVMainVew::listItems(const BRVStore& store,
                                                            const std::set<std::string>& marked) {
-    std::vector<vistrel::KZLeftSideItem> items =
-        vistrel::KZLeftSideItem::fromRange(sortedByLastUse(store.visibleSettingsList()));
-    for (vistrel::KZLeftSideItem& item : items) {
+    const std::vector<BRVWorkflow> workflows = sortedByLastUse(store.visibleSettingsList());
+    std::vector<vistrel::KZLeftSideItem> items = vistrel::KZLeftSideItem::fromRange(workflows);
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        vistrel::KZLeftSideItem& item = items[index];
         if (marked.contains(item.id)) {
             item.sub = resultMark;
+        }
+        if (const BRVWorkflow::Performing& performing = workflows[index].performing;
+            performing.performing) {
+            item.progress = performing.percentage;
         }
     }
     return items;
@@ -224,6 +237,52 @@ void BRVMainVew::askToRemoveWorkflow(const std::string& id) {
                                });
 }
 
+vistrel::KZNamePrompt* BRVMainVew::askToRenameWorkflow(const std::string& id) {
+    const BRVWorkflow* workflow = store_.workflow(id);
+    if (workflow == nullptr) {
+        return nullptr;
+    }
+    return vistrel::KZAddName::selectName(
+        QStringLiteral("Rename Workflow"),
+        QString::fromStdString("New name of \"" + batch_texts::printable(workflow->name) + "\""),
+        QString::fromStdString(workflow->name),
+        [this, id](const std::string& name) { store_.renameWorkflow(id, name); }, this);
+}
+
+QMenu* BRVMainVew::rowMenu(const std::string& id) {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const BRVWorkflow* workflow = store_.workflow(id);
+    if (workflow == nullptr) {
+        return menu;
+    }
+    menu->addAction(QStringLiteral("Rename…"), this, [this, id] { askToRenameWorkflow(id); });
+    menu->addAction(QStringLiteral("Duplicate"), this,
+                    [this, id] { store_.duplicateWorkflow(id); });
+    QAction* showFolder = menu->addAction(QStringLiteral("Show Search Folder"), this, [this, id] {
+        if (const BRVWorkflow* shown = store_.workflow(id)) {
+            openUrl_(QUrl::fromLocalFile(QString::fromStdString(shown->searchFolder)));
+        }
+    });
+    showFolder->setEnabled(workflow->searchFolderIsFolder());
+    menu->addAction(QStringLiteral("History…"), this, [this, id] {
+        store_.setSelectedSettingsId(id);
+        if (detail_ != nullptr && detail_->workflowId() == id) {
+            detail_->openHistory();
+        }
+    });
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Remove…"), this, [this, id] { askToRemoveWorkflow(id); });
+    return menu;
+}
+
+void BRVMainVew::setUrlOpener(BRVWorkflowDetailView::UrlOpener opener) {
+    openUrl_ = std::move(opener);
+    if (detail_ != nullptr) {
+        detail_->setUrlOpener(openUrl_);
+    }
+}
+
 void BRVMainVew::removeWorkflow(const std::string& id) {
     std::vector<BRVWorkflow> kept;
     for (const BRVWorkflow& workflow : store_.settingsList()) {
@@ -246,10 +305,30 @@ void BRVMainVew::showAbout() {
 }
 
 void BRVMainVew::buildMenu() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    new_ = file->addAction(QStringLiteral("&New Workflow…"), QKeySequence::New, this,
+                           [this] { addWorkflow(); });
+    file->addSeparator();
+    quit_ = file->addAction(QStringLiteral("&Quit"), QKeySequence::Quit, this,
+                            [] { QCoreApplication::quit(); });
+    quit_->setMenuRole(QAction::QuitRole);
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    find_ = edit->addAction(QStringLiteral("&Find"), QKeySequence::Find, this, [this] {
+        list_->searchField()->setFocus(Qt::ShortcutFocusReason);
+        list_->searchField()->selectAll();
+    });
+    settings_ = edit->addAction(QStringLiteral("Workflow &Settings…"),
+                                QKeySequence(Qt::CTRL | Qt::Key_Comma), this, [this] {
+                                    if (detail_ != nullptr) {
+                                        detail_->openSettings();
+                                    }
+                                });
+
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    about_ = help->addAction(QStringLiteral("About Brevand 2"));
+    about_ = help->addAction(QStringLiteral("About Brevand 2"), QKeySequence(Qt::Key_F1), this,
+                             [this] { showAbout(); });
     about_->setMenuRole(QAction::AboutRole);
-    connect(about_, &QAction::triggered, this, [this] { showAbout(); });
 }
 
 void BRVMainVew::showList() {
@@ -295,6 +374,7 @@ void BRVMainVew::showDetail() {
     selectPreset_ = nullptr;
     if (workflow != nullptr) {
         detail_ = new BRVWorkflowDetailView(store_, workflow->id);
+        detail_->setUrlOpener(openUrl_);
         detailArea_->addWidget(detail_);
         detail_->show();
         return;

@@ -10,6 +10,7 @@
 #include <QSize>
 
 #include "store/brv_store.h"
+#include "ui/brv_workflow_detail_view.h"
 #include "vistrel/kz_add_name.h"
 #include "vistrel/kz_config.h"
 #include "vistrel/kz_left_side_item.h"
@@ -17,9 +18,9 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QSplitter;
 class QVBoxLayout;
-class BRVWorkflowDetailView;
 
 // The application's window: the workflow list on the left and the detail area of the selected
 // workflow beside it, with the menu item "About Brevand 2". It owns no data: it shows the store
@@ -30,7 +31,7 @@ class BRVMainVew : public QMainWindow {
     BRVMainVew(BRVStore& store, vistrel::KZConfig& config, QWidget* parent = nullptr);
 
     // What the list shows: the store's visible workflows, the most recently used first, those in
-    // `marked` with the trailing note resultMark.
+    // `marked` with the trailing note resultMark, those running with their progress.
     static std::vector<vistrel::KZLeftSideItem> listItems(const BRVStore& store,
                                                           const std::set<std::string>& marked);
     // The note of a row whose workflow has a result not seen yet.
@@ -70,6 +71,23 @@ class BRVMainVew : public QMainWindow {
     // The "Select Preset" text; null while a workflow is shown.
     QLabel* selectPresetLabel() const { return selectPreset_; }
     QAction* aboutAction() const { return about_; }
+    // The menu bar's actions: New Workflow (Ctrl+N), Quit (Ctrl+Q), Find (Ctrl+F, the list's
+    // search field), Workflow Settings (Ctrl+,, the selected workflow's settings sheet); About
+    // takes F1.
+    QAction* newAction() const { return new_; }
+    QAction* quitAction() const { return quit_; }
+    QAction* findAction() const { return find_; }
+    QAction* settingsAction() const { return settings_; }
+
+    // What opens a folder in the file manager ("Show Search Folder", and the detail view's "Show
+    // Backup"); QDesktopServices::openUrl unless a test puts its own here.
+    void setUrlOpener(BRVWorkflowDetailView::UrlOpener opener);
+
+    // The context menu of the row of workflow `id`: Rename…, Duplicate, Show Search Folder,
+    // History…, Remove… (asking first). It deletes itself when closed; the caller shows it.
+    QMenu* rowMenu(const std::string& id);
+    // Opens the prompt that renames the workflow `id`, holding its name.
+    vistrel::KZNamePrompt* askToRenameWorkflow(const std::string& id);
 
     // Opens the name prompt of a new workflow; the confirmed name is added to the store.
     vistrel::KZNamePrompt* addWorkflow();
@@ -115,6 +133,11 @@ class BRVMainVew : public QMainWindow {
     QLabel* selectPreset_ = nullptr;
     QWidget* selectPresetPage_ = nullptr;
     QAction* about_ = nullptr;
+    QAction* new_ = nullptr;
+    QAction* quit_ = nullptr;
+    QAction* find_ = nullptr;
+    QAction* settings_ = nullptr;
+    BRVWorkflowDetailView::UrlOpener openUrl_;
     // The items last handed to the list, to skip rebuilding it when nothing it shows changed.
     std::vector<vistrel::KZLeftSideItem> shownItems_;
     std::set<std::string> marked_;

@@ -233,13 +233,7 @@ QWidget* BRVWorkflowDetailView::buildStatisticsRow() {
     history_ = new QPushButton(QStringLiteral("History"));
     history_->setFlat(true);
     history_->setToolTip(QStringLiteral("What the batches of this workflow did, and undo"));
-    connect(history_, &QPushButton::clicked, this, [this] {
-        if (historySheet_ == nullptr) {
-            auto* sheet = new BRVHistorySheetView(store_, workflowId_, openUrl_, this);
-            historySheet_ = sheet;
-            sheet->open();
-        }
-    });
+    connect(history_, &QPushButton::clicked, this, [this] { openHistory(); });
     row->addWidget(statistics_, 1);
     row->addWidget(history_);
     row->addWidget(settings_);
@@ -367,6 +361,18 @@ void BRVWorkflowDetailView::showProgress(const BRVWorkflow& workflow) {
     setTextIfChanged(subPhase_, workflow.performing.subPhase);
     bar_->setColor(vistrel::toQColor(workflow.color));
     bar_->setPercentage(workflow.performing.percentage);
+}
+
+void BRVWorkflowDetailView::openSettings() {
+    edit([](BRVWorkflow& workflow) { workflow.settingsDisclosured = true; }, Then::nothing);
+}
+
+void BRVWorkflowDetailView::openHistory() {
+    if (historySheet_ == nullptr) {
+        auto* sheet = new BRVHistorySheetView(store_, workflowId_, openUrl_, this);
+        historySheet_ = sheet;
+        sheet->open();
+    }
 }
 
 void BRVWorkflowDetailView::showSheet(const BRVWorkflow& workflow) {

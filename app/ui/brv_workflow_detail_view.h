@@ -56,6 +56,12 @@ class BRVWorkflowDetailView : public QWidget {
     const std::vector<std::string>& foldersDragged() const { return foldersDragged_; }
     const std::vector<std::string>& filesToReplace() const { return filesToReplace_; }
 
+    // Opens the settings sheet (the settings button, Ctrl+,).
+    void openSettings();
+    // Opens the History sheet (the History button, the list's context menu); it stays the one
+    // open when already open.
+    void openHistory();
+
     // What opens a folder in the file manager ("Show Backup"); QDesktopServices::openUrl unless
     // a test puts its own here.
     using UrlOpener = std::function<void(const QUrl&)>;

@@ -24,6 +24,9 @@ struct KZLeftSideItem {
     std::optional<std::string> description;
     std::string searchString;
     std::optional<std::string> sub;
+    // How far the item's running work is, 0 to 100, drawn as a bar along the row; none when
+    // nothing runs.
+    std::optional<double> progress;
 
     // Field by field: a list given equal items shows the same rows.
     friend bool operator==(const KZLeftSideItem&, const KZLeftSideItem&) = default;

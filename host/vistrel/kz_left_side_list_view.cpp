@@ -18,7 +18,7 @@ namespace vistrel {
 KZLeftSideListView::KZLeftSideListView(Options options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)) {
     setFixedWidth(static_cast<int>(options_.width.value_or(defaultWidth)));
-    setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
@@ -32,7 +32,8 @@ KZLeftSideListView::KZLeftSideListView(Options options, QWidget* parent)
     connect(search_, &QLineEdit::textChanged, this, [this] { rebuildRows(); });
     column->addWidget(search_);
 
-    auto* scroll = new QScrollArea(this);
+    scroll_ = new QScrollArea(this);
+    QScrollArea* scroll = scroll_;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -79,7 +80,23 @@ KZLeftSideListView::KZLeftSideListView(Options options, QWidget* parent)
 
 void KZLeftSideListView::setList(std::vector<KZLeftSideItem> list) {
     list_ = std::move(list);
-    rebuildRows();
+    std::vector<const KZLeftSideItem*> shown;
+    for (const KZLeftSideItem& item : list_) {
+        if (passesFilters(item)) {
+            shown.push_back(&item);
+        }
+    }
+    const bool sameRows = std::equal(shown.begin(), shown.end(), rowViews_.begin(), rowViews_.end(),
+                                     [](const KZLeftSideItem* item, const KZLeftSideRowView* row) {
+                                         return item->id == row->item().id;
+                                     });
+    if (!sameRows) {
+        rebuildRows();
+        return;
+    }
+    for (std::size_t index = 0; index < shown.size(); ++index) {
+        rowViews_[index]->setItem(*shown[index]);
+    }
 }
 
 void KZLeftSideListView::setSelectedItemId(std::optional<std::string> id) {
@@ -131,11 +148,46 @@ void KZLeftSideListView::setCustomButton(std::size_t index, const QString& iconN
 }
 
 void KZLeftSideListView::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Delete && !search_->hasFocus()) {
-        requestRemoval();
+    if (search_->hasFocus()) {
+        QWidget::keyPressEvent(event);
         return;
     }
-    QWidget::keyPressEvent(event);
+    const int rows = static_cast<int>(rowViews_.size());
+    switch (event->key()) {
+        case Qt::Key_Delete:
+            requestRemoval();
+            return;
+        case Qt::Key_Up:
+            moveSelection(-1);
+            return;
+        case Qt::Key_Down:
+            moveSelection(1);
+            return;
+        case Qt::Key_Home:
+            moveSelection(-rows);
+            return;
+        case Qt::Key_End:
+            moveSelection(rows);
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+    }
+}
+
+void KZLeftSideListView::moveSelection(int step) {
+    if (rowViews_.empty()) {
+        return;
+    }
+    const auto selected =
+        std::find_if(rowViews_.begin(), rowViews_.end(), [this](const KZLeftSideRowView* row) {
+            return selectedItemId_ && row->item().id == *selectedItemId_;
+        });
+    const int last = static_cast<int>(rowViews_.size()) - 1;
+    const int from = selected != rowViews_.end() ? static_cast<int>(selected - rowViews_.begin())
+                                                 : (step > 0 ? -1 : last + 1);
+    KZLeftSideRowView* row = rowViews_[static_cast<std::size_t>(std::clamp(from + step, 0, last))];
+    chooseRow(row->item().id);
+    scroll_->ensureWidgetVisible(row);
 }
 
 bool KZLeftSideListView::passesFilters(const KZLeftSideItem& item) const {
@@ -164,6 +216,8 @@ void KZLeftSideListView::rebuildRows() {
         auto* row = new KZLeftSideRowView(item, look);
         connect(row, &KZLeftSideRowView::clicked, this, &KZLeftSideListView::chooseRow);
         connect(row, &KZLeftSideRowView::filesDropped, this, &KZLeftSideListView::filesDropped);
+        connect(row, &KZLeftSideRowView::menuRequested, this,
+                &KZLeftSideListView::rowMenuRequested);
         rows_->insertWidget(static_cast<int>(rowViews_.size()), row);
         rowViews_.push_back(row);
     }
@@ -181,7 +235,9 @@ void KZLeftSideListView::updateSelection() {
 }
 
 void KZLeftSideListView::chooseRow(const std::string& id) {
-    setFocus(Qt::MouseFocusReason);
+    if (!hasFocus()) {
+        setFocus(Qt::MouseFocusReason);
+    }
     if (selectedItemId_ == id) {
         return;
     }

@@ -13,6 +13,7 @@
 
 class QAbstractButton;
 class QLineEdit;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace vistrel {
@@ -57,7 +58,8 @@ class KZLeftSideListView : public QWidget {
 
     explicit KZLeftSideListView(Options options, QWidget* parent = nullptr);
 
-    // Replaces the items; the selection and search text stay.
+    // Replaces the items; the selection and search text stay. Rows whose ids and order are
+    // unchanged are updated in place (a row's progress moving rebuilds nothing).
     void setList(std::vector<KZLeftSideItem> list);
     const std::vector<KZLeftSideItem>& list() const { return list_; }
 
@@ -86,13 +88,15 @@ class KZLeftSideListView : public QWidget {
     QAbstractButton* removeButton() const { return remove_; }
 
   signals:
-    // The user chose a row.
+    // The user chose a row: a click, or Up, Down, Home or End while the list has focus.
     void selectedItemIdChanged(const std::optional<std::string>& id);
     // The add button was clicked.
     void addItemRequested();
     // The remove button was clicked with a row selected (or Delete pressed in the list; Backspace,
     // pressed by habit to edit text, never asks).
     void removeItemRequested(const std::string& id);
+    // The context menu of the row showing `id` was asked for, at `globalPosition`.
+    void rowMenuRequested(const std::string& id, const QPoint& globalPosition);
     // Files or folders were dropped on a row.
     void filesDropped(const std::string& id, const std::vector<corvella::FileUrl>& urls);
 
@@ -103,6 +107,9 @@ class KZLeftSideListView : public QWidget {
     void rebuildRows();
     void updateSelection();
     void chooseRow(const std::string& id);
+    // Chooses the shown row `step` rows from the selected one (the first or last row when
+    // none is selected), staying within the list.
+    void moveSelection(int step);
     void requestRemoval();
     bool passesFilters(const KZLeftSideItem& item) const;
 
@@ -110,6 +117,7 @@ class KZLeftSideListView : public QWidget {
     std::vector<KZLeftSideItem> list_;
     std::optional<std::string> selectedItemId_;
     QLineEdit* search_;
+    QScrollArea* scroll_;
     QVBoxLayout* rows_;
     QAbstractButton* add_;
     QAbstractButton* remove_;

@@ -1,6 +1,10 @@
 #include "vistrel/kz_left_side_row_view.h"
 
+#include <algorithm>
+
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
+#include <QIcon>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,12 +30,30 @@ KZLeftSideRowView::KZLeftSideRowView(KZLeftSideItem item, Look look, QWidget* pa
     : QWidget(parent), item_(std::move(item)), look_(std::move(look)) {
     setAcceptDrops(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setTexts();
+}
+
+void KZLeftSideRowView::setTexts() {
     QStringList tip{QString::fromStdString(item_.name)};
     if (item_.description) {
         tip.append(QString::fromStdString(*item_.description));
     }
     setToolTip(tip.join('\n'));
     setAccessibleName(QString::fromStdString(item_.name));
+}
+
+void KZLeftSideRowView::setItem(KZLeftSideItem item) {
+    if (item == item_) {
+        return;
+    }
+    const bool resized = item.description.has_value() != item_.description.has_value() ||
+                         item.imageOnly != item_.imageOnly;
+    item_ = std::move(item);
+    setTexts();
+    if (resized) {
+        updateGeometry();
+    }
+    update();
 }
 
 void KZLeftSideRowView::setSelected(bool selected) {
@@ -47,28 +69,34 @@ QSize KZLeftSideRowView::sizeHint() const {
 }
 
 QPixmap KZLeftSideRowView::picture(int side) const {
+    const qreal ratio = devicePixelRatioF();
+    const auto fitted = [side, ratio](const QPixmap& source) {
+        QPixmap scaled =
+            source.scaled(QSize(side, side) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(ratio);
+        return scaled;
+    };
     if (item_.shareAppData) {
         const QPixmap stored = KZSharedCachedImage::cachedPicture(item_.shareAppData->shareApp,
                                                                   item_.shareAppData->imageId);
         if (!stored.isNull()) {
-            return stored.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            return fitted(stored);
         }
     }
     if (item_.iconUrl) {
         const QPixmap file(QString::fromStdString(item_.iconUrl->path()));
         if (!file.isNull()) {
-            return file.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            return fitted(file);
         }
     }
     if (item_.icon) {
         const QString name = QString::fromStdString(*item_.icon);
         const QColor tint =
             look_.useOverrideForIcon ? toQColor(item_.color) : palette().color(QPalette::Text);
-        QPixmap symbol = kzSymbolPixmap(name, side, tint);
-        if (symbol.isNull()) {
-            symbol = QIcon::fromTheme(name, QIcon(name)).pixmap(side, side);
-        }
-        return symbol;
+        const QPixmap symbol = kzSymbolPixmap(name, side, tint, ratio);
+        return symbol.isNull()
+                   ? QIcon::fromTheme(name, QIcon(name)).pixmap(QSize(side, side), ratio)
+                   : symbol;
     }
     return {};
 }
@@ -88,6 +116,7 @@ void KZLeftSideRowView::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
         painter.drawPath(background);
     }
+    paintProgress(painter, cell);
     const double opacity = item_.hidden ? 0.45 : 1.0;
     painter.setOpacity(opacity);
 
@@ -97,13 +126,15 @@ void KZLeftSideRowView::paintEvent(QPaintEvent*) {
     const bool imageOnly = item_.imageOnly && !image.isNull();
     if (imageOnly) {
         const QPixmap wide = picture(height() - 4);
-        painter.drawPixmap(x, (height() - wide.height()) / 2, wide);
-        x += wide.width() + kMargin;
+        const QSizeF shown = wide.deviceIndependentSize();
+        painter.drawPixmap(QPointF(x, (height() - shown.height()) / 2), wide);
+        x += qRound(shown.width()) + kMargin;
     } else if (!image.isNull()) {
-        painter.drawPixmap(x, centreY - image.height() / 2, image);
+        painter.drawPixmap(QPointF(x, centreY - image.deviceIndependentSize().height() / 2), image);
         x += kPictureSide + kMargin;
     } else {
-        painter.setPen(Qt::NoPen);
+        // The outline keeps a dot of any colour visible on a light or a dark list.
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 1));
         painter.setBrush(toQColor(item_.color));
         painter.drawEllipse(QPointF(x + 5, centreY), 5, 5);
         x += 10 + kMargin;
@@ -144,10 +175,25 @@ void KZLeftSideRowView::paintEvent(QPaintEvent*) {
     }
 }
 
+void KZLeftSideRowView::paintProgress(QPainter& painter, const QRectF& cell) const {
+    if (!item_.progress) {
+        return;
+    }
+    const QRectF track(cell.left() + kMargin, cell.bottom() - 3, cell.width() - 2 * kMargin, 2);
+    painter.fillRect(track, kzGray());
+    QRectF done = track;
+    done.setWidth(track.width() * std::clamp(*item_.progress, 0.0, 100.0) / 100);
+    painter.fillRect(done, toQColor(item_.color));
+}
+
 void KZLeftSideRowView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         emit clicked(item_.id);
     }
+}
+
+void KZLeftSideRowView::contextMenuEvent(QContextMenuEvent* event) {
+    emit menuRequested(item_.id, event->globalPos());
 }
 
 void KZLeftSideRowView::dragEnterEvent(QDragEnterEvent* event) {

@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QWidget>
 
+class QPainter;
+
 #include "vistrel/kz_left_side_item.h"
 
 namespace vistrel {
@@ -26,25 +28,35 @@ class KZLeftSideRowView : public QWidget {
     KZLeftSideRowView(KZLeftSideItem item, Look look, QWidget* parent = nullptr);
 
     const KZLeftSideItem& item() const { return item_; }
+    // Shows `item` in place of the one shown (same id or not); repaints only when it differs.
+    void setItem(KZLeftSideItem item);
     bool isSelected() const { return selected_; }
     void setSelected(bool selected);
     bool isDropHovering() const { return dropHovering_; }
+
+    // The item's picture fitting a square of `side` device-independent pixels, drawn at the
+    // row's device pixel ratio (sharp on a 2× screen); null when the item has none.
+    QPixmap picture(int side) const;
 
     QSize sizeHint() const override;
 
   signals:
     void clicked(const std::string& id);
+    // The row's context menu was asked for (right click or the menu key), at `globalPosition`.
+    void menuRequested(const std::string& id, const QPoint& globalPosition);
     void filesDropped(const std::string& id, const std::vector<corvella::FileUrl>& urls);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
   private:
-    QPixmap picture(int side) const;
+    void setTexts();
+    void paintProgress(QPainter& painter, const QRectF& cell) const;
 
     KZLeftSideItem item_;
     Look look_;

@@ -3,6 +3,7 @@
 #include <map>
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QPainter>
 
 namespace vistrel {
@@ -59,12 +60,19 @@ QIcon kzSymbolIcon(const QString& symbol) {
     return QIcon(kzSymbolFallbackPath(symbol));
 }
 
-QPixmap kzSymbolPixmap(const QString& symbol, int side, const QColor& color) {
+QPixmap kzSymbolPixmap(const QString& symbol, int side, const QColor& color,
+                       std::optional<qreal> devicePixelRatio) {
     const QIcon icon = kzSymbolIcon(symbol);
     if (icon.isNull()) {
         return {};
     }
-    QPixmap pixmap = icon.pixmap(side, side);
+    const qreal ratio = devicePixelRatio.value_or(qGuiApp->devicePixelRatio());
+    QPixmap pixmap = icon.pixmap(QSize(side, side), ratio);
+    // A theme may hold only smaller sizes of the symbol.
+    if (const QSize wanted = QSize(side, side) * ratio; pixmap.size() != wanted) {
+        pixmap = pixmap.scaled(wanted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        pixmap.setDevicePixelRatio(ratio);
+    }
     QPainter painter(&pixmap);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(pixmap.rect(), color);

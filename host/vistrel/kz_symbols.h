@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QColor>
 #include <QIcon>
 #include <QPixmap>
@@ -20,8 +22,9 @@ QString kzThemeIconName(const QString& symbol);
 QString kzSymbolFallbackPath(const QString& symbol);
 // The symbol as an icon: the theme's when it has one, else the kit's; null for an unknown symbol.
 QIcon kzSymbolIcon(const QString& symbol);
-// The symbol drawn `side` pixels square in one colour (its shape's alpha kept); a null pixmap for
-// an unknown symbol.
-QPixmap kzSymbolPixmap(const QString& symbol, int side, const QColor& color);
+// The symbol drawn `side` pixels square in one colour (its shape's alpha kept), for a screen of
+// `devicePixelRatio` (the application's when none); a null pixmap for an unknown symbol.
+QPixmap kzSymbolPixmap(const QString& symbol, int side, const QColor& color,
+                       std::optional<qreal> devicePixelRatio = std::nullopt);
 
 }  // namespace vistrel

@@ -81,6 +81,42 @@ TEST(Workflow, CopiesShareTheWatchFolderAndCopyEverythingElse) {
     EXPECT_EQ(original.watchFolder()->pollingInterval(), 9);
 }
 
+// A duplicate is a new workflow with the original's settings: its own id and watch folder
+// (switched off, so the two never take the same folder's files), no statistics, new dates.
+TEST(Workflow, DuplicateKeepsSettingsButNotIdentityStatisticsOrWatching) {
+    BRVWorkflow original("Original");
+    original.searchFolder = "/srv/site";
+    original.description = "Logos";
+    original.favorite = true;
+    original.color = vistrel::KZColor(1, 2, 3);
+    original.preferences.zipBackup = true;
+    original.destFolderList = {BRVDestFolder{.destinationFolderUrl = corvella::url("/srv/out")}};
+    original.stats = {.filesCount = 4, .totalSize = 90};
+    original.creationDate = QDateTime::currentDateTimeUtc().addYears(-1);
+    original.lastUseDate = original.creationDate;
+    original.watchFolder()->setUrl(corvella::url("/srv/in"));
+    original.watchFolder()->setPollingInterval(7);
+    original.watchFolder()->setActive(true);
+
+    const BRVWorkflow copy = original.duplicate("Original (copy)");
+
+    EXPECT_NE(copy.id, original.id);
+    EXPECT_EQ(copy.name, "Original (copy)");
+    EXPECT_EQ(copy.searchFolder, "/srv/site");
+    EXPECT_EQ(copy.description, "Logos");
+    EXPECT_TRUE(copy.favorite);
+    EXPECT_EQ(copy.color, original.color);
+    EXPECT_EQ(copy.preferences, original.preferences);
+    EXPECT_EQ(copy.destFolderList.size(), 1u);
+    EXPECT_EQ(copy.stats, BRVWorkflow::Stats{});
+    EXPECT_GT(copy.creationDate, original.creationDate);
+    EXPECT_NE(copy.watchFolder(), original.watchFolder());
+    EXPECT_EQ(copy.watchFolder()->url(), corvella::url("/srv/in"));
+    EXPECT_EQ(copy.watchFolder()->pollingInterval(), 7);
+    EXPECT_FALSE(copy.watchFolder()->active());
+    EXPECT_TRUE(original.watchFolder()->active());
+}
+
 TEST(Workflow, FindsByIdInAList) {
     const std::vector<BRVWorkflow> list = {BRVWorkflow("a"), BRVWorkflow("b")};
     EXPECT_EQ(corvella::indexOf(list, list[1].id), 1u);

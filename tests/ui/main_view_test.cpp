@@ -1,6 +1,8 @@
 // The main window: list contents and order, show-hidden, selection, add and remove.
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -12,6 +14,7 @@
 #include "ui/brv_main_vew.h"
 #include "ui/brv_workflow_detail_view.h"
 #include "ui_test_support.h"
+#include "vistrel/kz_about_view.h"
 #include "vistrel/kz_left_side_row_view.h"
 #include "vistrel/kz_system_image_button.h"
 
@@ -27,14 +30,29 @@ std::vector<std::string> ids(std::initializer_list<std::string> list) {
     return list;
 }
 
-vistrel::KZNamePrompt* openPrompt() {
+// The visible top-level window of type Window, if any.
+template <class Window>
+Window* openWindow() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* prompt = qobject_cast<vistrel::KZNamePrompt*>(widget);
-            prompt != nullptr && prompt->isVisible()) {
-            return prompt;
+        if (auto* window = qobject_cast<Window*>(widget);
+            window != nullptr && window->isVisible()) {
+            return window;
         }
     }
     return nullptr;
+}
+
+vistrel::KZNamePrompt* openPrompt() {
+    return openWindow<vistrel::KZNamePrompt>();
+}
+
+// The action of `menu` reading `text`; null when it has none.
+QAction* menuAction(const QMenu* menu, const QString& text) {
+    const QList<QAction*> actions = menu->actions();
+    const auto found = std::find_if(actions.begin(), actions.end(), [&text](const QAction* action) {
+        return action->text() == text;
+    });
+    return found == actions.end() ? nullptr : *found;
 }
 
 }  // namespace
@@ -291,6 +309,118 @@ class MainViewTest : public QObject {
         send(QEvent::MouseButtonRelease, start + QPoint(30, 0), Qt::NoButton);
         QTRY_COMPARE(window.listView()->width(), 260);
         QCOMPARE(config().toDouble("mainWindow", "leftSideW"), std::optional(260.0));
+    }
+
+    // The row menu acts on its row's workflow, whichever is selected.
+    void rowMenuActsOnItsWorkflow() {
+        testsupport::TempTree tree;
+        BRVStore store;
+        const std::string folder = tree.mkdir("site");
+        const std::string site = uitest::addWorkflow(store, "Site", folder);
+        const std::string bare = uitest::addWorkflow(store, "Bare");
+        BRVMainVew window(store, config());
+        std::vector<QUrl> opened;
+        window.setUrlOpener([&opened](const QUrl& url) { opened.push_back(url); });
+        window.show();
+        const auto trigger = [&window](const std::string& id, const QString& text) {
+            QMenu* menu = window.rowMenu(id);
+            QAction* action = menuAction(menu, text);
+            const bool enabled = action != nullptr && action->isEnabled();
+            if (enabled) {
+                action->trigger();
+            }
+            menu->close();
+            return enabled;
+        };
+        QCOMPARE(menuAction(window.rowMenu(site), "Remove…") != nullptr, true);
+
+        // Rename: a prompt holding the name; the new name is saved.
+        QVERIFY(trigger(site, "Rename…"));
+        vistrel::KZNamePrompt* prompt = openPrompt();
+        QVERIFY(prompt != nullptr);
+        QCOMPARE(prompt->name(), QStringLiteral("Site"));
+        prompt->setName("Logos");
+        prompt->accept();
+        QCOMPARE(BRVStore().workflow(site)->name, std::string("Logos"));
+
+        // Duplicate: a copy, chosen and saved.
+        QVERIFY(trigger(site, "Duplicate"));
+        QCOMPARE(store.settingsList().size(), std::size_t{3});
+        const BRVWorkflow& copy = store.settingsList().back();
+        QCOMPARE(copy.name, std::string("Logos (copy)"));
+        QCOMPARE(copy.searchFolder, folder);
+        QCOMPARE(store.selectedSettingsId(), std::optional(copy.id));
+        QCOMPARE(window.detailView()->workflowId(), copy.id);
+        QVERIFY(BRVStore().workflow(copy.id) != nullptr);
+
+        // Show Search Folder: the folder, in the file manager; off without a search folder.
+        QVERIFY(trigger(site, "Show Search Folder"));
+        QCOMPARE(opened, std::vector{QUrl::fromLocalFile(QString::fromStdString(folder))});
+        QVERIFY(!trigger(bare, "Show Search Folder"));
+
+        // History: that workflow is chosen and its History sheet opens.
+        QVERIFY(trigger(bare, "History…"));
+        QCOMPARE(store.selectedSettingsId(), std::optional(bare));
+        QVERIFY(window.detailView()->historySheet() != nullptr);
+        window.detailView()->historySheet()->close();
+
+        // Remove: asks first, naming it.
+        std::vector<std::string> questions;
+        corvella::KZAlert::setConfirmationPresenter(
+            [&questions](const corvella::KZAlert::Confirmation& asked,
+                         const corvella::KZAlert::Answer& answer) {
+                questions.push_back(asked.message);
+                answer(corvella::KZAlert::Choice::cancel);
+            });
+        const auto resetPresenter =
+            qScopeGuard([] { corvella::KZAlert::setConfirmationPresenter({}); });
+        QVERIFY(trigger(site, "Remove…"));
+        QCOMPARE(questions, std::vector<std::string>{"Remove \"Logos\"?"});
+        QCOMPARE(store.settingsList().size(), std::size_t{3});
+    }
+
+    // Ctrl+F finds, F1 tells about the application, Ctrl+N adds a workflow, Ctrl+, opens the
+    // selected workflow's settings, Ctrl+Q quits.
+    void standardShortcutsReachTheirActions() {
+        BRVStore store;
+        const std::string site = uitest::addWorkflow(store, "Site");
+        store.setSelectedSettingsId(site);
+        BRVMainVew window(store, config());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(window.quitAction()->shortcut(), QKeySequence(QKeySequence::Quit));
+
+        QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(window.listView()->searchField()->hasFocus());
+
+        QTest::keyClick(&window, Qt::Key_F1);
+        QTRY_VERIFY(openWindow<vistrel::KZAboutDialog>() != nullptr);
+        openWindow<vistrel::KZAboutDialog>()->close();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(openPrompt() != nullptr);
+        openPrompt()->reject();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
+        QTRY_VERIFY(window.detailView()->settingsSheet() != nullptr);
+        QCOMPARE(store.settingsList().size(), std::size_t{1});
+    }
+
+    // A running workflow's row shows its progress; the others none.
+    void runningWorkflowsShowTheirProgressInTheList() {
+        BRVStore store;
+        const std::string running = uitest::addWorkflow(store, "Running");
+        const std::string idle = uitest::addWorkflow(store, "Idle");
+        store.updateWorkflow(running, [](BRVWorkflow& workflow) {
+            workflow.performing = {.performing = true, .percentage = 40};
+        });
+        BRVMainVew window(store, config());
+        QCOMPARE(window.listView()->rowView(running)->item().progress, std::optional(40.0));
+        QCOMPARE(window.listView()->rowView(idle)->item().progress, std::optional<double>());
+        store.updateWorkflow(running, [](BRVWorkflow& workflow) { workflow.performing = {}; });
+        QCOMPARE(window.listView()->rowView(running)->item().progress, std::optional<double>());
     }
 
     void notificationTellsTheFirstFailure() {

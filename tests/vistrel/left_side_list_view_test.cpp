@@ -6,6 +6,9 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 
@@ -229,6 +232,76 @@ class LeftSideListViewTest : public QObject {
         QCOMPARE(button->symbol(), QStringLiteral("eye"));
         QCOMPARE(button->toolTip(), QStringLiteral("Hide Hidden"));
         QCOMPARE(button->accessibleName(), QStringLiteral("Hide Hidden"));
+    }
+
+    // Up, Down, Home and End choose the next shown row, stopping at the ends; with nothing
+    // selected Down starts at the top. The search field keeps these keys.
+    void keysMoveTheSelectionThroughShownRows() {
+        ListFixture fixture;
+        QVERIFY(QTest::qWaitForWindowActive(&fixture.list));
+        fixture.list.setFocus();
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_End, Qt::Key_Down, Qt::Key_Up,
+                                  Qt::Key_Home, Qt::Key_Up}) {
+            QTest::keyClick(&fixture.list, key);
+        }
+        using Selections = std::vector<std::optional<std::string>>;
+        QCOMPARE(fixture.selections, (Selections{"a", "c", "d", "c", "a"}));
+        QCOMPARE(fixture.list.rowView("a")->isSelected(), true);
+
+        fixture.list.searchField()->setFocus();
+        QTest::keyClick(fixture.list.searchField(), Qt::Key_Down);
+        QCOMPARE(fixture.selections.size(), 5u);
+    }
+
+    void rowContextMenuIsAskedForWithItsRow() {
+        ListFixture fixture;
+        std::vector<std::string> asked;
+        QObject::connect(&fixture.list, &KZLeftSideListView::rowMenuRequested,
+                         [&asked](const std::string& id, const QPoint&) { asked.push_back(id); });
+        vistrel::KZLeftSideRowView* row = fixture.list.rowView("c");
+        QContextMenuEvent event(QContextMenuEvent::Mouse, row->rect().center(),
+                                row->mapToGlobal(row->rect().center()));
+        QApplication::sendEvent(row, &event);
+        QCOMPARE(asked, Ids{"c"});
+    }
+
+    // New items with the same rows in the same order update the rows in place (a batch's
+    // progress changes them often); another order builds them anew.
+    void sameRowsAreUpdatedInPlace() {
+        ListFixture fixture;
+        const vistrel::KZLeftSideRowView* shown = fixture.list.rowView("a");
+        std::vector<KZLeftSideItem> items = sampleItems();
+        items[0].progress = 40;
+        items[0].name = "Alpha 2";
+        fixture.list.setList(items);
+        QCOMPARE(fixture.list.rowView("a"), shown);
+        QCOMPARE(shown->item().progress, std::optional(40.0));
+        QCOMPARE(shown->accessibleName(), QStringLiteral("Alpha 2"));
+
+        std::swap(items[0], items[2]);
+        fixture.list.setList(items);
+        QCOMPARE(fixture.list.shownItemIds(), (Ids{"c", "a", "d"}));
+        QCOMPARE(fixture.list.rowView("a")->item().progress, std::optional(40.0));
+    }
+
+    // A picture is drawn at the screen's pixel ratio (the test runs at 1× and at 2×).
+    void picturesAreDrawnAtTheDevicePixelRatio() {
+        testsupport::TempTree tree;
+        const std::string path = tree.path("picture.png");
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(QString::fromStdString(path)));
+        std::vector<KZLeftSideItem> items = sampleItems();
+        items[0].iconUrl = corvella::FileUrl::fromPath(path);
+        ListFixture fixture;
+        fixture.list.setList(items);
+        for (const std::string id : {"a", "c"}) {
+            const vistrel::KZLeftSideRowView* row = fixture.list.rowView(id);
+            const QPixmap picture = row->picture(22);
+            QCOMPARE(picture.devicePixelRatio(), row->devicePixelRatioF());
+            QCOMPARE(picture.deviceIndependentSize().width(), 22.0);
+        }
+        QCOMPARE(fixture.list.rowView("a")->picture(22).deviceIndependentSize().height(), 11.0);
     }
 
     void widthComesFromTheOptions() {
