@@ -42,13 +42,6 @@ QLabel* symbolLabel(const QString& symbol, int side, const QColor& color) {
     return label;
 }
 
-void setTextIfChanged(QLabel* label, const std::string& text) {
-    const QString shown = QString::fromStdString(text);
-    if (label->text() != shown) {
-        label->setText(shown);
-    }
-}
-
 }  // namespace
 
 BRVWorkflowDetailView::WatchedFields::WatchedFields(const BRVWorkflow& workflow)
@@ -247,8 +240,8 @@ QWidget* BRVWorkflowDetailView::buildProgressLayout() {
     vistrel::height(texts, 54);
     auto* textColumn = new QVBoxLayout(texts);
     textColumn->setContentsMargins(0, 0, 0, 0);
-    phase_ = new QLabel;
-    subPhase_ = new QLabel;
+    phase_ = new vistrel::KZElidedLabel;
+    subPhase_ = new vistrel::KZElidedLabel;
     phase_->setAlignment(Qt::AlignCenter);
     subPhase_->setAlignment(Qt::AlignCenter);
     vistrel::kzSetFont(subPhase_, vistrel::KZFontStyle::caption);
@@ -357,8 +350,8 @@ void BRVWorkflowDetailView::showResult(const BRVWorkflow& workflow) {
 }
 
 void BRVWorkflowDetailView::showProgress(const BRVWorkflow& workflow) {
-    setTextIfChanged(phase_, workflow.performing.phase);
-    setTextIfChanged(subPhase_, workflow.performing.subPhase);
+    phase_->setFullText(QString::fromStdString(workflow.performing.phase));
+    subPhase_->setFullText(QString::fromStdString(workflow.performing.subPhase));
     bar_->setColor(vistrel::toQColor(workflow.color));
     bar_->setPercentage(workflow.performing.percentage);
 }

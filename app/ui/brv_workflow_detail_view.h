@@ -90,8 +90,8 @@ class BRVWorkflowDetailView : public QWidget {
     QLabel* disabledLabel() const { return disabled_; }
     // Beneath "Disabled": a folder chooser whose choice becomes the search folder, saved.
     QPushButton* chooseSearchFolderButton() const { return chooseFolder_; }
-    QLabel* phaseLabel() const { return phase_; }
-    QLabel* subPhaseLabel() const { return subPhase_; }
+    vistrel::KZElidedLabel* phaseLabel() const { return phase_; }
+    vistrel::KZElidedLabel* subPhaseLabel() const { return subPhase_; }
     vistrel::KZPercentageHorizontalBar* progressBar() const { return bar_; }
     // The open settings sheet; null when closed.
     BRVSettingsSettingsSheetView* settingsSheet() const { return sheet_; }
@@ -176,8 +176,8 @@ class BRVWorkflowDetailView : public QWidget {
     vistrel::KZElidedLabel* statistics_ = nullptr;
     QPushButton* history_ = nullptr;
     vistrel::KZSystemImageButton* settings_ = nullptr;
-    QLabel* phase_ = nullptr;
-    QLabel* subPhase_ = nullptr;
+    vistrel::KZElidedLabel* phase_ = nullptr;
+    vistrel::KZElidedLabel* subPhase_ = nullptr;
     vistrel::KZPercentageHorizontalBar* bar_ = nullptr;
     QPointer<BRVSettingsSettingsSheetView> sheet_;
     QPointer<BRVPreviewSheetView> previewSheet_;

@@ -18,7 +18,9 @@
 #include "ui/brv_s_watch_folder_view.h"
 #include "ui/color_well.h"
 #include "vistrel/kz_borderless_small_button.h"
+#include "vistrel/kz_elided_label.h"
 #include "vistrel/kz_file_drag_area_view.h"
+#include "vistrel/kz_folder_drag_area_view.h"
 #include "vistrel/kz_layout.h"
 #include "vistrel/kz_share_app_image_well_view.h"
 #include "vistrel/kz_small_switch.h"
@@ -102,7 +104,7 @@ QWidget* BRVWorkflowSettingsView::buildFolderRow() {
 }
 
 QWidget* BRVWorkflowSettingsView::buildSearchFolderColumn() {
-    searchFolderName_ = new QLabel;
+    searchFolderName_ = new vistrel::KZElidedLabel;
     searchFolderWarning_ = new QLabel;
     searchFolderWarning_->setPixmap(vistrel::kzSymbolPixmap(
         QStringLiteral("exclamationmark.triangle.fill"), symbolSide, vistrel::kzYellow()));
@@ -125,7 +127,10 @@ QWidget* BRVWorkflowSettingsView::buildSearchFolderColumn() {
     auto* symbol = new QLabel;
     symbol->setPixmap(vistrel::kzSymbolPixmap(QStringLiteral("square.and.arrow.down"), symbolSide,
                                               vistrel::kzGray()));
-    searchFolderPrompt_ = new QLabel;
+    searchFolderPrompt_ = new vistrel::KZElidedLabel;
+    // As wide as its text where the zone has room; the zone's tooltip shows over it.
+    searchFolderPrompt_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    searchFolderPrompt_->setAttribute(Qt::WA_TransparentForMouseEvents);
     vistrel::kzSetFont(searchFolderPrompt_, vistrel::KZFontStyle::caption);
     auto* prompt = new QWidget;
     auto* promptRow = new QHBoxLayout(prompt);
@@ -303,11 +308,15 @@ void BRVWorkflowSettingsView::refresh() {
 
     const QString folderName =
         QString::fromStdString(corvella::fu_getFileNameFromPath(workflow->searchFolder));
-    searchFolderName_->setText(folderName);
+    searchFolderName_->setFullText(folderName);
     searchFolderWarning_->setVisible(!workflow->searchFolderIsFolder());
-    searchFolderPrompt_->setText(workflow->searchFolder.empty()
-                                     ? QStringLiteral("Drag here Destination Folder")
-                                     : folderName);
+    searchFolderPrompt_->setFullText(workflow->searchFolder.empty()
+                                         ? QStringLiteral("Drag here Destination Folder")
+                                         : folderName);
+    searchFolderZone_->setToolTip(
+        workflow->searchFolder.empty()
+            ? QString::fromUtf8(vistrel::KZFolderDragAreaView::emptyToolTip)
+            : QString::fromStdString(workflow->searchFolder));
 
     if (imageWell_->imageId() != workflow->shareAppImageId) {
         imageWell_->setImageId(workflow->shareAppImageId);

@@ -19,6 +19,7 @@ class BRVDestFoldersSheetButtonView;
 
 namespace vistrel {
 class KZBorderlessSmallButton;
+class KZElidedLabel;
 class KZFileDragAreaView;
 class KZShareAppImageWellView;
 class KZSmallSwitch;
@@ -47,10 +48,10 @@ class BRVWorkflowSettingsView : public QWidget {
     // Controls, for tests and screenshots.
     vistrel::KZTextFieldView* nameField() const { return name_; }
     ColorWell* colorWell() const { return color_; }
-    QLabel* searchFolderName() const { return searchFolderName_; }
+    vistrel::KZElidedLabel* searchFolderName() const { return searchFolderName_; }
     QLabel* searchFolderWarning() const { return searchFolderWarning_; }
     vistrel::KZFileDragAreaView* searchFolderZone() const { return searchFolderZone_; }
-    QLabel* searchFolderPrompt() const { return searchFolderPrompt_; }
+    vistrel::KZElidedLabel* searchFolderPrompt() const { return searchFolderPrompt_; }
     vistrel::KZShareAppImageWellView* imageWell() const { return imageWell_; }
     vistrel::KZSwitch* imageOnlySwitch() const { return imageOnly_; }
     QPlainTextEdit* descriptionEditor() const { return description_; }
@@ -91,10 +92,10 @@ class BRVWorkflowSettingsView : public QWidget {
 
     vistrel::KZTextFieldView* name_ = nullptr;
     ColorWell* color_ = nullptr;
-    QLabel* searchFolderName_ = nullptr;
+    vistrel::KZElidedLabel* searchFolderName_ = nullptr;
     QLabel* searchFolderWarning_ = nullptr;
     vistrel::KZFileDragAreaView* searchFolderZone_ = nullptr;
-    QLabel* searchFolderPrompt_ = nullptr;
+    vistrel::KZElidedLabel* searchFolderPrompt_ = nullptr;
     vistrel::KZShareAppImageWellView* imageWell_ = nullptr;
     vistrel::KZSwitch* imageOnly_ = nullptr;
     QPlainTextEdit* description_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -106,6 +107,17 @@ KZDropArea::KZDropArea(double strokeWidth, QWidget* parent)
 void KZDropArea::setChooser(Chooser chooser) {
     chooser_ = std::move(chooser);
     setCursor(chooser_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setFocusPolicy(chooser_ ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void KZDropArea::choose() {
+    if (!chooser_) {
+        return;
+    }
+    const std::vector<corvella::FileUrl> urls = acceptedUrls(chooser_(this));
+    if (!urls.empty()) {
+        handleUrls(urls);
+    }
 }
 
 void KZDropArea::setContent(QWidget* content) {
@@ -141,6 +153,9 @@ void KZDropArea::paintEvent(QPaintEvent*) {
         hovering_ ? palette().color(QPalette::Highlight) : palette().color(QPalette::WindowText),
         width, Qt::DashLine);
     pen.setDashPattern({6 / width, 4 / width});
+    if (hasFocus()) {
+        pen = QPen(palette().color(QPalette::Highlight), std::max(width, 2.0));
+    }
     painter.setPen(pen);
     painter.drawPath(path);
 }
@@ -184,10 +199,26 @@ void KZDropArea::mouseReleaseEvent(QMouseEvent* event) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    const std::vector<corvella::FileUrl> urls = acceptedUrls(chooser_(this));
-    if (!urls.empty()) {
-        handleUrls(urls);
+    choose();
+}
+
+void KZDropArea::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (chooser_ && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        choose();
+        return;
     }
+    QWidget::keyPressEvent(event);
+}
+
+void KZDropArea::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void KZDropArea::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 }  // namespace vistrel

@@ -30,8 +30,9 @@ std::vector<corvella::FileUrl> urlsWithExtension(std::vector<corvella::FileUrl> 
 
 // Base of the kit's drop zones. It accepts drags carrying local file URLs that the zone takes
 // (see acceptedUrls), draws a dashed rounded border `strokeWidth` wide, lit while a drag hovers,
-// and on a click opens its chooser when it has one. The URLs are copied out of the drag before
-// anything is reported, so a handler may open dialogs.
+// and on a click opens its chooser when it has one. A zone with a chooser takes keyboard focus
+// (Tab), shows it with a solid border, and opens the chooser on Enter or Space. The URLs are
+// copied out of the drag before anything is reported, so a handler may open dialogs.
 class KZDropArea : public QWidget {
     Q_OBJECT
   public:
@@ -49,6 +50,8 @@ class KZDropArea : public QWidget {
     bool isDragHovering() const { return hovering_; }
     // Puts `content` inside the zone, centred; it lets mouse events through to the zone.
     void setContent(QWidget* content);
+    // Opens the chooser, as a click does, and handles what it answers.
+    void choose();
 
   signals:
     // A drag the zone takes entered it.
@@ -72,6 +75,9 @@ class KZDropArea : public QWidget {
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
     QVBoxLayout* contentLayout() const { return layout_; }
 

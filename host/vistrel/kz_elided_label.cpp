@@ -1,6 +1,9 @@
 #include "vistrel/kz_elided_label.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
+#include <QStringList>
 
 namespace vistrel {
 
@@ -23,7 +26,11 @@ QSize KZElidedLabel::minimumSizeHint() const {
 
 QSize KZElidedLabel::sizeHint() const {
     const int margins = contentsMargins().left() + contentsMargins().right();
-    return {fontMetrics().horizontalAdvance(full_) + margins, QLabel::sizeHint().height()};
+    int widest = 0;
+    for (const QString& line : full_.split(QLatin1Char('\n'))) {
+        widest = std::max(widest, fontMetrics().horizontalAdvance(line));
+    }
+    return {widest + margins, QLabel::sizeHint().height()};
 }
 
 void KZElidedLabel::resizeEvent(QResizeEvent* event) {
@@ -32,7 +39,11 @@ void KZElidedLabel::resizeEvent(QResizeEvent* event) {
 }
 
 void KZElidedLabel::elide() {
-    const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, contentsRect().width());
+    QStringList lines = full_.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        line = fontMetrics().elidedText(line, Qt::ElideRight, contentsRect().width());
+    }
+    const QString shown = lines.join(QLatin1Char('\n'));
     if (text() != shown) {
         setText(shown);
     }

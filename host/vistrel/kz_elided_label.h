@@ -5,9 +5,9 @@
 
 namespace vistrel {
 
-// A one-line label that shows as much of its text as fits its width, cut with "…" where a word
-// would be cut, and tells the whole text in its tooltip while cut. Layouts may make it as narrow
-// as they need: its text never sets the width of a window.
+// A label that shows as much of each line of its text as fits its width, cut with "…" where a
+// word would be cut, and tells the whole text in its tooltip while cut. Layouts may make it as
+// narrow as they need: its text never sets the width of a window.
 //   label.setFullText("Website Assets for the Spring Campaign"); at 120 px: "Website Assets f…"
 class KZElidedLabel : public QLabel {
     Q_OBJECT

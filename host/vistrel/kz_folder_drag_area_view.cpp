@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "vistrel/kz_elided_label.h"
 #include "vistrel/kz_style.h"
 #include "vistrel/kz_symbols.h"
 
@@ -24,14 +25,20 @@ KZFolderDragAreaView::KZFolderDragAreaView(Options options, OnDrop onDrop, QWidg
       onDrop_(std::move(onDrop)),
       url_(options_.url),
       image_(new QLabel),
-      name_(new QLabel) {
+      name_(new KZElidedLabel) {
     auto* content = new QWidget;
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     row->addWidget(image_);
-    row->addWidget(name_);
+    row->addWidget(name_, 1);
+    // The zone's tooltip, telling the whole path, shows over its name too.
+    image_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    name_->setAttribute(Qt::WA_TransparentForMouseEvents);
     name_->setTextFormat(Qt::PlainText);
+    // The centred content is as wide as the whole name when the zone has room, and narrower
+    // (the name elided) when not.
+    name_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     kzSetFont(name_, KZFontStyle::subheadline);
     setContent(content);
     setChooser(folderChooser());
@@ -67,10 +74,9 @@ void KZFolderDragAreaView::updateContent() {
     const QString name =
         url_ && options_.showName ? QString::fromStdString(url_->lastPathComponent()) : QString();
     const QString text = url_ ? name : options_.callToAction.value_or(QString());
-    name_->setText(text);
+    name_->setFullText(text);
     name_->setVisible(!text.isEmpty());
-    name_->setToolTip(url_ ? QString::fromStdString(url_->path()) : QString());
-    setToolTip(name_->toolTip());
+    setToolTip(url_ ? QString::fromStdString(url_->path()) : QString::fromUtf8(emptyToolTip));
     const bool showImage = options_.showImage && url_.has_value();
     image_->setVisible(showImage);
     if (showImage) {

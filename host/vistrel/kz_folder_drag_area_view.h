@@ -9,8 +9,11 @@ class QLabel;
 
 namespace vistrel {
 
-// A drop zone for one folder; a click opens a folder dialog. A dropped file is taken too and
-// reported as it is (the caller judges it).
+class KZElidedLabel;
+
+// A drop zone for one folder; a click (or Enter or Space) opens a folder dialog. A dropped file
+// is taken too and reported as it is (the caller judges it). The folder's name is elided to the
+// zone's width; the tooltip tells the whole path, or emptyToolTip while there is no folder.
 // Example: KZFolderDragAreaView({.callToAction = "Drop a Folder"}, onDrop).
 class KZFolderDragAreaView : public KZDropArea {
     Q_OBJECT
@@ -32,6 +35,8 @@ class KZFolderDragAreaView : public KZDropArea {
 
     KZFolderDragAreaView(Options options, OnDrop onDrop, QWidget* parent = nullptr);
 
+    static constexpr const char* emptyToolTip = "Drop a folder here, or click to choose one";
+
     std::optional<corvella::FileUrl> url() const { return url_; }
     // Shows another folder, silently.
     void setUrl(std::optional<corvella::FileUrl> url);
@@ -52,7 +57,7 @@ class KZFolderDragAreaView : public KZDropArea {
     OnDrop onDrop_;
     std::optional<corvella::FileUrl> url_;
     QLabel* image_;
-    QLabel* name_;
+    KZElidedLabel* name_;
 };
 
 }  // namespace vistrel

@@ -41,7 +41,7 @@ KZShareAppImageWellView::KZShareAppImageWellView(Setup setup,
       chooser_(askForPicture),
       image_(new KZSharedCachedImage(id_, shareApp_, 4, KZSharedCachedImage::AspectRatio::fit)) {
     setAcceptDrops(true);
-    setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setToolTip(QStringLiteral("Drop a picture here or click to choose one"));
     auto* layout = new QVBoxLayout(this);
@@ -90,8 +90,8 @@ void KZShareAppImageWellView::paintEvent(QPaintEvent*) {
     QPainterPath well;
     well.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
     painter.fillPath(well, palette().color(QPalette::Base));
-    painter.setPen(
-        QPen(palette().color(hovering_ ? QPalette::Highlight : QPalette::Mid), hovering_ ? 2 : 1));
+    const bool lit = hovering_ || hasFocus();
+    painter.setPen(QPen(palette().color(lit ? QPalette::Highlight : QPalette::Mid), lit ? 2 : 1));
     painter.drawPath(well);
     if (!image_->hasImage()) {
         const int side = std::min(width(), height()) / 2;
@@ -105,17 +105,42 @@ void KZShareAppImageWellView::mouseReleaseEvent(QMouseEvent* event) {
         !rect().contains(event->position().toPoint())) {
         return;
     }
+    choose();
+}
+
+void KZShareAppImageWellView::choose() {
+    if (!chooser_) {
+        return;
+    }
     if (const std::optional<std::string> path = chooser_(this)) {
         choosePicture(*path);
     }
 }
 
 void KZShareAppImageWellView::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
-        clear();
-        return;
+    switch (event->key()) {
+        case Qt::Key_Delete:
+        case Qt::Key_Backspace:
+            clear();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            choose();
+            return;
+        default:
+            QWidget::keyPressEvent(event);
     }
-    QWidget::keyPressEvent(event);
+}
+
+void KZShareAppImageWellView::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void KZShareAppImageWellView::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void KZShareAppImageWellView::dragEnterEvent(QDragEnterEvent* event) {

@@ -14,8 +14,9 @@ class KZSharedCachedImage;
 
 // A picture well: shows the picture of its identifier; a picture file dropped on it, or chosen
 // in the dialog a click opens, is copied into the picture store and its new identifier reported.
-// Delete or Backspace clears it. `somethingDragged` (may be empty) runs when a drag enters.
-// Example: KZShareAppImageWellView({.shareApp = store, .id = "ab12"}).
+// Tab reaches it; Enter or Space opens the dialog, Delete or Backspace clears it.
+// `somethingDragged` (may be empty) runs when a drag enters. Example:
+// KZShareAppImageWellView({.shareApp = store, .id = "ab12"}).
 class KZShareAppImageWellView : public QWidget {
     Q_OBJECT
   public:
@@ -55,11 +56,14 @@ class KZShareAppImageWellView : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
   private:
+    void choose();
     void changeId(std::optional<std::string> id);
 
     corvella::KZShareApp shareApp_;

@@ -13,6 +13,7 @@
 #include "ui_test_support.h"
 #include "vistrel/caption_gray_text.h"
 #include "vistrel/kz_borderless_small_button.h"
+#include "vistrel/kz_elided_label.h"
 #include "vistrel/kz_folder_drag_area_view.h"
 #include "vistrel/kz_small_switch.h"
 #include "vistrel/kz_system_image_button.h"
@@ -92,6 +93,25 @@ class DestFoldersSheetTest : public QObject {
         const BRVWorkflow stored = uitest::storedWorkflow(fixture.id);
         QCOMPARE(stored.destFolderList.front().destinationFolderUrl,
                  std::optional(corvella::url(path)));
+    }
+
+    // An empty zone says what it takes; a long folder name stays inside its zone, elided, the
+    // whole path in the tooltip.
+    void folderZonesExplainThemselvesAndKeepNamesInside() {
+        testsupport::TempTree tree;
+        const std::string path =
+            tree.mkdir("Exports for the Spring Campaign of the Northern Region Website");
+        Fixture fixture;
+        fixture.folders()->addDestFolder();
+        vistrel::KZFolderDragAreaView* zone = fixture.row(0)->folderArea();
+        QCOMPARE(zone->toolTip(), QStringLiteral("Drop a folder here, or click to choose one"));
+        uitest::dropPaths(zone, {path});
+        QCOMPARE(zone->toolTip(), QString::fromStdString(path));
+        const auto* name = zone->findChild<vistrel::KZElidedLabel*>();
+        QVERIFY(name != nullptr);
+        QTRY_VERIFY(name->text().endsWith(QStringLiteral("…")));
+        const QRect shown(name->mapTo(zone, QPoint(0, 0)), name->size());
+        QVERIFY(zone->rect().contains(shown));
     }
 
     void addedConditionStartsEmptyIgnoringCase() {

@@ -456,7 +456,7 @@ class DetailViewTest : public QObject {
         delegate->notifyStatus("other batch", "Replacing:\nx.png", "[1 of 1, 2 copies]");
         delegate->notifyProgress("other batch", 0.5);
         QTRY_COMPARE(view.progressBar()->percentage(), 0.5);
-        QCOMPARE(view.phaseLabel()->text(), QStringLiteral("Replacing:\nx.png"));
+        QCOMPARE(view.phaseLabel()->fullText(), QStringLiteral("Replacing:\nx.png"));
         QVERIFY(view.showsProgress());
         delegate->notifyProgress("other batch", std::nullopt);
         QTRY_COMPARE(view.progressBar()->percentage(), 0.0);

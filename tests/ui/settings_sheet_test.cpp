@@ -173,15 +173,15 @@ class SettingsSheetTest : public QObject {
         BRVSettingsSettingsSheetView sheet(store, id);
         sheet.show();
         BRVWorkflowSettingsView* editor = sheet.editor();
-        QCOMPARE(editor->searchFolderPrompt()->text(),
+        QCOMPARE(editor->searchFolderPrompt()->fullText(),
                  QStringLiteral("Drag here Destination Folder"));
         QVERIFY(editor->searchFolderWarning()->isVisible());
 
         uitest::dropPaths(editor->searchFolderZone(), {folder});
         QTRY_COMPARE(store.workflow(id)->searchFolder, folder);
         QCOMPARE(uitest::storedWorkflow(id).searchFolder, folder);
-        QCOMPARE(editor->searchFolderPrompt()->text(), shown);
-        QCOMPARE(editor->searchFolderName()->text(), shown);
+        QCOMPARE(editor->searchFolderPrompt()->fullText(), shown);
+        QCOMPARE(editor->searchFolderName()->fullText(), shown);
         QVERIFY(!editor->searchFolderWarning()->isVisible());
     }
 

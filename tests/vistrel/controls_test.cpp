@@ -105,6 +105,12 @@ class ControlsTest : public QObject {
         label.resize(label.sizeHint().width() + 10, 20);
         QCOMPARE(label.text(), full);
         QCOMPARE(label.toolTip(), QString());
+
+        // Each line is cut on its own: a phase over a long file name keeps its first line.
+        label.setFullText(QStringLiteral("Replacing:\n") + full);
+        label.resize(label.fontMetrics().horizontalAdvance(QStringLiteral("Website Assets")), 40);
+        QVERIFY(label.text().startsWith(QStringLiteral("Replacing:\nWebsite")));
+        QVERIFY(label.text().endsWith(QChar(0x2026)));
     }
 
     void percentageBarClampsAndWritesWholePercent_data() {

@@ -13,6 +13,7 @@
 #include "drop_events.h"
 #include "support/qt_widget_test_main.h"
 #include "support/temp_tree.h"
+#include "vistrel/kz_elided_label.h"
 #include "vistrel/kz_file_drag_area_view.h"
 #include "vistrel/kz_folder_drag_area_view.h"
 #include "vistrel/kz_multiple_files_drag_area_view.h"
@@ -220,6 +221,40 @@ class DropAreasTest : public QObject {
         QVERIFY(!area.url());
     }
 
+    // Keyboard users reach a zone with Tab and choose with Enter or Space; an empty zone's
+    // tooltip says what it takes, a chosen folder's tells its whole path, its name elided.
+    void folderAreaIsReachedByKeyboardAndExplainsItself() {
+        Dropped dropped;
+        const std::string folder =
+            dropped.tree.mkdir("A Very Long Folder Name For Campaign Assets");
+        Paths seen;
+        QWidget window;
+        auto* before = new QLineEdit(&window);
+        auto* area = new KZFolderDragAreaView(
+            {}, [&seen](const FileUrl& url) { seen.push_back(url.path()); }, &window);
+        area->setGeometry(0, 30, 120, 40);
+        area->setChooser(
+            [&folder](QWidget*) { return std::vector<FileUrl>{corvella::url(folder)}; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(area->toolTip(), QString::fromUtf8(KZFolderDragAreaView::emptyToolTip));
+
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(area->hasFocus());
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Escape}) {
+            QTest::keyClick(area, key);
+        }
+        QCOMPARE(seen, (Paths{folder, folder}));
+        QCOMPARE(area->toolTip(), qpath(folder));
+        const auto* name = area->findChild<vistrel::KZElidedLabel*>();
+        QVERIFY(name != nullptr);
+        QTRY_VERIFY(name->text().endsWith(QStringLiteral("…")));
+
+        area->setChooser({});
+        QCOMPARE(area->focusPolicy(), Qt::NoFocus);
+    }
+
     void folderAreaForApplicationsTakesOnlyDesktopEntries() {
         Dropped dropped;
         const std::string app = dropped.tree.write("apps/viewer.desktop", "[Desktop Entry]\n");
@@ -265,6 +300,12 @@ class DropAreasTest : public QObject {
         QCOMPARE(ids.size(), 3u);
         QVERIFY(!ids[2].has_value());
         QVERIFY(!well.imageId());
+
+        // Tab reaches the well; Enter opens its chooser as a click does.
+        QCOMPARE(well.focusPolicy(), Qt::StrongFocus);
+        QTest::keyClick(&well, Qt::Key_Return);
+        QCOMPARE(ids.size(), 4u);
+        QVERIFY(ids[3].has_value());
     }
 
     void cachedImageShowsOnlyStoredPictures() {
