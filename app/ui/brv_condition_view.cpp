@@ -32,9 +32,9 @@ BRVConditionView::BRVConditionView(BRVStore& store, std::string workflowId,
     connect(ignoreCase_, &vistrel::KZToggle::toggled, this, [this](bool on) {
         editCondition([on](BRVDestFolder::Condition& condition) { condition.ignoreCase = on; });
     });
-    remove_ = new vistrel::KZSystemImageButton(QStringLiteral("minus"), vistrel::kzGray(),
-                                               vistrel::KZButton::Size::small,
-                                               [this] { removeCondition(); });
+    remove_ = new vistrel::KZSystemImageButton(
+        QStringLiteral("minus"), vistrel::secondaryText(palette()), vistrel::KZButton::Size::small,
+        [this] { removeCondition(); });
     remove_->setToolTip(QStringLiteral("Remove Condition"));
     remove_->setAccessibleName(remove_->toolTip());
 

@@ -60,9 +60,9 @@ BRVDestFolderView::BRVDestFolderView(BRVStore& store, std::string workflowId,
         vistrel::KZBorderlessButton::Orientation::horizontal, [this] { addCondition(); });
     conditionsColumn->addWidget(vistrel::rightObject(addCondition_));
 
-    remove_ = new vistrel::KZSystemImageButton(QStringLiteral("minus"), vistrel::kzGray(),
-                                               vistrel::KZButton::Size::small,
-                                               [this] { removeDestFolder(); });
+    remove_ = new vistrel::KZSystemImageButton(
+        QStringLiteral("minus"), vistrel::secondaryText(palette()), vistrel::KZButton::Size::small,
+        [this] { removeDestFolder(); });
     remove_->setToolTip(QStringLiteral("Remove Destination Folder"));
     remove_->setAccessibleName(remove_->toolTip());
 

@@ -23,5 +23,4 @@ BRVDestFoldersSheetView::BRVDestFoldersSheetView(BRVStore& store, std::string wo
     column->addSpacing(4);
     column->addWidget(ok_, 0, Qt::AlignHCenter);
     vistrel::rectMin(this, 640, 420);
-    vistrel::kzDark(this, vistrel::backgroundGray());
 }

@@ -124,7 +124,6 @@ BRVHistorySheetView::BRVHistorySheetView(BRVStore& store, std::string workflowId
     column->addWidget(sheetDivider());
     column->addLayout(buttons);
     vistrel::rectMin(this, 640, 420);
-    vistrel::kzDark(this, vistrel::backgroundGray());
     fill();
 }
 

@@ -74,7 +74,6 @@ BRVMainVew::BRVMainVew(BRVStore& store, vistrel::KZConfig& config, QWidget* pare
     detailArea_->setContentsMargins(0, 0, 0, 0);
 
     setCentralWidget(buildContent(detailHolder, config));
-    vistrel::kzDark(this, vistrel::backgroundGray());
     buildMenu();
     setMinimumSize(minimumContentSize.grownBy({0, menuBar()->sizeHint().height(), 0, 0}));
     setMaximumSize(maximumContentSize.grownBy({0, menuBar()->sizeHint().height(), 0, 0}));

@@ -40,7 +40,7 @@ BRVPreviewSheetView::BRVPreviewSheetView(const BatchRecord& plan,
     tree_->setUniformRowHeights(true);
     totals_ = new QLabel;
     undoNeedsBackup_ = new QLabel(QString::fromUtf8(BatchUndo::undoNeedsBackup));
-    vistrel::kzSetTextColor(undoNeedsBackup_, vistrel::kzYellow());
+    vistrel::kzSetTextColor(undoNeedsBackup_, vistrel::warningText(palette()));
     cancel_ = new QPushButton(QStringLiteral("Cancel"));
     replace_ = new QPushButton(QStringLiteral("Replace"));
     replace_->setDefault(true);
@@ -66,7 +66,6 @@ BRVPreviewSheetView::BRVPreviewSheetView(const BatchRecord& plan,
     column->addWidget(sheetDivider());
     column->addLayout(buttons);
     vistrel::rectMin(this, 640, 420);
-    vistrel::kzDark(this, vistrel::backgroundGray());
     fill(plan);
 }
 

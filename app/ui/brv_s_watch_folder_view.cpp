@@ -44,5 +44,4 @@ BRVSWatchFolderView::BRVSWatchFolderView(BRVStore& store, std::string workflowId
     column->addWidget(vistrel::kzCentered(ok_));
     column->addSpacing(8);
     vistrel::rect(this, 540, 640);
-    vistrel::kzDark(this, vistrel::backgroundGray());
 }

@@ -22,6 +22,5 @@ BRVSettingsSettingsSheetView::BRVSettingsSettingsSheetView(BRVStore& store, std:
     column->addWidget(sheetDivider());
     column->addSpacing(4);
     column->addWidget(ok_, 0, Qt::AlignHCenter);
-    vistrel::kzDark(this, vistrel::backgroundGray());
     connect(this, &QDialog::finished, &store, [&store] { store.save(); });
 }

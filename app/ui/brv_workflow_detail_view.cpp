@@ -113,7 +113,7 @@ QWidget* BRVWorkflowDetailView::buildHeader() {
             edit([](BRVWorkflow& workflow) { workflow.favorite = !workflow.favorite; }, Then::save);
         });
     hidden_ = new vistrel::KZSystemImageButton(
-        QStringLiteral("eye"), Qt::white, vistrel::KZButton::Size::normal, [this] {
+        QStringLiteral("eye"), std::nullopt, vistrel::KZButton::Size::normal, [this] {
             edit([](BRVWorkflow& workflow) { workflow.hidden = !workflow.hidden; }, Then::save);
         });
     vistrel::kzSetFont(favorite_, vistrel::KZFontStyle::subheadline);
@@ -149,7 +149,9 @@ QWidget* BRVWorkflowDetailView::buildDropArea() {
     promptColumn->addSpacing(6);
     promptColumn->addWidget(promptText_, 0, Qt::AlignCenter);
     promptColumn->addStretch(1);
-    dropArea_->setContent(prompt);
+    // The prompt stands on a backing of its own, readable over any picture.
+    promptBacking_ = new vistrel::KZRoundedBox(prompt, {.radius = 10, .padding = 10});
+    dropArea_->setContent(promptBacking_);
     // A click chooses files to run the workflow on, as a drop of them does.
     dropArea_->setChooser(vistrel::KZDropArea::filesChooser());
     dropArea_->setToolTip(QStringLiteral("Drop files or folders here, or click to choose files"));
@@ -209,7 +211,7 @@ QWidget* BRVWorkflowDetailView::buildStatisticsRow() {
     row->setContentsMargins(0, 0, 0, 0);
     statistics_ = new vistrel::KZElidedLabel;
     vistrel::kzSetFont(statistics_, vistrel::KZFontStyle::caption);
-    vistrel::kzSetTextColor(statistics_, vistrel::kzGray());
+    vistrel::kzSetSecondaryText(statistics_);
     settings_ = new vistrel::KZSettingsButton({}, [this] {
         edit(
             [](BRVWorkflow& workflow) {
@@ -302,7 +304,8 @@ void BRVWorkflowDetailView::showRest(const BRVWorkflow& workflow) {
     favorite_->setAccessibleName(favoriteWords);
     hidden_->setToolTip(hiddenWords);
     hidden_->setAccessibleName(hiddenWords);
-    hidden_->setColor(workflow.hidden ? vistrel::kzGray() : QColor(Qt::white));
+    hidden_->setColor(workflow.hidden ? vistrel::secondaryText(palette())
+                                      : palette().color(QPalette::ButtonText));
 
     dropStates_->setCurrentWidget(workflow.enabled ? enabledState_ : disabledState_);
     showResult(workflow);
@@ -312,7 +315,10 @@ void BRVWorkflowDetailView::showRest(const BRVWorkflow& workflow) {
     }
     promptSymbol_->setPixmap(
         vistrel::kzSymbolPixmap(QStringLiteral("square.and.arrow.down"), promptSymbolSide, color));
-    vistrel::kzSetTextColor(promptText_, color);
+    // Text in the workflow's colour, as dark or light as its backing needs to be read.
+    vistrel::kzSetTextColor(promptText_,
+                            vistrel::readableOn(color, vistrel::cellBackground(palette()),
+                                                palette().color(QPalette::WindowText)));
     statistics_->setFullText(
         QString::fromStdString(statisticsLine(workflow, QDateTime::currentDateTime())));
 }

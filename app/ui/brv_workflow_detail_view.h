@@ -26,6 +26,7 @@ namespace vistrel {
 class KZElidedLabel;
 class KZMultipleFilesDragAreaView;
 class KZPercentageHorizontalBar;
+class KZRoundedBox;
 class KZSharedCachedImage;
 class KZSystemImageButton;
 }  // namespace vistrel
@@ -86,6 +87,9 @@ class BRVWorkflowDetailView : public QWidget {
     vistrel::KZSystemImageButton* hiddenButton() const { return hidden_; }
     vistrel::KZSystemImageButton* settingsButton() const { return settings_; }
     vistrel::KZMultipleFilesDragAreaView* dropArea() const { return dropArea_; }
+    // The drop area's prompt and the backing it stands on over the workflow's picture.
+    QLabel* promptText() const { return promptText_; }
+    vistrel::KZRoundedBox* promptBacking() const { return promptBacking_; }
     vistrel::KZElidedLabel* statisticsLabel() const { return statistics_; }
     QLabel* disabledLabel() const { return disabled_; }
     // Beneath "Disabled": a folder chooser whose choice becomes the search folder, saved.
@@ -170,6 +174,7 @@ class BRVWorkflowDetailView : public QWidget {
     vistrel::KZMultipleFilesDragAreaView* dropArea_ = nullptr;
     QLabel* promptSymbol_ = nullptr;
     QLabel* promptText_ = nullptr;
+    vistrel::KZRoundedBox* promptBacking_ = nullptr;
     QLabel* disabled_ = nullptr;
     QPushButton* chooseFolder_ = nullptr;
     vistrel::KZDropArea::Chooser searchFolderChooser_;

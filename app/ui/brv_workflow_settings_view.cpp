@@ -105,6 +105,10 @@ QWidget* BRVWorkflowSettingsView::buildFolderRow() {
 
 QWidget* BRVWorkflowSettingsView::buildSearchFolderColumn() {
     searchFolderName_ = new vistrel::KZElidedLabel;
+    // It takes the rest of its line, however narrow its text makes it.
+    QSizePolicy fill = searchFolderName_->sizePolicy();
+    fill.setHorizontalStretch(1);
+    searchFolderName_->setSizePolicy(fill);
     searchFolderWarning_ = new QLabel;
     searchFolderWarning_->setPixmap(vistrel::kzSymbolPixmap(
         QStringLiteral("exclamationmark.triangle.fill"), symbolSide, vistrel::kzYellow()));
@@ -126,7 +130,7 @@ QWidget* BRVWorkflowSettingsView::buildSearchFolderColumn() {
     vistrel::height(searchFolderZone_, 48);
     auto* symbol = new QLabel;
     symbol->setPixmap(vistrel::kzSymbolPixmap(QStringLiteral("square.and.arrow.down"), symbolSide,
-                                              vistrel::kzGray()));
+                                              vistrel::secondaryText(palette())));
     searchFolderPrompt_ = new vistrel::KZElidedLabel;
     // As wide as its text where the zone has room; the zone's tooltip shows over it.
     searchFolderPrompt_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -139,7 +143,7 @@ QWidget* BRVWorkflowSettingsView::buildSearchFolderColumn() {
     promptRow->addWidget(searchFolderPrompt_);
     promptRow->addStretch(1);
     searchFolderZone_->setContent(prompt);
-    vistrel::kzSetTextColor(searchFolderZone_, vistrel::kzGray());
+    vistrel::kzSetSecondaryText(searchFolderZone_);
 
     auto* holder = new QWidget;
     auto* layout = new QVBoxLayout(holder);
@@ -220,7 +224,7 @@ QWidget* BRVWorkflowSettingsView::buildSwitchRows() {
     });
     undoNeedsBackup_ = new QLabel(QString::fromUtf8(BatchUndo::undoNeedsBackup));
     vistrel::kzSetFont(undoNeedsBackup_, vistrel::KZFontStyle::caption);
-    vistrel::kzSetTextColor(undoNeedsBackup_, vistrel::kzGray());
+    vistrel::kzSetSecondaryText(undoNeedsBackup_);
     auto* holder = new QWidget;
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -22,9 +22,12 @@
 #include "ui/brv_dest_folders_sheet_view.h"
 #include "ui/brv_history_sheet_view.h"
 #include "ui/brv_main_vew.h"
+#include "ui/brv_preview_sheet_view.h"
 #include "ui/brv_s_watch_folder_view.h"
+#include "ui/brv_settings_settings_sheet_view.h"
 #include "ui/brv_workflow_detail_view.h"
 #include "vistrel/kz_config.h"
+#include "vistrel/kz_style.h"
 
 namespace {
 
@@ -34,12 +37,14 @@ struct SampleFolders {
     std::string photos;
     std::string exports;
     std::string incoming;
+    std::string longNamed;
 
     explicit SampleFolders(const std::filesystem::path& root)
         : website(make(root / "Website")),
           photos(make(root / "Photo Library")),
           exports(make(root / "Exports")),
-          incoming(make(root / "Incoming")) {
+          incoming(make(root / "Incoming")),
+          longNamed(make(root / "Campaign Deliverables Shared With the Northern Region Office")) {
         for (const char* file : {"logo.png", "css/site.css", "img/logo.png", "img/banner.jpg"}) {
             const std::filesystem::path path = std::filesystem::path(website) / file;
             std::filesystem::create_directories(path.parent_path());
@@ -121,6 +126,8 @@ std::string fillStore(BRVStore& store, const SampleFolders& folders) {
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     useBrevandIdentity();
+    // The light look on any machine; the dark one is rendered at the end.
+    QApplication::setPalette(vistrel::kzLightPalette());
     QGuiApplication::setDesktopFileName("brevand");
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s OUTPUT_FOLDER SCRATCH_FOLDER\n", argv[0]);
@@ -197,6 +204,64 @@ int main(int argc, char** argv) {
         history->batchTree()->expandAll();
         written = save(history, output, "history_sheet.png") && written;
         history->reject();
+    }
+    settle();
+
+    // A workflow that shows what a batch will do before it starts: the preview sheet.
+    store.updateWorkflow(website, [](BRVWorkflow& workflow) {
+        workflow.preferences.startReplacingImmediatelyAtDrop = false;
+    });
+    store.dismissResult(website);
+    window.detailView()->dropUrls({corvella::url((drop / "logo.png").string())});
+    const QDeadlineTimer planned(30000);
+    while (window.detailView()->previewSheet() == nullptr && !planned.hasExpired()) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    if (BRVPreviewSheetView* preview = window.detailView()->previewSheet()) {
+        preview->actionTree()->expandAll();
+        written = save(preview, output, "preview_sheet.png") && written;
+        preview->cancelButton()->click();
+    } else {
+        std::fprintf(stderr, "brevand-screenshots: the sample drop showed no preview\n");
+        written = false;
+    }
+    settle();
+
+    // Long names at the smallest size, and the window maximised on a large screen.
+    const std::string longName = addSample(
+        store, "Spring Campaign Website Assets for the Northern Region", folders.longNamed,
+        vistrel::KZColor(0xFF, 0x9F, 0x0A), 0, [](BRVWorkflow& workflow) {
+            workflow.description = "Every banner, logo and thumbnail of the spring campaign.";
+            workflow.stats = {73, 5242880};
+        });
+    store.setSelectedSettingsId(longName);
+    window.resize(BRVMainVew::minimumContentSize);
+    written = save(&window, output, "main_window_small.png") && written;
+    store.updateWorkflow(longName,
+                         [](BRVWorkflow& workflow) { workflow.settingsDisclosured = true; });
+    settle();
+    if (BRVSettingsSettingsSheetView* sheet = window.detailView()->settingsSheet()) {
+        written = save(sheet, output, "settings_sheet_long.png") && written;
+        sheet->accept();
+    }
+    store.setSelectedSettingsId(website);
+    window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window.resize(1280, 800);
+    written = save(&window, output, "main_window_maximised.png") && written;
+    window.hide();
+
+    // The dark look, as a desktop with a dark theme gives it.
+    QApplication::setPalette(vistrel::kzDarkPalette());
+    BRVMainVew dark(store, config);
+    dark.resize(700, 440);
+    dark.show();
+    written = save(&dark, output, "main_window_dark.png") && written;
+    store.updateWorkflow(website,
+                         [](BRVWorkflow& workflow) { workflow.settingsDisclosured = true; });
+    settle();
+    if (BRVSettingsSettingsSheetView* sheet = dark.detailView()->settingsSheet()) {
+        written = save(sheet, output, "settings_sheet_dark.png") && written;
+        sheet->accept();
     }
     settle();
     return written ? 0 : 1;

@@ -6,7 +6,7 @@ namespace vistrel {
 
 CaptionGrayText::CaptionGrayText(const QString& text, QWidget* parent) : QLabel(text, parent) {
     kzSetFont(this, KZFontStyle::caption);
-    kzSetTextColor(this, kzGray());
+    kzSetSecondaryText(this);
 }
 
 }  // namespace vistrel

@@ -4,7 +4,7 @@
 
 namespace vistrel {
 
-// A line of secondary text: caption size, grey.
+// A line of secondary text: caption size, grey (readable on the window and on cells).
 class CaptionGrayText : public QLabel {
     Q_OBJECT
   public:

@@ -49,7 +49,6 @@ KZAboutDialog* KZAboutView::show(const QString& appName, const QPixmap& image,
                                  const QStringList& textList, QWidget* parent) {
     auto* dialog = new KZAboutDialog(appName, image, textList, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    kzDark(dialog);
     dialog->show();
     return dialog;
 }

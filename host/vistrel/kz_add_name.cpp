@@ -63,7 +63,6 @@ KZNamePrompt* KZAddName::selectName(const QString& message, const QString& infor
     auto* prompt =
         new KZNamePrompt(message, informativeText, defaultName, std::move(newNameCallback), parent);
     prompt->setAttribute(Qt::WA_DeleteOnClose);
-    kzDark(prompt);
     prompt->setWindowModality(Qt::ApplicationModal);
     prompt->show();
     return prompt;

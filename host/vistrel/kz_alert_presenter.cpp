@@ -22,7 +22,6 @@ QMessageBox* warningBox(QWidget* owner, const QString& message, const QString& i
     box->setInformativeText(informativeText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
-    kzDark(box);
     return box;
 }
 

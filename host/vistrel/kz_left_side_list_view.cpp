@@ -26,7 +26,7 @@ KZLeftSideListView::KZLeftSideListView(Options options, QWidget* parent)
     search_ = new QLineEdit(this);
     search_->setPlaceholderText(QStringLiteral("Search"));
     search_->setClearButtonEnabled(true);
-    search_->addAction(QIcon(kzSymbolPixmap("magnifyingglass", 24, kzGray())),
+    search_->addAction(QIcon(kzSymbolPixmap("magnifyingglass", 24, secondaryText(palette()))),
                        QLineEdit::LeadingPosition);
     search_->setVisible(options_.showSearch);
     connect(search_, &QLineEdit::textChanged, this, [this] { rebuildRows(); });

@@ -134,7 +134,7 @@ void KZLeftSideRowView::paintEvent(QPaintEvent*) {
         x += kPictureSide + kMargin;
     } else {
         // The outline keeps a dot of any colour visible on a light or a dark list.
-        painter.setPen(QPen(palette().color(QPalette::WindowText), 1));
+        painter.setPen(QPen(secondaryText(palette()), 1));
         painter.setBrush(toQColor(item_.color));
         painter.drawEllipse(QPointF(x + 5, centreY), 5, 5);
         x += 10 + kMargin;
@@ -148,7 +148,7 @@ void KZLeftSideRowView::paintEvent(QPaintEvent*) {
         right -= kStarSide + 4;
     }
     if (item_.sub) {
-        painter.setPen(kzGray());
+        painter.setPen(secondaryText(palette()));
         painter.setFont(kzFont(KZFontStyle::caption));
         const QString sub = QString::fromStdString(*item_.sub);
         const int subWidth = painter.fontMetrics().horizontalAdvance(sub);
@@ -165,7 +165,7 @@ void KZLeftSideRowView::paintEvent(QPaintEvent*) {
                                                           Qt::ElideRight, textArea.width());
     if (item_.description && !item_.description->empty()) {
         painter.drawText(textArea.adjusted(0, 2, 0, -height() / 2), Qt::AlignBottom, name);
-        painter.setPen(kzGray());
+        painter.setPen(secondaryText(palette()));
         painter.setFont(kzFont(KZFontStyle::caption));
         const QString description = painter.fontMetrics().elidedText(
             QString::fromStdString(*item_.description), Qt::ElideRight, textArea.width());
@@ -180,7 +180,7 @@ void KZLeftSideRowView::paintProgress(QPainter& painter, const QRectF& cell) con
         return;
     }
     const QRectF track(cell.left() + kMargin, cell.bottom() - 3, cell.width() - 2 * kMargin, 2);
-    painter.fillRect(track, kzGray());
+    painter.fillRect(track, palette().color(QPalette::Mid));
     QRectF done = track;
     done.setWidth(track.width() * std::clamp(*item_.progress, 0.0, 100.0) / 100);
     painter.fillRect(done, toQColor(item_.color));

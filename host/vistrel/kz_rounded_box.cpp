@@ -34,7 +34,7 @@ void KZRoundedBox::paintEvent(QPaintEvent*) {
     const QRectF area = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     QPainterPath path;
     path.addRoundedRect(area, look_.radius, look_.radius);
-    painter.fillPath(path, look_.backgroundColor);
+    painter.fillPath(path, look_.backgroundColor.value_or(cellBackground(palette())));
     if (look_.borderWidth > 0 && look_.borderColor.alpha() > 0) {
         painter.setPen(QPen(look_.borderColor, look_.borderWidth));
         painter.drawPath(path);

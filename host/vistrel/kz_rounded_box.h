@@ -10,7 +10,7 @@
 namespace vistrel {
 
 // A container drawing a rounded rectangle behind one content widget, with an optional border.
-// The default look is the kit's group: the content on cellBackgroundGray(), no border.
+// The default look is the kit's group: the content on cellBackground(), no border.
 // Example: new KZRoundedBox(content, {.radius = 16}).
 class KZRoundedBox : public QWidget {
     Q_OBJECT
@@ -19,7 +19,8 @@ class KZRoundedBox : public QWidget {
         double radius = 6;
         // Space between the border and the content; none gives the kit's default of 8.
         std::optional<int> padding{};
-        QColor backgroundColor = cellBackgroundGray();
+        // None: cellBackground() of the box's palette.
+        std::optional<QColor> backgroundColor{};
         QColor borderColor = Qt::transparent;
         double borderWidth = 0;
     };

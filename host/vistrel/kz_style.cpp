@@ -1,25 +1,103 @@
 #include "vistrel/kz_style.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QApplication>
+#include <QFontDatabase>
 #include <QPalette>
 #include <QWidget>
 
 namespace vistrel {
 
-QColor backgroundGray() {
-    return QColor(0x1E, 0x1E, 0x20);
+namespace {
+
+// The WCAG relative luminance of an sRGB colour.
+double luminance(const QColor& color) {
+    const auto channel = [](double value) {
+        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = color.toRgb();
+    return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) +
+           0.0722 * channel(rgb.blueF());
 }
 
-QColor cellBackgroundGray() {
-    return QColor(0x2C, 0x2C, 0x2E);
+// `from` moved the fraction `toward` of the way to `to`.
+QColor mix(const QColor& from, const QColor& to, double toward) {
+    const QColor a = from.toRgb();
+    const QColor b = to.toRgb();
+    const auto blend = [toward](double x, double y) { return x + (y - x) * toward; };
+    return QColor::fromRgbF(static_cast<float>(blend(a.redF(), b.redF())),
+                            static_cast<float>(blend(a.greenF(), b.greenF())),
+                            static_cast<float>(blend(a.blueF(), b.blueF())));
+}
+
+}  // namespace
+
+double contrastRatio(const QColor& first, const QColor& second) {
+    const double a = luminance(first);
+    const double b = luminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QColor readableOn(const QColor& color, const QColor& background, const QColor& text) {
+    constexpr int steps = 20;
+    for (int step = 0; step < steps; ++step) {
+        const QColor moved = mix(color, text, static_cast<double>(step) / steps);
+        // A little above the least, so rounding to 8-bit channels never falls below it.
+        if (contrastRatio(moved, background) >= minimumTextContrast + 0.05) {
+            return moved;
+        }
+    }
+    return text;
+}
+
+QColor cellBackground(const QPalette& palette) {
+    return mix(palette.color(QPalette::Window), palette.color(QPalette::WindowText), 0.06);
+}
+
+QColor secondaryText(const QPalette& palette) {
+    const QColor text = palette.color(QPalette::WindowText);
+    return readableOn(mix(text, palette.color(QPalette::Window), 0.5), cellBackground(palette),
+                      text);
+}
+
+QPalette kzLightPalette() {
+    QPalette palette(QColor(0xEF, 0xEF, 0xEF));
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    palette.setColor(QPalette::Highlight, QColor(0x30, 0x8C, 0xC6));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    return palette;
+}
+
+QPalette kzDarkPalette() {
+    QPalette palette(QColor(0x35, 0x35, 0x35), QColor(0x2B, 0x2B, 0x2B));
+    const QColor text(0xEE, 0xEE, 0xEE);
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText}) {
+        palette.setColor(role, text);
+    }
+    palette.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+    palette.setColor(QPalette::AlternateBase, QColor(0x26, 0x26, 0x26));
+    palette.setColor(QPalette::ToolTipBase, QColor(0x3A, 0x3A, 0x3A));
+    palette.setColor(QPalette::PlaceholderText, QColor(0x9A, 0x9A, 0x9A));
+    palette.setColor(QPalette::Highlight, QColor(0x3D, 0xAE, 0xE9));
+    palette.setColor(QPalette::HighlightedText, Qt::black);
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+    return palette;
 }
 
 QColor kzYellow() {
     return QColor(0xFF, 0xCC, 0x00);
 }
 
-QColor kzGray() {
-    return QColor(0x8E, 0x8E, 0x93);
+QColor warningText(const QPalette& palette) {
+    return readableOn(kzYellow(), cellBackground(palette), palette.color(QPalette::WindowText));
 }
 
 QColor toQColor(const KZColor& color) {
@@ -32,45 +110,14 @@ KZColor toKZColor(const QColor& color) {
                    static_cast<std::uint8_t>(rgb.blue()), static_cast<std::uint8_t>(rgb.alpha()));
 }
 
-namespace {
-
-QPalette darkPalette(const QColor& bgColor) {
-    const QColor text(0xF2, 0xF2, 0xF7);
-    const QColor field(0x3A, 0x3A, 0x3C);
-    QPalette palette;
-    palette.setColor(QPalette::Window, bgColor);
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Base, field);
-    palette.setColor(QPalette::AlternateBase, cellBackgroundGray());
-    palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::PlaceholderText, kzGray());
-    palette.setColor(QPalette::Button, field);
-    palette.setColor(QPalette::ButtonText, text);
-    palette.setColor(QPalette::BrightText, Qt::white);
-    palette.setColor(QPalette::Highlight, QColor(0x0A, 0x84, 0xFF));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::ToolTipBase, cellBackgroundGray());
-    palette.setColor(QPalette::ToolTipText, text);
-    palette.setColor(QPalette::Mid, QColor(0x48, 0x48, 0x4A));
-    palette.setColor(QPalette::Dark, QColor(0x10, 0x10, 0x12));
-    palette.setColor(QPalette::Light, QColor(0x5A, 0x5A, 0x5E));
-    palette.setColor(QPalette::Disabled, QPalette::Text, kzGray());
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, kzGray());
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, kzGray());
-    return palette;
-}
-
-}  // namespace
-
-void kzDark(QWidget* widget, const QColor& bgColor) {
-    widget->setPalette(darkPalette(bgColor));
-    widget->setAutoFillBackground(true);
-}
-
 void kzSetTextColor(QWidget* widget, const QColor& color) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, color);
     widget->setPalette(palette);
+}
+
+void kzSetSecondaryText(QWidget* widget) {
+    kzSetTextColor(widget, secondaryText(widget->palette()));
 }
 
 QFont kzFont(KZFontStyle style) {
@@ -93,7 +140,11 @@ QFont kzFont(KZFontStyle style) {
             font.setPointSizeF(base * 0.95);
             break;
         case KZFontStyle::caption:
-            font.setPointSizeF(base * 0.85);
+            // Smaller than the body, but no smaller than the platform reads comfortably.
+            font.setPointSizeF(std::max(
+                base * 0.85,
+                std::min(base, QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont)
+                                   .pointSizeF())));
             break;
     }
     return font;

@@ -5,30 +5,47 @@
 
 #include "vistrel/kz_color.h"
 
+class QPalette;
 class QWidget;
 
 namespace vistrel {
 
-// The window background of the kit's dark look.
-QColor backgroundGray();
-// The background of cells, rows and boxes laid on backgroundGray().
-QColor cellBackgroundGray();
-// The kit's accent colours: the warning yellow and the secondary-text grey.
+// The kit follows the platform's palette, light or dark; these colours derive from it.
+
+// The WCAG contrast ratio of two opaque colours, from 1 (the same) to 21 (black on white).
+//   contrastRatio(Qt::black, Qt::white) == 21
+double contrastRatio(const QColor& first, const QColor& second);
+// The least contrast of text against its background that the accessibility guidelines allow.
+constexpr double minimumTextContrast = 4.5;
+// `color` moved toward `text` just as far as keeps minimumTextContrast against `background`
+// (`color` itself when it does already); `text` should contrast with `background` well.
+//   readableOn(kzYellow(), Qt::white, Qt::black) is a dark yellow; on black it stays kzYellow()
+QColor readableOn(const QColor& color, const QColor& background, const QColor& text);
+// The background of cells, rows and boxes: the window colour moved a little toward the text.
+QColor cellBackground(const QPalette& palette);
+// Secondary text (captions, notes, symbols of lesser buttons): grey between the text and window
+// colours, readable on the window and on cellBackground.
+QColor secondaryText(const QPalette& palette);
+// Light and dark palettes of the kind desktop themes give, to render either look on any desktop
+// (screenshots) and to test both.
+QPalette kzLightPalette();
+QPalette kzDarkPalette();
+
+// The kit's warning yellow.
 QColor kzYellow();
-QColor kzGray();
+// The warning yellow for text: kzYellow() made readable on the window and on cellBackground.
+QColor warningText(const QPalette& palette);
 
 QColor toQColor(const KZColor& color);
 KZColor toKZColor(const QColor& color);
 
-// Gives `widget` and its children the dark look: a dark palette with `bgColor` behind the
-// widget, light text, and dark fields, lists and buttons.
-void kzDark(QWidget* widget, const QColor& bgColor = backgroundGray());
-
-// Sets the colour of `widget`'s plain text (its palette's WindowText), as for a grey caption:
-// kzSetTextColor(label, kzGray()).
+// Sets the colour of `widget`'s plain text (its palette's WindowText).
 void kzSetTextColor(QWidget* widget, const QColor& color);
+// Gives `widget` secondary text: kzSetTextColor(widget, secondaryText(widget->palette())).
+void kzSetSecondaryText(QWidget* widget);
 
-// Text styles of the kit, from the platform's default font.
+// Text styles of the kit, from the platform's default font; a caption is smaller than the body
+// but never smaller than the platform's smallest readable font (unless that is the body's).
 enum class KZFontStyle { largeTitle, title, headline, body, subheadline, caption };
 QFont kzFont(KZFontStyle style);
 // Sets `widget`'s font to `style`.

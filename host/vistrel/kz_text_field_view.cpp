@@ -24,12 +24,6 @@ KZTextFieldView::KZTextFieldView(Setup setup, Commit onCommit, QWidget* parent)
     if (setup.valueWidth) {
         field_->setFixedWidth(*setup.valueWidth);
     }
-    field_->setFrame(!setup.rounded);
-    if (setup.rounded) {
-        field_->setStyleSheet(
-            QStringLiteral("QLineEdit { border: 1px solid palette(mid); border-radius: 5px;"
-                           " padding: 2px 6px; background: palette(base); }"));
-    }
     field_->setEchoMode(setup.password ? QLineEdit::Password : QLineEdit::Normal);
     layout->addWidget(label_);
     layout->addWidget(field_, setup.valueWidth ? 0 : 1);

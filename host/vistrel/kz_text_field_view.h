@@ -28,8 +28,6 @@ class KZTextFieldView : public QWidget {
         std::optional<int> valueWidth{};
         // The label's text sits at its right edge, next to the field.
         bool alignTrailing = false;
-        // A rounded border of the kit's own instead of the platform's frame.
-        bool rounded = true;
         // The text shows as dots.
         bool password = false;
         // Every keystroke is reported; otherwise edits are reported when editing ends.

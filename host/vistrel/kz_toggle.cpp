@@ -84,7 +84,11 @@ void KZToggle::paintEvent(QPaintEvent*) {
                                        QPalette::WindowText));
         const QRect text(trackRect().right() + kGap, 0, width() - trackRect().right() - kGap,
                          height());
-        painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, title_);
+        const QString shown =
+            painter.fontMetrics().elidedText(title_, Qt::ElideRight, text.width());
+        painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, shown);
+        // A cut title is told whole in the tooltip.
+        setToolTip(shown == title_ ? QString() : title_);
     }
 }
 

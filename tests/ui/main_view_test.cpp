@@ -1,5 +1,7 @@
 // The main window: list contents and order, show-hidden, selection, add and remove.
 #include <QAction>
+#include <QFontDatabase>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -12,10 +14,14 @@
 #include "corvella/execution.h"
 #include "support/temp_tree.h"
 #include "ui/brv_main_vew.h"
+#include "ui/brv_settings_settings_sheet_view.h"
 #include "ui/brv_workflow_detail_view.h"
 #include "ui_test_support.h"
 #include "vistrel/kz_about_view.h"
+#include "vistrel/kz_elided_label.h"
 #include "vistrel/kz_left_side_row_view.h"
+#include "vistrel/kz_rounded_box.h"
+#include "vistrel/kz_style.h"
 #include "vistrel/kz_system_image_button.h"
 
 namespace {
@@ -421,6 +427,58 @@ class MainViewTest : public QObject {
         QCOMPARE(window.listView()->rowView(idle)->item().progress, std::optional<double>());
         store.updateWorkflow(running, [](BRVWorkflow& workflow) { workflow.performing = {}; });
         QCOMPARE(window.listView()->rowView(running)->item().progress, std::optional<double>());
+    }
+
+    void bothLooksFollowThePalette_data() {
+        QTest::addColumn<QPalette>("palette");
+        QTest::newRow("light") << vistrel::kzLightPalette();
+        QTest::newRow("dark") << vistrel::kzDarkPalette();
+    }
+
+    // The window and the settings sheet follow the desktop's palette, light or dark: fields are
+    // drawn on its base colour, captions and the drop prompt stay readable.
+    void bothLooksFollowThePalette() {
+        QFETCH(QPalette, palette);
+        const QPalette before = QApplication::palette();
+        QApplication::setPalette(palette);
+        const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+        BRVStore store;
+        const std::string id = uitest::addWorkflow(store, "Look");
+        store.updateWorkflow(id, [](BRVWorkflow& workflow) {
+            workflow.color = vistrel::KZColor(0xFF, 0xCC, 0x00);
+            workflow.settingsDisclosured = true;
+        });
+        store.setSelectedSettingsId(id);
+        BRVMainVew window(store, config());
+        window.show();
+        BRVWorkflowDetailView* detail = window.detailView();
+        QTRY_VERIFY(detail->settingsSheet() != nullptr);
+
+        QList<QLineEdit*> fields = detail->settingsSheet()->findChildren<QLineEdit*>();
+        fields.append(window.listView()->searchField());
+        for (QLineEdit* field : fields) {
+            if (!field->isVisible()) {
+                continue;
+            }
+            field->clear();
+            const QImage drawn = field->grab().toImage();
+            QCOMPARE(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2),
+                     palette.color(QPalette::Base));
+        }
+
+        const QLabel* caption = detail->statisticsLabel();
+        QVERIFY(vistrel::contrastRatio(caption->palette().color(QPalette::WindowText),
+                                       vistrel::cellBackground(palette)) >=
+                vistrel::minimumTextContrast);
+        QVERIFY(
+            caption->font().pointSizeF() >=
+            std::min(QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont).pointSizeF(),
+                     QApplication::font().pointSizeF()));
+        // The prompt's backing is opaque, so no picture under it changes its contrast.
+        QVERIFY(!detail->promptBacking()->look().backgroundColor.has_value());
+        QVERIFY(vistrel::contrastRatio(detail->promptText()->palette().color(QPalette::WindowText),
+                                       vistrel::cellBackground(palette)) >=
+                vistrel::minimumTextContrast);
     }
 
     void notificationTellsTheFirstFailure() {

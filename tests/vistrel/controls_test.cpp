@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QDir>
+#include <QFontDatabase>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
@@ -29,6 +30,7 @@
 #include "vistrel/kz_percentage_horizontal_bar.h"
 #include "vistrel/kz_rounded_box.h"
 #include "vistrel/kz_small_switch.h"
+#include "vistrel/kz_style.h"
 #include "vistrel/kz_switch.h"
 #include "vistrel/kz_symbols.h"
 #include "vistrel/kz_system_image_button.h"
@@ -113,6 +115,51 @@ class ControlsTest : public QObject {
         QVERIFY(label.text().endsWith(QChar(0x2026)));
     }
 
+    void contrastRatiosFollowTheGuidelines() {
+        QCOMPARE(vistrel::contrastRatio(Qt::black, Qt::white), 21.0);
+        QCOMPARE(vistrel::contrastRatio(Qt::white, Qt::black), 21.0);
+        QCOMPARE(vistrel::contrastRatio(Qt::red, Qt::red), 1.0);
+        // #767676 on white is the lightest grey the guidelines allow for text.
+        QVERIFY(std::abs(vistrel::contrastRatio(QColor(0x76, 0x76, 0x76), Qt::white) - 4.54) <
+                0.01);
+    }
+
+    // Derived colours stay readable in the light and in the dark look: secondary text and the
+    // warning yellow on the window and on cells, a workflow colour made readable on a cell.
+    void derivedColoursAreReadableInBothLooks_data() {
+        QTest::addColumn<QPalette>("palette");
+        QTest::newRow("light") << vistrel::kzLightPalette();
+        QTest::newRow("dark") << vistrel::kzDarkPalette();
+    }
+    void derivedColoursAreReadableInBothLooks() {
+        QFETCH(QPalette, palette);
+        const QColor window = palette.color(QPalette::Window);
+        const QColor cell = vistrel::cellBackground(palette);
+        QVERIFY(cell != window);
+        for (const QColor& text :
+             {vistrel::secondaryText(palette), vistrel::warningText(palette)}) {
+            QVERIFY(vistrel::contrastRatio(text, cell) >= vistrel::minimumTextContrast);
+            QVERIFY(vistrel::contrastRatio(text, window) >= vistrel::minimumTextContrast);
+        }
+        QVERIFY(vistrel::secondaryText(palette) != palette.color(QPalette::WindowText));
+        for (const QColor& workflowColour : {QColor(0xFF, 0xCC, 0x00), QColor(0x20, 0x20, 0x60)}) {
+            const QColor readable =
+                vistrel::readableOn(workflowColour, cell, palette.color(QPalette::WindowText));
+            QVERIFY(vistrel::contrastRatio(readable, cell) >= vistrel::minimumTextContrast);
+        }
+        // A colour readable already stays as it is.
+        QCOMPARE(vistrel::readableOn(Qt::black, Qt::white, Qt::black), QColor(Qt::black));
+    }
+
+    void captionsAreSmallButReadable() {
+        const double body = vistrel::kzFont(vistrel::KZFontStyle::body).pointSizeF();
+        const double smallest =
+            QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont).pointSizeF();
+        const double caption = vistrel::kzFont(vistrel::KZFontStyle::caption).pointSizeF();
+        QVERIFY(caption <= body);
+        QVERIFY(caption >= std::min(smallest, body));
+    }
+
     void percentageBarClampsAndWritesWholePercent_data() {
         QTest::addColumn<double>("given");
         QTest::addColumn<double>("shown");
@@ -157,7 +204,7 @@ class ControlsTest : public QObject {
         QTest::keyClick(immediate.lineEdit(), Qt::Key_Return);
         QCOMPARE(commits, (std::vector<QString>{"Flows!"}));
 
-        KZTextFieldView onEnd({.label = "Seek:", .valueWidth = 96, .rounded = false});
+        KZTextFieldView onEnd({.label = "Seek:", .valueWidth = 96});
         std::vector<QString> endEdits;
         connect(&onEnd, &KZTextFieldView::textEdited,
                 [&endEdits](const QString& text) { endEdits.push_back(text); });

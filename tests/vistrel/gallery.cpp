@@ -129,7 +129,7 @@ QWidget* watchPage(const testsupport::TempTree& tree) {
 }
 
 bool render(QWidget* page, const QString& path) {
-    kzDark(page);
+    page->setAutoFillBackground(true);
     page->setContentsMargins(8, 8, 8, 8);
     page->resize(page->sizeHint().expandedTo(QSize(480, 0)));
     page->show();
