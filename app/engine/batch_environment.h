@@ -21,12 +21,14 @@ struct BatchEnvironment {
     // Takes one line (without its line break) per failed file operation, on the batch's thread:
     // "Could not replace /s/a/x.png: cannot open \"/s/a/x.png\": Permission denied".
     std::function<void(const std::string&)> failureSink = printFailureLine;
-    // Writes the backup zip holding `entries` at `zipPath`, read back and checked before it
-    // reports success.
+    // Writes the backup zip holding `entries` at `zipPath`, telling `progress` how far it is,
+    // read back and checked before it reports success.
     std::function<corvella::FileResult(const std::vector<corvella::ZipEntry>& entries,
-                                       const std::string& zipPath)>
-        zipper = [](const std::vector<corvella::ZipEntry>& entries, const std::string& zipPath) {
-            return corvella::Pakkon().zipEntries(entries, zipPath);
+                                       const std::string& zipPath,
+                                       const corvella::Pakkon::Progress& progress)>
+        zipper = [](const std::vector<corvella::ZipEntry>& entries, const std::string& zipPath,
+                    const corvella::Pakkon::Progress& progress) {
+            return corvella::Pakkon().zipEntries(entries, zipPath, progress);
         };
     // The journal folder the batch's record goes into (journal_folder.h); none when empty.
     std::string journalFolder = defaultJournalFolder();

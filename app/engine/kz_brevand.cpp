@@ -898,7 +898,8 @@ void KZBrevand::zipBackupFolder() {
         entries.push_back({copy, relativeOrName(backupPath_, copy)});
     }
     // The backup folder goes only once its zip is written, checked and safe in the search folder.
-    corvella::FileResult result = environment_.zipper(entries, backupPath_ + "/" + workName);
+    corvella::FileResult result = environment_.zipper(
+        entries, backupPath_ + "/" + workName, [this](double done) { reportProgress("", done); });
     std::string zipPath;
     if (result) {
         corvella::MadePath placed = placeZip(workName);

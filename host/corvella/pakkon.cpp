@@ -138,7 +138,8 @@ FileResult Pakkon::zipFileList(const std::vector<std::string>& srcPaths,
     return zipEntries(entries, zipPath);
 }
 
-FileResult Pakkon::zipEntries(const std::vector<ZipEntry>& entries, const std::string& zipPath) {
+FileResult Pakkon::zipEntries(const std::vector<ZipEntry>& entries, const std::string& zipPath,
+                              const Progress& progress) {
     const std::string what = "Cannot write the archive " + quotedPath(zipPath);
     const std::vector<ZipEntry> stored = distinctEntries(entries);
     if (stored.empty()) {
@@ -156,6 +157,15 @@ FileResult Pakkon::zipEntries(const std::vector<ZipEntry>& entries, const std::s
     }
     if (FileResult added = addEntries(archive.get(), stored); !added) {
         return added;
+    }
+    // libzip calls back while it writes, that is within zip_close below, while `told` lives.
+    Progress told = progress;
+    if (told) {
+        constexpr double everyPercent = 0.01;
+        zip_register_progress_callback_with_state(
+            archive.get(), everyPercent,
+            [](zip_t*, double done, void* state) { (*static_cast<Progress*>(state))(done); },
+            nullptr, &told);
     }
     // libzip writes a temporary file beside the archive and renames it into place on success.
     if (zip_close(archive.get()) != 0) {

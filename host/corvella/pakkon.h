@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -22,8 +24,12 @@ class Pakkon {
     // re-opened and checked; on failure (no files, a source that cannot be read) nothing new is
     // left at `zipPath`.
     FileResult zipFileList(const std::vector<std::string>& srcPaths, const std::string& zipPath);
-    // Writes one archive holding each entry under its own name (which may contain folders).
-    FileResult zipEntries(const std::vector<ZipEntry>& entries, const std::string& zipPath);
+    // Told how much of an archive is written, from 0 to 1, as the writing goes on.
+    using Progress = std::function<void(double fraction)>;
+    // Writes one archive holding each entry under its own name (which may contain folders),
+    // telling `progress` (when given) how far the writing is.
+    FileResult zipEntries(const std::vector<ZipEntry>& entries, const std::string& zipPath,
+                          const Progress& progress = {});
     // The names inside an archive, in order; empty when it cannot be opened.
     static std::vector<std::string> listEntries(const std::string& zipPath);
     // True when the file at `zipPath` is an archive holding an entry named `name`; false for

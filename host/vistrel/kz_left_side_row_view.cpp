@@ -182,7 +182,7 @@ void KZLeftSideRowView::paintProgress(QPainter& painter, const QRectF& cell) con
     const QRectF track(cell.left() + kMargin, cell.bottom() - 3, cell.width() - 2 * kMargin, 2);
     painter.fillRect(track, palette().color(QPalette::Mid));
     QRectF done = track;
-    done.setWidth(track.width() * std::clamp(*item_.progress, 0.0, 100.0) / 100);
+    done.setWidth(track.width() * std::clamp(*item_.progress, 0.0, 1.0));
     painter.fillRect(done, toQColor(item_.color));
 }
 

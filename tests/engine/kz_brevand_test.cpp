@@ -166,6 +166,20 @@ TEST_F(BatchTest, BackupAndZipLeaveOnlyTheZipWithRelativePaths) {
         std::find(delegate->phases().begin(), delegate->phases().end(), "Zipping:\n2 Files..."),
         delegate->phases().end());
     EXPECT_EQ(delegate->reports().back().kind, Report::totals);
+
+    // While zipping, the bar moves from where the zip starts up to whole.
+    std::vector<double> zipping;
+    bool zippingNow = false;
+    for (const Report& report : delegate->reports()) {
+        if (report.kind == Report::status && !report.phase.empty()) {
+            zippingNow = report.phase.starts_with("Zipping");
+        } else if (report.kind == Report::progress && zippingNow && report.percentage) {
+            zipping.push_back(*report.percentage);
+        }
+    }
+    ASSERT_FALSE(zipping.empty());
+    EXPECT_TRUE(std::is_sorted(zipping.begin(), zipping.end()));
+    EXPECT_EQ(zipping.back(), 1.0);
 }
 
 TEST_F(BatchTest, ZipWithNothingBackedUpLeavesNoFolderAndNoFailure) {
@@ -210,7 +224,7 @@ TEST_F(BatchTest, BackupFolderStaysWhenTheZipFailsItsCheck) {
     workflow.preferences.backupOriginalFiles = true;
     workflow.preferences.zipBackup = true;
     environment.zipper = [](const std::vector<corvella::ZipEntry>& entries,
-                            const std::string& zipPath) {
+                            const std::string& zipPath, const corvella::Pakkon::Progress&) {
         static_cast<void>(corvella::Pakkon().zipEntries(entries, zipPath));
         return corvella::FileResult::failure("the archive does not read back");
     };

@@ -420,10 +420,10 @@ class MainViewTest : public QObject {
         const std::string running = uitest::addWorkflow(store, "Running");
         const std::string idle = uitest::addWorkflow(store, "Idle");
         store.updateWorkflow(running, [](BRVWorkflow& workflow) {
-            workflow.performing = {.performing = true, .percentage = 40};
+            workflow.performing = {.performing = true, .percentage = 0.4};
         });
         BRVMainVew window(store, config());
-        QCOMPARE(window.listView()->rowView(running)->item().progress, std::optional(40.0));
+        QCOMPARE(window.listView()->rowView(running)->item().progress, std::optional(0.4));
         QCOMPARE(window.listView()->rowView(idle)->item().progress, std::optional<double>());
         store.updateWorkflow(running, [](BRVWorkflow& workflow) { workflow.performing = {}; });
         QCOMPARE(window.listView()->rowView(running)->item().progress, std::optional<double>());

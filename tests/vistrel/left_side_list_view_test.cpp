@@ -271,17 +271,17 @@ class LeftSideListViewTest : public QObject {
         ListFixture fixture;
         const vistrel::KZLeftSideRowView* shown = fixture.list.rowView("a");
         std::vector<KZLeftSideItem> items = sampleItems();
-        items[0].progress = 40;
+        items[0].progress = 0.4;
         items[0].name = "Alpha 2";
         fixture.list.setList(items);
         QCOMPARE(fixture.list.rowView("a"), shown);
-        QCOMPARE(shown->item().progress, std::optional(40.0));
+        QCOMPARE(shown->item().progress, std::optional(0.4));
         QCOMPARE(shown->accessibleName(), QStringLiteral("Alpha 2"));
 
         std::swap(items[0], items[2]);
         fixture.list.setList(items);
         QCOMPARE(fixture.list.shownItemIds(), (Ids{"c", "a", "d"}));
-        QCOMPARE(fixture.list.rowView("a")->item().progress, std::optional(40.0));
+        QCOMPARE(fixture.list.rowView("a")->item().progress, std::optional(0.4));
     }
 
     // A picture is drawn at the screen's pixel ratio (the test runs at 1× and at 2×).
