@@ -145,11 +145,15 @@ BRVStore::BRVStore(BatchEnvironment environment, QObject* parent)
     reload();
     selectedSettingsId_ = prefs_.getValueString(selectedSettingsIdKey, "");
     showHidden_ = prefs_.getValueBool(showHiddenKey, false);
+    keepWatching_ = prefs_.getValueBool(keepWatchingKey, false);
     if (prefs_.contains(selectedSettingsIdKey)) {
         storedSelectedId_ = selectedSettingsId_;
     }
     if (prefs_.contains(showHiddenKey)) {
         storedShowHidden_ = showHidden_;
+    }
+    if (prefs_.contains(keepWatchingKey)) {
+        storedKeepWatching_ = keepWatching_;
     }
     watchPreferences();
     idleTimer_.loop("", 5, corvella::KZTimer::FirstCall::afterInterval,
@@ -330,6 +334,18 @@ void BRVStore::setSelectedSettingsId(std::optional<std::string> id) {
     emit selectedSettingsIdChanged();
 }
 
+void BRVStore::setKeepWatchingInBackground(bool keep) {
+    keepWatching_ = keep;
+    save();
+}
+
+bool BRVStore::hasActiveWatchFolder() const {
+    return std::any_of(settingsList_.begin(), settingsList_.end(), [](const BRVWorkflow& workflow) {
+        const corvella::KZWatchFolder& folder = *workflow.watchFolder();
+        return folder.active() && folder.url().has_value();
+    });
+}
+
 void BRVStore::setShowHidden(bool show) {
     if (show == showHidden_) {
         return;
@@ -365,6 +381,10 @@ void BRVStore::save() {
     if (selectedSettingsId_.value_or("") != storedSelectedId_) {
         storedSelectedId_ = selectedSettingsId_.value_or("");
         prefs_.setValueString(selectedSettingsIdKey, *storedSelectedId_);
+    }
+    if (keepWatching_ != storedKeepWatching_) {
+        storedKeepWatching_ = keepWatching_;
+        prefs_.setValueBool(keepWatchingKey, keepWatching_);
     }
     if (showHidden_ != storedShowHidden_) {
         storedShowHidden_ = showHidden_;

@@ -95,6 +95,7 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     static constexpr const char* settingsListKey = "brvStore.settingsList";
     static constexpr const char* selectedSettingsIdKey = "brvStore.selectedSettingsId";
     static constexpr const char* showHiddenKey = "brvStore.showHidden";
+    static constexpr const char* keepWatchingKey = "brvStore.keepWatchingInBackground";
 
     // Loads the stored state, installs the watch-folder handler on every workflow, starts the
     // 5-second refresh and refreshes once, and watches the preferences for changes made by other
@@ -118,6 +119,12 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     void setSelectedSettingsId(std::optional<std::string> id);
     bool showHidden() const { return showHidden_; }
     void setShowHidden(bool show);
+    // "Keep watch folders running in the background": closing the window leaves the watch
+    // folders running (with a tray icon) while one is active. Saved at once.
+    bool keepWatchingInBackground() const { return keepWatching_; }
+    void setKeepWatchingInBackground(bool keep);
+    // Whether a workflow's watch folder is switched on and has a folder.
+    bool hasActiveWatchFolder() const;
 
     // Writes the list to the preferences, atomically: this process's changes since it last read
     // or wrote the stored list, applied to the list stored now (see the class comment); then
@@ -252,6 +259,7 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     std::vector<BRVWorkflow> settingsList_;
     std::optional<std::string> selectedSettingsId_ = std::string();
     bool showHidden_ = false;
+    bool keepWatching_ = false;
     corvella::KZTimer idleTimer_;
     corvella::KZPrefsStorage prefs_;
     // This process's encoding of the list as it last read or wrote it, what of that list it could
@@ -261,6 +269,7 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     // (None when the preferences hold no value yet.)
     std::optional<std::string> storedSelectedId_;
     std::optional<bool> storedShowHidden_;
+    std::optional<bool> storedKeepWatching_;
     // The stored text last kept for being unreadable, and whether replaced values were kept.
     std::string preservedUnreadableText_;
     bool overwrittenValuesKept_ = false;

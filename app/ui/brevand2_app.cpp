@@ -5,8 +5,10 @@
 #include <QPixmap>
 
 #include "store/app_identity.h"
+#include "ui/background_runner.h"
 #include "ui/brevand_icon.h"
 #include "ui/brv_main_vew.h"
+#include "ui/single_instance.h"
 #include "vistrel/kz_alert_presenter.h"
 
 Brevand2App::Brevand2App(int& argc, char** argv) : application_(argc, argv) {
@@ -31,11 +33,39 @@ BRVStore& Brevand2App::brvStore() {
     return *brvStore_;
 }
 
-int Brevand2App::run() {
+int Brevand2App::run(const LaunchOptions& options) {
+    SingleInstance::Request request;
+    for (const std::string& file : options.files) {
+        request.files.push_back(corvella::FileUrl::fromPath(file));
+    }
+    request.workflow = options.workflow;
+    instance_ = std::make_unique<SingleInstance>(SingleInstance::defaultSocketPath());
+    if (instance_->handOver(request)) {
+        return 0;
+    }
+
     window_ = std::make_unique<BRVMainVew>(brvStore(), kzConfig());
     vistrel::installAlertPresenter(window_.get());
     // Opens at a comfortable size within the window's limits rather than at its minimum.
     window_->resize(700, 440);
-    window_->show();
+    // The window closing quits, unless the watch folders keep running behind the tray icon.
+    QApplication::setQuitOnLastWindowClosed(false);
+    background_ =
+        std::make_unique<BackgroundRunner>(brvStore(), *window_, BackgroundRunner::desktopSetup());
+    if (options.background) {
+        background_->toBackground();
+    } else {
+        window_->show();
+    }
+    const auto take = [this](const SingleInstance::Request& asked) {
+        background_->bringForward();
+        if (asked.workflow && !asked.files.empty()) {
+            window_->runWorkflowNamed(*asked.workflow, asked.files);
+        }
+    };
+    QObject::connect(instance_.get(), &SingleInstance::requested, window_.get(), take);
+    if (options.workflow && !options.files.empty()) {
+        take(request);
+    }
     return QApplication::exec();
 }

@@ -17,6 +17,7 @@
 
 #include "engine/batch_texts.h"
 #include "ui/brevand_icon.h"
+#include "ui/brv_preferences_view.h"
 #include "ui/desktop_notifier.h"
 #include "ui/workflow_order.h"
 #include "vistrel/kz_about_view.h"
@@ -37,7 +38,7 @@ QString showHiddenDescription(bool showHidden) {
 
 QStringList aboutLines() {
     return {QStringLiteral("Replaces files by name throughout a folder tree."),
-            QStringLiteral("Version 2.0.0"),
+            QStringLiteral("Version " BREVAND_VERSION),
             QStringLiteral("Drop files on a workflow to replace every file of the same name."),
             QStringLiteral("Backups are kept in dated folders, zipped on request."),
             QStringLiteral("Built with Qt 6 Widgets and libzip."),
@@ -275,6 +276,26 @@ QMenu* BRVMainVew::rowMenu(const std::string& id) {
     return menu;
 }
 
+bool BRVMainVew::runWorkflowNamed(const std::string& workflowName,
+                                  const std::vector<corvella::FileUrl>& urls) {
+    const auto& workflows = store_.settingsList();
+    const auto named = std::find_if(
+        workflows.begin(), workflows.end(),
+        [&workflowName](const BRVWorkflow& workflow) { return workflow.name == workflowName; });
+    if (named == workflows.end()) {
+        corvella::KZAlert::ok(noSuchWorkflowTitle, "No workflow is named \"" +
+                                                       batch_texts::printable(workflowName) +
+                                                       "\": the files were left as they are.");
+        return false;
+    }
+    store_.setSelectedSettingsId(named->id);
+    if (detail_ == nullptr || detail_->workflowId() != named->id) {
+        return false;
+    }
+    detail_->dropUrls(urls);
+    return true;
+}
+
 void BRVMainVew::setUrlOpener(BRVWorkflowDetailView::UrlOpener opener) {
     openUrl_ = std::move(opener);
     if (detail_ != nullptr) {
@@ -323,6 +344,15 @@ void BRVMainVew::buildMenu() {
                                         detail_->openSettings();
                                     }
                                 });
+
+    edit->addSeparator();
+    preferences_ = edit->addAction(QStringLiteral("&Preferences…"), this, [this] {
+        auto* preferences =
+            new BRVPreferencesView(store_, BRVPreferencesView::desktopSetup(), this);
+        preferences->setAttribute(Qt::WA_DeleteOnClose);
+        preferences->open();
+    });
+    preferences_->setMenuRole(QAction::PreferencesRole);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     about_ = help->addAction(QStringLiteral("About Brevand 2"), QKeySequence(Qt::Key_F1), this,

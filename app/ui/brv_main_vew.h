@@ -78,6 +78,8 @@ class BRVMainVew : public QMainWindow {
     QAction* quitAction() const { return quit_; }
     QAction* findAction() const { return find_; }
     QAction* settingsAction() const { return settings_; }
+    // Edit > Preferences…: the application's preferences (BRVPreferencesView).
+    QAction* preferencesAction() const { return preferences_; }
 
     // What opens a folder in the file manager ("Show Search Folder", and the detail view's "Show
     // Backup"); QDesktopServices::openUrl unless a test puts its own here.
@@ -86,6 +88,13 @@ class BRVMainVew : public QMainWindow {
     // The context menu of the row of workflow `id`: Rename…, Duplicate, Show Search Folder,
     // History…, Remove… (asking first). It deletes itself when closed; the caller shows it.
     QMenu* rowMenu(const std::string& id);
+    // Runs the workflow named `workflowName` on `urls` as a drop on it does (a start with files
+    // and --workflow): it is chosen, and its drop area takes them. The alert "No Such Workflow"
+    // names it when no workflow has that name; false then.
+    bool runWorkflowNamed(const std::string& workflowName,
+                          const std::vector<corvella::FileUrl>& urls);
+    static constexpr const char* noSuchWorkflowTitle = "No Such Workflow";
+
     // Opens the prompt that renames the workflow `id`, holding its name.
     vistrel::KZNamePrompt* askToRenameWorkflow(const std::string& id);
 
@@ -137,6 +146,7 @@ class BRVMainVew : public QMainWindow {
     QAction* quit_ = nullptr;
     QAction* find_ = nullptr;
     QAction* settings_ = nullptr;
+    QAction* preferences_ = nullptr;
     BRVWorkflowDetailView::UrlOpener openUrl_;
     // The items last handed to the list, to skip rebuilding it when nothing it shows changed.
     std::vector<vistrel::KZLeftSideItem> shownItems_;

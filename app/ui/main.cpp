@@ -1,7 +1,31 @@
-// The desktop application's entry point.
+// The desktop application's entry point: `brevand --help` tells its command line.
+#include <cstdio>
+
+#include <QStringList>
+
 #include "ui/brevand2_app.h"
+#include "ui/launch_options.h"
 
 int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index) {
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    }
+    // Told before any window system is needed: these work on a console without a display.
+    const LaunchOptions options = parseLaunchOptions(arguments);
+    switch (options.action) {
+        case LaunchOptions::Action::help:
+            std::fputs(launchHelpText().c_str(), stdout);
+            return 0;
+        case LaunchOptions::Action::version:
+            std::printf("%s\n", launchVersionText().c_str());
+            return 0;
+        case LaunchOptions::Action::refuse:
+            std::fprintf(stderr, "brevand: %s\nTry \"brevand --help\".\n", options.error.c_str());
+            return 2;
+        case LaunchOptions::Action::run:
+            break;
+    }
     Brevand2App app(argc, argv);
-    return app.run();
+    return app.run(options);
 }

@@ -414,6 +414,31 @@ class MainViewTest : public QObject {
         QCOMPARE(store.settingsList().size(), std::size_t{1});
     }
 
+    // `brevand FILE... --workflow NAME` runs that workflow as a drop on it does.
+    void filesGivenWithAWorkflowNameRunIt() {
+        testsupport::TempTree tree;
+        tree.write("search/deep/logo.png", "old");
+        const std::string dropped = tree.write("drop/logo.png", "new");
+        BRVStore store;
+        const std::string site = uitest::addWorkflow(store, "Site", tree.path("search"));
+        uitest::addWorkflow(store, "Other", tree.mkdir("elsewhere"));
+        BRVMainVew window(store, config());
+        window.show();
+        std::vector<std::string> alerts;
+        corvella::KZAlert::setPresenter(
+            [&alerts](const std::string& message, const std::string& informativeText) {
+                alerts.push_back(message + ": " + informativeText);
+            });
+        const auto resetPresenter = qScopeGuard([] { corvella::KZAlert::setPresenter({}); });
+
+        QVERIFY(!window.runWorkflowNamed("Nothing", {corvella::url(dropped)}));
+        QCOMPARE(alerts, std::vector<std::string>{"No Such Workflow: No workflow is named "
+                                                  "\"Nothing\": the files were left as they are."});
+        QVERIFY(window.runWorkflowNamed("Site", {corvella::url(dropped)}));
+        QCOMPARE(store.selectedSettingsId(), std::optional(site));
+        QTRY_COMPARE(tree.read("search/deep/logo.png"), std::string("new"));
+    }
+
     // A running workflow's row shows its progress; the others none.
     void runningWorkflowsShowTheirProgressInTheList() {
         BRVStore store;

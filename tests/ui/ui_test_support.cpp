@@ -15,6 +15,7 @@ void clearStoredState() {
     store.setSettingsList({});
     store.setSelectedSettingsId(std::string());
     store.setShowHidden(false);
+    store.setKeepWatchingInBackground(false);
     store.save();
 }
 

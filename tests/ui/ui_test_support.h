@@ -14,8 +14,8 @@ class QWidget;
 
 namespace uitest {
 
-// Clears the stored workflow list, selection and show-hidden switch, so each test starts from
-// an empty store.
+// Clears the stored workflow list, selection and show-hidden and keep-watching switches, so each
+// test starts from an empty store.
 void clearStoredState();
 
 // Adds a workflow named `name` searching `searchFolder`, with its settings sheet closed; its id.

@@ -1,0 +1,67 @@
+#include "ui/background_runner.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+BackgroundRunner::Setup BackgroundRunner::desktopSetup() {
+    return {.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable(),
+            .quit = [] { QCoreApplication::quit(); }};
+}
+
+BackgroundRunner::BackgroundRunner(BRVStore& store, QWidget& window, Setup setup, QObject* parent)
+    : QObject(parent),
+      store_(store),
+      window_(window),
+      setup_(std::move(setup)),
+      tray_(new QSystemTrayIcon(QApplication::windowIcon(), this)) {
+    tray_->setToolTip(QStringLiteral("Brevand: watch folders running"));
+    auto* menu = new QMenu(&window_);
+    open_ = menu->addAction(QStringLiteral("Open Brevand"), this, [this] { bringForward(); });
+    quit_ = menu->addAction(QStringLiteral("Quit"), this, [this] { setup_.quit(); });
+    tray_->setContextMenu(menu);
+    connect(tray_, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger) {
+                    bringForward();
+                }
+            });
+    window_.installEventFilter(this);
+}
+
+BackgroundRunner::~BackgroundRunner() = default;
+
+bool BackgroundRunner::keepsRunning() const {
+    return setup_.trayAvailable && store_.keepWatchingInBackground() &&
+           store_.hasActiveWatchFolder();
+}
+
+void BackgroundRunner::toBackground() {
+    if (!keepsRunning()) {
+        bringForward();
+        return;
+    }
+    tray_->show();
+    window_.hide();
+}
+
+void BackgroundRunner::bringForward() {
+    tray_->hide();
+    window_.show();
+    window_.raise();
+    window_.activateWindow();
+}
+
+bool BackgroundRunner::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &window_ && event->type() == QEvent::Close) {
+        if (keepsRunning()) {
+            tray_->show();
+        } else {
+            setup_.quit();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QStringList>
+
+// What the command line of `brevand` asks for:
+//   brevand                                   opens the window
+//   brevand FILE... --workflow NAME           runs the workflow NAME on the files
+//   brevand --background                      starts with the window closed (login autostart)
+//   brevand --help, brevand --version         print and exit
+struct LaunchOptions {
+    enum class Action { run, help, version, refuse };
+    Action action = Action::run;
+    // The files to run `workflow` on, as given (made absolute by the one who runs them).
+    std::vector<std::string> files{};
+    std::optional<std::string> workflow{};
+    bool background = false;
+    // Why the command line is refused (Action::refuse).
+    std::string error{};
+};
+
+// Reads `arguments` (the program's name first, as QCoreApplication::arguments gives them).
+//   parseLaunchOptions({"brevand", "a.png", "--workflow", "Site"}).files == {"a.png"}
+//   parseLaunchOptions({"brevand", "a.png"}).error ==
+//       "Say which workflow runs on the files: brevand FILE... --workflow NAME"
+[[nodiscard]] LaunchOptions parseLaunchOptions(const QStringList& arguments);
+
+// The text `brevand --help` prints.
+std::string launchHelpText();
+// The line `brevand --version` prints: "brevand 2.0.0" (the project's version).
+std::string launchVersionText();

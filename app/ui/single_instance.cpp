@@ -1,0 +1,98 @@
+#include "ui/single_instance.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
+
+namespace {
+
+constexpr int kWaitMs = 3000;
+
+QByteArray encode(const SingleInstance::Request& request) {
+    QJsonArray files;
+    for (const corvella::FileUrl& file : request.files) {
+        files.append(QString::fromStdString(file.toString()));
+    }
+    QJsonObject object{{"files", files}};
+    if (request.workflow) {
+        object.insert("workflow", QString::fromStdString(*request.workflow));
+    }
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+}
+
+std::optional<SingleInstance::Request> decode(const QByteArray& line) {
+    const QJsonDocument document = QJsonDocument::fromJson(line);
+    if (!document.isObject()) {
+        return std::nullopt;
+    }
+    SingleInstance::Request request;
+    for (const QJsonValue& file : document.object().value("files").toArray()) {
+        if (auto url = corvella::FileUrl::fromString(file.toString().toStdString())) {
+            request.files.push_back(std::move(*url));
+        }
+    }
+    if (const QJsonValue workflow = document.object().value("workflow"); workflow.isString()) {
+        request.workflow = workflow.toString().toStdString();
+    }
+    return request;
+}
+
+}  // namespace
+
+QString SingleInstance::defaultSocketPath() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
+        .filePath(QStringLiteral("brevand.socket"));
+}
+
+SingleInstance::SingleInstance(QString socketPath, QObject* parent)
+    : QObject(parent), socketPath_(std::move(socketPath)) {}
+
+SingleInstance::~SingleInstance() = default;
+
+bool SingleInstance::isListening() const {
+    return server_ != nullptr && server_->isListening();
+}
+
+bool SingleInstance::handOver(const Request& request) {
+    // Held until this start listens or has handed over; a holder stuck for longer is not
+    // waited for.
+    QLockFile lock(socketPath_ + QStringLiteral(".lock"));
+    static_cast<void>(lock.tryLock(kWaitMs));
+    QLocalSocket socket;
+    socket.connectToServer(socketPath_);
+    if (socket.waitForConnected(kWaitMs)) {
+        socket.write(encode(request));
+        if (socket.waitForBytesWritten(kWaitMs)) {
+            socket.disconnectFromServer();
+            return true;
+        }
+    }
+    // Nobody answers: a socket file left behind is taken over.
+    QLocalServer::removeServer(socketPath_);
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    server_->listen(socketPath_);
+    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::readConnections);
+    return false;
+}
+
+void SingleInstance::readConnections() {
+    while (QLocalSocket* connection = server_->nextPendingConnection()) {
+        const auto readLines = [this, connection] {
+            while (connection->canReadLine()) {
+                if (const auto request = decode(connection->readLine())) {
+                    emit requested(*request);
+                }
+            }
+        };
+        connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
+        connect(connection, &QLocalSocket::readyRead, this, readLines);
+        // Lines that came with the connection.
+        readLines();
+    }
+}
