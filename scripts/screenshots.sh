@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the screenshot program and renders the main window, the detail view at rest and during a
-# batch and with a batch's result, and the settings, destination-folder, watch-folder and History
+# Builds the screenshot program and renders the main window (light, dark, smallest with long
+# names, maximised), the detail view at rest, during a batch and with a batch's result, and the
+# settings (light, dark, long texts), destination-folder, watch-folder, preview and History
 # sheets into docs/screenshots/.
 # Usage: scripts/screenshots.sh [BUILD_DIR]   (default build/release)
 # Runs under the offscreen platform with a temporary home folder: no preference of the user's is

@@ -2,13 +2,9 @@
 
 #include "corvella/fu_files.h"
 
-namespace {
-
 std::string filesText(std::int64_t count) {
     return std::to_string(count) + (count == 1 ? " file" : " files");
 }
-
-}  // namespace
 
 std::string summaryOf(const BatchResult& result) {
     if (result.kind == BatchResult::Kind::undo) {

@@ -31,6 +31,9 @@ struct BatchResult {
 //   summaryOf({.files = 2, .size = 12}) == "Replaced 2 files (12 bytes)"
 //   summaryOf({.kind = BatchResult::Kind::undo, .files = 1}) == "Took back 1 file"
 std::string summaryOf(const BatchResult& result);
+// How many files, as the window tells them.
+//   filesText(1) == "1 file", filesText(3) == "3 files"
+std::string filesText(std::int64_t count);
 // How many failures, as the window tells them.
 //   failuresText(1) == "1 failure", failuresText(2) == "2 failures"
 std::string failuresText(std::size_t count);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "corvella/fu_files.h"
+#include "engine/batch_result.h"
 #include "engine/batch_texts.h"
 #include "engine/batch_undo.h"
 #include "ui/sheet_parts.h"
@@ -129,9 +130,12 @@ void BRVPreviewSheetView::fill(const BatchRecord& plan) {
     for (const ReplacementEntry& entry : plan.replacements) {
         size += entry.before.size;
     }
-    totals_->setText(QStringLiteral("Replaces %1 files (%2) for %3 dropped files")
-                         .arg(plan.replacements.size())
+    const auto count = [](std::size_t files) {
+        return QString::fromStdString(filesText(static_cast<std::int64_t>(files)));
+    };
+    totals_->setText(QStringLiteral("Replaces %1 (%2) for %3 dropped")
+                         .arg(count(plan.replacements.size()))
                          .arg(QString::fromStdString(corvella::fu_getReadableFileSizeBySize(size)))
-                         .arg(plan.header.dropped.size()));
+                         .arg(count(plan.header.dropped.size())));
     undoNeedsBackup_->setVisible(!plan.replacements.empty() && plan.header.backupFolder.empty());
 }

@@ -279,6 +279,8 @@ class DetailViewTest : public QObject {
             QCOMPARE(group->child(0)->text(0),
                      QString::fromStdString("Replace " + tree.path("search/a/x.png")));
             QVERIFY(sheet->undoNeedsBackupLabel()->isVisibleTo(sheet));
+            QCOMPARE(sheet->totalsLabel()->text(),
+                     QStringLiteral("Replaces 1 file (3 bytes) for 1 file dropped"));
             QVERIFY(!view.showsProgress());
             QTest::mouseClick(replace ? sheet->replaceButton() : sheet->cancelButton(),
                               Qt::LeftButton);
