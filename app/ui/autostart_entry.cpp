@@ -11,7 +11,7 @@ std::string autostartEntryPath(const std::string& configHome) {
 }
 
 std::string autostartEntryText(const std::string& executable) {
-    // The Exec key quotes its argument as the desktop entry specification says.
+    // Within the quoted Exec argument, these four characters are escaped with a backslash.
     std::string quoted;
     for (const char c : executable) {
         if (c == '"' || c == '`' || c == '$' || c == '\\') {

@@ -82,14 +82,21 @@ void KZToggle::paintEvent(QPaintEvent*) {
     if (!title_.isEmpty()) {
         painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
                                        QPalette::WindowText));
-        const QRect text(trackRect().right() + kGap, 0, width() - trackRect().right() - kGap,
-                         height());
-        const QString shown =
-            painter.fontMetrics().elidedText(title_, Qt::ElideRight, text.width());
-        painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, shown);
-        // A cut title is told whole in the tooltip.
-        setToolTip(shown == title_ ? QString() : title_);
+        painter.drawText(titleRect(), Qt::AlignVCenter | Qt::AlignLeft, shownTitle());
     }
+}
+
+QRect KZToggle::titleRect() const {
+    return QRect(trackRect().right() + kGap, 0, width() - trackRect().right() - kGap, height());
+}
+
+QString KZToggle::shownTitle() const {
+    return fontMetrics().elidedText(title_, Qt::ElideRight, titleRect().width());
+}
+
+void KZToggle::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    setToolTip(shownTitle() == title_ ? QString() : title_);
 }
 
 void KZToggle::mouseReleaseEvent(QMouseEvent* event) {

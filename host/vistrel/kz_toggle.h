@@ -51,6 +51,8 @@ class KZToggle : public QWidget {
     KZToggle(Setup setup, Metrics metrics, Callback callback, QWidget* parent);
 
     void paintEvent(QPaintEvent* event) override;
+    // A title cut to the width is told whole in the tooltip.
+    void resizeEvent(QResizeEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -58,6 +60,9 @@ class KZToggle : public QWidget {
     void flip();
     void moveKnob(bool animated);
     QRect trackRect() const;
+    // Where the title goes, beside the track, and the title as it fits there.
+    QRect titleRect() const;
+    QString shownTitle() const;
 
     QString title_;
     bool on_;

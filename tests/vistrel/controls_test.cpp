@@ -115,6 +115,16 @@ class ControlsTest : public QObject {
         QVERIFY(label.text().endsWith(QChar(0x2026)));
     }
 
+    void aCutSwitchTitleIsToldWholeInTheTooltip() {
+        const QString title = QStringLiteral("Keep watch folders running in the background");
+        KZSwitch toggle({.title = title}, KZSwitch::Size::mini);
+        toggle.show();
+        toggle.resize(120, 20);
+        QCOMPARE(toggle.toolTip(), title);
+        toggle.resize(toggle.sizeHint());
+        QCOMPARE(toggle.toolTip(), QString());
+    }
+
     void contrastRatiosFollowTheGuidelines() {
         QCOMPARE(vistrel::contrastRatio(Qt::black, Qt::white), 21.0);
         QCOMPARE(vistrel::contrastRatio(Qt::white, Qt::black), 21.0);
