@@ -31,10 +31,17 @@ SourceFailure decoderUnavailable(int error) {
 }
 
 // Opens the container at `path` with the file protocol only, and reads its streams' parameters.
+// Only a regular file or a block device is opened: opening a FIFO would wait for a writer
+// forever, and a character device or socket holds no track.
 FormatContextHandle openContainer(const std::filesystem::path& path) {
     std::error_code error;
     const auto absolute = std::filesystem::absolute(path, error);
     if (error) {
+        return nullptr;
+    }
+    const std::filesystem::file_status status = std::filesystem::status(absolute, error);
+    if (error || (status.type() != std::filesystem::file_type::regular &&
+                  status.type() != std::filesystem::file_type::block)) {
         return nullptr;
     }
     const std::string url = "file:" + absolute.string();

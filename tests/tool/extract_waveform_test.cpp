@@ -1,5 +1,7 @@
 #include "tool/extract_waveform.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -193,6 +195,15 @@ INSTANTIATE_TEST_SUITE_P(
                     noTrack},
         FailureCase{"Folder", [](auto& tree) { return tree.mkdir("folder.wav"); }, noTrack},
         FailureCase{"MissingFile", [](auto& tree) { return tree.path("missing.wav"); }, noTrack},
+        // Opening a FIFO would wait for a writer forever.
+        FailureCase{"Fifo",
+                    [](auto& tree) {
+                        const std::string fifo = tree.path("pipe.wav");
+                        EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+                        return fifo;
+                    },
+                    noTrack},
+        FailureCase{"CharacterDevice", [](auto&) { return std::string("/dev/zero"); }, noTrack},
         FailureCase{"EmptyFile", [](auto& tree) { return tree.write("empty.mp3", ""); }, noTrack},
         FailureCase{"VideoOnly", [](auto&) { return fixturePath("video_only.mkv"); }, noTrack},
         FailureCase{"UnknownCodec",
