@@ -39,6 +39,7 @@ int Brevand2App::run(const LaunchOptions& options) {
         request.files.push_back(corvella::FileUrl::fromPath(file));
     }
     request.workflow = options.workflow;
+    request.show = !options.background;
     instance_ = std::make_unique<SingleInstance>(SingleInstance::defaultSocketPath());
     if (instance_->handOver(request)) {
         return 0;
@@ -58,6 +59,9 @@ int Brevand2App::run(const LaunchOptions& options) {
         window_->show();
     }
     const auto take = [this](const SingleInstance::Request& asked) {
+        if (!asked.show) {
+            return;
+        }
         background_->bringForward();
         if (asked.workflow && !asked.files.empty()) {
             window_->runWorkflowNamed(*asked.workflow, asked.files);

@@ -18,7 +18,7 @@ QByteArray encode(const SingleInstance::Request& request) {
     for (const corvella::FileUrl& file : request.files) {
         files.append(QString::fromStdString(file.toString()));
     }
-    QJsonObject object{{"files", files}};
+    QJsonObject object{{"files", files}, {"show", request.show}};
     if (request.workflow) {
         object.insert("workflow", QString::fromStdString(*request.workflow));
     }
@@ -36,6 +36,7 @@ std::optional<SingleInstance::Request> decode(const QByteArray& line) {
             request.files.push_back(std::move(*url));
         }
     }
+    request.show = document.object().value("show").toBool(true);
     if (const QJsonValue workflow = document.object().value("workflow"); workflow.isString()) {
         request.workflow = workflow.toString().toStdString();
     }

@@ -21,6 +21,8 @@ class SingleInstance : public QObject {
     struct Request {
         std::vector<corvella::FileUrl> files{};
         std::optional<std::string> workflow{};
+        // Whether the window comes forward: not for a start in the background (at login).
+        bool show = true;
         friend bool operator==(const Request&, const Request&) = default;
     };
 

@@ -29,9 +29,12 @@ class SingleInstanceTest : public QObject {
         QVERIFY(!second.isListening());
         SingleInstance third(socket);
         QVERIFY(third.handOver({}));
-        QTRY_COMPARE(received.size(), std::size_t{2});
+        SingleInstance atLogin(socket);
+        QVERIFY(atLogin.handOver({.show = false}));
+        QTRY_COMPARE(received.size(), std::size_t{3});
         QCOMPARE(received[0], files);
         QCOMPARE(received[1], SingleInstance::Request{});
+        QCOMPARE(received[2], SingleInstance::Request{.show = false});
     }
 
     // A socket left behind by a Brevand that crashed is taken over.
