@@ -70,7 +70,7 @@ BRVBatchResultView::BRVBatchResultView(const BatchResult& result, Actions action
     });
     undoNeedsBackup_ = new QLabel(QString::fromUtf8(BatchUndo::undoNeedsBackup));
     vistrel::kzSetFont(undoNeedsBackup_, vistrel::KZFontStyle::caption);
-    vistrel::kzSetTextColor(undoNeedsBackup_, vistrel::warningText(palette()));
+    vistrel::kzSetWarningText(undoNeedsBackup_);
     undoNeedsBackup_->setVisible(result.kind == BatchResult::Kind::batch && result.files > 0 &&
                                  result.backup.empty());
 

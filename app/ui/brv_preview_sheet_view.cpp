@@ -41,7 +41,7 @@ BRVPreviewSheetView::BRVPreviewSheetView(const BatchRecord& plan,
     tree_->setUniformRowHeights(true);
     totals_ = new QLabel;
     undoNeedsBackup_ = new QLabel(QString::fromUtf8(BatchUndo::undoNeedsBackup));
-    vistrel::kzSetTextColor(undoNeedsBackup_, vistrel::warningText(palette()));
+    vistrel::kzSetWarningText(undoNeedsBackup_);
     cancel_ = new QPushButton(QStringLiteral("Cancel"));
     replace_ = new QPushButton(QStringLiteral("Replace"));
     replace_->setDefault(true);

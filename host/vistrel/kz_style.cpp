@@ -116,8 +116,39 @@ void kzSetTextColor(QWidget* widget, const QColor& color) {
     widget->setPalette(palette);
 }
 
+namespace {
+
+// Keeps its parent widget's text in a colour derived from the application's palette.
+class DerivedTextColour : public QObject {
+  public:
+    using Derive = QColor (*)(const QPalette&);
+
+    DerivedTextColour(QWidget* widget, Derive derive) : QObject(widget), derive_(derive) {
+        apply(widget);
+        widget->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ApplicationPaletteChange) {
+            apply(static_cast<QWidget*>(watched));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    void apply(QWidget* widget) const { kzSetTextColor(widget, derive_(QApplication::palette())); }
+
+    Derive derive_;
+};
+
+}  // namespace
+
 void kzSetSecondaryText(QWidget* widget) {
-    kzSetTextColor(widget, secondaryText(widget->palette()));
+    new DerivedTextColour(widget, &secondaryText);
+}
+
+void kzSetWarningText(QWidget* widget) {
+    new DerivedTextColour(widget, &warningText);
 }
 
 QFont kzFont(KZFontStyle style) {
@@ -143,8 +174,9 @@ QFont kzFont(KZFontStyle style) {
             // Smaller than the body, but no smaller than the platform reads comfortably.
             font.setPointSizeF(std::max(
                 base * 0.85,
-                std::min(base, QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont)
-                                   .pointSizeF())));
+                std::min(
+                    base,
+                    QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont).pointSizeF())));
             break;
     }
     return font;

@@ -41,8 +41,11 @@ KZColor toKZColor(const QColor& color);
 
 // Sets the colour of `widget`'s plain text (its palette's WindowText).
 void kzSetTextColor(QWidget* widget, const QColor& color);
-// Gives `widget` secondary text: kzSetTextColor(widget, secondaryText(widget->palette())).
+// Gives `widget` secondary text (secondaryText of the application's palette), again whenever
+// the desktop's palette changes (a switch between light and dark).
 void kzSetSecondaryText(QWidget* widget);
+// Gives `widget` warning text (warningText), again whenever the desktop's palette changes.
+void kzSetWarningText(QWidget* widget);
 
 // Text styles of the kit, from the platform's default font; a caption is smaller than the body
 // but never smaller than the platform's smallest readable font (unless that is the body's).

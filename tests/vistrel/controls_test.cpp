@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
 #include <QImage>
@@ -22,6 +23,7 @@
 
 #include "corvella/execution.h"
 #include "support/qt_widget_test_main.h"
+#include "vistrel/caption_gray_text.h"
 #include "vistrel/kz_about_view.h"
 #include "vistrel/kz_add_name.h"
 #include "vistrel/kz_alert_presenter.h"
@@ -159,6 +161,20 @@ class ControlsTest : public QObject {
         }
         // A colour readable already stays as it is.
         QCOMPARE(vistrel::readableOn(Qt::black, Qt::white, Qt::black), QColor(Qt::black));
+    }
+
+    // Secondary text follows the desktop from light to dark while it is shown.
+    void secondaryTextFollowsAPaletteChange() {
+        const QPalette before = QApplication::palette();
+        QApplication::setPalette(vistrel::kzLightPalette());
+        vistrel::CaptionGrayText caption(QStringLiteral("Destination folder not found"));
+        caption.show();
+        QCOMPARE(caption.palette().color(QPalette::WindowText),
+                 vistrel::secondaryText(vistrel::kzLightPalette()));
+        QApplication::setPalette(vistrel::kzDarkPalette());
+        QTRY_COMPARE(caption.palette().color(QPalette::WindowText),
+                     vistrel::secondaryText(vistrel::kzDarkPalette()));
+        QApplication::setPalette(before);
     }
 
     void captionsAreSmallButReadable() {
