@@ -288,8 +288,10 @@ bool BRVMainVew::runWorkflowNamed(const std::string& workflowName,
                                                        "\": the files were left as they are.");
         return false;
     }
-    store_.setSelectedSettingsId(named->id);
-    if (detail_ == nullptr || detail_->workflowId() != named->id) {
+    // Choosing it saves, which may take in a list another process stored: keep the id only.
+    const std::string id = named->id;
+    store_.setSelectedSettingsId(id);
+    if (detail_ == nullptr || detail_->workflowId() != id) {
         return false;
     }
     detail_->dropUrls(urls);
