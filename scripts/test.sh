@@ -8,11 +8,14 @@ bash scripts/setup.sh
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
+# Tests need no debugger's information: without it the two builds take a good part less time.
+# The sanitizer build keeps line tables (-g1) for the places its reports name.
 echo "== build and test (release) =="
-bash scripts/build.sh build/release
+bash scripts/build.sh build/release -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
 ctest --test-dir build/release --output-on-failure --parallel "$jobs" --timeout 300
 
 echo "== build and test (address and undefined-behaviour sanitizers, no widgets) =="
-bash scripts/build.sh build/asan -DBREVAND_SANITIZE=ON -DBREVAND_BUILD_GUI=OFF -DBREVAND_BENCH=OFF
+bash scripts/build.sh build/asan -DBREVAND_SANITIZE=ON -DBREVAND_BUILD_GUI=OFF -DBREVAND_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build/asan --output-on-failure --parallel "$jobs" --timeout 600
