@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <QApplication>
@@ -61,6 +62,14 @@ struct SampleFolders {
 void settle() {
     for (int round = 0; round < 5; ++round) {
         QApplication::processEvents();
+    }
+}
+
+// Runs the event loop until `done` holds or 30 seconds have passed.
+void waitUntil(const std::function<bool()>& done) {
+    const QDeadlineTimer deadline(30000);
+    while (!done() && !deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
 }
 
@@ -187,10 +196,7 @@ int main(int argc, char** argv) {
     std::filesystem::permissions(std::filesystem::path(folders.website) / "img/logo.png",
                                  std::filesystem::perms::owner_read);
     window.detailView()->dropUrls({corvella::url((drop / "logo.png").string())});
-    const QDeadlineTimer deadline(30000);
-    while (store.result(website) == nullptr && !deadline.hasExpired()) {
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
+    waitUntil([&] { return store.result(website) != nullptr; });
     if (BRVBatchResultView* result = window.detailView()->resultView()) {
         result->failuresButton()->click();
         written = save(&window, output, "detail_result.png") && written;
@@ -213,10 +219,7 @@ int main(int argc, char** argv) {
     });
     store.dismissResult(website);
     window.detailView()->dropUrls({corvella::url((drop / "logo.png").string())});
-    const QDeadlineTimer planned(30000);
-    while (window.detailView()->previewSheet() == nullptr && !planned.hasExpired()) {
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
+    waitUntil([&] { return window.detailView()->previewSheet() != nullptr; });
     if (BRVPreviewSheetView* preview = window.detailView()->previewSheet()) {
         preview->actionTree()->expandAll();
         written = save(preview, output, "preview_sheet.png") && written;
