@@ -1,5 +1,7 @@
 #include "tool/command_line.h"
 
+#include <new>
+
 #include "tool/extract_waveform.h"
 #include "tool/waveform_json.h"
 
@@ -22,12 +24,18 @@ int runTenvik(const textutil::ArgumentList& arguments, std::ostream& out, std::o
     }
     // The tool's only output is its own: FFmpeg's diagnostics stay silent.
     av_log_set_level(AV_LOG_QUIET);
-    const auto bytes = extractWaveform(*input, *samples, out);
-    if (!bytes) {
+    try {
+        const auto bytes = extractWaveform(*input, *samples, out);
+        if (!bytes) {
+            return 1;
+        }
+        writeWaveformJson(*bytes, out);
+        out << '\n';
+        return 0;
+    } catch (const std::bad_alloc&) {
+        err << "Tenvik: not enough memory for " << *samples << " points\n";
         return 1;
     }
-    out << waveformJson(*bytes) << '\n';
-    return 0;
 }
 
 }  // namespace tenvik

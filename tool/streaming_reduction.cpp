@@ -39,8 +39,12 @@ StreamingReducer::StreamingReducer(std::int64_t sampleCount,
                                    const std::optional<ValueCountEstimate>& estimate)
     : sampleCount_(sampleCount) {
     if (estimate) {
+        const std::int64_t pointsPerStep = std::min(
+            sampleCount, std::max<std::int64_t>(0, estimate->expected + estimate->tolerance));
+        keepsPoints_ = pointsPerStep <= candidatePointBudget;
+        const auto keep = keepsPoints_ ? StepPoints::Keep::points : StepPoints::Keep::peakOnly;
         for (const std::int64_t step : candidateSteps(sampleCount, *estimate)) {
-            candidates_.emplace_back(step, sampleCount);
+            candidates_.emplace_back(step, sampleCount, keep);
         }
     }
 }
@@ -52,15 +56,25 @@ void StreamingReducer::add(std::span<const float> values) {
     valueCount_ += std::ssize(values);
 }
 
-std::optional<std::vector<std::uint8_t>> StreamingReducer::bytes() const {
+const StepPoints* StreamingReducer::realStep() const {
     const std::int64_t step = waveformStep(valueCount_, sampleCount_);
     const auto found =
         std::find_if(candidates_.begin(), candidates_.end(),
                      [step](const StepPoints& points) { return points.step() == step; });
-    if (found == candidates_.end()) {
+    return found == candidates_.end() ? nullptr : &*found;
+}
+
+std::optional<std::vector<std::uint8_t>> StreamingReducer::bytes() const {
+    const StepPoints* points = realStep();
+    if (!points || !keepsPoints_) {
         return std::nullopt;
     }
-    return found->bytes();
+    return points->bytes();
+}
+
+std::optional<float> StreamingReducer::peak() const {
+    const StepPoints* points = realStep();
+    return points ? std::optional(points->peak()) : std::nullopt;
 }
 
 }  // namespace tenvik

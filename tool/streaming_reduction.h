@@ -27,7 +27,8 @@ inline constexpr std::int64_t maxCandidateSteps = 64;
 
 // Reduces a track fed block by block without keeping it: follows the points of each candidate
 // step and counts the values, so that at the end the step the real count gives is usually one of
-// those followed.
+// those followed. Points are kept as floats only while they fit a few megabytes; beyond that a
+// candidate keeps its peak alone, and the bytes take another pass (ScaledPoints).
 class StreamingReducer {
   public:
     // With no estimate no step is followed and only the values are counted.
@@ -39,13 +40,19 @@ class StreamingReducer {
     // How many values were taken.
     std::int64_t valueCount() const { return valueCount_; }
     // The waveform, identical to reduceWaveform over all values taken; absent when the step of
-    // the real count was not followed (a second pass with the count known then gives it).
+    // the real count was not followed or its points were too many to keep (another pass with
+    // the count, and then the peak, known gives it).
     std::optional<std::vector<std::uint8_t>> bytes() const;
+    // The peak point of the real count's step; absent when that step was not followed.
+    std::optional<float> peak() const;
 
   private:
+    const StepPoints* realStep() const;
+
     std::int64_t sampleCount_;
     std::int64_t valueCount_ = 0;
     std::vector<StepPoints> candidates_;
+    bool keepsPoints_ = true;
 };
 
 }  // namespace tenvik

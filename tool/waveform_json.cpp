@@ -1,12 +1,18 @@
 #include "tool/waveform_json.h"
 
+#include <algorithm>
+#include <sstream>
 #include <string_view>
+#include <utility>
 
 namespace tenvik {
 namespace {
 
 constexpr std::string_view base64Alphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// Bytes encoded at a time: a multiple of 3, so that no piece but the last is padded.
+constexpr std::size_t jsonPieceBytes = 3 * 16384;
 
 }  // namespace
 
@@ -27,15 +33,26 @@ std::string encodeBase64(std::span<const std::uint8_t> bytes) {
 }
 
 std::string waveformJson(std::span<const std::uint8_t> bytes) {
-    std::string json = "\"";
-    for (const char c : encodeBase64(bytes)) {
-        if (c == '/') {
-            json += '\\';
+    std::ostringstream json;
+    writeWaveformJson(bytes, json);
+    return std::move(json).str();
+}
+
+void writeWaveformJson(std::span<const std::uint8_t> bytes, std::ostream& out) {
+    out << '"';
+    std::string piece;
+    for (std::size_t i = 0; i < bytes.size(); i += jsonPieceBytes) {
+        piece.clear();
+        for (const char c :
+             encodeBase64(bytes.subspan(i, std::min(jsonPieceBytes, bytes.size() - i)))) {
+            if (c == '/') {
+                piece += '\\';
+            }
+            piece += c;
         }
-        json += c;
+        out << piece;
     }
-    json += '"';
-    return json;
+    out << '"';
 }
 
 }  // namespace tenvik

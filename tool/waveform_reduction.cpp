@@ -14,8 +14,16 @@ float pointMagnitude(float value) {
     return std::isfinite(value) ? std::fabs(value) : 0.0f;
 }
 
-StepPoints::StepPoints(std::int64_t step, std::int64_t sampleCount)
-    : step_(step), sampleCount_(sampleCount) {}
+std::uint8_t waveformByte(float point, float peak) {
+    return static_cast<std::uint8_t>((point / (peak > 0.0f ? peak : 1.0f)) * 255.0f);
+}
+
+std::int64_t pointCount(std::int64_t valueCount, std::int64_t step) {
+    return valueCount / step + (valueCount % step != 0 ? 1 : 0);
+}
+
+StepPoints::StepPoints(std::int64_t step, std::int64_t sampleCount, Keep keep)
+    : step_(step), sampleCount_(sampleCount), keep_(keep) {}
 
 void StepPoints::add(std::span<const float> values) {
     const std::int64_t end = valuesSeen_ + std::ssize(values);
@@ -23,7 +31,7 @@ void StepPoints::add(std::span<const float> values) {
         const float point =
             pointMagnitude(values[static_cast<std::size_t>(nextPoint_ - valuesSeen_)]);
         peak_ = std::max(peak_, point);
-        if (std::ssize(points_) < sampleCount_) {
+        if (keep_ == Keep::points && std::ssize(points_) < sampleCount_) {
             points_.push_back(point);
         }
     }
@@ -31,13 +39,25 @@ void StepPoints::add(std::span<const float> values) {
 }
 
 std::vector<std::uint8_t> StepPoints::bytes() const {
-    const float peak = peak_ > 0.0f ? peak_ : 1.0f;
     std::vector<std::uint8_t> bytes;
     bytes.reserve(points_.size());
-    std::transform(points_.begin(), points_.end(), std::back_inserter(bytes), [peak](float point) {
-        return static_cast<std::uint8_t>((point / peak) * 255.0f);
-    });
+    std::transform(points_.begin(), points_.end(), std::back_inserter(bytes),
+                   [this](float point) { return waveformByte(point, peak_); });
     return bytes;
+}
+
+ScaledPoints::ScaledPoints(std::int64_t valueCount, std::int64_t sampleCount, float peak)
+    : step_(waveformStep(valueCount, sampleCount)), sampleCount_(sampleCount), peak_(peak) {
+    bytes_.reserve(static_cast<std::size_t>(std::min(sampleCount, pointCount(valueCount, step_))));
+}
+
+void ScaledPoints::add(std::span<const float> values) {
+    const std::int64_t end = valuesSeen_ + std::ssize(values);
+    for (; nextPoint_ < end && std::ssize(bytes_) < sampleCount_; nextPoint_ += step_) {
+        bytes_.push_back(waveformByte(
+            pointMagnitude(values[static_cast<std::size_t>(nextPoint_ - valuesSeen_)]), peak_));
+    }
+    valuesSeen_ = end;
 }
 
 std::vector<std::uint8_t> reduceWaveform(std::span<const float> values, std::int64_t sampleCount) {

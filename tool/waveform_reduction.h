@@ -19,28 +19,64 @@ std::int64_t waveformStep(std::int64_t valueCount, std::int64_t sampleCount);
 // as 0.
 float pointMagnitude(float value);
 
+// The byte of one point: truncate((point / peak) * 255) computed in 32-bit float, with a peak
+// of 0 counting as 1. waveformByte(0.5f, 1.0f) == 127
+std::uint8_t waveformByte(float point, float peak);
+
+// How many points a track of valueCount values has at `step`: ceil(valueCount / step).
+// pointCount(4097, 4) == 1025
+std::int64_t pointCount(std::int64_t valueCount, std::int64_t step);
+
 // The points of one step, collected from values fed in track order: value i is a point when
-// i is a multiple of the step. Keeps only the first sampleCount points and the peak over all
-// of them, so its memory does not grow with the track.
+// i is a multiple of the step. What it keeps does not grow with the track: the peak over all
+// points, and with Keep::points the first sampleCount of them as floats.
 class StepPoints {
   public:
+    enum class Keep { points, peakOnly };
+
     // step and sampleCount must be positive.
-    StepPoints(std::int64_t step, std::int64_t sampleCount);
+    StepPoints(std::int64_t step, std::int64_t sampleCount, Keep keep = Keep::points);
 
     // Takes the next values of the track.
     void add(std::span<const float> values);
     std::int64_t step() const { return step_; }
-    // The waveform: each kept point p as the byte truncate((p / peak) * 255) computed in 32-bit
-    // float, where peak is the largest point, or 1 when there is none or it is 0.
+    // The largest point so far, 0 when there is none.
+    float peak() const { return peak_; }
+    // The waveform: waveformByte of each kept point against the peak. Keep::points only.
     std::vector<std::uint8_t> bytes() const;
 
   private:
     std::int64_t step_;
     std::int64_t sampleCount_;
+    Keep keep_;
     std::int64_t valuesSeen_ = 0;
     std::int64_t nextPoint_ = 0;
     std::vector<float> points_;
     float peak_ = 0.0f;
+};
+
+// The waveform of a track whose value count and peak point are already known (from an earlier
+// pass): keeps nothing but the bytes themselves, reserved at once (std::bad_alloc when they do
+// not fit in memory).
+class ScaledPoints {
+  public:
+    // sampleCount must be positive.
+    ScaledPoints(std::int64_t valueCount, std::int64_t sampleCount, float peak);
+
+    // Takes the next values of the track.
+    void add(std::span<const float> values);
+    // The values taken so far.
+    std::int64_t valuesSeen() const { return valuesSeen_; }
+    // The waveform, complete once all values were taken.
+    std::vector<std::uint8_t>& bytes() { return bytes_; }
+
+  private:
+    std::int64_t step_;
+    std::int64_t sampleCount_;
+    float peak_;
+    std::int64_t valuesSeen_ = 0;
+    std::int64_t nextPoint_ = 0;
+    std::vector<std::uint8_t> bytes_;
 };
 
 // The waveform of a whole decoded track: step waveformStep(values.size(), sampleCount), points

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,33 @@ TEST(TenvikCommandLine, DecodesARealFileToOneLine) {
     ASSERT_GE(result.out.size(), 3u);
     EXPECT_EQ(result.out.find('\n'), result.out.size() - 1);
     EXPECT_EQ(result.out.front(), '"');
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
+TEST(TenvikCommandLine, RunningOutOfMemoryIsOneLineAndStatusOne) {
+    if (addressSanitizer) {
+        GTEST_SKIP() << "the address sanitizer cannot run under a memory limit";
+    }
+    testsupport::TempTree tree;
+    // 300 million 8-bit values, all zeros (a sparse file), for a waveform of 300 MB.
+    constexpr std::uint32_t valueCount = 300'000'000;
+    const std::string path = tree.write(
+        "long.wav", tenviktest::wavFile({.formatTag = 1, .bitsPerSample = 8}, "", valueCount));
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) + valueCount);
+    // A limit of 384 MiB on the address space: the libraries take about half of it.
+    const auto result =
+        tenviktest::runProgram("/bin/sh",
+                               {"-c", "ulimit -v 393216 && exec \"$0\" \"$@\"", TENVIK_EXECUTABLE,
+                                "-i", path, "-samples", "1000000000000"},
+                               tree.path(), tree.path());
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "Tenvik: not enough memory for 1000000000000 points\n");
 }
 
 }  // namespace

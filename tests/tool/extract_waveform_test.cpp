@@ -126,6 +126,26 @@ TEST(TenvikDecoding, FewerValuesThanPointsGiveOneBytePerValue) {
     EXPECT_EQ(json.find('='), std::string::npos);
 }
 
+// More points than a pass keeps as floats: one pass finds the peak, another writes the bytes
+// (after a pass to learn the length, when the file misstates it).
+TEST(TenvikDecoding, MorePointsThanAPassKeepsEqualTheWholeTrackReduction) {
+    testsupport::TempTree tree;
+    const auto values = tenviktest::randomValues(4'500'000, 6);
+    const auto dataSize = static_cast<std::uint32_t>(values.size() * sizeof(float));
+    for (const std::optional<std::uint32_t> stated :
+         {std::optional<std::uint32_t>(), std::optional(2 * dataSize)}) {
+        const auto path = tree.write("many.wav", tenviktest::floatWav(values, 1, stated));
+        std::ostringstream messages;
+        for (const std::int64_t sampleCount :
+             {std::int64_t{4'400'000}, std::int64_t{1'000'000'000'000}}) {
+            EXPECT_EQ(extractWaveform(path, sampleCount, messages),
+                      reduceWaveform(values, sampleCount))
+                << "stated " << stated.value_or(dataSize) << " bytes, " << sampleCount << " points";
+        }
+        EXPECT_EQ(messages.str(), "");
+    }
+}
+
 TEST(TenvikDecoding, CompletedReadWithoutValuesIsEmptyNotAbsent) {
     testsupport::TempTree tree;
     std::ostringstream messages;

@@ -39,5 +39,19 @@ TEST(TenvikJson, ThreeThousandBytesNeedNoPadding) {
     EXPECT_EQ(text.find('='), std::string::npos);
 }
 
+// The text is written in pieces: joined, they are the one Base64 text, padded only at its end.
+TEST(TenvikJson, LongWaveformIsOneTextAcrossPieces) {
+    std::vector<std::uint8_t> bytes(200'002);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 7919 % 256);
+    }
+    std::string expected = "\"";
+    for (const char c : encodeBase64(bytes)) {
+        expected += c == '/' ? std::string("\\/") : std::string(1, c);
+    }
+    expected += '"';
+    EXPECT_EQ(waveformJson(bytes), expected);
+}
+
 }  // namespace
 }  // namespace tenvik

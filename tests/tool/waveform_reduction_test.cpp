@@ -113,6 +113,28 @@ TEST(TenvikReduction, StepPointsTakeBlocksOfAnySize) {
     }
 }
 
+TEST(TenvikReduction, KnownPeakGivesTheSameBytesWithoutKeepingPoints) {
+    const auto values = tenviktest::randomValues(10007, 4);
+    for (const std::int64_t sampleCount : {1, 100, 5000, 20000}) {
+        StepPoints peakOnly(waveformStep(std::ssize(values), sampleCount), sampleCount,
+                            StepPoints::Keep::peakOnly);
+        peakOnly.add(values);
+        ScaledPoints scaled(std::ssize(values), sampleCount, peakOnly.peak());
+        for (std::size_t i = 0; i < values.size(); i += 999) {
+            scaled.add(std::span(values).subspan(i, std::min<std::size_t>(999, values.size() - i)));
+        }
+        EXPECT_EQ(scaled.valuesSeen(), std::ssize(values));
+        EXPECT_EQ(scaled.bytes(), reduceWaveform(values, sampleCount)) << sampleCount << " points";
+    }
+}
+
+TEST(TenvikReduction, PointCountRoundsUp) {
+    EXPECT_EQ(pointCount(4096, 4), 1024);
+    EXPECT_EQ(pointCount(4097, 4), 1025);
+    EXPECT_EQ(pointCount(0, 4), 0);
+    EXPECT_EQ(pointCount(1, 1), 1);
+}
+
 TEST(TenvikCandidateSteps, ExactEstimateGivesOneStep) {
     EXPECT_EQ(candidateSteps(1024, {4096, 0}), (std::vector<std::int64_t>{4}));
     EXPECT_EQ(candidateSteps(1024, {10, 0}), (std::vector<std::int64_t>{1}));
@@ -163,9 +185,23 @@ TEST_P(TenvikStreaming, EqualsTheWholeTrackReductionWhenTheStepWasFollowed) {
     EXPECT_EQ(reducer.valueCount(), std::ssize(values));
     const auto bytes = reducer.bytes();
     ASSERT_EQ(bytes.has_value(), c.followed);
+    ASSERT_EQ(reducer.peak().has_value(), c.followed);
     if (bytes) {
         EXPECT_EQ(*bytes, reduceWaveform(values, c.sampleCount));
     }
+}
+
+TEST(TenvikStreaming, TooManyPointsToKeepLeaveThePeakAlone) {
+    const std::int64_t count = 5'000'000;
+    const auto values = tenviktest::randomValues(count, 12);
+    StreamingReducer reducer(count, ValueCountEstimate{count, 0});
+    reducer.add(values);
+    EXPECT_EQ(reducer.bytes(), std::nullopt);
+    float peak = 0.0f;
+    for (const float value : values) {
+        peak = std::max(peak, std::fabs(value));
+    }
+    EXPECT_EQ(reducer.peak(), peak);
 }
 
 INSTANTIATE_TEST_SUITE_P(
