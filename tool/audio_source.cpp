@@ -1,8 +1,11 @@
 #include "tool/audio_source.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <iterator>
 #include <limits>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -69,6 +72,23 @@ std::optional<int> selectFirstAudioStream(AVFormatContext& format) {
         }
     }
     return audio;
+}
+
+// Containers whose seeking is byte arithmetic on fixed-size frames.
+constexpr std::string_view byteSeekingContainers[] = {"wav", "w64", "aiff", "caf", "au"};
+
+// Uncompressed sample formats: each value is a fixed number of bytes on its own.
+constexpr AVCodecID uncompressedCodecs[] = {
+    AV_CODEC_ID_PCM_U8,    AV_CODEC_ID_PCM_S8,    AV_CODEC_ID_PCM_S16LE, AV_CODEC_ID_PCM_S16BE,
+    AV_CODEC_ID_PCM_U16LE, AV_CODEC_ID_PCM_U16BE, AV_CODEC_ID_PCM_S24LE, AV_CODEC_ID_PCM_S24BE,
+    AV_CODEC_ID_PCM_U24LE, AV_CODEC_ID_PCM_U24BE, AV_CODEC_ID_PCM_S32LE, AV_CODEC_ID_PCM_S32BE,
+    AV_CODEC_ID_PCM_U32LE, AV_CODEC_ID_PCM_U32BE, AV_CODEC_ID_PCM_S64LE, AV_CODEC_ID_PCM_S64BE,
+    AV_CODEC_ID_PCM_F32LE, AV_CODEC_ID_PCM_F32BE, AV_CODEC_ID_PCM_F64LE, AV_CODEC_ID_PCM_F64BE,
+    AV_CODEC_ID_PCM_ALAW,  AV_CODEC_ID_PCM_MULAW};
+
+template <typename T, std::size_t N>
+bool isOneOf(const T& value, const T (&list)[N]) {
+    return std::find(std::begin(list), std::end(list), value) != std::end(list);
 }
 
 }  // namespace
@@ -145,6 +165,102 @@ bool AudioSource::decode(const ValueSink& sink) {
         }
     }
     return read == AVERROR_EOF && decodePacket(nullptr, *frame, sink) && converter_.drain(sink);
+}
+
+std::optional<SeekableLayout> AudioSource::seekableLayout() const {
+    const AVStream& stream = *format_->streams[streamIndex_];
+    const AVCodecParameters& parameters = *stream.codecpar;
+    const int channels = parameters.ch_layout.nb_channels;
+    const int rate = parameters.sample_rate;
+    const std::int64_t blockAlign =
+        std::int64_t{av_get_bits_per_sample(parameters.codec_id)} / 8 * channels;
+    // The demuxer seeks and stamps packets from its byte rate: it must be exactly a frame's
+    // bytes per frame, and timestamps must count frames from the first.
+    const bool exact = isOneOf(std::string_view(format_->iformat->name), byteSeekingContainers) &&
+                       isOneOf(parameters.codec_id, uncompressedCodecs) && channels > 0 &&
+                       rate > 0 && parameters.block_align == blockAlign &&
+                       (parameters.bit_rate == 0 || parameters.bit_rate == blockAlign * 8 * rate) &&
+                       stream.time_base.num == 1 && stream.time_base.den == rate &&
+                       (stream.start_time == AV_NOPTS_VALUE || stream.start_time == 0) &&
+                       stream.duration > 0;
+    if (!exact) {
+        return std::nullopt;
+    }
+    return SeekableLayout{.channels = channels, .statedFrames = stream.duration};
+}
+
+ReadEnd AudioSource::readFrom(std::int64_t frame, const FrameBlockSink& sink) {
+    if (av_seek_frame(format_.get(), streamIndex_, frame, AVSEEK_FLAG_BACKWARD) < 0) {
+        return ReadEnd::positionLost;
+    }
+    avcodec_flush_buffers(codec_.get());
+    converter_ = FloatConverter();
+    PacketHandle packet(av_packet_alloc());
+    FrameHandle decoded(av_frame_alloc());
+    if (!packet || !decoded) {
+        return ReadEnd::failed;
+    }
+    int read = 0;
+    while ((read = av_read_frame(format_.get(), packet.get())) >= 0) {
+        std::optional<ReadEnd> end;
+        if (packet->stream_index == streamIndex_) {
+            end = decodePositioned(packet.get(), *decoded, sink);
+        }
+        av_packet_unref(packet.get());
+        if (end) {
+            return *end;
+        }
+    }
+    if (read != AVERROR_EOF) {
+        return ReadEnd::failed;
+    }
+    if (const auto end = decodePositioned(nullptr, *decoded, sink)) {
+        return *end;
+    }
+    // Values the converter still held would have no known position.
+    bool held = false;
+    if (!converter_.drain([&held](std::span<const float>) { held = true; })) {
+        return ReadEnd::failed;
+    }
+    return held ? ReadEnd::positionLost : ReadEnd::trackEnded;
+}
+
+std::optional<ReadEnd> AudioSource::decodePositioned(const AVPacket* packet, AVFrame& frame,
+                                                     const FrameBlockSink& sink) {
+    if (avcodec_send_packet(codec_.get(), packet) < 0) {
+        return ReadEnd::failed;
+    }
+    for (;;) {
+        const int received = avcodec_receive_frame(codec_.get(), &frame);
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) {
+            return std::nullopt;
+        }
+        if (received < 0) {
+            return ReadEnd::failed;
+        }
+        const std::int64_t first = frame.pts;
+        const std::int64_t channels = frame.ch_layout.nb_channels;
+        const std::int64_t expected = std::int64_t{frame.nb_samples} * channels;
+        std::int64_t taken = 0;
+        bool goOn = true;
+        const bool converted = first != AV_NOPTS_VALUE &&
+                               converter_.convert(frame, [&](std::span<const float> values) {
+                                   if (goOn) {
+                                       goOn = sink(first + taken / channels, values);
+                                   }
+                                   taken += std::ssize(values);
+                               });
+        av_frame_unref(&frame);
+        if (first == AV_NOPTS_VALUE || (converted && taken != expected)) {
+            return ReadEnd::positionLost;
+        }
+        if (!converted) {
+            return ReadEnd::failed;
+        }
+        if (!goOn) {
+            return ReadEnd::sinkStopped;
+        }
+    }
 }
 
 bool AudioSource::decodePacket(const AVPacket* packet, AVFrame& frame, const ValueSink& sink) {

@@ -2,7 +2,9 @@
 // The first audio stream of a media file, decoded with FFmpeg to interleaved 32-bit floats.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 
@@ -23,6 +25,25 @@ struct SourceFailure {
     std::string description;
 };
 
+// Where each value of a track can be reached by seeking (see AudioSource::seekableLayout).
+struct SeekableLayout {
+    int channels = 0;
+    // The frames (values per channel) the container states; the truth may differ.
+    std::int64_t statedFrames = 0;
+};
+
+// Receives a block of decoded values, channels interleaved, with the index of its first frame in
+// the track; returns whether to go on reading.
+using FrameBlockSink = std::function<bool(std::int64_t firstFrame, std::span<const float>)>;
+
+// How reading from a position ended.
+enum class ReadEnd {
+    trackEnded,    // every packet up to the end was decoded, decoder and converter drained
+    sinkStopped,   // the sink asked to stop
+    failed,        // a demuxing, decoding or conversion error, as decode() would report it
+    positionLost,  // the seek failed or a block's frame index is unknown
+};
+
 // The first audio stream of a file, ready to decode; streams of other kinds and later audio
 // streams are skipped unread. Values come at the stream's own rate and channel count.
 class AudioSource {
@@ -40,11 +61,25 @@ class AudioSource {
     // conversion.
     bool decode(const ValueSink& sink);
 
+    // Present when every packet decodes on its own to values at exact positions: uncompressed
+    // samples in a container (WAV, W64, AIFF, CAF, AU) that seeks by byte arithmetic and counts
+    // time in frames.
+    std::optional<SeekableLayout> seekableLayout() const;
+
+    // Seeks to the packet holding frame `frame` (or the nearest before it) and decodes from
+    // there, handing each block with its first frame's index to `sink`. Only for a stream with a
+    // seekableLayout; may be called again to read from elsewhere.
+    [[nodiscard]] ReadEnd readFrom(std::int64_t frame, const FrameBlockSink& sink);
+
   private:
     AudioSource(FormatContextHandle format, CodecContextHandle codec, int streamIndex);
 
     // Sends one packet (null to flush) and converts every frame it yields; false on an error.
     bool decodePacket(const AVPacket* packet, AVFrame& frame, const ValueSink& sink);
+    // Like decodePacket, with each frame's values handed on with its first frame's index;
+    // absent while reading should go on.
+    std::optional<ReadEnd> decodePositioned(const AVPacket* packet, AVFrame& frame,
+                                            const FrameBlockSink& sink);
 
     FormatContextHandle format_;
     CodecContextHandle codec_;

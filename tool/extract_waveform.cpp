@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "tool/audio_source.h"
+#include "tool/sparse_reduction.h"
 #include "tool/streaming_reduction.h"
 
 namespace tenvik {
@@ -81,6 +82,15 @@ std::optional<std::vector<std::uint8_t>> extractWaveform(const std::filesystem::
                                                          std::ostream& messages) {
     if (sampleCount <= 0) {
         return std::nullopt;
+    }
+    {
+        auto source = openTrack(from, messages);
+        if (!source) {
+            return std::nullopt;
+        }
+        if (auto bytes = sparseWaveform(*source, sampleCount)) {
+            return bytes;
+        }
     }
     auto pass = reducePass(from, sampleCount, std::nullopt, messages);
     if (!pass) {

@@ -1,31 +1,52 @@
 #!/usr/bin/env bash
-# Tenvik against FFmpeg's own command-line decoding of the same file, measured in the same run on
-# generated stereo files (WAV, FLAC, MP3) of MINUTES minutes: the wall-time ratio
-# Tenvik / `ffmpeg -v error -i FILE -map 0:a:0 -f f32le - > /dev/null` (goal: at most 1.1) and
-# Tenvik's peak resident memory (goal: at most 64 MiB whatever the length).
-# Usage: bench/tenvik/run.sh [BUILD_DIR] [MINUTES] [ROUNDS]   (defaults: build/release 60 5)
-# The audio files are kept in BUILD_DIR/bench/tenvik-audio for later runs.
+# Tenvik against FFmpeg's own command-line decoding of the same file, measured in the same run:
+# the wall-time ratio Tenvik / `ffmpeg -v error -i FILE -map 0:a:0 -f f32le - > /dev/null` and
+# Tenvik's peak resident memory, each against its goal.
+# Files: stereo 44.1 kHz files of MINUTES minutes (16-bit WAV, FLAC, 192 kbit/s MP3, AAC in M4A,
+# Ogg Vorbis), and mono 16 kHz files of LONG_HOURS hours (16-bit WAV, FLAC, MP3; 0 leaves them
+# out) that show whether time and memory grow with the length.
+# Usage: bench/tenvik/run.sh [BUILD_DIR] [MINUTES] [ROUNDS] [LONG_HOURS]
+#        (defaults: build/release 60 5 10)
+# The audio is made once and kept outside the repository, in $TENVIK_BENCH_AUDIO (default
+# ~/.cache/tenvik-bench); the 10-hour files take about 1.5 GB and several minutes to make.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build/release}
 minutes=${2:-60}
 rounds=${3:-5}
+long_hours=${4:-10}
 
 cmake --build "$build" --target Tenvik >/dev/null
 tenvik="$(realpath "$build/tool/Tenvik")"
-audio="$build/bench/tenvik-audio"
+audio=${TENVIK_BENCH_AUDIO:-$HOME/.cache/tenvik-bench}
 mkdir -p "$audio"
+
+# encode SOURCE TARGET FFMPEG-OPTIONS...: makes TARGET from SOURCE once.
+encode() {
+  local source=$1 target=$2
+  shift 2
+  [ -f "$target" ] || ffmpeg -nostdin -v error -y -i "$source" "$@" "$target.part.${target##*.}"
+  [ -f "$target" ] || mv "$target.part.${target##*.}" "$target"
+}
 
 # Left a 440 Hz tone, right pink noise, so the two channels differ and the FLAC does not shrink
 # to nothing.
-wav="$audio/stereo_${minutes}min.wav"
-[ -f "$wav" ] || sox -n -r 44100 -b 16 -c 2 "$wav" synth "$((minutes * 60))" sine 440 pinknoise vol 0.5
-flac="$audio/stereo_${minutes}min.flac"
-[ -f "$flac" ] || ffmpeg -nostdin -v error -y -i "$wav" -c:a flac "$flac"
-mp3="$audio/stereo_${minutes}min.mp3"
-[ -f "$mp3" ] || ffmpeg -nostdin -v error -y -i "$wav" -c:a libmp3lame -b:a 192k "$mp3"
+base="$audio/stereo_${minutes}min"
+[ -f "$base.wav" ] || sox -n -r 44100 -b 16 -c 2 "$base.wav" synth "$((minutes * 60))" sine 440 pinknoise vol 0.5
+encode "$base.wav" "$base.flac" -c:a flac
+encode "$base.wav" "$base.mp3" -c:a libmp3lame -b:a 192k
+encode "$base.wav" "$base.m4a" -c:a aac -b:a 192k
+encode "$base.wav" "$base.ogg" -c:a libvorbis -q:a 5
+files=("$base.wav" "$base.flac" "$base.mp3" "$base.m4a" "$base.ogg")
+if [ "$long_hours" -gt 0 ]; then
+  long="$audio/mono16k_${long_hours}h"
+  [ -f "$long.wav" ] || sox -n -r 16000 -b 16 -c 1 "$long.wav" synth "$((long_hours * 3600))" pinknoise vol 0.5
+  encode "$long.wav" "$long.flac" -c:a flac
+  encode "$long.wav" "$long.mp3" -c:a libmp3lame -b:a 64k
+  files+=("$long.wav" "$long.flac" "$long.mp3")
+fi
 
-python3 - "$tenvik" "$rounds" "$wav" "$flac" "$mp3" <<'PY'
+python3 - "$tenvik" "$rounds" "${files[@]}" <<'PY'
 import os, statistics, subprocess, sys, time
 
 tenvik, rounds, files = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
@@ -43,11 +64,15 @@ def measure(command):
 def median(runs, field):
     return statistics.median(run[field] for run in runs)
 
+# The goal for each kind of file: Tenvik's wall time as a fraction of FFmpeg's decoding.
+time_goals = {".wav": 0.02, ".flac": 0.05, ".mp3": 0.15, ".m4a": 0.10, ".ogg": 0.25}
+memory_goal_mib = 16
+
 # Wall time decides the goal; CPU time is shown beside it because other load on the machine
 # stretches wall time far more than CPU time.
-print(f"{'file':<24}{'ffmpeg s':>10}{'Tenvik s':>10}{'ratio':>7}{'ffmpeg cpu':>12}{'Tenvik cpu':>12}"
-      f"{'ratio':>7}{'Tenvik MiB':>12}{'ffmpeg MiB':>12}")
-worst_ratio, worst_rss = 0.0, 0.0
+print(f"{'file':<24}{'ffmpeg s':>10}{'Tenvik s':>10}{'ratio':>7}{'goal':>6}{'ffmpeg cpu':>12}"
+      f"{'Tenvik cpu':>12}{'ratio':>7}{'Tenvik MiB':>12}{'ffmpeg MiB':>12}")
+missed = []
 for path in files:
     reference = ["ffmpeg", "-nostdin", "-v", "error", "-i", path, "-map", "0:a:0", "-f", "f32le", "-"]
     ours = [tenvik, "-i", path]
@@ -56,14 +81,18 @@ for path in files:
     for _ in range(rounds):
         ffmpeg_runs.append(measure(reference))
         tenvik_runs.append(measure(ours))
+    name = os.path.basename(path)
+    goal = time_goals[os.path.splitext(path)[1]]
     ratio = median(tenvik_runs, 0) / median(ffmpeg_runs, 0)
     cpu_ratio = median(tenvik_runs, 1) / median(ffmpeg_runs, 1)
     tenvik_mib = max(run[2] for run in tenvik_runs) / 1024
     ffmpeg_mib = max(run[2] for run in ffmpeg_runs) / 1024
-    worst_ratio, worst_rss = max(worst_ratio, ratio), max(worst_rss, tenvik_mib)
-    print(f"{os.path.basename(path):<24}{median(ffmpeg_runs, 0):>10.2f}{median(tenvik_runs, 0):>10.2f}"
-          f"{ratio:>7.2f}{median(ffmpeg_runs, 1):>12.2f}{median(tenvik_runs, 1):>12.2f}{cpu_ratio:>7.2f}"
-          f"{tenvik_mib:>12.1f}{ffmpeg_mib:>12.1f}")
-print(f"worst time ratio {worst_ratio:.2f} (goal <= 1.10): {'met' if worst_ratio <= 1.1 else 'NOT met'}")
-print(f"worst Tenvik peak {worst_rss:.1f} MiB (goal <= 64): {'met' if worst_rss <= 64 else 'NOT met'}")
+    if ratio > goal:
+        missed.append(f"{name} time {ratio:.3f} > {goal}")
+    if tenvik_mib > memory_goal_mib:
+        missed.append(f"{name} memory {tenvik_mib:.1f} MiB > {memory_goal_mib}")
+    print(f"{name:<24}{median(ffmpeg_runs, 0):>10.2f}{median(tenvik_runs, 0):>10.3f}"
+          f"{ratio:>7.3f}{goal:>6.2f}{median(ffmpeg_runs, 1):>12.2f}{median(tenvik_runs, 1):>12.3f}"
+          f"{cpu_ratio:>7.3f}{tenvik_mib:>12.1f}{ffmpeg_mib:>12.1f}")
+print("every goal met" if not missed else "goals NOT met: " + "; ".join(missed))
 PY

@@ -51,7 +51,7 @@ bool withinEstimate(std::size_t count, const ValueCountEstimate& estimate) {
 
 // The waveform of `path` for several point counts, each compared with the whole-track reduction.
 void expectStreamingEqualsWholeTrack(const std::string& path, const std::vector<float>& values) {
-    for (const std::int64_t sampleCount : {1024, 100, 7, 1, 1'000'000}) {
+    for (const std::int64_t sampleCount : {1, 7, 1024, 5000, 1'000'000}) {
         std::ostringstream messages;
         EXPECT_EQ(extractWaveform(path, sampleCount, messages), reduceWaveform(values, sampleCount))
             << path << " with " << sampleCount << " points";
@@ -62,7 +62,8 @@ void expectStreamingEqualsWholeTrack(const std::string& path, const std::vector<
 const char* const decodableFixtures[] = {
     "pcm_u8.wav",  "pcm_s16.wav",    "pcm_s24.wav",     "pcm_f32.wav", "stereo.flac",
     "mono24.flac", "vbr.mp3",        "aac.m4a",         "vorbis.ogg",  "opus.ogg",
-    "silence.wav", "two_tracks.mka", "video_first.mkv", "no_xing.mp3"};
+    "silence.wav", "aiff_s16.aiff",  "caf_s24.caf",     "w64_s16.w64", "au_mulaw.au",
+    "mka_s16.mka", "two_tracks.mka", "video_first.mkv", "no_xing.mp3"};
 
 class TenvikDecoding : public testing::TestWithParam<const char*> {};
 

@@ -22,6 +22,12 @@ ff -f lavfi -i "$(tone 44100 1.7)" -c:a aac -b:a 96k aac.m4a
 ff -f lavfi -i "$(tone 44100 1.6)" -c:a libvorbis -q:a 3 vorbis.ogg
 ff -f lavfi -i "$(tone 48000 1.4)" -c:a libopus -b:a 64k opus.ogg
 ff -f lavfi -i "anullsrc=r=16000:cl=mono:d=0.8" -c:a pcm_s16le silence.wav
+# Uncompressed samples in the other containers Tenvik reads point by point, and in one it does not.
+ff -f lavfi -i "$(tone 44100 1.2)" -c:a pcm_s16be aiff_s16.aiff
+ff -f lavfi -i "$(tone 48000 0.9)" -c:a pcm_s24le caf_s24.caf
+ff -f lavfi -i "$(tone 22050 1.0)" -c:a pcm_s16le w64_s16.w64
+ff -f lavfi -i "$(tone 8000 1.5)" -c:a pcm_mulaw au_mulaw.au
+ff -f lavfi -i "$(tone 44100 1.1)" -c:a pcm_s16le mka_s16.mka
 # Two audio streams: only the first (the tone) may be read.
 ff -f lavfi -i "$(tone 32000 1.0)" -f lavfi -i "anoisesrc=r=32000:a=1:d=1.2" \
    -map 0:a -map 1:a -c:a flac two_tracks.mka
@@ -39,6 +45,7 @@ head -c "$(( $(stat -c %s whole.m4a) * 6 / 10 ))" whole.m4a > truncated.m4a
 rm whole.m4a
 
 for f in pcm_u8.wav pcm_s16.wav pcm_s24.wav pcm_f32.wav stereo.flac mono24.flac vbr.mp3 aac.m4a \
-         vorbis.ogg opus.ogg silence.wav two_tracks.mka video_first.mkv no_xing.mp3; do
+         vorbis.ogg opus.ogg silence.wav aiff_s16.aiff caf_s24.caf w64_s16.w64 au_mulaw.au \
+         mka_s16.mka two_tracks.mka video_first.mkv no_xing.mp3; do
   ff -i "$f" -map 0:a:0 -f f32le "${f%.*}.f32"
 done

@@ -29,7 +29,7 @@ std::string wavFile(const WavFormat& format, std::string_view data,
     append(out, format.formatTag);
     append(out, format.channels);
     append(out, format.sampleRate);
-    append(out, format.sampleRate * blockAlign);
+    append(out, format.byteRate != 0 ? format.byteRate : format.sampleRate * blockAlign);
     append(out, blockAlign);
     append(out, format.bitsPerSample);
     out += "data";

@@ -17,6 +17,7 @@ struct WavFormat {
     std::uint16_t channels = 1;
     std::uint32_t sampleRate = 8000;
     std::uint16_t bitsPerSample = 32;
+    std::uint32_t byteRate = 0;  // 0: sampleRate * channels * bitsPerSample / 8, the true rate
 };
 
 // The bytes of a WAV file holding `data`; its data chunk claims `statedDataSize` bytes

@@ -1,0 +1,166 @@
+#include "tool/sparse_reduction.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "support/temp_tree.h"
+#include "tool/extract_waveform.h"
+#include "tool_test_files.h"
+
+namespace tenvik {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using tenviktest::fixturePath;
+
+// Point counts from one point to more points than values.
+constexpr std::int64_t pointCounts[] = {1, 7, 1024, 5000, 1'000'000};
+
+// The points read alone, with no preference for a sequential decode unless `gap` is given.
+std::optional<Bytes> sparse(const std::string& path, std::int64_t sampleCount,
+                            std::int64_t gap = 0) {
+    auto opened = AudioSource::open(path);
+    return sparseWaveform(std::get<AudioSource>(opened), sampleCount, gap);
+}
+
+// What the whole decode gives: the waveform of every value, or the message of its failure.
+struct Outcome {
+    std::optional<Bytes> bytes;
+    std::string messages;
+    bool operator==(const Outcome&) const = default;
+};
+
+void PrintTo(const Outcome& outcome, std::ostream* out) {
+    *out << (outcome.bytes ? std::to_string(outcome.bytes->size()) + " bytes" : "no bytes")
+         << ", messages \"" << outcome.messages << '"';
+}
+
+Outcome wholeDecode(const std::string& path, std::int64_t sampleCount) {
+    auto opened = AudioSource::open(path);
+    std::vector<float> values;
+    if (!std::get<AudioSource>(opened).decode([&values](std::span<const float> block) {
+            values.insert(values.end(), block.begin(), block.end());
+        })) {
+        return {std::nullopt, "Failed to read audio data: 3\n"};
+    }
+    return {reduceWaveform(values, sampleCount), ""};
+}
+
+Outcome extracted(const std::string& path, std::int64_t sampleCount) {
+    std::ostringstream messages;
+    auto bytes = extractWaveform(path, sampleCount, messages);
+    return {std::move(bytes), messages.str()};
+}
+
+class SparseReading : public testing::TestWithParam<const char*> {};
+
+TEST_P(SparseReading, PointsAloneEqualTheWholeDecode) {
+    const auto reference = tenviktest::fixtureReference(GetParam());
+    for (const std::int64_t sampleCount : pointCounts) {
+        EXPECT_EQ(sparse(fixturePath(GetParam()), sampleCount),
+                  reduceWaveform(reference, sampleCount))
+            << sampleCount << " points";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, SparseReading,
+                         testing::Values("pcm_u8.wav", "pcm_s16.wav", "pcm_s24.wav", "pcm_f32.wav",
+                                         "silence.wav", "aiff_s16.aiff", "caf_s24.caf",
+                                         "w64_s16.w64", "au_mulaw.au"),
+                         [](const testing::TestParamInfo<const char*>& testCase) {
+                             std::string name = testCase.param;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
+
+TEST(SparseReading, CompressedOrUnseekableTracksAreDecodedWhole) {
+    for (const char* name : {"stereo.flac", "vbr.mp3", "aac.m4a", "vorbis.ogg", "opus.ogg",
+                             "mka_s16.mka", "two_tracks.mka", "video_first.mkv"}) {
+        EXPECT_EQ(sparse(fixturePath(name), 7), std::nullopt) << name;
+    }
+}
+
+// With the default gap the points are read alone only when they lie several packets apart.
+TEST(SparseReading, DensePointsAreDecodedWhole) {
+    testsupport::TempTree tree;
+    const auto values = tenviktest::randomValues(4'000'000, 8);
+    const auto path = tree.write("long.wav", tenviktest::floatWav(values, 2));
+    EXPECT_EQ(sparse(path, 100, defaultMinimumPacketGap), reduceWaveform(values, 100));
+    EXPECT_EQ(sparse(path, 100'000, defaultMinimumPacketGap), std::nullopt);
+    EXPECT_EQ(extracted(path, 100'000), (Outcome{reduceWaveform(values, 100'000), ""}));
+}
+
+struct DamageCase {
+    std::string name;
+    std::function<std::string()> file;  // the file's bytes
+    bool readAlone;                     // whether its points may be read alone
+};
+
+void PrintTo(const DamageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SparseDamage : public testing::TestWithParam<DamageCase> {};
+
+// Whatever the file holds, Tenvik gives what the whole decode gives: the same bytes, or the same
+// failure even when the fault lies between the points.
+TEST_P(SparseDamage, GivesWhatTheWholeDecodeGives) {
+    testsupport::TempTree tree;
+    const auto path = tree.write("damaged.wav", GetParam().file());
+    for (const std::int64_t sampleCount : pointCounts) {
+        EXPECT_EQ(extracted(path, sampleCount), wholeDecode(path, sampleCount))
+            << sampleCount << " points";
+        EXPECT_EQ(sparse(path, sampleCount).has_value(), GetParam().readAlone)
+            << sampleCount << " points";
+    }
+}
+
+constexpr tenviktest::WavFormat stereo16{.formatTag = 1, .channels = 2, .bitsPerSample = 16};
+
+// `frames` stereo 16-bit frames of a rising ramp, and `extra` bytes after them.
+std::string ramp(std::size_t frames, std::size_t extra = 0) {
+    std::string data;
+    for (std::size_t i = 0; i < frames * 2 + extra / 2; ++i) {
+        const auto value = static_cast<std::uint16_t>(i * 37);
+        data += static_cast<char>(value & 0xFF);
+        data += static_cast<char>(value >> 8);
+    }
+    return data.substr(0, frames * 4 + extra);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SparseDamage,
+    testing::Values(
+        DamageCase{"Whole", [] { return tenviktest::wavFile(stereo16, ramp(30000)); }, true},
+        // Reading stops at the stated end of the data, even with more bytes after it.
+        DamageCase{"BytesAfterTheData",
+                   [] { return tenviktest::wavFile(stereo16, ramp(30000), 4 * 20000); }, true},
+        // Less than a frame left over after whole frames fails the whole decode.
+        DamageCase{"PartFrameAtTheEnd", [] { return tenviktest::wavFile(stereo16, ramp(4095, 2)); },
+                   false},
+        DamageCase{"PartFrameAloneInTheLastPacket",
+                   [] { return tenviktest::wavFile(stereo16, ramp(4096, 2)); }, false},
+        // The data is cut short of its stated size: it is read to the end of the file.
+        DamageCase{"CutShort", [] { return tenviktest::wavFile(stereo16, ramp(30000), 4 * 50000); },
+                   true},
+        DamageCase{"CutShortInAFrame",
+                   [] { return tenviktest::wavFile(stereo16, ramp(30000, 2), 4 * 50000); }, false},
+        // A byte rate that is not a frame's bytes per frame: the demuxer's seeking would miss.
+        DamageCase{"WrongByteRate",
+                   [] {
+                       auto format = stereo16;
+                       format.byteRate = 30000;
+                       return tenviktest::wavFile(format, ramp(30000));
+                   },
+                   false},
+        DamageCase{"NoData", [] { return tenviktest::wavFile(stereo16, ""); }, false}),
+    [](const testing::TestParamInfo<DamageCase>& testCase) { return testCase.param.name; });
+
+}  // namespace
+}  // namespace tenvik

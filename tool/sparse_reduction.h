@@ -1,0 +1,27 @@
+#pragma once
+// The waveform of a track read at its points alone, for tracks whose every value can be reached
+// by seeking (uncompressed samples in WAV, W64, AIFF, CAF or AU).
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "tool/audio_source.h"
+
+namespace tenvik {
+
+// Points fewer packets apart than this are read faster by one sequential decode: reading a
+// packet alone costs a seek and a decoder reset on top of the packet itself.
+inline constexpr std::int64_t defaultMinimumPacketGap = 4;
+
+// The waveform of `source`'s track, equal to reduceWaveform over the whole decoded track, read
+// from the packets that hold its points and from the last packets, which give the exact length
+// and show any fault at the end of the data. Absent when the whole track is to be decoded
+// instead: it cannot be read point by point, its points lie fewer than `minimumPacketGap`
+// packets apart (one sequential decode is then cheaper), or reading failed (the whole decode then
+// reports the failure just as it finds it). sampleCount must be positive.
+std::optional<std::vector<std::uint8_t>> sparseWaveform(
+    AudioSource& source, std::int64_t sampleCount,
+    std::int64_t minimumPacketGap = defaultMinimumPacketGap);
+
+}  // namespace tenvik
