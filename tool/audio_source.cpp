@@ -33,15 +33,11 @@ SourceFailure decoderUnavailable(int error) {
     return {SourceFailure::Reason::decoderUnavailable, description};
 }
 
-// Opens the container at `path` with the file protocol only, and reads its streams' parameters.
-// Only a regular file or a block device is opened: opening a FIFO would wait for a writer
-// forever, and a character device or socket holds no track.
-FormatContextHandle openContainer(const std::filesystem::path& path) {
+// Opens the container at `absolute` with the file protocol only, and reads its streams'
+// parameters. Only a regular file or a block device is opened: opening a FIFO would wait for a
+// writer forever, and a character device or socket holds no track.
+FormatContextHandle openContainer(const std::filesystem::path& absolute) {
     std::error_code error;
-    const auto absolute = std::filesystem::absolute(path, error);
-    if (error) {
-        return nullptr;
-    }
     const std::filesystem::file_status status = std::filesystem::status(absolute, error);
     if (error || (status.type() != std::filesystem::file_type::regular &&
                   status.type() != std::filesystem::file_type::block)) {
@@ -93,11 +89,21 @@ bool isOneOf(const T& value, const T (&list)[N]) {
 
 }  // namespace
 
-AudioSource::AudioSource(FormatContextHandle format, CodecContextHandle codec, int streamIndex)
-    : format_(std::move(format)), codec_(std::move(codec)), streamIndex_(streamIndex) {}
+AudioSource::AudioSource(std::filesystem::path path, FormatContextHandle format,
+                         CodecContextHandle codec, int streamIndex)
+    : path_(std::move(path)),
+      format_(std::move(format)),
+      codec_(std::move(codec)),
+      streamIndex_(streamIndex) {}
 
-std::variant<AudioSource, SourceFailure> AudioSource::open(const std::filesystem::path& path) {
-    FormatContextHandle format = openContainer(path);
+std::variant<AudioSource, SourceFailure> AudioSource::open(const std::filesystem::path& path,
+                                                           Decoding decoding) {
+    std::error_code error;
+    auto absolute = std::filesystem::absolute(path, error);
+    if (error) {
+        return noAudioTrack();
+    }
+    FormatContextHandle format = openContainer(absolute);
     if (!format) {
         return noAudioTrack();
     }
@@ -117,13 +123,15 @@ std::variant<AudioSource, SourceFailure> AudioSource::open(const std::filesystem
     int result = avcodec_parameters_to_context(codec.get(), stream.codecpar);
     if (result >= 0) {
         codec->pkt_timebase = stream.time_base;
-        codec->thread_count = 0;  // as many threads as the decoder can use, as FFmpeg's tool does
+        // As many threads as the decoder can use, as FFmpeg's tool does; threads that decode
+        // packets side by side hold each one's values back until the next ones arrive.
+        codec->thread_count = decoding == Decoding::sequential ? 0 : 1;
         result = avcodec_open2(codec.get(), decoder, nullptr);
     }
     if (result < 0) {
         return decoderUnavailable(result);
     }
-    return AudioSource(std::move(format), std::move(codec), *index);
+    return AudioSource(std::move(absolute), std::move(format), std::move(codec), *index);
 }
 
 std::optional<ValueCountEstimate> AudioSource::expectedValueCount() const {
@@ -165,6 +173,29 @@ bool AudioSource::decode(const ValueSink& sink) {
         }
     }
     return read == AVERROR_EOF && decodePacket(nullptr, *frame, sink) && converter_.drain(sink);
+}
+
+int AudioSource::channels() const {
+    return format_->streams[streamIndex_]->codecpar->ch_layout.nb_channels;
+}
+
+std::string AudioSource::containerName() const {
+    return format_->iformat->name;
+}
+
+std::string AudioSource::codecName() const {
+    return avcodec_get_name(format_->streams[streamIndex_]->codecpar->codec_id);
+}
+
+bool AudioSource::decodeAlone(std::span<const std::uint8_t> bytes, const ValueSink& sink) {
+    PacketHandle packet(av_packet_alloc());
+    FrameHandle frame(av_frame_alloc());
+    if (!packet || !frame || bytes.size() > std::numeric_limits<int>::max() - 64 ||
+        av_new_packet(packet.get(), static_cast<int>(bytes.size())) < 0) {
+        return false;
+    }
+    std::copy(bytes.begin(), bytes.end(), packet->data);
+    return decodePacket(packet.get(), *frame, sink);
 }
 
 std::optional<SeekableLayout> AudioSource::seekableLayout() const {

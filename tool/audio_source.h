@@ -44,12 +44,27 @@ enum class ReadEnd {
     positionLost,  // the seek failed or a block's frame index is unknown
 };
 
+// How the decoder will be fed.
+enum class Decoding {
+    sequential,      // the whole stream in order: as many threads as the decoder can use
+    packetByPacket,  // packets on their own, each one's values out before the next goes in
+};
+
 // The first audio stream of a file, ready to decode; streams of other kinds and later audio
 // streams are skipped unread. Values come at the stream's own rate and channel count.
 class AudioSource {
   public:
     // Opens the file at `path` (relative to the current folder unless absolute).
-    static std::variant<AudioSource, SourceFailure> open(const std::filesystem::path& path);
+    static std::variant<AudioSource, SourceFailure> open(const std::filesystem::path& path,
+                                                         Decoding decoding = Decoding::sequential);
+
+    // The stream's channel count.
+    int channels() const;
+    // The file's absolute path.
+    const std::filesystem::path& path() const { return path_; }
+    // The name of FFmpeg's demuxer and decoder for the stream ("flac", "wav", "mp3", ...).
+    std::string containerName() const;
+    std::string codecName() const;
 
     // The number of values the container's stated duration implies, with a tolerance for encoder
     // delay and padding; absent when the container states no duration.
@@ -66,13 +81,19 @@ class AudioSource {
     // time in frames.
     std::optional<SeekableLayout> seekableLayout() const;
 
+    // Decodes `packet`, the bytes of one whole packet of the stream taken from the file, and
+    // hands its values to `sink`; false when decoding or conversion fails. For a source opened
+    // with Decoding::packetByPacket whose packets decode on their own (such as FLAC frames).
+    [[nodiscard]] bool decodeAlone(std::span<const std::uint8_t> packet, const ValueSink& sink);
+
     // Seeks to the packet holding frame `frame` (or the nearest before it) and decodes from
     // there, handing each block with its first frame's index to `sink`. Only for a stream with a
     // seekableLayout; may be called again to read from elsewhere.
     [[nodiscard]] ReadEnd readFrom(std::int64_t frame, const FrameBlockSink& sink);
 
   private:
-    AudioSource(FormatContextHandle format, CodecContextHandle codec, int streamIndex);
+    AudioSource(std::filesystem::path path, FormatContextHandle format, CodecContextHandle codec,
+                int streamIndex);
 
     // Sends one packet (null to flush) and converts every frame it yields; false on an error.
     bool decodePacket(const AVPacket* packet, AVFrame& frame, const ValueSink& sink);
@@ -81,6 +102,7 @@ class AudioSource {
     std::optional<ReadEnd> decodePositioned(const AVPacket* packet, AVFrame& frame,
                                             const FrameBlockSink& sink);
 
+    std::filesystem::path path_;
     FormatContextHandle format_;
     CodecContextHandle codec_;
     int streamIndex_;

@@ -29,8 +29,9 @@ void reportReadFailure(std::ostream& messages) {
 }
 
 // Opens `from`; absent after reporting why it cannot be read.
-std::optional<AudioSource> openTrack(const std::filesystem::path& from, std::ostream& messages) {
-    auto opened = AudioSource::open(from);
+std::optional<AudioSource> openTrack(const std::filesystem::path& from, std::ostream& messages,
+                                     Decoding decoding = Decoding::sequential) {
+    auto opened = AudioSource::open(from, decoding);
     if (const auto* failure = std::get_if<SourceFailure>(&opened)) {
         reportFailure(*failure, messages);
         return std::nullopt;
@@ -84,7 +85,7 @@ std::optional<std::vector<std::uint8_t>> extractWaveform(const std::filesystem::
         return std::nullopt;
     }
     {
-        auto source = openTrack(from, messages);
+        auto source = openTrack(from, messages, Decoding::packetByPacket);
         if (!source) {
             return std::nullopt;
         }

@@ -1,6 +1,7 @@
 #pragma once
 // The waveform of a track read at its points alone, for tracks whose every value can be reached
-// by seeking (uncompressed samples in WAV, W64, AIFF, CAF or AU).
+// on its own: uncompressed samples in WAV, W64, AIFF, CAF or AU (by seeking), and FLAC files
+// (each frame found and checked without decoding, then decoded alone).
 
 #include <cstdint>
 #include <optional>
@@ -19,7 +20,8 @@ inline constexpr std::int64_t defaultMinimumPacketGap = 4;
 // and show any fault at the end of the data. Absent when the whole track is to be decoded
 // instead: it cannot be read point by point, its points lie fewer than `minimumPacketGap`
 // packets apart (one sequential decode is then cheaper), or reading failed (the whole decode then
-// reports the failure just as it finds it). sampleCount must be positive.
+// reports the failure just as it finds it). `source` is opened with Decoding::packetByPacket;
+// sampleCount must be positive.
 std::optional<std::vector<std::uint8_t>> sparseWaveform(
     AudioSource& source, std::int64_t sampleCount,
     std::int64_t minimumPacketGap = defaultMinimumPacketGap);

@@ -25,7 +25,7 @@ constexpr std::int64_t pointCounts[] = {1, 7, 1024, 5000, 1'000'000};
 // The points read alone, with no preference for a sequential decode unless `gap` is given.
 std::optional<Bytes> sparse(const std::string& path, std::int64_t sampleCount,
                             std::int64_t gap = 0) {
-    auto opened = AudioSource::open(path);
+    auto opened = AudioSource::open(path, Decoding::packetByPacket);
     return sparseWaveform(std::get<AudioSource>(opened), sampleCount, gap);
 }
 
@@ -72,7 +72,8 @@ TEST_P(SparseReading, PointsAloneEqualTheWholeDecode) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, SparseReading,
                          testing::Values("pcm_u8.wav", "pcm_s16.wav", "pcm_s24.wav", "pcm_f32.wav",
                                          "silence.wav", "aiff_s16.aiff", "caf_s24.caf",
-                                         "w64_s16.w64", "au_mulaw.au"),
+                                         "w64_s16.w64", "au_mulaw.au", "stereo.flac",
+                                         "mono24.flac"),
                          [](const testing::TestParamInfo<const char*>& testCase) {
                              std::string name = testCase.param;
                              std::replace(name.begin(), name.end(), '.', '_');
@@ -80,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, SparseReading,
                          });
 
 TEST(SparseReading, CompressedOrUnseekableTracksAreDecodedWhole) {
-    for (const char* name : {"stereo.flac", "vbr.mp3", "aac.m4a", "vorbis.ogg", "opus.ogg",
-                             "mka_s16.mka", "two_tracks.mka", "video_first.mkv"}) {
+    for (const char* name : {"vbr.mp3", "aac.m4a", "vorbis.ogg", "opus.ogg", "mka_s16.mka",
+                             "two_tracks.mka", "video_first.mkv"}) {
         EXPECT_EQ(sparse(fixturePath(name), 7), std::nullopt) << name;
     }
 }
@@ -100,6 +101,7 @@ struct DamageCase {
     std::string name;
     std::function<std::string()> file;  // the file's bytes
     bool readAlone;                     // whether its points may be read alone
+    std::string extension = ".wav";
 };
 
 void PrintTo(const DamageCase& c, std::ostream* out) {
@@ -112,7 +114,7 @@ class SparseDamage : public testing::TestWithParam<DamageCase> {};
 // failure even when the fault lies between the points.
 TEST_P(SparseDamage, GivesWhatTheWholeDecodeGives) {
     testsupport::TempTree tree;
-    const auto path = tree.write("damaged.wav", GetParam().file());
+    const auto path = tree.write("damaged" + GetParam().extension, GetParam().file());
     for (const std::int64_t sampleCount : pointCounts) {
         EXPECT_EQ(extracted(path, sampleCount), wholeDecode(path, sampleCount))
             << sampleCount << " points";
@@ -159,7 +161,39 @@ INSTANTIATE_TEST_SUITE_P(
                        return tenviktest::wavFile(format, ramp(30000));
                    },
                    false},
-        DamageCase{"NoData", [] { return tenviktest::wavFile(stereo16, ""); }, false}),
+        DamageCase{"NoData", [] { return tenviktest::wavFile(stereo16, ""); }, false},
+        DamageCase{"Flac", [] { return tenviktest::fixtureBytes("stereo.flac"); }, true, ".flac"},
+        // The frames, not STREAMINFO, give the length.
+        DamageCase{"FlacStatedTwiceTooLong",
+                   [] {
+                       return tenviktest::withStatedFlacLength(
+                           tenviktest::fixtureBytes("stereo.flac"), 2 * 66150);
+                   },
+                   true, ".flac"},
+        // A changed byte fails a frame's CRC-16, wherever it lies.
+        DamageCase{"FlacByteChangedInAFrame",
+                   [] {
+                       auto flac = tenviktest::fixtureBytes("stereo.flac");
+                       flac[flac.size() / 2] = static_cast<char>(flac[flac.size() / 2] ^ 0x10);
+                       return flac;
+                   },
+                   false, ".flac"},
+        DamageCase{"FlacCutShort",
+                   [] {
+                       const auto flac = tenviktest::fixtureBytes("stereo.flac");
+                       return flac.substr(0, flac.size() * 7 / 10);
+                   },
+                   false, ".flac"},
+        DamageCase{
+            "FlacBytesAfterTheLastFrame",
+            [] { return tenviktest::fixtureBytes("stereo.flac") + "TAG" + std::string(125, 'x'); },
+            false, ".flac"},
+        DamageCase{"FlacAfterAnId3Tag",
+                   [] {
+                       return std::string("ID3\x03\0\0\0\0\0\x0A", 10) + std::string(10, '\0') +
+                              tenviktest::fixtureBytes("stereo.flac");
+                   },
+                   false, ".flac"}),
     [](const testing::TestParamInfo<DamageCase>& testCase) { return testCase.param.name; });
 
 }  // namespace

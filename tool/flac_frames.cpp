@@ -1,0 +1,320 @@
+#include "tool/flac_frames.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+extern "C" {
+#include <libavutil/crc.h>
+}
+
+namespace tenvik {
+namespace {
+
+constexpr std::array<int, 12> codedSampleRates = {0,     88200, 176400, 192000, 8000,  16000,
+                                                  22050, 24000, 32000,  44100,  48000, 96000};
+constexpr std::array<int, 8> codedBitDepths = {0, 8, 12, -1, 16, 20, 24, 32};
+
+// Bytes read from the file at a time.
+constexpr std::size_t pieceSize = std::size_t{1} << 20;
+// The longest frame header: 4 fixed bytes, a 7-byte number, 2 bytes each of block size and
+// sample rate, the CRC-8.
+constexpr std::size_t longestHeader = 16;
+
+// FLAC's frame CRC-16 (polynomial 0x8005, most significant bit first, starting from 0), eight
+// bytes at a time: table k holds each byte's CRC followed by k zero bytes.
+class FrameCrc {
+  public:
+    FrameCrc() {
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            unsigned crc = byte << 8;
+            for (int bit = 0; bit < 8; ++bit) {
+                crc = (crc & 0x8000) != 0 ? (crc << 1) ^ 0x8005 : crc << 1;
+            }
+            tables_[0][byte] = static_cast<std::uint16_t>(crc);
+        }
+        for (std::size_t k = 1; k < tables_.size(); ++k) {
+            for (unsigned byte = 0; byte < 256; ++byte) {
+                const unsigned previous = tables_[k - 1][byte];
+                tables_[k][byte] =
+                    static_cast<std::uint16_t>((previous << 8) ^ tables_[0][previous >> 8]);
+            }
+        }
+    }
+
+    // The CRC of the bytes that gave `crc` followed by `bytes`.
+    std::uint16_t extend(std::uint16_t crc, std::span<const std::uint8_t> bytes) const {
+        const std::uint8_t* at = bytes.data();
+        const std::uint8_t* const end = at + bytes.size();
+        for (; end - at >= 8; at += 8) {
+            crc = tables_[7][at[0] ^ (crc >> 8)] ^ tables_[6][at[1] ^ (crc & 0xFF)] ^
+                  tables_[5][at[2]] ^ tables_[4][at[3]] ^ tables_[3][at[4]] ^ tables_[2][at[5]] ^
+                  tables_[1][at[6]] ^ tables_[0][at[7]];
+        }
+        for (; at < end; ++at) {
+            crc = static_cast<std::uint16_t>((crc << 8) ^ tables_[0][(crc >> 8) ^ *at]);
+        }
+        return crc;
+    }
+
+  private:
+    std::array<std::array<std::uint16_t, 256>, 8> tables_{};
+};
+
+// The number coded like UTF-8 (up to 36 bits in 7 bytes) at bytes[at]; its length in `length`.
+std::optional<std::int64_t> codedNumber(std::span<const std::uint8_t> bytes, std::size_t at,
+                                        std::size_t& length) {
+    if (at >= bytes.size()) {
+        return std::nullopt;
+    }
+    const std::uint8_t first = bytes[at];
+    std::size_t extra = 0;
+    while (extra < 7 && (first & (0x80 >> extra)) != 0) {
+        ++extra;
+    }
+    if (extra == 1 || first == 0xFF) {  // a continuation byte, or no number at all
+        return std::nullopt;
+    }
+    if (extra > 0) {
+        --extra;
+    }
+    std::int64_t value = extra == 0 ? first : first & (0x3F >> extra);
+    if (at + extra >= bytes.size()) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 1; i <= extra; ++i) {
+        if ((bytes[at + i] & 0xC0) != 0x80) {
+            return std::nullopt;
+        }
+        value = (value << 6) | (bytes[at + i] & 0x3F);
+    }
+    length = extra + 1;
+    return value;
+}
+
+std::uint32_t bigEndian(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t count) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        value = (value << 8) | bytes[at + i];
+    }
+    return value;
+}
+
+// The STREAMINFO block's fields, from its 34 bytes.
+FlacStreamInfo streamInfo(std::span<const std::uint8_t> block) {
+    const std::uint64_t packed =
+        (std::uint64_t{bigEndian(block, 10, 4)} << 32) | bigEndian(block, 14, 4);
+    return {.sampleRate = static_cast<int>(packed >> 44),
+            .channels = static_cast<int>((packed >> 41) & 0x7) + 1,
+            .bitsPerSample = static_cast<int>((packed >> 36) & 0x1F) + 1,
+            .statedSamples = static_cast<std::int64_t>(packed & 0xFFFFFFFFFULL)};
+}
+
+// The file read forward piece by piece, with a little look-ahead kept across pieces.
+class PieceReader {
+  public:
+    explicit PieceReader(const std::filesystem::path& path) : in_(path, std::ios::binary) {}
+
+    bool good() const { return static_cast<bool>(in_) || in_.eof(); }
+    // The bytes from `offset` on that are in memory, after making at least `wanted` of them so
+    // unless the file ends first. `offset` never goes back before an earlier call's.
+    std::span<const std::uint8_t> from(std::int64_t offset, std::size_t wanted) {
+        if (offset > bufferOffset_ + static_cast<std::int64_t>(size_)) {
+            // Skips what lies between unread.
+            if (ended_) {
+                return {};
+            }
+            in_.seekg(offset);
+            size_ = 0;
+            bufferOffset_ = offset;
+        }
+        const auto start = static_cast<std::size_t>(offset - bufferOffset_);
+        if (size_ - start < wanted && !ended_) {
+            refill(start, wanted);
+            return {buffer_.get(), size_};
+        }
+        return {buffer_.get() + start, size_ - start};
+    }
+
+  private:
+    // Keeps the bytes from `start` on and reads at least `wanted` more after them.
+    void refill(std::size_t start, std::size_t wanted) {
+        const std::size_t kept = size_ - start;
+        const std::size_t needed = kept + std::max(pieceSize, wanted);
+        if (needed > capacity_) {
+            auto larger = std::make_unique_for_overwrite<std::uint8_t[]>(needed);
+            std::copy_n(buffer_.get() + start, kept, larger.get());
+            buffer_ = std::move(larger);
+            capacity_ = needed;
+        } else {
+            std::copy_n(buffer_.get() + start, kept, buffer_.get());
+        }
+        bufferOffset_ += static_cast<std::int64_t>(start);
+        in_.read(reinterpret_cast<char*>(buffer_.get() + kept),
+                 static_cast<std::streamsize>(capacity_ - kept));
+        size_ = kept + static_cast<std::size_t>(in_.gcount());
+        ended_ = !in_;
+    }
+
+    std::ifstream in_;
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::size_t capacity_ = 0;
+    std::size_t size_ = 0;
+    std::int64_t bufferOffset_ = 0;
+    bool ended_ = false;
+};
+
+// Where the next sync code of a frame header may begin in `bytes`: 0xFF, then 0xF8 (fixed block
+// size) or 0xF9 (variable). A 0xFF as the last byte counts, as what follows is unknown.
+std::size_t nextSync(std::span<const std::uint8_t> bytes, bool variableBlockSize) {
+    const std::uint8_t second = variableBlockSize ? 0xF9 : 0xF8;
+    std::size_t at = 0;
+    for (;;) {
+        const auto* found = static_cast<const std::uint8_t*>(
+            std::memchr(bytes.data() + at, 0xFF, bytes.size() - at));
+        if (!found) {
+            return bytes.size();
+        }
+        const auto index = static_cast<std::size_t>(found - bytes.data());
+        if (index + 1 == bytes.size() || bytes[index + 1] == second) {
+            return index;
+        }
+        at = index + 1;
+    }
+}
+
+// Reads "fLaC" and the metadata blocks; the offset of the first frame in `firstFrame`.
+std::optional<FlacStreamInfo> readMetadata(PieceReader& reader, std::int64_t& firstFrame) {
+    auto bytes = reader.from(0, 4 + 4 + 34);
+    if (bytes.size() < 42 || std::memcmp(bytes.data(), "fLaC", 4) != 0 || (bytes[4] & 0x7F) != 0 ||
+        bigEndian(bytes, 5, 3) != 34) {
+        return std::nullopt;
+    }
+    const FlacStreamInfo info = streamInfo(bytes.subspan(8, 34));
+    std::int64_t offset = 4;
+    bool last = false;
+    while (!last) {
+        bytes = reader.from(offset, 4);
+        if (bytes.size() < 4) {
+            return std::nullopt;
+        }
+        last = (bytes[0] & 0x80) != 0;
+        offset += 4 + bigEndian(bytes, 1, 3);
+    }
+    firstFrame = offset;
+    return info;
+}
+
+}  // namespace
+
+std::optional<FlacFrameHeader> parseFlacFrameHeader(std::span<const std::uint8_t> bytes,
+                                                    const FlacStreamInfo& info) {
+    if (bytes.size() < 6 || bytes[0] != 0xFF || (bytes[1] & 0xFE) != 0xF8 ||
+        (bytes[3] & 0x01) != 0) {
+        return std::nullopt;
+    }
+    FlacFrameHeader header;
+    header.variableBlockSize = (bytes[1] & 0x01) != 0;
+    const int blockCode = bytes[2] >> 4;
+    const int rateCode = bytes[2] & 0x0F;
+    const int channelCode = bytes[3] >> 4;
+    const int depthCode = (bytes[3] >> 1) & 0x07;
+    const int channels = channelCode < 8 ? channelCode + 1 : channelCode <= 10 ? 2 : -1;
+    const int depth = depthCode == 0 ? info.bitsPerSample : codedBitDepths[depthCode];
+    if (blockCode == 0 || rateCode == 15 || channels != info.channels ||
+        depth != info.bitsPerSample) {
+        return std::nullopt;
+    }
+    std::size_t length = 0;
+    const auto number = codedNumber(bytes, 4, length);
+    if (!number) {
+        return std::nullopt;
+    }
+    header.number = *number;
+    std::size_t at = 4 + length;
+    const std::size_t blockBytes = blockCode == 6 ? 1 : blockCode == 7 ? 2 : 0;
+    const std::size_t rateBytes = rateCode == 12 ? 1 : rateCode >= 13 ? 2 : 0;
+    if (at + blockBytes + rateBytes + 1 > bytes.size()) {
+        return std::nullopt;
+    }
+    header.blockSize = blockCode == 1   ? 192
+                       : blockCode <= 5 ? 576 << (blockCode - 2)
+                       : blockCode <= 7 ? static_cast<int>(bigEndian(bytes, at, blockBytes)) + 1
+                                        : 256 << (blockCode - 8);
+    at += blockBytes;
+    const int rate = rateCode == 0    ? info.sampleRate
+                     : rateCode < 12  ? codedSampleRates[static_cast<std::size_t>(rateCode)]
+                     : rateCode == 12 ? static_cast<int>(bytes[at]) * 1000
+                     : rateCode == 13 ? static_cast<int>(bigEndian(bytes, at, 2))
+                                      : static_cast<int>(bigEndian(bytes, at, 2)) * 10;
+    at += rateBytes;
+    if (rate != info.sampleRate ||
+        av_crc(av_crc_get_table(AV_CRC_8_ATM), 0, bytes.data(), at + 1) != 0) {
+        return std::nullopt;
+    }
+    header.size = static_cast<int>(at + 1);
+    return header;
+}
+
+std::optional<FlacFrameIndex> indexFlacFrames(const std::filesystem::path& path) {
+    PieceReader reader(path);
+    FlacFrameIndex index;
+    std::int64_t offset = 0;
+    const auto info = reader.good() ? readMetadata(reader, offset) : std::nullopt;
+    if (!info) {
+        return std::nullopt;
+    }
+    index.info = *info;
+    static const FrameCrc frameCrc;
+
+    // The frame being checked: where it starts, what its header said, its CRC so far.
+    std::optional<FlacFrameHeader> frame =
+        parseFlacFrameHeader(reader.from(offset, longestHeader), *info);
+    if (!frame || frame->number != 0) {
+        return std::nullopt;
+    }
+    bool variable = frame->variableBlockSize;
+    index.offsets.push_back(offset);
+    index.firstSamples.push_back(0);
+    std::uint16_t crc = frameCrc.extend(0, reader.from(offset, 2).first(2));
+    offset += 2;
+    for (;;) {
+        const auto bytes = reader.from(offset, longestHeader);
+        if (bytes.empty()) {
+            break;
+        }
+        const std::size_t run = nextSync(bytes, variable);
+        crc = frameCrc.extend(crc, bytes.first(run));
+        offset += static_cast<std::int64_t>(run);
+        if (run == bytes.size()) {
+            continue;
+        }
+        const auto candidate = reader.from(offset, longestHeader);
+        const std::int64_t firstSample = index.firstSamples.back() + frame->blockSize;
+        if (crc == 0) {
+            const auto next = parseFlacFrameHeader(candidate, *info);
+            const std::int64_t expected =
+                variable ? firstSample : static_cast<std::int64_t>(index.offsets.size());
+            if (next && next->variableBlockSize == variable && next->number == expected) {
+                frame = next;
+                index.offsets.push_back(offset);
+                index.firstSamples.push_back(firstSample);
+                crc = frameCrc.extend(0, candidate.first(2));
+                offset += 2;
+                continue;
+            }
+        }
+        crc = frameCrc.extend(crc, candidate.first(1));
+        offset += 1;
+    }
+    if (!reader.good() || crc != 0) {
+        return std::nullopt;
+    }
+    index.endOffset = offset;
+    index.totalSamples = index.firstSamples.back() + frame->blockSize;
+    return index;
+}
+
+}  // namespace tenvik
