@@ -13,6 +13,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
+#include <libavutil/intreadwrite.h>
 }
 
 namespace tenvik {
@@ -179,6 +180,10 @@ int AudioSource::channels() const {
     return format_->streams[streamIndex_]->codecpar->ch_layout.nb_channels;
 }
 
+int AudioSource::sampleRate() const {
+    return format_->streams[streamIndex_]->codecpar->sample_rate;
+}
+
 std::string AudioSource::containerName() const {
     return format_->iformat->name;
 }
@@ -218,6 +223,105 @@ std::optional<SeekableLayout> AudioSource::seekableLayout() const {
         return std::nullopt;
     }
     return SeekableLayout{.channels = channels, .statedFrames = stream.duration};
+}
+
+bool AudioSource::scanPackets(const std::function<void(const PacketFacts&)>& sink) {
+    if (av_seek_frame(format_.get(), streamIndex_, 0, AVSEEK_FLAG_BACKWARD) < 0) {
+        return false;
+    }
+    const AVStream& stream = *format_->streams[streamIndex_];
+    const AVRational perSample{1, stream.codecpar->sample_rate};
+    PacketHandle packet(av_packet_alloc());
+    if (!packet) {
+        return false;
+    }
+    int read = 0;
+    while ((read = av_read_frame(format_.get(), packet.get())) >= 0) {
+        if (packet->stream_index == streamIndex_) {
+            PacketFacts facts{
+                .position = packet->pos,
+                .data = {packet->data, static_cast<std::size_t>(packet->size)},
+                .samples = packet->duration > 0 && perSample.den > 0
+                               ? av_rescale_q(packet->duration, stream.time_base, perSample)
+                               : 0};
+            std::size_t size = 0;
+            const std::uint8_t* skip =
+                av_packet_get_side_data(packet.get(), AV_PKT_DATA_SKIP_SAMPLES, &size);
+            if (skip && size >= 10) {
+                facts.skipSamples =
+                    std::max<std::int64_t>(0, static_cast<std::int32_t>(AV_RL32(skip)));
+                facts.discardPadding = AV_RL32(skip + 4);
+            }
+            sink(facts);
+        }
+        av_packet_unref(packet.get());
+    }
+    return read == AVERROR_EOF;
+}
+
+ReadEnd AudioSource::decodeFromByte(std::int64_t position, std::int64_t skip, std::int64_t count,
+                                    const PacketValuesSink& sink) {
+    if (av_seek_frame(format_.get(), streamIndex_, position, AVSEEK_FLAG_BYTE) < 0) {
+        return ReadEnd::positionLost;
+    }
+    avcodec_flush_buffers(codec_.get());
+    converter_ = FloatConverter();
+    PacketHandle packet(av_packet_alloc());
+    FrameHandle frame(av_frame_alloc());
+    if (!packet || !frame) {
+        return ReadEnd::failed;
+    }
+    for (std::int64_t index = -skip; index < count;) {
+        if (av_read_frame(format_.get(), packet.get()) < 0) {
+            return ReadEnd::failed;
+        }
+        if (packet->stream_index != streamIndex_) {
+            av_packet_unref(packet.get());
+            continue;
+        }
+        if (index == -skip && packet->pos != position) {
+            av_packet_unref(packet.get());
+            return ReadEnd::positionLost;
+        }
+        if (index < 0) {
+            av_packet_unref(packet.get());
+            ++index;
+            continue;
+        }
+        av_packet_free_side_data(packet.get());
+        const bool last = index + 1 == count;
+        const int sent = avcodec_send_packet(codec_.get(), packet.get());
+        av_packet_unref(packet.get());
+        if (sent < 0 && last) {
+            return ReadEnd::failed;
+        }
+        int frames = 0;
+        bool goOn = true;
+        int received = 0;
+        while (sent >= 0 && (received = avcodec_receive_frame(codec_.get(), frame.get())) >= 0) {
+            ++frames;
+            const bool converted = converter_.convert(*frame, [&](std::span<const float> values) {
+                if (goOn) {
+                    goOn = sink(index, values);
+                }
+            });
+            av_frame_unref(frame.get());
+            if (!converted) {
+                return ReadEnd::failed;
+            }
+        }
+        if (sent >= 0 && received != AVERROR(EAGAIN)) {
+            return ReadEnd::failed;
+        }
+        if (!goOn) {
+            return ReadEnd::sinkStopped;
+        }
+        if (sent >= 0 && frames != 1) {
+            return ReadEnd::positionLost;
+        }
+        ++index;
+    }
+    return ReadEnd::sinkStopped;
 }
 
 ReadEnd AudioSource::readFrom(std::int64_t frame, const FrameBlockSink& sink) {

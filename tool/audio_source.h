@@ -44,6 +44,21 @@ enum class ReadEnd {
     positionLost,  // the seek failed or a block's frame index is unknown
 };
 
+// What the demuxer says of one packet of the stream, read without decoding it.
+struct PacketFacts {
+    std::int64_t position = -1;               // its byte offset in the file; -1 when unknown
+    std::span<const std::uint8_t> data = {};  // its bytes, valid while the sink runs
+    std::int64_t samples = 0;                 // its duration in samples per channel; 0 when unknown
+    // What the decoder is told to drop (FFmpeg's skip-samples side data), when the packet says:
+    // samples from the start of the track on, and from the end of this packet's output.
+    std::optional<std::int64_t> skipSamples = std::nullopt;
+    std::int64_t discardPadding = 0;
+};
+
+// Receives the values one packet decoded to, with the packet's index in the run decoded;
+// returns whether to go on.
+using PacketValuesSink = std::function<bool(std::int64_t packet, std::span<const float>)>;
+
 // How the decoder will be fed.
 enum class Decoding {
     sequential,      // the whole stream in order: as many threads as the decoder can use
@@ -58,8 +73,9 @@ class AudioSource {
     static std::variant<AudioSource, SourceFailure> open(const std::filesystem::path& path,
                                                          Decoding decoding = Decoding::sequential);
 
-    // The stream's channel count.
+    // The stream's channel count and sample rate.
     int channels() const;
+    int sampleRate() const;
     // The file's absolute path.
     const std::filesystem::path& path() const { return path_; }
     // The name of FFmpeg's demuxer and decoder for the stream ("flac", "wav", "mp3", ...).
@@ -85,6 +101,20 @@ class AudioSource {
     // hands its values to `sink`; false when decoding or conversion fails. For a source opened
     // with Decoding::packetByPacket whose packets decode on their own (such as FLAC frames).
     [[nodiscard]] bool decodeAlone(std::span<const std::uint8_t> packet, const ValueSink& sink);
+
+    // Reads every packet of the stream from the start to the end without decoding, handing
+    // what each says to `sink`. False when reading fails before the end.
+    [[nodiscard]] bool scanPackets(const std::function<void(const PacketFacts&)>& sink);
+
+    // Passes over `skip` packets from the one at byte `position` (where scanPackets saw one
+    // begin), then decodes `count` packets as a decoder started afresh there, each packet's
+    // output whole (nothing dropped), and hands each packet's values to `sink`. Decoding errors of
+    // all but the last packet are passed over: a decoder started mid-stream lacks what earlier
+    // packets held. Each packet must decode to exactly one frame (positionLost otherwise). For a
+    // source opened with Decoding::packetByPacket whose demuxer seeks to byte positions (such as
+    // MP3).
+    [[nodiscard]] ReadEnd decodeFromByte(std::int64_t position, std::int64_t skip,
+                                         std::int64_t count, const PacketValuesSink& sink);
 
     // Seeks to the packet holding frame `frame` (or the nearest before it) and decodes from
     // there, handing each block with its first frame's index to `sink`. Only for a stream with a

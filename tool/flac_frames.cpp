@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 extern "C" {
 #include <libavutil/crc.h>
@@ -258,26 +259,53 @@ std::optional<FlacFrameHeader> parseFlacFrameHeader(std::span<const std::uint8_t
     return header;
 }
 
-std::optional<FlacFrameIndex> indexFlacFrames(const std::filesystem::path& path) {
-    PieceReader reader(path);
-    FlacFrameIndex index;
-    std::int64_t offset = 0;
-    const auto info = reader.good() ? readMetadata(reader, offset) : std::nullopt;
-    if (!info) {
-        return std::nullopt;
-    }
-    index.info = *info;
-    static const FrameCrc frameCrc;
+namespace {
 
-    // The frame being checked: where it starts, what its header said, its CRC so far.
-    std::optional<FlacFrameHeader> frame =
-        parseFlacFrameHeader(reader.from(offset, longestHeader), *info);
-    if (!frame || frame->number != 0) {
-        return std::nullopt;
+// The frames checked in one part of the file.
+struct FrameRun {
+    std::vector<std::int64_t> offsets;
+    std::vector<int> blockSizes;
+    std::int64_t firstNumber = 0;
+    std::int64_t endOffset = 0;  // where the frame after the run starts, or the file's end
+    std::optional<std::int64_t> nextNumber;  // that frame's number; absent at the file's end
+};
+
+// Where a scan begins.
+enum class Start {
+    atFrame,           // a frame header lies exactly at the offset
+    atNextFrameHeader  // the first valid frame header at or after the offset
+};
+
+// Checks the frames from `from` on, each header numbered in sequence after the one before and
+// each frame's CRC-16 correct, up to the first frame starting at `until` or later or to the end
+// of the file. Absent when a frame fails its check or no frame is found.
+std::optional<FrameRun> scanFrames(const std::filesystem::path& path, const FlacStreamInfo& info,
+                                   bool variable, std::int64_t from, Start start,
+                                   std::int64_t until) {
+    static const FrameCrc frameCrc;
+    PieceReader reader(path);
+    std::int64_t offset = from;
+    std::optional<FlacFrameHeader> frame;
+    while (!frame) {
+        const auto bytes = reader.from(offset, longestHeader);
+        const std::size_t run = start == Start::atFrame ? 0 : nextSync(bytes, variable);
+        offset += static_cast<std::int64_t>(run);
+        if (run == bytes.size()) {
+            if (bytes.empty()) {
+                return std::nullopt;
+            }
+            continue;
+        }
+        frame = parseFlacFrameHeader(reader.from(offset, longestHeader), info);
+        if (start == Start::atFrame && !frame) {
+            return std::nullopt;
+        }
+        offset += frame ? 0 : 1;
     }
-    bool variable = frame->variableBlockSize;
-    index.offsets.push_back(offset);
-    index.firstSamples.push_back(0);
+    FrameRun frames;
+    frames.firstNumber = frame->number;
+    frames.offsets.push_back(offset);
+    frames.blockSizes.push_back(frame->blockSize);
     std::uint16_t crc = frameCrc.extend(0, reader.from(offset, 2).first(2));
     offset += 2;
     for (;;) {
@@ -292,15 +320,19 @@ std::optional<FlacFrameIndex> indexFlacFrames(const std::filesystem::path& path)
             continue;
         }
         const auto candidate = reader.from(offset, longestHeader);
-        const std::int64_t firstSample = index.firstSamples.back() + frame->blockSize;
         if (crc == 0) {
-            const auto next = parseFlacFrameHeader(candidate, *info);
+            const auto next = parseFlacFrameHeader(candidate, info);
             const std::int64_t expected =
-                variable ? firstSample : static_cast<std::int64_t>(index.offsets.size());
+                variable ? frame->number + frame->blockSize : frame->number + 1;
             if (next && next->variableBlockSize == variable && next->number == expected) {
+                if (offset >= until) {
+                    frames.endOffset = offset;
+                    frames.nextNumber = next->number;
+                    return frames;
+                }
                 frame = next;
-                index.offsets.push_back(offset);
-                index.firstSamples.push_back(firstSample);
+                frames.offsets.push_back(offset);
+                frames.blockSizes.push_back(frame->blockSize);
                 crc = frameCrc.extend(0, candidate.first(2));
                 offset += 2;
                 continue;
@@ -312,9 +344,84 @@ std::optional<FlacFrameIndex> indexFlacFrames(const std::filesystem::path& path)
     if (!reader.good() || crc != 0) {
         return std::nullopt;
     }
-    index.endOffset = offset;
-    index.totalSamples = index.firstSamples.back() + frame->blockSize;
+    frames.endOffset = offset;
+    return frames;
+}
+
+// The runs of consecutive parts joined into one index; absent unless each run ends where the
+// next begins, numbered in sequence, the first at frame 0 and the last at the file's end.
+std::optional<FlacFrameIndex> joinRuns(const FlacStreamInfo& info,
+                                       const std::vector<std::optional<FrameRun>>& runs) {
+    FlacFrameIndex index;
+    index.info = info;
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        if (!runs[k] || (k == 0 && runs[k]->firstNumber != 0) ||
+            (k > 0 && (runs[k - 1]->endOffset != runs[k]->offsets.front() ||
+                       runs[k - 1]->nextNumber != runs[k]->firstNumber)) ||
+            (k + 1 == runs.size() && runs[k]->nextNumber)) {
+            return std::nullopt;
+        }
+        for (std::size_t i = 0; i < runs[k]->offsets.size(); ++i) {
+            index.offsets.push_back(runs[k]->offsets[i]);
+            index.firstSamples.push_back(index.totalSamples);
+            index.totalSamples += runs[k]->blockSizes[i];
+        }
+    }
+    index.endOffset = runs.back()->endOffset;
     return index;
+}
+
+// Bytes of frames one thread checks at least.
+constexpr std::int64_t bytesPerThread = std::int64_t{8} << 20;
+
+}  // namespace
+
+std::optional<FlacFrameIndex> indexFlacFrames(const std::filesystem::path& path) {
+    std::int64_t firstFrame = 0;
+    std::optional<FlacStreamInfo> info;
+    std::optional<FlacFrameHeader> first;
+    {
+        PieceReader reader(path);
+        info = reader.good() ? readMetadata(reader, firstFrame) : std::nullopt;
+        if (!info) {
+            return std::nullopt;
+        }
+        first = parseFlacFrameHeader(reader.from(firstFrame, longestHeader), *info);
+        if (!first) {
+            return std::nullopt;
+        }
+    }
+    std::error_code error;
+    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path, error));
+    if (error) {
+        return std::nullopt;
+    }
+    // The frames are checked in parts side by side, one thread each, then joined; a part that
+    // began at something that only looks like a header does not join, and then one thread
+    // checks the whole file.
+    const auto threads =
+        std::clamp<std::int64_t>(std::min<std::int64_t>(std::thread::hardware_concurrency(), 4), 1,
+                                 std::max<std::int64_t>(1, (size - firstFrame) / bytesPerThread));
+    const bool variable = first->variableBlockSize;
+    std::vector<std::int64_t> bounds;
+    for (std::int64_t k = 0; k <= threads; ++k) {
+        bounds.push_back(k == threads ? size : firstFrame + (size - firstFrame) / threads * k);
+    }
+    std::vector<std::optional<FrameRun>> runs(static_cast<std::size_t>(threads));
+    {
+        std::vector<std::jthread> workers;
+        for (std::size_t k = 1; k < runs.size(); ++k) {
+            workers.emplace_back([&, k] {
+                runs[k] = scanFrames(path, *info, variable, bounds[k], Start::atNextFrameHeader,
+                                     bounds[k + 1]);
+            });
+        }
+        runs[0] = scanFrames(path, *info, variable, firstFrame, Start::atFrame, bounds[1]);
+    }
+    if (auto index = joinRuns(*info, runs); index || threads == 1) {
+        return index;
+    }
+    return joinRuns(*info, {scanFrames(path, *info, variable, firstFrame, Start::atFrame, size)});
 }
 
 }  // namespace tenvik

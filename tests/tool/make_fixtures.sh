@@ -35,6 +35,9 @@ ff -f lavfi -i "$(tone 32000 1.0)" -f lavfi -i "anoisesrc=r=32000:a=1:d=1.2" \
 ff -f lavfi -i "testsrc=size=64x48:rate=10:d=1.2" -f lavfi -i "$(tone 44100 1.2)" \
    -map 0:v -map 1:a -c:v mpeg4 -c:a aac video_first.mkv
 ff -f lavfi -i "testsrc=size=64x48:rate=10:d=0.5" -c:v mpeg4 video_only.mkv
+# An MP3 at the lowest bit rate, of noise: its frames draw on the bit reservoir of several frames
+# before them.
+ff -f lavfi -i "anoisesrc=r=22050:a=0.5:d=2.5" -c:a libmp3lame -b:a 8k lowrate.mp3
 # A variable bit rate MP3 without its Xing header: its length is guessed from the first frame's
 # bit rate, which here is far from the truth.
 ff -f lavfi -i "aevalsrc=if(lt(t\,1.5)\,0.01*sin(2*PI*200*t)\,0.9*random(0)):s=44100:d=4" \
@@ -46,6 +49,6 @@ rm whole.m4a
 
 for f in pcm_u8.wav pcm_s16.wav pcm_s24.wav pcm_f32.wav stereo.flac mono24.flac vbr.mp3 aac.m4a \
          vorbis.ogg opus.ogg silence.wav aiff_s16.aiff caf_s24.caf w64_s16.w64 au_mulaw.au \
-         mka_s16.mka two_tracks.mka video_first.mkv no_xing.mp3; do
+         mka_s16.mka two_tracks.mka video_first.mkv no_xing.mp3 lowrate.mp3; do
   ff -i "$f" -map 0:a:0 -f f32le "${f%.*}.f32"
 done

@@ -72,8 +72,8 @@ TEST_P(SparseReading, PointsAloneEqualTheWholeDecode) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, SparseReading,
                          testing::Values("pcm_u8.wav", "pcm_s16.wav", "pcm_s24.wav", "pcm_f32.wav",
                                          "silence.wav", "aiff_s16.aiff", "caf_s24.caf",
-                                         "w64_s16.w64", "au_mulaw.au", "stereo.flac",
-                                         "mono24.flac"),
+                                         "w64_s16.w64", "au_mulaw.au", "stereo.flac", "mono24.flac",
+                                         "vbr.mp3", "no_xing.mp3", "lowrate.mp3"),
                          [](const testing::TestParamInfo<const char*>& testCase) {
                              std::string name = testCase.param;
                              std::replace(name.begin(), name.end(), '.', '_');
@@ -81,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, SparseReading,
                          });
 
 TEST(SparseReading, CompressedOrUnseekableTracksAreDecodedWhole) {
-    for (const char* name : {"vbr.mp3", "aac.m4a", "vorbis.ogg", "opus.ogg", "mka_s16.mka",
-                             "two_tracks.mka", "video_first.mkv"}) {
+    for (const char* name : {"aac.m4a", "vorbis.ogg", "opus.ogg", "mka_s16.mka", "two_tracks.mka",
+                             "video_first.mkv"}) {
         EXPECT_EQ(sparse(fixturePath(name), 7), std::nullopt) << name;
     }
 }
@@ -188,6 +188,32 @@ INSTANTIATE_TEST_SUITE_P(
             "FlacBytesAfterTheLastFrame",
             [] { return tenviktest::fixtureBytes("stereo.flac") + "TAG" + std::string(125, 'x'); },
             false, ".flac"},
+        DamageCase{"Mp3", [] { return tenviktest::fixtureBytes("vbr.mp3"); }, true, ".mp3"},
+        DamageCase{"Mp3ByteChangedInAFrame",
+                   [] {
+                       auto mp3 = tenviktest::fixtureBytes("vbr.mp3");
+                       for (std::size_t at = mp3.size() / 3; at < mp3.size() / 2; at += 997) {
+                           mp3[at] = static_cast<char>(mp3[at] ^ 0x5A);
+                       }
+                       return mp3;
+                   },
+                   true, ".mp3"},
+        DamageCase{"Mp3CutShortInAFrame",
+                   [] {
+                       const auto mp3 = tenviktest::fixtureBytes("vbr.mp3");
+                       return mp3.substr(0, mp3.size() * 7 / 10);
+                   },
+                   false, ".mp3"},
+        // Side information the decoder refuses (big values over 288) in one frame between the
+        // points fails the whole decode.
+        DamageCase{"Mp3FrameTheDecoderRefuses",
+                   [] {
+                       auto mp3 = tenviktest::fixtureBytes("vbr.mp3");
+                       const auto frame = mp3.find("\xFF\xFB", mp3.size() / 2);
+                       mp3.replace(frame + 4, 32, std::string(32, '\xFF'));
+                       return mp3;
+                   },
+                   false, ".mp3"},
         DamageCase{"FlacAfterAnId3Tag",
                    [] {
                        return std::string("ID3\x03\0\0\0\0\0\x0A", 10) + std::string(10, '\0') +
