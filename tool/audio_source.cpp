@@ -265,7 +265,6 @@ ReadEnd AudioSource::decodeFromByte(std::int64_t position, std::int64_t skip, st
         return ReadEnd::positionLost;
     }
     avcodec_flush_buffers(codec_.get());
-    converter_ = FloatConverter();
     PacketHandle packet(av_packet_alloc());
     FrameHandle frame(av_frame_alloc());
     if (!packet || !frame) {
@@ -329,7 +328,6 @@ ReadEnd AudioSource::readFrom(std::int64_t frame, const FrameBlockSink& sink) {
         return ReadEnd::positionLost;
     }
     avcodec_flush_buffers(codec_.get());
-    converter_ = FloatConverter();
     PacketHandle packet(av_packet_alloc());
     FrameHandle decoded(av_frame_alloc());
     if (!packet || !decoded) {

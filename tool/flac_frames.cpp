@@ -110,6 +110,7 @@ FlacStreamInfo streamInfo(std::span<const std::uint8_t> block) {
     return {.sampleRate = static_cast<int>(packed >> 44),
             .channels = static_cast<int>((packed >> 41) & 0x7) + 1,
             .bitsPerSample = static_cast<int>((packed >> 36) & 0x1F) + 1,
+            .maxBlockSize = static_cast<int>(bigEndian(block, 2, 2)),
             .statedSamples = static_cast<std::int64_t>(packed & 0xFFFFFFFFFULL)};
 }
 
@@ -263,9 +264,10 @@ namespace {
 
 // The frames checked in one part of the file.
 struct FrameRun {
-    std::vector<std::int64_t> offsets;
-    std::vector<int> blockSizes;
+    std::vector<FlacFrame> wanted;
+    std::int64_t firstOffset = 0;
     std::int64_t firstNumber = 0;
+    std::int64_t endSample = 0;  // where the last frame of the run ends
     std::int64_t endOffset = 0;  // where the frame after the run starts, or the file's end
     std::optional<std::int64_t> nextNumber;  // that frame's number; absent at the file's end
 };
@@ -276,19 +278,32 @@ enum class Start {
     atNextFrameHeader  // the first valid frame header at or after the offset
 };
 
+// What every part of one file's scan shares.
+struct ScanSetup {
+    std::filesystem::path path;
+    FlacStreamInfo info = {};
+    bool variable = false;  // variable block size: headers number samples, not frames
+    int blockSize = 0;      // the first frame's, which all but the last share when fixed
+    FlacFrameFilter wanted;
+};
+
+// The first sample of a frame with header `header`.
+std::int64_t firstSampleOf(const FlacFrameHeader& header, const ScanSetup& setup) {
+    return setup.variable ? header.number : header.number * setup.blockSize;
+}
+
 // Checks the frames from `from` on, each header numbered in sequence after the one before and
 // each frame's CRC-16 correct, up to the first frame starting at `until` or later or to the end
 // of the file. Absent when a frame fails its check or no frame is found.
-std::optional<FrameRun> scanFrames(const std::filesystem::path& path, const FlacStreamInfo& info,
-                                   bool variable, std::int64_t from, Start start,
+std::optional<FrameRun> scanFrames(const ScanSetup& setup, std::int64_t from, Start start,
                                    std::int64_t until) {
     static const FrameCrc frameCrc;
-    PieceReader reader(path);
+    PieceReader reader(setup.path);
     std::int64_t offset = from;
     std::optional<FlacFrameHeader> frame;
     while (!frame) {
         const auto bytes = reader.from(offset, longestHeader);
-        const std::size_t run = start == Start::atFrame ? 0 : nextSync(bytes, variable);
+        const std::size_t run = start == Start::atFrame ? 0 : nextSync(bytes, setup.variable);
         offset += static_cast<std::int64_t>(run);
         if (run == bytes.size()) {
             if (bytes.empty()) {
@@ -296,16 +311,27 @@ std::optional<FrameRun> scanFrames(const std::filesystem::path& path, const Flac
             }
             continue;
         }
-        frame = parseFlacFrameHeader(reader.from(offset, longestHeader), info);
+        frame = parseFlacFrameHeader(reader.from(offset, longestHeader), setup.info);
         if (start == Start::atFrame && !frame) {
             return std::nullopt;
         }
         offset += frame ? 0 : 1;
     }
     FrameRun frames;
+    frames.firstOffset = offset;
     frames.firstNumber = frame->number;
-    frames.offsets.push_back(offset);
-    frames.blockSizes.push_back(frame->blockSize);
+    std::int64_t frameStart = offset;
+    // Closes the frame that began at frameStart and ends at `end`.
+    const auto close = [&](std::int64_t end) {
+        const std::int64_t first = firstSampleOf(*frame, setup);
+        if (setup.wanted(first, frame->blockSize)) {
+            frames.wanted.push_back({.offset = frameStart,
+                                     .end = end,
+                                     .firstSample = first,
+                                     .blockSize = frame->blockSize});
+        }
+        frames.endSample = first + frame->blockSize;
+    };
     std::uint16_t crc = frameCrc.extend(0, reader.from(offset, 2).first(2));
     offset += 2;
     for (;;) {
@@ -313,7 +339,7 @@ std::optional<FrameRun> scanFrames(const std::filesystem::path& path, const Flac
         if (bytes.empty()) {
             break;
         }
-        const std::size_t run = nextSync(bytes, variable);
+        const std::size_t run = nextSync(bytes, setup.variable);
         crc = frameCrc.extend(crc, bytes.first(run));
         offset += static_cast<std::int64_t>(run);
         if (run == bytes.size()) {
@@ -321,18 +347,19 @@ std::optional<FrameRun> scanFrames(const std::filesystem::path& path, const Flac
         }
         const auto candidate = reader.from(offset, longestHeader);
         if (crc == 0) {
-            const auto next = parseFlacFrameHeader(candidate, info);
+            const auto next = parseFlacFrameHeader(candidate, setup.info);
             const std::int64_t expected =
-                variable ? frame->number + frame->blockSize : frame->number + 1;
-            if (next && next->variableBlockSize == variable && next->number == expected) {
+                setup.variable ? frame->number + frame->blockSize : frame->number + 1;
+            if (next && next->variableBlockSize == setup.variable && next->number == expected &&
+                (setup.variable || frame->blockSize == setup.blockSize)) {
+                close(offset);
                 if (offset >= until) {
                     frames.endOffset = offset;
                     frames.nextNumber = next->number;
                     return frames;
                 }
                 frame = next;
-                frames.offsets.push_back(offset);
-                frames.blockSizes.push_back(frame->blockSize);
+                frameStart = offset;
                 crc = frameCrc.extend(0, candidate.first(2));
                 offset += 2;
                 continue;
@@ -344,31 +371,28 @@ std::optional<FrameRun> scanFrames(const std::filesystem::path& path, const Flac
     if (!reader.good() || crc != 0) {
         return std::nullopt;
     }
+    close(offset);
     frames.endOffset = offset;
     return frames;
 }
 
-// The runs of consecutive parts joined into one index; absent unless each run ends where the
-// next begins, numbered in sequence, the first at frame 0 and the last at the file's end.
-std::optional<FlacFrameIndex> joinRuns(const FlacStreamInfo& info,
-                                       const std::vector<std::optional<FrameRun>>& runs) {
-    FlacFrameIndex index;
-    index.info = info;
+// The runs of consecutive parts joined; absent unless each run ends where the next begins,
+// numbered in sequence, the first at frame 0 and the last at the file's end.
+std::optional<FlacScan> joinRuns(const FlacStreamInfo& info,
+                                 std::vector<std::optional<FrameRun>> runs) {
+    FlacScan scan;
+    scan.info = info;
     for (std::size_t k = 0; k < runs.size(); ++k) {
         if (!runs[k] || (k == 0 && runs[k]->firstNumber != 0) ||
-            (k > 0 && (runs[k - 1]->endOffset != runs[k]->offsets.front() ||
+            (k > 0 && (runs[k - 1]->endOffset != runs[k]->firstOffset ||
                        runs[k - 1]->nextNumber != runs[k]->firstNumber)) ||
             (k + 1 == runs.size() && runs[k]->nextNumber)) {
             return std::nullopt;
         }
-        for (std::size_t i = 0; i < runs[k]->offsets.size(); ++i) {
-            index.offsets.push_back(runs[k]->offsets[i]);
-            index.firstSamples.push_back(index.totalSamples);
-            index.totalSamples += runs[k]->blockSizes[i];
-        }
+        scan.wanted.insert(scan.wanted.end(), runs[k]->wanted.begin(), runs[k]->wanted.end());
     }
-    index.endOffset = runs.back()->endOffset;
-    return index;
+    scan.totalSamples = runs.back()->endSample;
+    return scan;
 }
 
 // Bytes of frames one thread checks at least.
@@ -376,20 +400,28 @@ constexpr std::int64_t bytesPerThread = std::int64_t{8} << 20;
 
 }  // namespace
 
-std::optional<FlacFrameIndex> indexFlacFrames(const std::filesystem::path& path) {
+std::optional<FlacStreamInfo> readFlacStreamInfo(const std::filesystem::path& path) {
+    PieceReader reader(path);
     std::int64_t firstFrame = 0;
-    std::optional<FlacStreamInfo> info;
-    std::optional<FlacFrameHeader> first;
+    return reader.good() ? readMetadata(reader, firstFrame) : std::nullopt;
+}
+
+std::optional<FlacScan> scanFlacFrames(const std::filesystem::path& path,
+                                       const FlacFrameFilter& wanted) {
+    std::int64_t firstFrame = 0;
+    ScanSetup setup{.path = path, .info = {}, .wanted = wanted};
     {
         PieceReader reader(path);
-        info = reader.good() ? readMetadata(reader, firstFrame) : std::nullopt;
-        if (!info) {
-            return std::nullopt;
-        }
-        first = parseFlacFrameHeader(reader.from(firstFrame, longestHeader), *info);
+        const auto info = reader.good() ? readMetadata(reader, firstFrame) : std::nullopt;
+        const auto first = info
+                               ? parseFlacFrameHeader(reader.from(firstFrame, longestHeader), *info)
+                               : std::nullopt;
         if (!first) {
             return std::nullopt;
         }
+        setup.info = *info;
+        setup.variable = first->variableBlockSize;
+        setup.blockSize = first->blockSize;
     }
     std::error_code error;
     const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path, error));
@@ -402,7 +434,6 @@ std::optional<FlacFrameIndex> indexFlacFrames(const std::filesystem::path& path)
     const auto threads =
         std::clamp<std::int64_t>(std::min<std::int64_t>(std::thread::hardware_concurrency(), 4), 1,
                                  std::max<std::int64_t>(1, (size - firstFrame) / bytesPerThread));
-    const bool variable = first->variableBlockSize;
     std::vector<std::int64_t> bounds;
     for (std::int64_t k = 0; k <= threads; ++k) {
         bounds.push_back(k == threads ? size : firstFrame + (size - firstFrame) / threads * k);
@@ -412,16 +443,17 @@ std::optional<FlacFrameIndex> indexFlacFrames(const std::filesystem::path& path)
         std::vector<std::jthread> workers;
         for (std::size_t k = 1; k < runs.size(); ++k) {
             workers.emplace_back([&, k] {
-                runs[k] = scanFrames(path, *info, variable, bounds[k], Start::atNextFrameHeader,
-                                     bounds[k + 1]);
+                runs[k] = scanFrames(setup, bounds[k], Start::atNextFrameHeader, bounds[k + 1]);
             });
         }
-        runs[0] = scanFrames(path, *info, variable, firstFrame, Start::atFrame, bounds[1]);
+        runs[0] = scanFrames(setup, firstFrame, Start::atFrame, bounds[1]);
     }
-    if (auto index = joinRuns(*info, runs); index || threads == 1) {
-        return index;
+    if (auto scan = joinRuns(setup.info, std::move(runs)); scan || threads == 1) {
+        return scan;
     }
-    return joinRuns(*info, {scanFrames(path, *info, variable, firstFrame, Start::atFrame, size)});
+    std::vector<std::optional<FrameRun>> whole;
+    whole.push_back(scanFrames(setup, firstFrame, Start::atFrame, size));
+    return joinRuns(setup.info, std::move(whole));
 }
 
 }  // namespace tenvik

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -15,6 +16,7 @@ struct FlacStreamInfo {
     int sampleRate = 0;
     int channels = 0;
     int bitsPerSample = 0;
+    int maxBlockSize = 0;
     std::int64_t statedSamples = 0;  // per channel; 0 when unknown
 };
 
@@ -33,19 +35,35 @@ struct FlacFrameHeader {
 std::optional<FlacFrameHeader> parseFlacFrameHeader(std::span<const std::uint8_t> bytes,
                                                     const FlacStreamInfo& info);
 
-// Where each frame of a FLAC file lies.
-struct FlacFrameIndex {
-    FlacStreamInfo info;
-    std::vector<std::int64_t> offsets;       // of each frame, in the file, ascending
-    std::vector<std::int64_t> firstSamples;  // of each frame, per channel
-    std::int64_t endOffset = 0;              // where the last frame ends: the file's end
-    std::int64_t totalSamples = 0;           // per channel, all frames together
+// A frame of a FLAC file: its bytes [offset, end) and the samples it holds.
+struct FlacFrame {
+    std::int64_t offset = 0;
+    std::int64_t end = 0;
+    std::int64_t firstSample = 0;  // per channel, from the start of the track
+    int blockSize = 0;
 };
 
-// Reads the FLAC file at `path` and lists its frames. Absent unless the file is "fLaC", its
-// metadata blocks and a gapless run of frames to its very end, every frame with a valid header
-// numbered in sequence and a correct CRC-16: exactly what decodes frame by frame as a whole
-// decode decodes it. Reads the file in pieces; keeps only the list.
-std::optional<FlacFrameIndex> indexFlacFrames(const std::filesystem::path& path);
+// Whether a frame holding samples [first, first + count) is wanted; called from several threads.
+using FlacFrameFilter = std::function<bool(std::int64_t first, std::int64_t count)>;
+
+// What scanFlacFrames found.
+struct FlacScan {
+    FlacStreamInfo info;
+    std::int64_t totalSamples = 0;  // per channel, all frames together
+    std::vector<FlacFrame> wanted;  // the frames `wanted` chose, in order
+};
+
+// The STREAMINFO of the FLAC file at `path`; absent when it does not begin with "fLaC" and a
+// well-formed STREAMINFO block.
+std::optional<FlacStreamInfo> readFlacStreamInfo(const std::filesystem::path& path);
+
+// Reads the FLAC file at `path` and checks all its frames, keeping those `wanted` chooses.
+// Absent unless the file is "fLaC", its metadata blocks and a gapless run of frames to its very
+// end, every frame with a valid header numbered in sequence and a correct CRC-16: exactly what
+// decodes frame by frame as a whole decode decodes it. Reads the file in pieces, in parts side by
+// side on several threads; keeps only the wanted frames, so its memory does not grow with the
+// length.
+std::optional<FlacScan> scanFlacFrames(const std::filesystem::path& path,
+                                       const FlacFrameFilter& wanted);
 
 }  // namespace tenvik

@@ -88,28 +88,57 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"CutShort", {0xFF, 0xF8, 0x79, 0x18, 0x01, 0x11}, {}}),
     [](const testing::TestParamInfo<HeaderCase>& testCase) { return testCase.param.name; });
 
-TEST(FlacFrameIndex, ListsEveryFrameToTheEndOfTheFile) {
+const FlacFrameFilter everyFrame = [](std::int64_t, std::int64_t) { return true; };
+
+TEST(FlacFrameScan, ChecksEveryFrameToTheEndOfTheFile) {
     for (const char* name : {"stereo.flac", "mono24.flac"}) {
         const auto path = tenviktest::fixturePath(name);
-        const auto index = indexFlacFrames(path);
-        ASSERT_TRUE(index.has_value()) << name;
-        const auto channels = static_cast<std::size_t>(index->info.channels);
-        EXPECT_EQ(static_cast<std::size_t>(index->totalSamples) * channels,
+        const auto scan = scanFlacFrames(path, everyFrame);
+        ASSERT_TRUE(scan.has_value()) << name;
+        const auto channels = static_cast<std::size_t>(scan->info.channels);
+        EXPECT_EQ(static_cast<std::size_t>(scan->totalSamples) * channels,
                   tenviktest::fixtureReference(name).size())
             << name;
-        EXPECT_EQ(index->endOffset, std::filesystem::file_size(path)) << name;
-        ASSERT_FALSE(index->offsets.empty()) << name;
-        EXPECT_EQ(index->firstSamples.front(), 0) << name;
-        EXPECT_TRUE(std::is_sorted(index->offsets.begin(), index->offsets.end())) << name;
-        EXPECT_TRUE(std::is_sorted(index->firstSamples.begin(), index->firstSamples.end())) << name;
+        ASSERT_FALSE(scan->wanted.empty()) << name;
+        EXPECT_EQ(scan->wanted.front().firstSample, 0) << name;
+        EXPECT_EQ(scan->wanted.back().end, std::filesystem::file_size(path)) << name;
+        for (std::size_t i = 1; i < scan->wanted.size(); ++i) {
+            const FlacFrame& before = scan->wanted[i - 1];
+            EXPECT_EQ(scan->wanted[i].offset, before.end) << name << " frame " << i;
+            EXPECT_EQ(scan->wanted[i].firstSample, before.firstSample + before.blockSize)
+                << name << " frame " << i;
+        }
     }
 }
 
-TEST(FlacFrameIndex, OtherFilesHaveNone) {
+TEST(FlacFrameScan, KeepsOnlyTheWantedFrames) {
+    const auto scan = scanFlacFrames(tenviktest::fixturePath("stereo.flac"),
+                                     [](std::int64_t first, std::int64_t count) {
+                                         return first <= 20000 && 20000 < first + count;
+                                     });
+    ASSERT_TRUE(scan.has_value());
+    ASSERT_EQ(scan->wanted.size(), 1u);
+    EXPECT_LE(scan->wanted[0].firstSample, 20000);
+    EXPECT_GT(scan->wanted[0].firstSample + scan->wanted[0].blockSize, 20000);
+    EXPECT_EQ(scan->totalSamples, 66150);
+}
+
+TEST(FlacFrameScan, StreamInfoIsRead) {
+    const auto info = readFlacStreamInfo(tenviktest::fixturePath("mono24.flac"));
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->sampleRate, 96000);
+    EXPECT_EQ(info->channels, 1);
+    EXPECT_EQ(info->bitsPerSample, 24);
+    EXPECT_EQ(info->statedSamples, 57600);
+    EXPECT_GT(info->maxBlockSize, 0);
+}
+
+TEST(FlacFrameScan, OtherFilesHaveNone) {
     for (const char* name : {"pcm_s16.wav", "two_tracks.mka", "vbr.mp3"}) {
-        EXPECT_EQ(indexFlacFrames(tenviktest::fixturePath(name)), std::nullopt) << name;
+        EXPECT_EQ(scanFlacFrames(tenviktest::fixturePath(name), everyFrame), std::nullopt) << name;
+        EXPECT_EQ(readFlacStreamInfo(tenviktest::fixturePath(name)), std::nullopt) << name;
     }
-    EXPECT_EQ(indexFlacFrames("/nonexistent/x.flac"), std::nullopt);
+    EXPECT_EQ(scanFlacFrames("/nonexistent/x.flac", everyFrame), std::nullopt);
 }
 
 }  // namespace

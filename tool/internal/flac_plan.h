@@ -1,0 +1,16 @@
+#pragma once
+// A FLAC file: every frame found and checked by its CRC-16 without decoding (scanFlacFrames),
+// the exact length from their headers, the frames holding the points of `grid` kept (those of
+// the length STREAMINFO states; a second scan when it is wrong) and each decoded on its own.
+// Absent for any other file, for a FLAC file whose frames do not all check out, and when the
+// points are dense. The source is opened with Decoding::packetByPacket.
+#include <optional>
+
+#include "tool/audio_source.h"
+#include "tool/internal/point_plan.h"
+
+namespace tenvik {
+
+std::optional<PointPlan> flacPlan(AudioSource& source, const PointGrid& grid);
+
+}  // namespace tenvik
