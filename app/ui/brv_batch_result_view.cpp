@@ -49,9 +49,10 @@ BRVBatchResultView::BRVBatchResultView(const BatchResult& result, Actions action
     }
     failures_->hide();
     connect(failuresButton_, &QPushButton::clicked, this, [this, count = result.failures.size()] {
-        failures_->setVisible(!failures_->isVisible());
-        failuresButton_->setText(
-            failuresButtonText(count, failures_->isVisible() ? List::open : List::closed));
+        // The list's own hidden flag, not isVisible(): the window may not be on screen yet.
+        const bool open = failures_->isHidden();
+        failures_->setVisible(open);
+        failuresButton_->setText(failuresButtonText(count, open ? List::open : List::closed));
     });
 
     showBackup_ = new QPushButton(QStringLiteral("Show Backup"));
