@@ -23,19 +23,16 @@ std::int64_t pointCount(std::int64_t valueCount, std::int64_t step) {
 }
 
 StepPoints::StepPoints(std::int64_t step, std::int64_t sampleCount, Keep keep)
-    : step_(step), sampleCount_(sampleCount), keep_(keep) {}
+    : cursor_(step), sampleCount_(sampleCount), keep_(keep) {}
 
 void StepPoints::add(std::span<const float> values) {
-    const std::int64_t end = valuesSeen_ + std::ssize(values);
-    for (; nextPoint_ < end; nextPoint_ += step_) {
-        const float point =
-            pointMagnitude(values[static_cast<std::size_t>(nextPoint_ - valuesSeen_)]);
+    cursor_.add(values, [this](float value) {
+        const float point = pointMagnitude(value);
         peak_ = std::max(peak_, point);
         if (keep_ == Keep::points && std::ssize(points_) < sampleCount_) {
             points_.push_back(point);
         }
-    }
-    valuesSeen_ = end;
+    });
 }
 
 std::vector<std::uint8_t> StepPoints::bytes() const {
@@ -47,17 +44,17 @@ std::vector<std::uint8_t> StepPoints::bytes() const {
 }
 
 ScaledPoints::ScaledPoints(std::int64_t valueCount, std::int64_t sampleCount, float peak)
-    : step_(waveformStep(valueCount, sampleCount)), sampleCount_(sampleCount), peak_(peak) {
-    bytes_.reserve(static_cast<std::size_t>(std::min(sampleCount, pointCount(valueCount, step_))));
+    : cursor_(waveformStep(valueCount, sampleCount)), sampleCount_(sampleCount), peak_(peak) {
+    bytes_.reserve(
+        static_cast<std::size_t>(std::min(sampleCount, pointCount(valueCount, cursor_.step()))));
 }
 
 void ScaledPoints::add(std::span<const float> values) {
-    const std::int64_t end = valuesSeen_ + std::ssize(values);
-    for (; nextPoint_ < end && std::ssize(bytes_) < sampleCount_; nextPoint_ += step_) {
-        bytes_.push_back(waveformByte(
-            pointMagnitude(values[static_cast<std::size_t>(nextPoint_ - valuesSeen_)]), peak_));
-    }
-    valuesSeen_ = end;
+    cursor_.add(values, [this](float value) {
+        if (std::ssize(bytes_) < sampleCount_) {
+            bytes_.push_back(waveformByte(pointMagnitude(value), peak_));
+        }
+    });
 }
 
 std::vector<std::uint8_t> reduceWaveform(std::span<const float> values, std::int64_t sampleCount) {

@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "tool/internal/point_cursor.h"
+
 namespace tenvik {
 
 // The number of waveform points when the caller names none.
@@ -39,18 +41,16 @@ class StepPoints {
 
     // Takes the next values of the track.
     void add(std::span<const float> values);
-    std::int64_t step() const { return step_; }
+    std::int64_t step() const { return cursor_.step(); }
     // The largest point so far, 0 when there is none.
     float peak() const { return peak_; }
     // The waveform: waveformByte of each kept point against the peak. Keep::points only.
     std::vector<std::uint8_t> bytes() const;
 
   private:
-    std::int64_t step_;
+    PointCursor cursor_;
     std::int64_t sampleCount_;
     Keep keep_;
-    std::int64_t valuesSeen_ = 0;
-    std::int64_t nextPoint_ = 0;
     std::vector<float> points_;
     float peak_ = 0.0f;
 };
@@ -66,16 +66,14 @@ class ScaledPoints {
     // Takes the next values of the track.
     void add(std::span<const float> values);
     // The values taken so far.
-    std::int64_t valuesSeen() const { return valuesSeen_; }
+    std::int64_t valuesSeen() const { return cursor_.valuesSeen(); }
     // The waveform, complete once all values were taken.
     std::vector<std::uint8_t>& bytes() { return bytes_; }
 
   private:
-    std::int64_t step_;
+    PointCursor cursor_;
     std::int64_t sampleCount_;
     float peak_;
-    std::int64_t valuesSeen_ = 0;
-    std::int64_t nextPoint_ = 0;
     std::vector<std::uint8_t> bytes_;
 };
 
