@@ -259,12 +259,19 @@ bool AudioSource::scanPackets(const std::function<void(const PacketFacts&)>& sin
     return read == AVERROR_EOF;
 }
 
-ReadEnd AudioSource::decodeFromByte(std::int64_t position, std::int64_t skip, std::int64_t count,
-                                    const PacketValuesSink& sink) {
-    if (av_seek_frame(format_.get(), streamIndex_, position, AVSEEK_FLAG_BYTE) < 0) {
-        return ReadEnd::positionLost;
+bool AudioSource::restartAt(std::int64_t target, int seekFlags) {
+    if (av_seek_frame(format_.get(), streamIndex_, target, seekFlags) < 0) {
+        return false;
     }
     avcodec_flush_buffers(codec_.get());
+    return true;
+}
+
+ReadEnd AudioSource::decodeFromByte(std::int64_t position, std::int64_t skip, std::int64_t count,
+                                    const PacketValuesSink& sink) {
+    if (!restartAt(position, AVSEEK_FLAG_BYTE)) {
+        return ReadEnd::positionLost;
+    }
     PacketHandle packet(av_packet_alloc());
     FrameHandle frame(av_frame_alloc());
     if (!packet || !frame) {
@@ -324,10 +331,9 @@ ReadEnd AudioSource::decodeFromByte(std::int64_t position, std::int64_t skip, st
 }
 
 ReadEnd AudioSource::readFrom(std::int64_t frame, const FrameBlockSink& sink) {
-    if (av_seek_frame(format_.get(), streamIndex_, frame, AVSEEK_FLAG_BACKWARD) < 0) {
+    if (!restartAt(frame, AVSEEK_FLAG_BACKWARD)) {
         return ReadEnd::positionLost;
     }
-    avcodec_flush_buffers(codec_.get());
     PacketHandle packet(av_packet_alloc());
     FrameHandle decoded(av_frame_alloc());
     if (!packet || !decoded) {

@@ -125,6 +125,9 @@ class AudioSource {
     AudioSource(std::filesystem::path path, FormatContextHandle format, CodecContextHandle codec,
                 int streamIndex);
 
+    // Seeks to `target` (FFmpeg's seek flags say in what unit) and empties the decoder, as if
+    // decoding started there; false when the seek fails.
+    [[nodiscard]] bool restartAt(std::int64_t target, int seekFlags);
     // Sends one packet (null to flush) and converts every frame it yields; false on an error.
     bool decodePacket(const AVPacket* packet, AVFrame& frame, const ValueSink& sink);
     // Like decodePacket, with each frame's values handed on with its first frame's index;

@@ -151,7 +151,7 @@ class PieceReader {
             buffer_ = std::move(larger);
             capacity_ = needed;
         } else {
-            std::copy_n(buffer_.get() + start, kept, buffer_.get());
+            std::memmove(buffer_.get(), buffer_.get() + start, kept);
         }
         bufferOffset_ += static_cast<std::int64_t>(start);
         in_.read(reinterpret_cast<char*>(buffer_.get() + kept),
