@@ -71,6 +71,9 @@ std::optional<int> selectFirstAudioStream(AVFormatContext& format) {
     return audio;
 }
 
+// The demuxer's packet index for a source read packet by packet: a few dozen entries.
+constexpr unsigned packetIndexBytes = 4096;
+
 // Containers whose seeking is byte arithmetic on fixed-size frames.
 constexpr std::string_view byteSeekingContainers[] = {"wav", "w64", "aiff", "caf", "au"};
 
@@ -132,6 +135,12 @@ std::variant<AudioSource, SourceFailure> AudioSource::open(const std::filesystem
     if (result < 0) {
         return decoderUnavailable(result);
     }
+    if (decoding == Decoding::packetByPacket) {
+        // The demuxer indexes every packet it reads; reading again from earlier positions would
+        // insert into that index and move its entries each time. Packets are found by byte
+        // position here, so a small index does.
+        format->max_index_size = packetIndexBytes;
+    }
     return AudioSource(std::move(absolute), std::move(format), std::move(codec), *index);
 }
 
@@ -190,6 +199,14 @@ std::string AudioSource::containerName() const {
 
 std::string AudioSource::codecName() const {
     return avcodec_get_name(format_->streams[streamIndex_]->codecpar->codec_id);
+}
+
+std::span<const std::uint8_t> AudioSource::codecHeaders() const {
+    const AVCodecParameters& parameters = *format_->streams[streamIndex_]->codecpar;
+    if (!parameters.extradata || parameters.extradata_size <= 0) {
+        return {};
+    }
+    return {parameters.extradata, static_cast<std::size_t>(parameters.extradata_size)};
 }
 
 bool AudioSource::decodeAlone(std::span<const std::uint8_t> bytes, const ValueSink& sink) {
@@ -322,7 +339,7 @@ ReadEnd AudioSource::decodeFromByte(std::int64_t position, std::int64_t skip, st
         if (!goOn) {
             return ReadEnd::sinkStopped;
         }
-        if (sent >= 0 && frames != 1) {
+        if (sent >= 0 && (frames > 1 || (last && frames != 1))) {
             return ReadEnd::positionLost;
         }
         ++index;

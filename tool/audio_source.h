@@ -81,6 +81,9 @@ class AudioSource {
     // The name of FFmpeg's demuxer and decoder for the stream ("flac", "wav", "mp3", ...).
     std::string containerName() const;
     std::string codecName() const;
+    // The codec's setup bytes the container carries (FFmpeg's extradata; for Vorbis its three
+    // header packets); empty when there are none.
+    std::span<const std::uint8_t> codecHeaders() const;
 
     // The number of values the container's stated duration implies, with a tolerance for encoder
     // delay and padding; absent when the container states no duration.
@@ -110,7 +113,8 @@ class AudioSource {
     // begin), then decodes `count` packets as a decoder started afresh there, each packet's
     // output whole (nothing dropped), and hands each packet's values to `sink`. Decoding errors of
     // all but the last packet are passed over: a decoder started mid-stream lacks what earlier
-    // packets held. Each packet must decode to exactly one frame (positionLost otherwise). For a
+    // packets held. Each packet must decode to at most one frame, the last to exactly one
+    // (positionLost otherwise); a decoder may hold back the first packet's output. For a
     // source opened with Decoding::packetByPacket whose demuxer seeks to byte positions (such as
     // MP3).
     [[nodiscard]] ReadEnd decodeFromByte(std::int64_t position, std::int64_t skip,

@@ -6,6 +6,7 @@
 #include "tool/internal/flac_plan.h"
 #include "tool/internal/mp3_plan.h"
 #include "tool/internal/pcm_plan.h"
+#include "tool/internal/vorbis_plan.h"
 #include "tool/waveform_reduction.h"
 
 namespace tenvik {
@@ -28,6 +29,9 @@ std::optional<std::vector<std::uint8_t>> sparseWaveform(AudioSource& source,
     }
     if (!plan) {
         plan = mp3Plan(source);
+    }
+    if (!plan) {
+        plan = vorbisPlan(source);
     }
     if (!plan) {
         return std::nullopt;

@@ -1,7 +1,9 @@
 #pragma once
-// The waveform of a track read at its points alone, for tracks whose every value can be reached
-// on its own: uncompressed samples in WAV, W64, AIFF, CAF or AU (by seeking), and FLAC files
-// (each frame found and checked without decoding, then decoded alone).
+// The waveform of a track read at its points alone, for tracks whose values can be reached
+// without decoding all that comes before them: uncompressed samples in WAV, W64, AIFF, CAF or AU
+// (by seeking), FLAC files (each frame found and checked without decoding, then decoded alone),
+// MP3 files (each point's packet decoded after the packets it draws on) and Vorbis in Ogg (every
+// page checked by its CRC, each point's packet decoded after the one it overlaps).
 
 #include <cstdint>
 #include <optional>

@@ -60,10 +60,11 @@ void expectStreamingEqualsWholeTrack(const std::string& path, const std::vector<
 }
 
 const char* const decodableFixtures[] = {
-    "pcm_u8.wav",  "pcm_s16.wav",    "pcm_s24.wav",     "pcm_f32.wav", "stereo.flac",
-    "mono24.flac", "vbr.mp3",        "aac.m4a",         "vorbis.ogg",  "opus.ogg",
-    "silence.wav", "aiff_s16.aiff",  "caf_s24.caf",     "w64_s16.w64", "au_mulaw.au",
-    "mka_s16.mka", "two_tracks.mka", "video_first.mkv", "no_xing.mp3", "lowrate.mp3"};
+    "pcm_u8.wav",       "pcm_s16.wav",    "pcm_s24.wav",     "pcm_f32.wav", "stereo.flac",
+    "mono24.flac",      "vbr.mp3",        "aac.m4a",         "vorbis.ogg",  "opus.ogg",
+    "silence.wav",      "aiff_s16.aiff",  "caf_s24.caf",     "w64_s16.w64", "au_mulaw.au",
+    "mka_s16.mka",      "two_tracks.mka", "video_first.mkv", "no_xing.mp3", "lowrate.mp3",
+    "vorbis_clicks.ogg"};
 
 class TenvikDecoding : public testing::TestWithParam<const char*> {};
 

@@ -42,6 +42,10 @@ ff -f lavfi -i "anoisesrc=r=22050:a=0.5:d=2.5" -c:a libmp3lame -b:a 8k lowrate.m
 # bit rate, which here is far from the truth.
 ff -f lavfi -i "aevalsrc=if(lt(t\,1.5)\,0.01*sin(2*PI*200*t)\,0.9*random(0)):s=44100:d=4" \
    -c:a libmp3lame -q:a 6 -write_xing 0 -id3v2_version 0 no_xing.mp3
+# Vorbis over many pages, mono, with clicks that make the encoder switch between long and short
+# blocks, so packets decode to lengths of three kinds.
+ff -f lavfi -i "aevalsrc=if(lt(mod(t\,0.37)\,0.004)\,random(0)\,0.05*sin(2*PI*300*t)):s=22050:d=6" \
+   -c:a libvorbis -q:a 1 vorbis_clicks.ogg
 # An MP4 whose index comes first and whose media data is cut short.
 ff -f lavfi -i "$(tone 44100 3)" -c:a aac -movflags +faststart whole.m4a
 head -c "$(( $(stat -c %s whole.m4a) * 6 / 10 ))" whole.m4a > truncated.m4a
@@ -49,6 +53,6 @@ rm whole.m4a
 
 for f in pcm_u8.wav pcm_s16.wav pcm_s24.wav pcm_f32.wav stereo.flac mono24.flac vbr.mp3 aac.m4a \
          vorbis.ogg opus.ogg silence.wav aiff_s16.aiff caf_s24.caf w64_s16.w64 au_mulaw.au \
-         mka_s16.mka two_tracks.mka video_first.mkv no_xing.mp3 lowrate.mp3; do
+         mka_s16.mka two_tracks.mka video_first.mkv no_xing.mp3 lowrate.mp3 vorbis_clicks.ogg; do
   ff -i "$f" -map 0:a:0 -f f32le "${f%.*}.f32"
 done

@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, SparseReading,
                          testing::Values("pcm_u8.wav", "pcm_s16.wav", "pcm_s24.wav", "pcm_f32.wav",
                                          "silence.wav", "aiff_s16.aiff", "caf_s24.caf",
                                          "w64_s16.w64", "au_mulaw.au", "stereo.flac", "mono24.flac",
-                                         "vbr.mp3", "no_xing.mp3", "lowrate.mp3"),
+                                         "vbr.mp3", "no_xing.mp3", "lowrate.mp3", "vorbis.ogg",
+                                         "vorbis_clicks.ogg"),
                          [](const testing::TestParamInfo<const char*>& testCase) {
                              std::string name = testCase.param;
                              std::replace(name.begin(), name.end(), '.', '_');
@@ -81,8 +82,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, SparseReading,
                          });
 
 TEST(SparseReading, CompressedOrUnseekableTracksAreDecodedWhole) {
-    for (const char* name : {"aac.m4a", "vorbis.ogg", "opus.ogg", "mka_s16.mka", "two_tracks.mka",
-                             "video_first.mkv"}) {
+    for (const char* name :
+         {"aac.m4a", "opus.ogg", "mka_s16.mka", "two_tracks.mka", "video_first.mkv"}) {
         EXPECT_EQ(sparse(fixturePath(name), 7), std::nullopt) << name;
     }
 }
@@ -214,6 +215,32 @@ INSTANTIATE_TEST_SUITE_P(
                        return mp3;
                    },
                    false, ".mp3"},
+        DamageCase{"Vorbis", [] { return tenviktest::fixtureBytes("vorbis_clicks.ogg"); }, true,
+                   ".ogg"},
+        // A changed byte fails its page's CRC-32, wherever it lies.
+        DamageCase{"VorbisByteChangedInAPage",
+                   [] {
+                       auto ogg = tenviktest::fixtureBytes("vorbis_clicks.ogg");
+                       ogg[ogg.size() / 2] = static_cast<char>(ogg[ogg.size() / 2] ^ 0x10);
+                       return ogg;
+                   },
+                   false, ".ogg"},
+        DamageCase{"VorbisCutInAPage",
+                   [] {
+                       const auto ogg = tenviktest::fixtureBytes("vorbis_clicks.ogg");
+                       return ogg.substr(0, ogg.size() * 7 / 10);
+                   },
+                   false, ".ogg"},
+        // Whole pages without the last: no end of stream, nothing dropped at the end.
+        DamageCase{"VorbisCutBetweenPages",
+                   [] {
+                       const auto ogg = tenviktest::fixtureBytes("vorbis_clicks.ogg");
+                       return ogg.substr(0, ogg.rfind("OggS", ogg.size() * 7 / 10));
+                   },
+                   true, ".ogg"},
+        DamageCase{"VorbisBytesAfterTheLastPage",
+                   [] { return tenviktest::fixtureBytes("vorbis_clicks.ogg") + "junk"; }, false,
+                   ".ogg"},
         DamageCase{"FlacAfterAnId3Tag",
                    [] {
                        return std::string("ID3\x03\0\0\0\0\0\x0A", 10) + std::string(10, '\0') +

@@ -1,0 +1,180 @@
+#include "tool/internal/vorbis_plan.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "tool/ogg_pages.h"
+
+extern "C" {
+#include <libavcodec/vorbis_parser.h>
+}
+
+namespace tenvik {
+namespace {
+
+// A packet decoding may start at: the first to begin on its page, where the demuxer can start.
+struct Checkpoint {
+    std::int64_t packet = 0;
+    std::int64_t position = 0;
+    std::int64_t decodedBefore = 0;  // frames the packets before it decode to, nothing dropped
+};
+
+struct VorbisParserFree {
+    void operator()(AVVorbisParseContext* parser) const { av_vorbis_parse_free(&parser); }
+};
+// FFmpeg's Vorbis packet parser, which knows each packet's block size from the stream's headers.
+using VorbisParserHandle = std::unique_ptr<AVVorbisParseContext, VorbisParserFree>;
+
+// What the packets of a Vorbis stream decode to, learnt from the demuxer alone.
+struct VorbisLayout {
+    // Frames each packet decodes to before anything is dropped. The first decodes to none: its
+    // output only overlaps the second's.
+    std::vector<std::uint16_t> outputs;
+    std::vector<Checkpoint> checkpoints;
+    std::int64_t droppedAtStart = 0;
+    std::int64_t frames = 0;  // frames kept
+    std::int64_t longestOutput = 0;
+};
+
+// Follows the decoder's dropping of samples the packets ask for to learn the exact length;
+// absent unless dropping happens only at the start and in the last packet.
+std::optional<VorbisLayout> scanVorbis(AudioSource& source) {
+    const auto headers = source.codecHeaders();
+    const VorbisParserHandle parser(
+        av_vorbis_parse_init(headers.data(), static_cast<int>(headers.size())));
+    if (!parser) {
+        return std::nullopt;
+    }
+    VorbisLayout layout;
+    std::int64_t decoded = 0;
+    std::int64_t skipLeft = 0;
+    bool regular = true;
+    bool ended = false;  // a packet dropped its end: no packet may follow
+    std::int64_t lastPosition = -1;
+    const bool scanned = source.scanPackets([&](const PacketFacts& packet) {
+        const std::int64_t index = std::ssize(layout.outputs);
+        // The demuxer's packet durations are not what the decoder gives (it restarts its block
+        // size tracking on some pages, and states the last packet as what is left after the end
+        // it drops): each packet is parsed here in order instead.
+        const int parsed = av_vorbis_parse_frame(parser.get(), packet.data.data(),
+                                                 static_cast<int>(packet.data.size()));
+        const std::int64_t output = index == 0 ? 0 : parsed;
+        if (packet.position < 0 || ended || parsed < 0 ||
+            output > std::numeric_limits<std::uint16_t>::max() || (index > 0 && output == 0)) {
+            regular = false;
+            return;
+        }
+        if (packet.position != lastPosition) {
+            layout.checkpoints.push_back(
+                {.packet = index, .position = packet.position, .decodedBefore = decoded});
+            lastPosition = packet.position;
+        }
+        layout.outputs.push_back(static_cast<std::uint16_t>(output));
+        layout.longestOutput = std::max(layout.longestOutput, output);
+        decoded += output;
+        if (packet.skipSamples) {
+            skipLeft = *packet.skipSamples;
+            if (skipLeft > 0 && layout.frames > 0) {
+                regular = false;
+            }
+        }
+        std::int64_t kept = output;
+        const std::int64_t skipped = std::min(skipLeft, kept);
+        kept -= skipped;
+        skipLeft -= skipped;
+        layout.droppedAtStart += layout.frames == 0 ? skipped : 0;
+        if (packet.discardPadding > 0 && packet.discardPadding <= kept) {
+            kept -= packet.discardPadding;
+            ended = true;
+        }
+        layout.frames += kept;
+    });
+    if (!scanned || !regular || layout.outputs.size() < 2) {
+        return std::nullopt;
+    }
+    return layout;
+}
+
+// The index of the packet whose output holds decoded frame `decoded` (nothing dropped).
+std::int64_t packetHolding(const VorbisLayout& layout, std::int64_t decoded,
+                           std::int64_t& decodedBefore) {
+    const auto after = std::upper_bound(
+        layout.checkpoints.begin(), layout.checkpoints.end(), decoded,
+        [](std::int64_t frame, const Checkpoint& point) { return frame < point.decodedBefore; });
+    const Checkpoint& from = *std::prev(after);
+    std::int64_t packet = from.packet;
+    decodedBefore = from.decodedBefore;
+    while (packet + 1 < std::ssize(layout.outputs) &&
+           decodedBefore + layout.outputs[static_cast<std::size_t>(packet)] <= decoded) {
+        decodedBefore += layout.outputs[static_cast<std::size_t>(packet)];
+        ++packet;
+    }
+    return packet;
+}
+
+// Decodes packet `target` (not the first) after the packet before it into `block`.
+[[nodiscard]] bool decodeVorbisPacket(AudioSource& source, const VorbisLayout& layout,
+                                      std::int64_t target, std::int64_t decodedBefore,
+                                      Block& block) {
+    const std::int64_t first = target - 1;
+    const auto start = std::prev(std::upper_bound(
+        layout.checkpoints.begin(), layout.checkpoints.end(), first,
+        [](std::int64_t packet, const Checkpoint& point) { return packet < point.packet; }));
+    bool found = false;
+    const ReadEnd end =
+        source.decodeFromByte(start->position, first - start->packet, 2,
+                              [&](std::int64_t packet, std::span<const float> values) {
+                                  if (packet == 1) {
+                                      block.first = decodedBefore - layout.droppedAtStart;
+                                      block.values.assign(values.begin(), values.end());
+                                      found = true;
+                                  }
+                                  return true;
+                              });
+    return end == ReadEnd::sinkStopped && found &&
+           std::ssize(block.values) ==
+               std::int64_t{layout.outputs[static_cast<std::size_t>(target)]} * source.channels();
+}
+
+// Reads the block holding track frame `frame`.
+[[nodiscard]] bool readVorbisFrame(AudioSource& source, const VorbisLayout& layout,
+                                   std::int64_t frame, Block& block) {
+    std::int64_t decodedBefore = 0;
+    const std::int64_t packet = packetHolding(layout, frame + layout.droppedAtStart, decodedBefore);
+    return packet > 0 && decodeVorbisPacket(source, layout, packet, decodedBefore, block);
+}
+
+}  // namespace
+
+std::optional<PointPlan> vorbisPlan(AudioSource& source) {
+    if (source.containerName() != "ogg" || source.codecName() != "vorbis" ||
+        !oggPagesIntact(source.path())) {
+        return std::nullopt;
+    }
+    auto scanned = scanVorbis(source);
+    if (!scanned) {
+        return std::nullopt;
+    }
+    // The last packet too, so that a length learnt wrongly shows as a block of another size.
+    const std::int64_t last = std::ssize(scanned->outputs) - 1;
+    const std::int64_t decodedBeforeLast = scanned->checkpoints.back().decodedBefore;
+    std::int64_t before = decodedBeforeLast;
+    for (std::int64_t packet = scanned->checkpoints.back().packet; packet < last; ++packet) {
+        before += scanned->outputs[static_cast<std::size_t>(packet)];
+    }
+    Block block;
+    if (!decodeVorbisPacket(source, *scanned, last, before, block)) {
+        return std::nullopt;
+    }
+    const auto layout = std::make_shared<VorbisLayout>(std::move(*scanned));
+    return PointPlan{.frames = layout->frames,
+                     .blockFrames = 2 * layout->longestOutput,
+                     .read = [&source, layout](std::int64_t frame, Block& held) {
+                         return readVorbisFrame(source, *layout, frame, held);
+                     }};
+}
+
+}  // namespace tenvik
