@@ -11,6 +11,8 @@ extern "C" {
 #include <libavutil/crc.h>
 }
 
+#include "tool/flac_crc.h"
+
 namespace tenvik {
 namespace {
 
@@ -23,46 +25,6 @@ constexpr std::size_t pieceSize = std::size_t{1} << 20;
 // The longest frame header: 4 fixed bytes, a 7-byte number, 2 bytes each of block size and
 // sample rate, the CRC-8.
 constexpr std::size_t longestHeader = 16;
-
-// FLAC's frame CRC-16 (polynomial 0x8005, most significant bit first, starting from 0), eight
-// bytes at a time: table k holds each byte's CRC followed by k zero bytes.
-class FrameCrc {
-  public:
-    FrameCrc() {
-        for (unsigned byte = 0; byte < 256; ++byte) {
-            unsigned crc = byte << 8;
-            for (int bit = 0; bit < 8; ++bit) {
-                crc = (crc & 0x8000) != 0 ? (crc << 1) ^ 0x8005 : crc << 1;
-            }
-            tables_[0][byte] = static_cast<std::uint16_t>(crc);
-        }
-        for (std::size_t k = 1; k < tables_.size(); ++k) {
-            for (unsigned byte = 0; byte < 256; ++byte) {
-                const unsigned previous = tables_[k - 1][byte];
-                tables_[k][byte] =
-                    static_cast<std::uint16_t>((previous << 8) ^ tables_[0][previous >> 8]);
-            }
-        }
-    }
-
-    // The CRC of the bytes that gave `crc` followed by `bytes`.
-    std::uint16_t extend(std::uint16_t crc, std::span<const std::uint8_t> bytes) const {
-        const std::uint8_t* at = bytes.data();
-        const std::uint8_t* const end = at + bytes.size();
-        for (; end - at >= 8; at += 8) {
-            crc = tables_[7][at[0] ^ (crc >> 8)] ^ tables_[6][at[1] ^ (crc & 0xFF)] ^
-                  tables_[5][at[2]] ^ tables_[4][at[3]] ^ tables_[3][at[4]] ^ tables_[2][at[5]] ^
-                  tables_[1][at[6]] ^ tables_[0][at[7]];
-        }
-        for (; at < end; ++at) {
-            crc = static_cast<std::uint16_t>((crc << 8) ^ tables_[0][(crc >> 8) ^ *at]);
-        }
-        return crc;
-    }
-
-  private:
-    std::array<std::array<std::uint16_t, 256>, 8> tables_{};
-};
 
 // The number coded like UTF-8 (up to 36 bits in 7 bytes) at bytes[at]; its length in `length`.
 std::optional<std::int64_t> codedNumber(std::span<const std::uint8_t> bytes, std::size_t at,
@@ -297,7 +259,6 @@ std::int64_t firstSampleOf(const FlacFrameHeader& header, const ScanSetup& setup
 // of the file. Absent when a frame fails its check or no frame is found.
 std::optional<FrameRun> scanFrames(const ScanSetup& setup, std::int64_t from, Start start,
                                    std::int64_t until) {
-    static const FrameCrc frameCrc;
     PieceReader reader(setup.path);
     std::int64_t offset = from;
     std::optional<FlacFrameHeader> frame;
@@ -332,7 +293,7 @@ std::optional<FrameRun> scanFrames(const ScanSetup& setup, std::int64_t from, St
         }
         frames.endSample = first + frame->blockSize;
     };
-    std::uint16_t crc = frameCrc.extend(0, reader.from(offset, 2).first(2));
+    std::uint16_t crc = extendFlacCrc16(0, reader.from(offset, 2).first(2));
     offset += 2;
     for (;;) {
         const auto bytes = reader.from(offset, longestHeader);
@@ -340,7 +301,7 @@ std::optional<FrameRun> scanFrames(const ScanSetup& setup, std::int64_t from, St
             break;
         }
         const std::size_t run = nextSync(bytes, setup.variable);
-        crc = frameCrc.extend(crc, bytes.first(run));
+        crc = extendFlacCrc16(crc, bytes.first(run));
         offset += static_cast<std::int64_t>(run);
         if (run == bytes.size()) {
             continue;
@@ -360,12 +321,12 @@ std::optional<FrameRun> scanFrames(const ScanSetup& setup, std::int64_t from, St
                 }
                 frame = next;
                 frameStart = offset;
-                crc = frameCrc.extend(0, candidate.first(2));
+                crc = extendFlacCrc16(0, candidate.first(2));
                 offset += 2;
                 continue;
             }
         }
-        crc = frameCrc.extend(crc, candidate.first(1));
+        crc = extendFlacCrc16(crc, candidate.first(1));
         offset += 1;
     }
     if (!reader.good() || crc != 0) {

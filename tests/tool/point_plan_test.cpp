@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace tenvik {
 namespace {
@@ -12,7 +14,8 @@ struct HoldsCase {
     std::int64_t trackFrames;
     std::int64_t first;
     std::int64_t count;
-    bool holds;
+    // The first and last frames in the range that hold a point.
+    std::optional<std::pair<std::int64_t, std::int64_t>> points;
 };
 
 void PrintTo(const HoldsCase& c, std::ostream* out) {
@@ -26,21 +29,24 @@ class PointGridHolds : public testing::TestWithParam<HoldsCase> {};
 TEST_P(PointGridHolds, FindsThePointsInARangeOfFrames) {
     const PointGrid grid{.sampleCount = 10, .channels = 2, .minimumPacketGap = 4};
     const auto& c = GetParam();
-    EXPECT_EQ(grid.holdsPoint(c.trackFrames, c.first, c.count), c.holds);
+    EXPECT_EQ(grid.pointFrames(c.trackFrames, c.first, c.count), c.points);
+    EXPECT_EQ(grid.holdsPoint(c.trackFrames, c.first, c.count), c.points.has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PointGridHolds,
-    testing::Values(HoldsCase{"FirstFrame", 1000, 0, 1, true},
-                    HoldsCase{"BetweenPoints", 1000, 1, 99, false},
-                    HoldsCase{"EndsJustBeforeAPoint", 1000, 50, 50, false},
-                    HoldsCase{"EndsJustAfterAPoint", 1000, 50, 51, true},
-                    HoldsCase{"LastPoint", 1000, 900, 1, true},
-                    HoldsCase{"BeyondTheTrack", 1000, 1000, 500, false},
+    testing::Values(HoldsCase{"FirstFrame", 1000, 0, 1, std::pair{0, 0}},
+                    HoldsCase{"BetweenPoints", 1000, 1, 99, std::nullopt},
+                    HoldsCase{"EndsJustBeforeAPoint", 1000, 50, 50, std::nullopt},
+                    HoldsCase{"EndsJustAfterAPoint", 1000, 50, 51, std::pair{100, 100}},
+                    HoldsCase{"SeveralPoints", 1000, 150, 600, std::pair{200, 700}},
+                    HoldsCase{"LastPoint", 1000, 900, 1, std::pair{900, 900}},
+                    HoldsCase{"LastPointOfTheTrack", 1000, 850, 500, std::pair{900, 900}},
+                    HoldsCase{"BeyondTheTrack", 1000, 1000, 500, std::nullopt},
                     // 1999 frames: a point every 399 values, at frames 0, 199.5 (value 399,
                     // the right channel of frame 199), 399, ...
-                    HoldsCase{"RightChannelPoint", 1999, 199, 1, true},
-                    HoldsCase{"ShortTrackEveryValue", 3, 2, 1, true}),
+                    HoldsCase{"RightChannelPoint", 1999, 199, 1, std::pair{199, 199}},
+                    HoldsCase{"ShortTrackEveryValue", 3, 2, 1, std::pair{2, 2}}),
     [](const testing::TestParamInfo<HoldsCase>& testCase) { return testCase.param.name; });
 
 TEST(PointGrid, DensePointsLieFewerPacketsApartThanTheGap) {

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <memory>
 #include <span>
+#include <thread>
+#include <variant>
 
 #include "tool/flac_frames.h"
 
@@ -30,6 +32,67 @@ std::optional<FlacScan> scanForPoints(const std::filesystem::path& path, const F
     return std::nullopt;
 }
 
+// Wanted frames from which decoding is shared among threads, and the most threads.
+constexpr std::size_t framesPerDecodingThread = 64;
+constexpr unsigned mostDecodingThreads = 4;
+
+// Decodes wanted frames first, first + stride, ... of `scan` with `source`, keeping in each
+// frame's block only the frames from its first point to its last.
+[[nodiscard]] bool decodeWanted(AudioSource& source, const FlacScan& scan, const PointGrid& grid,
+                                std::size_t first, std::size_t stride, std::vector<Block>& blocks) {
+    std::ifstream file(source.path(), std::ios::binary);
+    std::vector<std::uint8_t> bytes;
+    std::vector<float> values;
+    const std::int64_t channels = scan.info.channels;
+    for (std::size_t i = first; i < scan.wanted.size(); i += stride) {
+        const FlacFrame& frame = scan.wanted[i];
+        bytes.resize(static_cast<std::size_t>(frame.end - frame.offset));
+        file.seekg(frame.offset);
+        if (!file.read(reinterpret_cast<char*>(bytes.data()), std::ssize(bytes))) {
+            return false;
+        }
+        values.clear();
+        const bool decoded = source.decodeAlone(bytes, [&values](std::span<const float> block) {
+            values.insert(values.end(), block.begin(), block.end());
+        });
+        const auto points = grid.pointFrames(scan.totalSamples, frame.firstSample, frame.blockSize);
+        if (!decoded || std::ssize(values) != std::int64_t{frame.blockSize} * channels || !points) {
+            return false;
+        }
+        blocks[i].first = points->first;
+        blocks[i].values.assign(
+            values.begin() + (points->first - frame.firstSample) * channels,
+            values.begin() + (points->second + 1 - frame.firstSample) * channels);
+    }
+    return true;
+}
+
+// The points' blocks of every wanted frame, decoded on several threads when there are many
+// (each with a source of its own); absent when one fails to decode.
+std::optional<std::vector<Block>> decodeAllWanted(AudioSource& source, const FlacScan& scan,
+                                                  const PointGrid& grid) {
+    const auto threads = static_cast<unsigned>(std::clamp<std::size_t>(
+        std::min<std::size_t>(std::thread::hardware_concurrency(), mostDecodingThreads), 1,
+        std::max<std::size_t>(1, scan.wanted.size() / framesPerDecodingThread)));
+    std::vector<Block> blocks(scan.wanted.size());
+    std::vector<char> decoded(threads, 0);
+    {
+        std::vector<std::jthread> helpers;
+        for (unsigned t = 1; t < threads; ++t) {
+            helpers.emplace_back([&, t] {
+                auto opened = AudioSource::open(source.path(), Decoding::packetByPacket);
+                auto* own = std::get_if<AudioSource>(&opened);
+                decoded[t] = own && decodeWanted(*own, scan, grid, t, threads, blocks);
+            });
+        }
+        decoded[0] = decodeWanted(source, scan, grid, 0, threads, blocks);
+    }
+    if (std::find(decoded.begin(), decoded.end(), 0) != decoded.end()) {
+        return std::nullopt;
+    }
+    return blocks;
+}
+
 }  // namespace
 
 std::optional<PointPlan> flacPlan(AudioSource& source, const PointGrid& grid) {
@@ -44,37 +107,31 @@ std::optional<PointPlan> flacPlan(AudioSource& source, const PointGrid& grid) {
     if (!scan) {
         return std::nullopt;
     }
-    const auto shared = std::make_shared<FlacScan>(std::move(*scan));
+    auto blocks = decodeAllWanted(source, *scan, grid);
+    if (!blocks) {
+        return std::nullopt;
+    }
     int longest = 0;
-    for (const FlacFrame& frame : shared->wanted) {
+    for (const FlacFrame& frame : scan->wanted) {
         longest = std::max(longest, frame.blockSize);
     }
-    auto read = [&source, shared,
-                 file = std::make_shared<std::ifstream>(source.path(), std::ios::binary),
-                 bytes = std::vector<std::uint8_t>()](std::int64_t frame, Block& block) mutable {
-        const auto& frames = shared->wanted;
-        const auto after = std::upper_bound(
-            frames.begin(), frames.end(), frame,
-            [](std::int64_t sample, const FlacFrame& f) { return sample < f.firstSample; });
-        if (after == frames.begin() ||
-            frame >= std::prev(after)->firstSample + std::prev(after)->blockSize) {
+    const auto held = std::make_shared<std::vector<Block>>(std::move(*blocks));
+    auto read = [held, grid](std::int64_t frame, Block& block) {
+        const auto after =
+            std::upper_bound(held->begin(), held->end(), frame,
+                             [](std::int64_t sample, const Block& b) { return sample < b.first; });
+        if (after == held->begin()) {
             return false;
         }
-        const FlacFrame& holding = *std::prev(after);
-        bytes.resize(static_cast<std::size_t>(holding.end - holding.offset));
-        file->seekg(holding.offset);
-        if (!file->read(reinterpret_cast<char*>(bytes.data()), std::ssize(bytes))) {
+        const Block& holding = *std::prev(after);
+        const auto channels = static_cast<std::int64_t>(grid.channels);
+        if (frame >= holding.first + std::ssize(holding.values) / channels) {
             return false;
         }
-        block.first = holding.firstSample;
-        block.values.clear();
-        const bool decoded = source.decodeAlone(bytes, [&block](std::span<const float> values) {
-            block.values.insert(block.values.end(), values.begin(), values.end());
-        });
-        return decoded &&
-               std::ssize(block.values) == std::int64_t{holding.blockSize} * shared->info.channels;
+        block = holding;
+        return true;
     };
-    return PointPlan{.frames = shared->totalSamples, .blockFrames = longest, .read = read};
+    return PointPlan{.frames = scan->totalSamples, .blockFrames = longest, .read = read};
 }
 
 }  // namespace tenvik

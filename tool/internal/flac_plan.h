@@ -1,7 +1,8 @@
 #pragma once
 // A FLAC file: every frame found and checked by its CRC-16 without decoding (scanFlacFrames),
 // the exact length from their headers, the frames holding the points of `grid` kept (those of
-// the length STREAMINFO states; a second scan when it is wrong) and each decoded on its own.
+// the length STREAMINFO states; a second scan when it is wrong) and each decoded on its own, on
+// several threads when there are many, keeping only the values from its first point to its last.
 // Absent for any other file, for a FLAC file whose frames do not all check out, and when the
 // points are dense. The source is opened with Decoding::packetByPacket.
 #include <optional>

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace tenvik {
@@ -19,6 +21,11 @@ struct PointGrid {
     // With 2 channels and 1 point in 1000 frames: holdsPoint(1000, 0, 10) is true,
     // holdsPoint(1000, 10, 990) false.
     bool holdsPoint(std::int64_t trackFrames, std::int64_t first, std::int64_t count) const;
+    // The first and last of frames [first, first + count) that hold a point; absent when none
+    // does. With 1 channel and 1 point in 100 frames: pointFrames(1000, 150, 200) == {200, 300}.
+    std::optional<std::pair<std::int64_t, std::int64_t>> pointFrames(std::int64_t trackFrames,
+                                                                     std::int64_t first,
+                                                                     std::int64_t count) const;
     // Whether the points of a track of `trackFrames` frames lie so close together that decoding
     // a block of `blockFrames` for each costs more than decoding them all in order.
     bool dense(std::int64_t trackFrames, std::int64_t blockFrames) const;
