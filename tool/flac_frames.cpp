@@ -11,7 +11,7 @@ extern "C" {
 #include <libavutil/crc.h>
 }
 
-#include "tool/flac_crc.h"
+#include "tool/checksums.h"
 
 namespace tenvik {
 namespace {

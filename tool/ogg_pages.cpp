@@ -9,9 +9,10 @@
 #include <vector>
 
 extern "C" {
-#include <libavutil/crc.h>
 #include <libavutil/intreadwrite.h>
 }
+
+#include "tool/checksums.h"
 
 namespace tenvik {
 namespace {
@@ -60,13 +61,12 @@ class PageReader {
     std::size_t end_ = 0;
 };
 
-// The CRC-32 of a page as Ogg defines it: polynomial 0x04C11DB7, the CRC field taken as zero.
+// The CRC-32 of a page as Ogg defines it: the CRC field taken as zero.
 std::uint32_t pageCrc(const std::uint8_t* page, std::size_t size) {
-    const AVCRC* table = av_crc_get_table(AV_CRC_32_IEEE);
     constexpr std::array<std::uint8_t, 4> zeros{};
-    std::uint32_t crc = av_crc(table, 0, page, crcOffset);
-    crc = av_crc(table, crc, zeros.data(), zeros.size());
-    return av_crc(table, crc, page + crcOffset + 4, size - crcOffset - 4);
+    std::uint32_t crc = extendOggCrc32(0, {page, crcOffset});
+    crc = extendOggCrc32(crc, zeros);
+    return extendOggCrc32(crc, {page + crcOffset + 4, size - crcOffset - 4});
 }
 
 }  // namespace
@@ -100,7 +100,7 @@ bool oggPagesIntact(const std::filesystem::path& path) {
         }
         const std::uint8_t* page = reader.data();
         const std::uint32_t pageSerial = AV_RL32(page + 14);
-        if ((serial && *serial != pageSerial) || pageCrc(page, size) != AV_RB32(page + crcOffset)) {
+        if ((serial && *serial != pageSerial) || pageCrc(page, size) != AV_RL32(page + crcOffset)) {
             return false;
         }
         serial = pageSerial;
