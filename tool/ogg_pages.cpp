@@ -36,11 +36,10 @@ class PageReader {
         if (end_ - begin_ >= count) {
             return end_ - begin_;
         }
+        buffer_.resize(std::max(buffer_.size(), std::max(count, readSize)));
         std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
         end_ -= begin_;
         begin_ = 0;
-        const std::size_t wanted = std::max(count, readSize);
-        buffer_.resize(std::max(buffer_.size(), wanted));
         while (end_ < count && file_) {
             file_.read(reinterpret_cast<char*>(buffer_.data() + end_),
                        static_cast<std::streamsize>(buffer_.size() - end_));
