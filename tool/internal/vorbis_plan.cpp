@@ -56,9 +56,9 @@ std::optional<VorbisLayout> scanVorbis(AudioSource& source) {
     std::int64_t lastPosition = -1;
     const bool scanned = source.scanPackets([&](const PacketFacts& packet) {
         const std::int64_t index = std::ssize(layout.outputs);
-        // The demuxer's packet durations are not what the decoder gives (it restarts its block
-        // size tracking on some pages, and states the last packet as what is left after the end
-        // it drops): each packet is parsed here in order instead.
+        // The demuxer's packet durations differ from what the decoder gives on some packets
+        // (some where the block size changes, and the last, stated as what is left after the
+        // end it drops): each packet is parsed here, in order, instead.
         const int parsed = av_vorbis_parse_frame(parser.get(), packet.data.data(),
                                                  static_cast<int>(packet.data.size()));
         const std::int64_t output = index == 0 ? 0 : parsed;
