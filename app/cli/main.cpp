@@ -10,6 +10,7 @@
 #include "cli/replace_command.h"
 #include "cli/store_commands.h"
 #include "corvella/watch_folder.h"
+#include "project_version.h"
 #include "store/app_identity.h"
 
 namespace {
@@ -33,7 +34,7 @@ const char* const usage =
     "      brings back the dropped files it moved; files changed since are left alone.\n"
     "  brevand-cli watch\n"
     "      Keeps every active watch folder of the stored workflows working until Ctrl-C.\n"
-    "  brevand-cli --help\n"
+    "  brevand-cli --help | --version\n"
     "\n"
     "Options:\n"
     "  --search DIR          the folder searched for files of the same name\n"
@@ -75,6 +76,10 @@ int main(int argc, char** argv) {
     arguments.erase(arguments.begin());
     if (command == "--help" || command == "-h" || command == "help") {
         std::fputs(usage, stdout);
+        return 0;
+    }
+    if (command == "--version") {
+        std::printf("brevand-cli %s\n", projectVersion);
         return 0;
     }
     // Only `watch` works the watch folders; the other commands would handle their files a

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "engine/batch_texts.h"
+#include "project_version.h"
 #include "ui/brevand_icon.h"
 #include "ui/brv_preferences_view.h"
 #include "ui/desktop_notifier.h"
@@ -38,7 +39,7 @@ QString showHiddenDescription(bool showHidden) {
 
 QStringList aboutLines() {
     return {QStringLiteral("Replaces files by name throughout a folder tree."),
-            QStringLiteral("Version " BREVAND_VERSION),
+            QStringLiteral("Version ") + QString::fromLatin1(projectVersion),
             QStringLiteral("Drop files on a workflow to replace every file of the same name."),
             QStringLiteral("Backups are kept in dated folders, zipped on request."),
             QStringLiteral("Built with Qt 6 Widgets and libzip."),

@@ -2,6 +2,8 @@
 
 #include <QCommandLineParser>
 
+#include "project_version.h"
+
 namespace {
 
 const QCommandLineOption kWorkflow(QStringLiteral("workflow"),
@@ -65,5 +67,5 @@ std::string launchHelpText() {
 }
 
 std::string launchVersionText() {
-    return "brevand " BREVAND_VERSION;
+    return std::string("brevand ") + projectVersion;
 }

@@ -14,6 +14,7 @@
 
 #include "corvella/watch_folder.h"
 #include "model/settings_list.h"
+#include "project_version.h"
 #include "store/brv_store.h"
 #include "support/temp_tree.h"
 #include "support/test_wait.h"
@@ -251,6 +252,9 @@ TEST_F(CliTest, UsageErrorsEndWithStatusTwo) {
     EXPECT_NE(help.out.find("Usage:"), std::string::npos);
     EXPECT_NE(help.out.find("  --yes "), std::string::npos);
     EXPECT_NE(help.out.find("  --replace-read-only "), std::string::npos);
+    const Result version = cli({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("brevand-cli ") + projectVersion + "\n");
 }
 
 TEST_F(CliTest, AddStoresWhetherReadOnlyFilesAreReplaced) {

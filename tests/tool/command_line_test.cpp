@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "program_runner.h"
+#include "project_version.h"
 #include "support/temp_tree.h"
 #include "tool_test_files.h"
 
@@ -72,8 +73,23 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{
             "SamplesTooLarge", {"-i", "a.wav", "-samples", "99999999999999999999"}, 1, "", true},
         CommandCase{"SamplesIsLastArgument", {"-i", "a.wav", "-samples"}, 1, "", true},
-        CommandCase{"SamplesBadWithoutInput", {"-samples", "abc"}, 1, "", false}),
+        CommandCase{"SamplesBadWithoutInput", {"-samples", "abc"}, 1, "", false},
+        CommandCase{
+            "Version", {"--version"}, 0, std::string("Tenvik ") + projectVersion + "\n", false},
+        // --help and --version count only alone: among other arguments they are ignored.
+        CommandCase{"HelpWithInput", {"-i", "a.wav", "--help"}, 0, aJson, false},
+        CommandCase{"VersionWithInput", {"--version", "-i", "a.wav"}, 0, aJson, false},
+        CommandCase{"HelpWithOtherWords", {"--help", "x"}, 1, "", false}),
     [](const testing::TestParamInfo<CommandCase>& testCase) { return testCase.param.name; });
+
+TEST(TenvikCommandLine, HelpAloneTellsTheCommandLine) {
+    testsupport::TempTree tree;
+    const auto result =
+        tenviktest::runProgram(TENVIK_EXECUTABLE, {"--help"}, tree.path(), tree.path());
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_TRUE(result.out.starts_with("Usage: Tenvik -i PATH [-samples N]\n")) << result.out;
+    EXPECT_EQ(result.err, "");
+}
 
 TEST(TenvikCommandLine, DecodesARealFileToOneLine) {
     testsupport::TempTree tree;
