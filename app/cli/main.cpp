@@ -9,6 +9,7 @@
 #include "cli/journal_commands.h"
 #include "cli/replace_command.h"
 #include "cli/store_commands.h"
+#include "cli/workflow_commands.h"
 #include "corvella/watch_folder.h"
 #include "project_version.h"
 #include "store/app_identity.h"
@@ -22,8 +23,18 @@ const char* const usage =
     "      Folders among the PATHs are applied file by file and removed when left empty.\n"
     "  brevand-cli add NAME --search DIR [OPTIONS]\n"
     "      Adds a stored workflow (as the desktop application shows it) and prints its id.\n"
-    "  brevand-cli list\n"
-    "      One line per stored workflow: name, id, search folder, enabled, statistics.\n"
+    "  brevand-cli list [--names | --json]\n"
+    "      One line per stored workflow: name, id, search folder, enabled, statistics;\n"
+    "      only the names with --names; a JSON array with --json.\n"
+    "  brevand-cli show WORKFLOW [--json]\n"
+    "      Every setting of a stored workflow (a name or an id); its stored JSON with --json.\n"
+    "  brevand-cli remove WORKFLOW [--yes]\n"
+    "      Removes a stored workflow after asking; --yes removes it without asking.\n"
+    "  brevand-cli export [WORKFLOW...] > FILE\n"
+    "      Writes the workflows named (all when none is) as a JSON list.\n"
+    "  brevand-cli import FILE\n"
+    "      Adds the workflows of a list export wrote, under new ids (names kept, statistics\n"
+    "      cleared, watch folders off), and prints their ids.\n"
     "  brevand-cli run [--yes] [--dry-run [--json]] WORKFLOW PATH...\n"
     "      Runs the stored workflow (a name or an id) on the PATHs; its statistics grow.\n"
     "  brevand-cli history [WORKFLOW] [--json]\n"
@@ -102,6 +113,18 @@ int main(int argc, char** argv) {
     }
     if (command == "undo") {
         return runUndoCommand(arguments);
+    }
+    if (command == "show") {
+        return runShowCommand(arguments);
+    }
+    if (command == "remove") {
+        return runRemoveCommand(arguments);
+    }
+    if (command == "export") {
+        return runExportCommand(arguments);
+    }
+    if (command == "import") {
+        return runImportCommand(arguments);
     }
     if (command == "watch") {
         return runWatchCommand(arguments);

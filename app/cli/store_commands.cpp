@@ -13,37 +13,16 @@
 #include "cli/batch_outcome.h"
 #include "cli/console_reporter.h"
 #include "cli/usage_error.h"
+#include "cli/workflow_lookup.h"
 #include "cli/workflow_options.h"
 #include "corvella/fu_files.h"
 #include "corvella/fu_list.h"
+#include "corvella/json.h"
+#include "corvella/ordered_json.h"
 #include "engine/batch_texts.h"
 #include "store/brv_store.h"
 
 namespace {
-
-// The workflow whose id is `key`, else the only one named `key`; an error text otherwise.
-struct Lookup {
-    const BRVWorkflow* workflow = nullptr;
-    std::string error;
-};
-Lookup findWorkflow(const BRVStore& store, const std::string& key) {
-    if (const BRVWorkflow* byId = store.workflow(key)) {
-        return {byId, {}};
-    }
-    const BRVWorkflow* found = nullptr;
-    for (const BRVWorkflow& workflow : store.settingsList()) {
-        if (workflow.name == key) {
-            if (found != nullptr) {
-                return {nullptr, "several workflows are named \"" + key + "\"; give its id"};
-            }
-            found = &workflow;
-        }
-    }
-    if (found == nullptr) {
-        return {nullptr, "no workflow named or with the id \"" + key + "\""};
-    }
-    return {found, {}};
-}
 
 // Ends the event loop on SIGINT or SIGTERM, through a socket the handler writes to.
 class QuitOnSignal {
@@ -113,16 +92,44 @@ int runAddCommand(const std::vector<std::string>& arguments) {
 }
 
 int runListCommand(const std::vector<std::string>& arguments) {
-    if (!arguments.empty()) {
-        return usageError("list", "takes no arguments");
+    enum class Listing { lines, names, json };
+    Listing listing = Listing::lines;
+    for (const std::string& argument : arguments) {
+        if (argument == "--names" && listing == Listing::lines) {
+            listing = Listing::names;
+        } else if (argument == "--json" && listing == Listing::lines) {
+            listing = Listing::json;
+        } else {
+            return usageError("list", "takes --names or --json, not \"" + argument + "\"");
+        }
     }
     const BRVStore store;
+    corvella::OrderedJson list = corvella::OrderedJson::array();
     for (const BRVWorkflow& workflow : store.settingsList()) {
-        std::printf("%s\t%s\t%s\t%s\t%lld files, %s\n", workflow.name.c_str(), workflow.id.c_str(),
+        switch (listing) {
+            case Listing::lines:
+                std::printf(
+                    "%s\t%s\t%s\t%s\t%lld files, %s\n", workflow.name.c_str(), workflow.id.c_str(),
                     batch_texts::printable(workflow.searchFolder).c_str(),
                     workflow.enabled ? "enabled" : "disabled",
                     static_cast<long long>(workflow.stats.filesCount),
                     corvella::fu_getReadableFileSizeBySize(workflow.stats.totalSize).c_str());
+                break;
+            case Listing::names:
+                std::printf("%s\n", batch_texts::printable(workflow.name).c_str());
+                break;
+            case Listing::json:
+                list.append(corvella::OrderedJson::object()
+                                .set("name", workflow.name)
+                                .set("id", workflow.id)
+                                .set("searchFolder", corvella::jsonFromPath(workflow.searchFolder))
+                                .set("enabled", workflow.enabled)
+                                .set("stats", workflow.stats.toJson()));
+                break;
+        }
+    }
+    if (listing == Listing::json) {
+        std::printf("%s\n", list.toText().c_str());
     }
     return 0;
 }
@@ -138,7 +145,7 @@ int runRunCommand(const std::vector<std::string>& arguments) {
     }
     const auto reporter = std::make_shared<ConsoleReporter>();
     BRVStore store(consoleEnvironment(reporter));
-    const Lookup lookup = findWorkflow(store, words.front());
+    const WorkflowLookup lookup = findWorkflow(store, words.front());
     if (lookup.workflow == nullptr) {
         return usageError("run", lookup.error);
     }

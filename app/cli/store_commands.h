@@ -8,8 +8,10 @@
 
 // add NAME --search DIR [OPTIONS]: creates a workflow, saves it and prints its id.
 int runAddCommand(const std::vector<std::string>& arguments);
-// list: one line per workflow: name, id, search folder, enabled, statistics. The search folder is
-// written as batch_texts::printable writes it: a byte that is not UTF-8 as "\xe9".
+// list [--names | --json]: one line per workflow: name, id, search folder, enabled, statistics;
+// the search folder written as batch_texts::printable writes it (a byte that is not UTF-8 as
+// "\xe9"). With --names only the names, one a line (for completion); with --json an array of
+// objects with those fields (the search folder as it is stored, statistics as "stats").
 int runListCommand(const std::vector<std::string>& arguments);
 // run [--yes] [--dry-run [--json]] WORKFLOW PATH...: one batch of the workflow (a name or an
 // id) through the store, waited for, its totals added to the workflow's statistics. A workflow

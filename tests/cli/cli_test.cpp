@@ -422,3 +422,99 @@ TEST_F(CliTest, WatchWorksBesideOtherProcesses) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stored workflows seen the way the three workflow commands show them.
+class CliWorkflowTest : public CliTest {
+  protected:
+    void SetUp() override {
+        tree.mkdir("search");
+        ASSERT_EQ(cli({"add", "Site", "--search", "search", "--zip", "--dest", "search"}).status,
+                  0);
+        ASSERT_EQ(cli({"add", "Other", "--search", "search"}).status, 0);
+    }
+};
+
+TEST_F(CliWorkflowTest, ListGivesNamesOrJson) {
+    EXPECT_EQ(cli({"list", "--names"}).out, "Site\nOther\n");
+    const std::vector<BRVWorkflow> stored = storedWorkflows();
+    ASSERT_EQ(stored.size(), 2u);
+    const QJsonArray list =
+        QJsonDocument::fromJson(QByteArray::fromStdString(cli({"list", "--json"}).out)).array();
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0]["name"].toString(), "Site");
+    EXPECT_EQ(list[1]["id"].toString().toStdString(), stored[1].id);
+    EXPECT_EQ(list[0]["searchFolder"].toString().toStdString(), tree.path("search"));
+    EXPECT_TRUE(list[0]["enabled"].toBool());
+    for (const QStringList& refused :
+         {QStringList{"list", "x"}, QStringList{"list", "--json", "--names"}}) {
+        const Result result = cli(refused);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+TEST_F(CliWorkflowTest, ShowTellsEverySettingOrTheStoredJson) {
+    const Result shown = cli({"show", "Site"});
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    for (const std::string& line : std::vector<std::string>{
+             "Name: Site\n", "Search folder: " + tree.path("search") + "\n", "Zip backup: yes\n",
+             "Keep backups: Forever\n", "Destination: " + tree.path("search") + "\n",
+             "Watching: no\n", "Statistics: 0 files, 0 bytes\n"}) {
+        EXPECT_NE(shown.out.find(line), std::string::npos) << line << " in\n" << shown.out;
+    }
+    const BRVWorkflow site = storedWorkflows().front();
+    EXPECT_EQ(cli({"show", "--json", QString::fromStdString(site.id)}).out,
+              site.toJson().toText() + "\n");
+    EXPECT_EQ(cli({"show", "Gone"}).err,
+              "brevand-cli show: no workflow named or with the id \"Gone\"\n");
+    EXPECT_EQ(cli({"show", "Site", "Other"}).status, 2);
+}
+
+// Without a terminal to ask on, only --yes removes; an unknown workflow is refused.
+TEST_F(CliWorkflowTest, RemoveNeedsYesWithoutATerminal) {
+    const Result unasked = cli({"remove", "Other"});
+    EXPECT_EQ(unasked.status, 2);
+    EXPECT_EQ(unasked.err,
+              "brevand-cli remove: nothing removed: add --yes to remove without asking\n");
+    EXPECT_EQ(storedWorkflows().size(), 2u);
+    const Result removed = cli({"remove", "Other", "--yes"});
+    EXPECT_EQ(removed.status, 0) << removed.err;
+    EXPECT_EQ(removed.out, "Removed \"Other\".\n");
+    EXPECT_EQ(cli({"list", "--names"}).out, "Site\n");
+    EXPECT_EQ(cli({"remove", "Other", "--yes"}).status, 2);
+}
+
+// Export then import gives the same workflows under new ids, their statistics cleared and their
+// watch folders off; a file that is not a workflow list is refused and nothing is saved.
+TEST_F(CliWorkflowTest, ExportThenImportGivesTheSameWorkflowsWithNewIds) {
+    const Result exported = cli({"export"});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    tree.write("presets.json", exported.out);
+    EXPECT_EQ(cli({"export", "Site"}).out, encodeSettingsList({storedWorkflows().front()}) + "\n");
+    const Result imported = cli({"import", "presets.json"});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    const std::vector<BRVWorkflow> stored = storedWorkflows();
+    ASSERT_EQ(stored.size(), 4u);
+    EXPECT_EQ(imported.out, stored[2].id + "\n" + stored[3].id + "\n");
+    for (std::size_t i = 0; i < 2; ++i) {
+        const BRVWorkflow& original = stored[i];
+        const BRVWorkflow& copy = stored[i + 2];
+        EXPECT_NE(copy.id, original.id);
+        EXPECT_EQ(copy.name, original.name);
+        EXPECT_EQ(copy.searchFolder, original.searchFolder);
+        EXPECT_EQ(copy.preferences, original.preferences);
+        EXPECT_EQ(copy.destFolderList.size(), original.destFolderList.size());
+        EXPECT_FALSE(copy.watchFolder()->active());
+    }
+    tree.write("notes.json", "{\"name\": \"Site\"}");
+    for (const char* file : {"notes.json", "missing.json"}) {
+        const Result refused = cli({"import", file});
+        EXPECT_EQ(refused.status, 2) << file;
+        EXPECT_NE(refused.err.find("brevand-cli import: "), std::string::npos) << refused.err;
+    }
+    EXPECT_EQ(storedWorkflows().size(), 4u);
+}
+
+}  // namespace

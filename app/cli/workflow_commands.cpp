@@ -1,0 +1,208 @@
+#include "cli/workflow_commands.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "cli/usage_error.h"
+#include "cli/workflow_lookup.h"
+#include "corvella/fu_files.h"
+#include "engine/batch_texts.h"
+#include "model/settings_list.h"
+#include "store/brv_store.h"
+
+namespace {
+
+std::string yesNo(bool value) {
+    return value ? "yes" : "no";
+}
+
+std::string seconds(double value) {
+    std::ostringstream text;
+    text << value << " s";
+    return text.str();
+}
+
+// The "Label: value" lines of `workflow`, each value written as batch_texts::printable does.
+std::vector<std::pair<std::string, std::string>> shownSettings(const BRVWorkflow& workflow) {
+    const BRVWorkflow::Preferences& preferences = workflow.preferences;
+    std::vector<std::pair<std::string, std::string>> lines = {
+        {"Name", workflow.name},
+        {"Id", workflow.id},
+        {"Description", workflow.description},
+        {"Search folder", workflow.searchFolder},
+        {"Enabled", yesNo(workflow.enabled)},
+        {"Colour", workflow.color.toHex()},
+        {"Favourite", yesNo(workflow.favorite)},
+        {"Hidden in list", yesNo(workflow.hidden)},
+        {"Back up originals", yesNo(preferences.backupOriginalFiles)},
+        {"Zip backup", yesNo(preferences.zipBackup)},
+        {"Backup folder name", preferences.backupFolderName},
+        {"Keep backups", preferences.keepBackups.text()},
+        {"Used dropped files", std::string(preferences.usedFilePolicy.rawValue())},
+        {"Used-file subfolder", preferences.usedFileSubfolder},
+        {"Replace at once", yesNo(preferences.startReplacingImmediatelyAtDrop)},
+        {"Search hidden folders", yesNo(preferences.searchInHiddenFolders)},
+        {"Replace read-only files", yesNo(preferences.replaceReadOnlyFiles)},
+    };
+    for (const BRVDestFolder& destination : workflow.destFolderList) {
+        lines.emplace_back("Destination", destination.destinationFolderUrl
+                                              ? destination.destinationFolderUrl->path()
+                                              : std::string("(none)"));
+    }
+    const corvella::KZWatchFolder::Setup watch = workflow.watchFolder()->setup();
+    lines.insert(lines.end(),
+                 {{"Watch folder", watch.url ? watch.url->path() : std::string("(none)")},
+                  {"Watching", yesNo(watch.active)},
+                  {"Watch interval", seconds(watch.pollingInterval)},
+                  {"Watch settle time", seconds(watch.modificationDateInterval)},
+                  {"Watch subfolders", yesNo(watch.searchInSubfolders)},
+                  {"Watch hidden folders", yesNo(watch.searchInHiddenFolders)}});
+    std::string extensions;
+    for (const std::string& extension : watch.conditions.extensions) {
+        extensions += (extensions.empty() ? "" : ",") + extension;
+    }
+    lines.insert(
+        lines.end(),
+        {{"Watch extensions", extensions.empty() ? "(any)" : extensions},
+         {"Watch name contains", watch.conditions.nameContains},
+         {"Statistics", std::to_string(workflow.stats.filesCount) + " files, " +
+                            corvella::fu_getReadableFileSizeBySize(workflow.stats.totalSize)}});
+    return lines;
+}
+
+// Whether the user answers yes to `question` on the terminal; false without a terminal.
+bool confirmedOnTerminal(const std::string& question) {
+    if (isatty(STDIN_FILENO) == 0) {
+        return false;
+    }
+    std::fprintf(stderr, "%s [y/N] ", question.c_str());
+    std::fflush(stderr);
+    std::string answer;
+    std::getline(std::cin, answer);
+    return answer == "y" || answer == "Y" || answer == "yes";
+}
+
+}  // namespace
+
+int runShowCommand(const std::vector<std::string>& arguments) {
+    bool json = false;
+    std::vector<std::string> words;
+    for (const std::string& argument : arguments) {
+        if (argument == "--json") {
+            json = true;
+        } else if (argument.starts_with("--")) {
+            return usageError("show", "unknown option " + argument);
+        } else {
+            words.push_back(argument);
+        }
+    }
+    if (words.size() != 1) {
+        return usageError("show", "give exactly one WORKFLOW (name or id)");
+    }
+    const BRVStore store;
+    const WorkflowLookup lookup = findWorkflow(store, words.front());
+    if (lookup.workflow == nullptr) {
+        return usageError("show", lookup.error);
+    }
+    if (json) {
+        std::printf("%s\n", lookup.workflow->toJson().toText().c_str());
+        return 0;
+    }
+    for (const auto& [label, value] : shownSettings(*lookup.workflow)) {
+        std::printf("%s: %s\n", label.c_str(), batch_texts::printable(value).c_str());
+    }
+    return 0;
+}
+
+int runRemoveCommand(const std::vector<std::string>& arguments) {
+    bool yes = false;
+    std::vector<std::string> words;
+    for (const std::string& argument : arguments) {
+        if (argument == "--yes") {
+            yes = true;
+        } else if (argument.starts_with("--")) {
+            return usageError("remove", "unknown option " + argument);
+        } else {
+            words.push_back(argument);
+        }
+    }
+    if (words.size() != 1) {
+        return usageError("remove", "give exactly one WORKFLOW (name or id)");
+    }
+    BRVStore store;
+    const WorkflowLookup lookup = findWorkflow(store, words.front());
+    if (lookup.workflow == nullptr) {
+        return usageError("remove", lookup.error);
+    }
+    const std::string id = lookup.workflow->id;
+    const std::string name = batch_texts::printable(lookup.workflow->name);
+    const std::string question = "Remove the workflow \"" +
+                                 batch_texts::printable(lookup.workflow->name) + "\" (" + id + ")?";
+    if (!yes && !confirmedOnTerminal(question)) {
+        return usageError("remove", isatty(STDIN_FILENO) != 0
+                                        ? "nothing removed"
+                                        : "nothing removed: add --yes to remove without asking");
+    }
+    std::vector<BRVWorkflow> kept;
+    for (const BRVWorkflow& workflow : store.settingsList()) {
+        if (workflow.id != id) {
+            kept.push_back(workflow);
+        }
+    }
+    store.setSettingsList(std::move(kept));
+    store.save();
+    std::printf("Removed \"%s\".\n", name.c_str());
+    return 0;
+}
+
+int runExportCommand(const std::vector<std::string>& arguments) {
+    const BRVStore store;
+    std::vector<BRVWorkflow> exported;
+    for (const std::string& key : arguments) {
+        if (key.starts_with("--")) {
+            return usageError("export", "unknown option " + key);
+        }
+        const WorkflowLookup lookup = findWorkflow(store, key);
+        if (lookup.workflow == nullptr) {
+            return usageError("export", lookup.error);
+        }
+        exported.push_back(*lookup.workflow);
+    }
+    std::printf("%s\n",
+                encodeSettingsList(arguments.empty() ? store.settingsList() : exported).c_str());
+    return 0;
+}
+
+int runImportCommand(const std::vector<std::string>& arguments) {
+    if (arguments.size() != 1 || arguments.front().starts_with("--")) {
+        return usageError("import", "give exactly one FILE (as brevand-cli export writes it)");
+    }
+    std::ifstream file(arguments.front(), std::ios::binary);
+    std::ostringstream text;
+    if (!(text << file.rdbuf())) {
+        return usageError("import", "cannot read " + arguments.front());
+    }
+    const std::optional<std::vector<BRVWorkflow>> decoded = decodeSettingsList(text.str());
+    if (!decoded) {
+        return usageError("import", arguments.front() +
+                                        " is not a list of workflows (a JSON array of workflow "
+                                        "objects, as brevand-cli export writes it)");
+    }
+    BRVStore store;
+    std::vector<BRVWorkflow> list = store.settingsList();
+    std::vector<std::string> ids;
+    for (const BRVWorkflow& workflow : *decoded) {
+        list.push_back(workflow.duplicate(workflow.name));
+        ids.push_back(list.back().id);
+    }
+    store.setSettingsList(std::move(list));
+    store.save();
+    for (const std::string& id : ids) {
+        std::printf("%s\n", id.c_str());
+    }
+    return 0;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// brevand-cli commands that show, remove, export and import stored workflows (the ones the
+// desktop application shows, saved through the same store, safe beside other processes). Each
+// returns the exit status: 0 done, 2 a usage error, an unknown workflow or an unreadable file,
+// nothing saved.
+
+// show WORKFLOW [--json]: every setting of the workflow (a name or an id), one "Label: value"
+// line each; with --json the workflow's stored JSON object.
+int runShowCommand(const std::vector<std::string>& arguments);
+// remove WORKFLOW [--yes]: removes the workflow after asking on the terminal ("Remove the
+// workflow "Site" (ID)? [y/N] " on standard error, answered on standard input); --yes removes
+// it without asking, and without a terminal nothing is removed unless --yes is given.
+int runRemoveCommand(const std::vector<std::string>& arguments);
+// export [WORKFLOW...]: the workflows named (all when none is) as a settings-list text, the
+// stored JSON array, on standard output.
+int runExportCommand(const std::vector<std::string>& arguments);
+// import FILE: appends the workflows of a settings-list text (as export writes it) under new ids,
+// their names kept, statistics cleared and watch folders switched off, and prints each new id.
+int runImportCommand(const std::vector<std::string>& arguments);
