@@ -28,6 +28,8 @@ const char* const usage =
     "      only the names with --names; a JSON array with --json.\n"
     "  brevand-cli show WORKFLOW [--json]\n"
     "      Every setting of a stored workflow (a name or an id); its stored JSON with --json.\n"
+    "  brevand-cli edit WORKFLOW [OPTIONS] [EDIT OPTIONS]\n"
+    "      Changes a stored workflow: the options below and the edit options.\n"
     "  brevand-cli remove WORKFLOW [--yes]\n"
     "      Removes a stored workflow after asking; --yes removes it without asking.\n"
     "  brevand-cli export [WORKFLOW...] > FILE\n"
@@ -65,6 +67,18 @@ const char* const usage =
     "  --dry-run             (replace and run) print every action the batch would take and\n"
     "                        change nothing; with --json as one JSON document\n"
     "  --                    ends the options: every word after it is a NAME or PATH\n"
+    "\n"
+    "Edit options (edit only):\n"
+    "  --backup, --no-zip, --no-hidden, --no-replace-read-only   the opposites of the above\n"
+    "  --name TEXT  --description TEXT  --color #RRGGBB\n"
+    "  --favourite on|off  --hidden-in-list on|off\n"
+    "  --dest-add DIR  --dest-remove DIR   add or remove a destination folder\n"
+    "  --watch DIR         watch DIR (and switch the watch folder on); --watch-off stops it\n"
+    "  --watch-interval SECONDS  --watch-settle SECONDS\n"
+    "  --watch-subfolders on|off  --watch-hidden on|off\n"
+    "  --watch-extensions LIST   e.g. \"png,jpg\" (\"\" for any)\n"
+    "  --watch-name-contains TEXT\n"
+    "  --create            make a missing --search or --watch folder instead of refusing it\n"
     "\n"
     "Exit status: 0 done, 1 a file operation of replace or run failed (each one is printed),\n"
     "a dry run would refuse something, or undo left a file as it is, 2 a usage error, a\n"
@@ -116,6 +130,9 @@ int main(int argc, char** argv) {
     }
     if (command == "show") {
         return runShowCommand(arguments);
+    }
+    if (command == "edit") {
+        return runEditCommand(arguments);
     }
     if (command == "remove") {
         return runRemoveCommand(arguments);

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -64,6 +65,15 @@ class QuitOnSignal {
     int sockets_[2] = {-1, -1};
     std::unique_ptr<QSocketNotifier> notifier_;
 };
+
+// The active watch folders with a folder set, and the workflows, of the stored list.
+std::pair<std::size_t, std::size_t> watchedCounts(const BRVStore& store) {
+    std::size_t active = 0;
+    for (const BRVWorkflow& workflow : store.settingsList()) {
+        active += workflow.watchFolder()->active() && workflow.watchFolder()->url() ? 1 : 0;
+    }
+    return {active, store.settingsList().size()};
+}
 
 }  // namespace
 
@@ -197,13 +207,19 @@ int runWatchCommand(const std::vector<std::string>& arguments) {
     const auto reporter = std::make_shared<ConsoleReporter>();
     BRVStore store(consoleEnvironment(reporter));
     store.setReportListener(reporter);
-    std::size_t active = 0;
-    for (const BRVWorkflow& workflow : store.settingsList()) {
-        active += workflow.watchFolder()->active() && workflow.watchFolder()->url() ? 1 : 0;
-    }
-    std::printf("Watching %zu active watch folders of %zu workflows; Ctrl-C stops.\n", active,
-                store.settingsList().size());
+    // What is watched, told at the start and again whenever the stored list changes it.
+    std::pair<std::size_t, std::size_t> told = watchedCounts(store);
+    std::printf("Watching %zu active watch folders of %zu workflows; Ctrl-C stops.\n", told.first,
+                told.second);
     std::fflush(stdout);
+    QObject::connect(&store, &BRVStore::settingsListChanged, [&store, &told] {
+        if (const auto counts = watchedCounts(store); counts != told) {
+            told = counts;
+            std::printf("Watching %zu active watch folders of %zu workflows.\n", told.first,
+                        told.second);
+            std::fflush(stdout);
+        }
+    });
     const QuitOnSignal quitOnSignal;
     QCoreApplication::exec();
     std::printf("Stopped watching.\n");

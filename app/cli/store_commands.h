@@ -18,5 +18,7 @@ int runListCommand(const std::vector<std::string>& arguments);
 // searching the root or the home folder runs only with --yes ("--" ends the options). With
 // --dry-run the batch is planned and shown (showPlan), and nothing changes.
 int runRunCommand(const std::vector<std::string>& arguments);
-// watch: keeps the store running so every active watch folder works, until Ctrl-C.
+// watch: keeps the store running so every active watch folder works, until Ctrl-C or SIGTERM;
+// follows the stored list as other programs change it, and says how many watch folders it
+// watches at the start and whenever that changes.
 int runWatchCommand(const std::vector<std::string>& arguments);

@@ -1,15 +1,19 @@
 #include "cli/workflow_commands.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include <unistd.h>
 
+#include "cli/edit_options.h"
 #include "cli/usage_error.h"
 #include "cli/workflow_lookup.h"
 #include "corvella/fu_files.h"
+#include "corvella/fu_list.h"
 #include "engine/batch_texts.h"
 #include "model/settings_list.h"
 #include "store/brv_store.h"
@@ -115,6 +119,53 @@ int runShowCommand(const std::vector<std::string>& arguments) {
     for (const auto& [label, value] : shownSettings(*lookup.workflow)) {
         std::printf("%s: %s\n", label.c_str(), batch_texts::printable(value).c_str());
     }
+    return 0;
+}
+
+int runEditCommand(const std::vector<std::string>& arguments) {
+    const EditParseResult parsed = parseEditArguments(arguments);
+    if (!parsed.edit) {
+        return usageError("edit", parsed.error);
+    }
+    const WorkflowEdit& edit = *parsed.edit;
+    BRVStore store;
+    const WorkflowLookup lookup = findWorkflow(store, parsed.workflow);
+    if (lookup.workflow == nullptr) {
+        return usageError("edit", lookup.error);
+    }
+    for (const std::string& removed : edit.removedDestinations) {
+        const auto& destinations = lookup.workflow->destFolderList;
+        if (std::none_of(destinations.begin(), destinations.end(),
+                         [&removed](const BRVDestFolder& destination) {
+                             return destination.destinationFolderUrl &&
+                                    destination.destinationFolderUrl->path() == removed;
+                         })) {
+            return usageError("edit", "not a destination of the workflow: " + removed);
+        }
+    }
+    // The folders are checked, and made with --create, before anything is saved.
+    for (const auto& [option, folder] : {std::pair{"--search", edit.options.searchFolder},
+                                         std::pair{"--watch", edit.watchFolder}}) {
+        if (!folder || corvella::FUList::isFolder(*folder)) {
+            continue;
+        }
+        std::error_code error;
+        if (!edit.createFolders) {
+            return usageError("edit", std::string(option) + " folder not found: " + *folder +
+                                          " (add --create to make it)");
+        }
+        if (!std::filesystem::create_directories(*folder, error) && error) {
+            return usageError("edit", "cannot make " + *folder + ": " + error.message());
+        }
+    }
+    const std::string id = lookup.workflow->id;
+    if (!store.updateWorkflow(id, [&edit](BRVWorkflow& workflow) { edit.applyTo(workflow); })) {
+        return usageError("edit", "no workflow with the id \"" + id + "\" any more");
+    }
+    store.save();
+    const BRVWorkflow* saved = store.workflow(id);
+    std::printf("Saved \"%s\".\n",
+                batch_texts::printable(saved != nullptr ? saved->name : parsed.workflow).c_str());
     return 0;
 }
 

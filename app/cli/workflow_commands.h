@@ -11,6 +11,10 @@
 // show WORKFLOW [--json]: every setting of the workflow (a name or an id), one "Label: value"
 // line each; with --json the workflow's stored JSON object.
 int runShowCommand(const std::vector<std::string>& arguments);
+// edit WORKFLOW [OPTIONS]: changes the workflow as parseEditArguments reads the options and
+// saves it. A search or watch folder that does not exist is refused unless --create is given
+// (then it is made), and so is a --dest-remove folder that is not among the destinations.
+int runEditCommand(const std::vector<std::string>& arguments);
 // remove WORKFLOW [--yes]: removes the workflow after asking on the terminal ("Remove the
 // workflow "Site" (ID)? [y/N] " on standard error, answered on standard input); --yes removes
 // it without asking, and without a terminal nothing is removed unless --yes is given.

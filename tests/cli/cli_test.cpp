@@ -421,6 +421,32 @@ TEST_F(CliTest, WatchWorksBesideOtherProcesses) {
     corvella::KZWatchFolder::setPollingAllowed(true);
 }
 
+// A watch folder set by `edit --watch` while `watch` runs is watched at once, and `watch` says so.
+TEST_F(CliTest, WatchTakesAWatchFolderSetByEdit) {
+    tree.write("search/a/x.png", "old");
+    ASSERT_EQ(cli({"add", "Site", "--search", "search", "--no-backup"}).status, 0);
+    QProcess watch;
+    std::string watched;
+    startCli(watch, {"watch"});
+    const auto watchSays = [&](const std::string& text) {
+        return waitUntil(
+            [&] {
+                watched += watch.readAllStandardOutput().toStdString();
+                return watched.find(text) != std::string::npos;
+            },
+            20s);
+    };
+    ASSERT_TRUE(watchSays("Watching 0 active watch folders of 1 workflows")) << watched;
+    const Result edited = cli({"edit", "Site", "--watch", "incoming", "--create",
+                               "--watch-interval", "0.05", "--watch-settle", "0"});
+    ASSERT_EQ(edited.status, 0) << edited.err;
+    ASSERT_TRUE(watchSays("Watching 1 active watch folders of 1 workflows.")) << watched;
+    tree.write("incoming/x.png", "new");
+    EXPECT_TRUE(waitUntil([&] { return tree.read("search/a/x.png") == "new"; }, 20s)) << watched;
+    watch.terminate();
+    EXPECT_TRUE(watch.waitForFinished(20000));
+}
+
 }  // namespace
 
 namespace {
@@ -470,6 +496,39 @@ TEST_F(CliWorkflowTest, ShowTellsEverySettingOrTheStoredJson) {
     EXPECT_EQ(cli({"show", "Gone"}).err,
               "brevand-cli show: no workflow named or with the id \"Gone\"\n");
     EXPECT_EQ(cli({"show", "Site", "Other"}).status, 2);
+}
+
+// An edit changes the stored workflow; a bad value is refused with status 2 and saves nothing.
+TEST_F(CliWorkflowTest, EditChangesTheStoredWorkflowOrNothing) {
+    const Result edited = cli({"edit", "Site", "--name", "Web", "--color", "#112233", "--no-zip",
+                               "--watch", "incoming", "--create", "--watch-interval", "5"});
+    ASSERT_EQ(edited.status, 0) << edited.err;
+    EXPECT_EQ(edited.out, "Saved \"Web\".\n");
+    EXPECT_TRUE(fs::is_directory(tree.path("incoming")));
+    BRVWorkflow web = storedWorkflows().front();
+    EXPECT_EQ(web.name, "Web");
+    EXPECT_EQ(web.color.toHex(), "#112233FF");
+    EXPECT_FALSE(web.preferences.zipBackup);
+    EXPECT_EQ(web.watchFolder()->url()->path(), tree.path("incoming"));
+    EXPECT_TRUE(web.watchFolder()->active());
+    EXPECT_EQ(web.watchFolder()->pollingInterval(), 5);
+
+    const std::string stored = encodeSettingsList(storedWorkflows());
+    for (const QStringList& refused :
+         {QStringList{"edit", "Web", "--color", "red"},
+          QStringList{"edit", "Web", "--watch-interval", "-1"},
+          QStringList{"edit", "Web", "--name", "Site", "--search", "missing"},
+          QStringList{"edit", "Web", "--dest-remove", "elsewhere"},
+          QStringList{"edit", "Gone", "--favourite", "on"}}) {
+        const Result result = cli(refused);
+        EXPECT_EQ(result.status, 2) << refused.join(' ').toStdString();
+        EXPECT_FALSE(result.err.empty());
+    }
+    EXPECT_EQ(cli({"edit", "Web", "--search", "missing"}).err,
+              "brevand-cli edit: --search folder not found: " + tree.path("missing") +
+                  " (add --create to make it)\n");
+    EXPECT_EQ(encodeSettingsList(storedWorkflows()), stored);
+    EXPECT_FALSE(fs::exists(tree.path("missing")));
 }
 
 // Without a terminal to ask on, only --yes removes; an unknown workflow is refused.

@@ -1,0 +1,114 @@
+#include "cli/edit_options.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(EditArguments, EveryOptionChangesItsField) {
+    const EditParseResult result = parseEditArguments({"--name",      "Web",
+                                                       "Site",        "--color",
+                                                       "#112233",     "--description",
+                                                       "Pictures",    "--favourite",
+                                                       "on",          "--hidden-in-list",
+                                                       "on",          "--no-zip",
+                                                       "--backup",    "--dest-remove",
+                                                       "/d1",         "--dest-add",
+                                                       "/d3",         "--dest",
+                                                       "/d4",         "--watch",
+                                                       "/in",         "--watch-interval",
+                                                       "2.5",         "--watch-settle",
+                                                       "0",           "--watch-subfolders",
+                                                       "on",          "--watch-hidden",
+                                                       "on",          "--watch-extensions",
+                                                       "png, .JPG,,", "--watch-name-contains",
+                                                       "shot",        "--search",
+                                                       "/s2",         "--policy",
+                                                       "trash"});
+    ASSERT_TRUE(result.edit) << result.error;
+    EXPECT_EQ(result.workflow, "Site");
+
+    BRVWorkflow workflow("Site");
+    workflow.preferences.backupOriginalFiles = false;
+    workflow.preferences.zipBackup = true;
+    for (const char* path : {"/d1", "/d2"}) {
+        workflow.destFolderList.push_back({.destinationFolderUrl = corvella::url(path)});
+    }
+    result.edit->applyTo(workflow);
+    EXPECT_EQ(workflow.name, "Web");
+    EXPECT_EQ(workflow.color.toHex(), "#112233FF");
+    EXPECT_EQ(workflow.description, "Pictures");
+    EXPECT_TRUE(workflow.favorite);
+    EXPECT_TRUE(workflow.hidden);
+    EXPECT_EQ(workflow.searchFolder, "/s2");
+    EXPECT_TRUE(workflow.preferences.backupOriginalFiles);
+    EXPECT_FALSE(workflow.preferences.zipBackup);
+    EXPECT_EQ(workflow.preferences.usedFilePolicy, BRVWorkflow::UsedFilePolicy::moveToThrash);
+    std::vector<std::string> destinations;
+    for (const BRVDestFolder& destination : workflow.destFolderList) {
+        destinations.push_back(destination.destinationFolderUrl->path());
+    }
+    EXPECT_EQ(destinations, (std::vector<std::string>{"/d2", "/d3", "/d4"}));
+    const corvella::KZWatchFolder::Setup watch = workflow.watchFolder()->setup();
+    EXPECT_EQ(watch.url->path(), "/in");
+    EXPECT_TRUE(watch.active);
+    EXPECT_EQ(watch.pollingInterval, 2.5);
+    EXPECT_EQ(watch.modificationDateInterval, 0);
+    EXPECT_TRUE(watch.searchInSubfolders);
+    EXPECT_TRUE(watch.searchInHiddenFolders);
+    EXPECT_EQ(watch.conditions.extensions, (std::vector<std::string>{"png", "JPG"}));
+    EXPECT_EQ(watch.conditions.nameContains, "shot");
+}
+
+// Nothing given changes nothing; --watch-off switches the watch folder off and keeps its folder.
+TEST(EditArguments, OnlyWhatIsGivenChanges) {
+    BRVWorkflow workflow("Site");
+    workflow.watchFolder()->setUrl(corvella::url("/in"));
+    workflow.watchFolder()->setActive(true);
+    const std::string before = workflow.toJson().toText();
+    const EditParseResult none = parseEditArguments({"Site"});
+    ASSERT_TRUE(none.edit) << none.error;
+    none.edit->applyTo(workflow);
+    EXPECT_EQ(workflow.toJson().toText(), before);
+
+    const EditParseResult off = parseEditArguments({"Site", "--watch-off"});
+    ASSERT_TRUE(off.edit) << off.error;
+    off.edit->applyTo(workflow);
+    EXPECT_FALSE(workflow.watchFolder()->active());
+    EXPECT_EQ(workflow.watchFolder()->url()->path(), "/in");
+}
+
+TEST(EditArguments, BadValuesAreRefusedWithTheReason) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string error;
+    } cases[] = {
+        {{"Site", "--color", "red"}, "--color needs a colour as #RRGGBB, not \"red\""},
+        {{"Site", "--watch-interval", "-5"},
+         "--watch-interval needs a number of seconds from 0 to 1000000, not \"-5\""},
+        {{"Site", "--watch-settle", "soon"},
+         "--watch-settle needs a number of seconds from 0 to 1000000, not \"soon\""},
+        {{"Site", "--watch-interval", "inf"},
+         "--watch-interval needs a number of seconds from 0 to 1000000, not \"inf\""},
+        {{"Site", "--favourite", "yes"}, "--favourite needs on or off, not \"yes\""},
+        {{"Site", "--name", ""}, "--name needs a name that is not empty"},
+        {{"Site", "--name"}, "--name needs a value"},
+        {{"Site", "--zip", "--no-zip"}, "an option and its opposite are both given"},
+        {{"Site", "--watch", "/in", "--watch-off"}, "give --watch DIR or --watch-off, not both"},
+        {{"Site", "--policy", "keep"},
+         "unknown policy \"keep\" (use ignore, trash, delete or subfolder)"},
+        {{"Site", "--yes"}, "--yes is not an option of this command"},
+        {{"Site", "--frobnicate"}, "unknown option --frobnicate"},
+        {{}, "give exactly one WORKFLOW (name or id)"},
+        {{"Site", "Other"}, "give exactly one WORKFLOW (name or id)"},
+    };
+    for (const auto& c : cases) {
+        const EditParseResult result = parseEditArguments(c.arguments);
+        EXPECT_FALSE(result.edit);
+        EXPECT_EQ(result.error, c.error);
+    }
+}
+
+}  // namespace
