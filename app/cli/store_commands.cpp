@@ -1,7 +1,9 @@
 #include "cli/store_commands.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -25,21 +27,20 @@
 
 namespace {
 
-// Ends the event loop on SIGINT or SIGTERM, through a socket the handler writes to.
-class QuitOnSignal {
+// Calls `stop` on the main thread on SIGINT or SIGTERM, through a socket the handler writes to.
+class OnStopSignal {
   public:
-    QuitOnSignal() {
+    explicit OnStopSignal(std::function<void()> stop) {
         if (socketpair(AF_UNIX, SOCK_STREAM, 0, sockets_) != 0) {
             return;
         }
         writeEnd = sockets_[0];
         notifier_ = std::make_unique<QSocketNotifier>(sockets_[1], QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated,
-                         [] { QCoreApplication::quit(); });
-        std::signal(SIGINT, &QuitOnSignal::handle);
-        std::signal(SIGTERM, &QuitOnSignal::handle);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, std::move(stop));
+        std::signal(SIGINT, &OnStopSignal::handle);
+        std::signal(SIGTERM, &OnStopSignal::handle);
     }
-    ~QuitOnSignal() {
+    ~OnStopSignal() {
         std::signal(SIGINT, SIG_DFL);
         std::signal(SIGTERM, SIG_DFL);
         notifier_.reset();
@@ -50,8 +51,8 @@ class QuitOnSignal {
             }
         }
     }
-    QuitOnSignal(const QuitOnSignal&) = delete;
-    QuitOnSignal& operator=(const QuitOnSignal&) = delete;
+    OnStopSignal(const OnStopSignal&) = delete;
+    OnStopSignal& operator=(const OnStopSignal&) = delete;
 
   private:
     static void handle(int) {
@@ -220,8 +221,30 @@ int runWatchCommand(const std::vector<std::string>& arguments) {
             std::fflush(stdout);
         }
     });
-    const QuitOnSignal quitOnSignal;
+    // A stop waits for the batches in progress: each ends whole, its record and totals saved.
+    bool stopping = false;
+    const auto batchesRunning = [&store] {
+        return std::ranges::count_if(store.settingsList(), [](const BRVWorkflow& workflow) {
+            return workflow.performing.performing;
+        });
+    };
+    const auto quitWhenIdle = [&stopping, &batchesRunning] {
+        if (stopping && batchesRunning() == 0) {
+            QCoreApplication::quit();
+        }
+    };
+    QObject::connect(&store, &BRVStore::batchEnded, quitWhenIdle);
+    const OnStopSignal onStop([&stopping, &batchesRunning, &quitWhenIdle] {
+        if (!stopping && batchesRunning() > 0) {
+            std::printf("Stopping once the batches in progress end.\n");
+            std::fflush(stdout);
+        }
+        stopping = true;
+        quitWhenIdle();
+    });
     QCoreApplication::exec();
+    // What the last batch posted to this thread (its totals, saved) is taken in before leaving.
+    QCoreApplication::processEvents();
     std::printf("Stopped watching.\n");
     return 0;
 }

@@ -18,7 +18,8 @@ int runListCommand(const std::vector<std::string>& arguments);
 // searching the root or the home folder runs only with --yes ("--" ends the options). With
 // --dry-run the batch is planned and shown (showPlan), and nothing changes.
 int runRunCommand(const std::vector<std::string>& arguments);
-// watch: keeps the store running so every active watch folder works, until Ctrl-C or SIGTERM;
+// watch: keeps the store running so every active watch folder works, until Ctrl-C or SIGTERM,
+// which end it once the batches in progress have ended;
 // follows the stored list as other programs change it, and says how many watch folders it
 // watches at the start and whenever that changes.
 int runWatchCommand(const std::vector<std::string>& arguments);

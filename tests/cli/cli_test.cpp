@@ -421,6 +421,44 @@ TEST_F(CliTest, WatchWorksBesideOtherProcesses) {
     corvella::KZWatchFolder::setPollingAllowed(true);
 }
 
+// SIGTERM (as systemd stops the service) ends `watch` only once the batch in progress has ended:
+// every match is replaced and the totals are saved.
+TEST_F(CliTest, WatchStopsAfterTheBatchInProgress) {
+    constexpr int matches = 600;
+    for (int i = 0; i < matches; ++i) {
+        tree.write("search/d" + std::to_string(i) + "/x.png", "old");
+    }
+    BRVWorkflow site = watchingWorkflow("Site", tree.path("search"), tree.mkdir("watch"));
+    site.preferences.backupOriginalFiles = true;
+    storeWorkflows({site});
+    QProcess watch;
+    std::string watched;
+    startCli(watch, {"watch"});
+    const auto watchSays = [&](const std::string& text) {
+        return waitUntil(
+            [&] {
+                watched += watch.readAllStandardOutput().toStdString();
+                return watched.find(text) != std::string::npos;
+            },
+            60s);
+    };
+    ASSERT_TRUE(watchSays("Watching 1 active watch folders")) << watched;
+    tree.write("watch/x.png", "new");
+    ASSERT_TRUE(watchSays("Replacing: x.png")) << watched;
+    watch.terminate();
+    ASSERT_TRUE(watch.waitForFinished(60000));
+    watched += watch.readAllStandardOutput().toStdString();
+    EXPECT_EQ(watch.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(watch.exitCode(), 0);
+    EXPECT_NE(watched.find("Stopped watching.\n"), std::string::npos) << watched;
+    int replaced = 0;
+    for (int i = 0; i < matches; ++i) {
+        replaced += tree.read("search/d" + std::to_string(i) + "/x.png") == "new" ? 1 : 0;
+    }
+    EXPECT_EQ(replaced, matches);
+    EXPECT_EQ(storedWorkflows().front().stats.filesCount, matches);
+}
+
 // A watch folder set by `edit --watch` while `watch` runs is watched at once, and `watch` says so.
 TEST_F(CliTest, WatchTakesAWatchFolderSetByEdit) {
     tree.write("search/a/x.png", "old");
@@ -529,6 +567,41 @@ TEST_F(CliWorkflowTest, EditChangesTheStoredWorkflowOrNothing) {
                   " (add --create to make it)\n");
     EXPECT_EQ(encodeSettingsList(storedWorkflows()), stored);
     EXPECT_FALSE(fs::exists(tree.path("missing")));
+}
+
+// The completion script answers as bash would ask it: COMP_WORDS holds the words typed, the last
+// one being completed.
+TEST_F(CliWorkflowTest, CompletionOffersCommandsOptionsAndWorkflowNames) {
+    ASSERT_EQ(cli({"add", "My Site", "--search", "search"}).status, 0);
+    const auto complete = [this](const QStringList& words) {
+        return run("/bin/bash",
+                   QStringList{"-c",
+                               "source \"$0\"; COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); "
+                               "_brevand_cli; printf '%s\\n' \"${COMPREPLY[@]}\"",
+                               BREVAND_COMPLETION_PATH, BREVAND_CLI_PATH} +
+                       words)
+            .out;
+    };
+    const struct {
+        QStringList words;
+        std::string offered;
+    } cases[] = {
+        {{"ru"}, "run\n"},
+        {{"--v"}, "--version\n"},
+        {{"show", ""}, "Site\nOther\nMy\\ Site\n"},
+        {{"remove", "M"}, "My\\ Site\n"},
+        {{"run", "O"}, "Other\n"},
+        {{"undo", "--last", ""}, "Site\nOther\nMy\\ Site\n"},
+        {{"show", "Site", ""}, "\n"},
+        {{"edit", "Site", "--watch-s"}, "--watch-settle\n--watch-subfolders\n"},
+        {{"edit", "Site", "--favourite", ""}, "on\noff\n"},
+        {{"add", "New", "--policy", "t"}, "trash\n"},
+        {{"list", "--"}, "--names\n--json\n"},
+        {{"run", "Site", "sea"}, "search\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(complete(c.words), c.offered) << c.words.join(' ').toStdString();
+    }
 }
 
 // Without a terminal to ask on, only --yes removes; an unknown workflow is refused.
