@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include "corvella/watch_folder.h"
 #include "model/settings_list.h"
@@ -457,6 +459,22 @@ TEST_F(CliTest, WatchStopsAfterTheBatchInProgress) {
     }
     EXPECT_EQ(replaced, matches);
     EXPECT_EQ(storedWorkflows().front().stats.filesCount, matches);
+}
+
+// The user service's unit file, as systemd reads it: no warning, and it runs `brevand-cli watch`.
+TEST(WatchService, UnitFileVerifies) {
+    const QString analyze = QStandardPaths::findExecutable("systemd-analyze");
+    if (analyze.isEmpty()) {
+        GTEST_SKIP() << "systemd-analyze is not installed: the unit file is not verified";
+    }
+    QFile unit(BREVAND_WATCH_SERVICE_PATH);
+    ASSERT_TRUE(unit.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(unit.readAll().contains("\nExecStart=" BREVAND_CLI_PATH " watch\n"));
+    QProcess verify;
+    verify.start(analyze, {"verify", "--man=no", BREVAND_WATCH_SERVICE_PATH});
+    ASSERT_TRUE(verify.waitForFinished(60000));
+    EXPECT_EQ(verify.exitCode(), 0);
+    EXPECT_EQ(verify.readAllStandardError().toStdString(), "");
 }
 
 // A watch folder set by `edit --watch` while `watch` runs is watched at once, and `watch` says so.
