@@ -1,10 +1,10 @@
 #include "cli/store_commands.h"
 
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <set>
 #include <utility>
 
 #include <sys/socket.h>
@@ -221,21 +221,29 @@ int runWatchCommand(const std::vector<std::string>& arguments) {
             std::fflush(stdout);
         }
     });
-    // A stop waits for the batches in progress: each ends whole, its record and totals saved.
+    // A stop waits for the batches in progress: each ends whole, its record and totals saved. A
+    // batch is in flight from its start (its workflow performing) to its end (batchEnded, after
+    // its totals are saved), which comes after its workflow stops performing.
+    std::set<std::string> inFlight;
     bool stopping = false;
-    const auto batchesRunning = [&store] {
-        return std::ranges::count_if(store.settingsList(), [](const BRVWorkflow& workflow) {
-            return workflow.performing.performing;
-        });
-    };
-    const auto quitWhenIdle = [&stopping, &batchesRunning] {
-        if (stopping && batchesRunning() == 0) {
+    const auto quitWhenIdle = [&stopping, &inFlight] {
+        if (stopping && inFlight.empty()) {
             QCoreApplication::quit();
         }
     };
-    QObject::connect(&store, &BRVStore::batchEnded, quitWhenIdle);
-    const OnStopSignal onStop([&stopping, &batchesRunning, &quitWhenIdle] {
-        if (!stopping && batchesRunning() > 0) {
+    QObject::connect(&store, &BRVStore::settingsListChanged, [&store, &inFlight] {
+        for (const BRVWorkflow& workflow : store.settingsList()) {
+            if (workflow.performing.performing) {
+                inFlight.insert(workflow.id);
+            }
+        }
+    });
+    QObject::connect(&store, &BRVStore::batchEnded, [&inFlight, &quitWhenIdle](const QString& id) {
+        inFlight.erase(id.toStdString());
+        quitWhenIdle();
+    });
+    const OnStopSignal onStop([&stopping, &inFlight, &quitWhenIdle] {
+        if (!stopping && !inFlight.empty()) {
             std::printf("Stopping once the batches in progress end.\n");
             std::fflush(stdout);
         }
@@ -243,8 +251,6 @@ int runWatchCommand(const std::vector<std::string>& arguments) {
         quitWhenIdle();
     });
     QCoreApplication::exec();
-    // What the last batch posted to this thread (its totals, saved) is taken in before leaving.
-    QCoreApplication::processEvents();
     std::printf("Stopped watching.\n");
     return 0;
 }

@@ -45,7 +45,8 @@ class BackgroundRunner : public QObject {
     // What the preferences say where there is no tray.
     static constexpr const char* noTrayNotice =
         "This desktop shows no tray icons: closing the window stops the watch folders. To keep "
-        "them running without the window, use \"brevand-cli watch\" (or its user service).";
+        "them running without the window, start the user service: \"systemctl --user enable "
+        "--now brevand-watch\" (it runs \"brevand-cli watch\").";
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
