@@ -6,7 +6,8 @@ set -euo pipefail
 # Build tools; clang and its runtime for the fuzz targets; Qt (the offscreen platform plugin is in
 # qt6-qpa-plugins, Qt Gui's CMake files need the GL and xkbcommon headers); the libraries of
 # DESIGN.md; ffmpeg and sox make the audio test fixtures; python3 runs benchmark scripts;
-# dbus-daemon gives the notification test a bus of its own.
+# dbus-daemon gives the notification test a bus of its own; help2man makes the man pages, and
+# dpkg-dev (dpkg-shlibdeps) and file let CPack make the Debian package.
 packages=(
   build-essential cmake ninja-build pkg-config git
   clang clang-format libclang-rt-14-dev
@@ -19,6 +20,7 @@ packages=(
   ffmpeg sox
   dbus-daemon
   python3
+  help2man dpkg-dev file
 )
 
 missing=()

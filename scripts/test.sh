@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the whole suite in a normal build,
-# then everything without widgets again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, builds, and runs every test: the whole suite in a normal build, the
+# Debian package made from that build and checked, then everything without widgets again under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -13,6 +14,10 @@ jobs=$(nproc)
 echo "== build and test (release) =="
 bash scripts/build.sh build/release -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
 ctest --test-dir build/release --output-on-failure --parallel "$jobs" --timeout 300
+
+echo "== Debian package (made from the release tree, unpacked and run) =="
+bash scripts/package.sh build/release
+bash scripts/check_package.sh build/release/package/brevand_*_amd64.deb
 
 echo "== build and test (address and undefined-behaviour sanitizers, no widgets) =="
 bash scripts/build.sh build/asan -DBREVAND_SANITIZE=ON -DBREVAND_BUILD_GUI=OFF -DBREVAND_BENCH=OFF \
