@@ -13,10 +13,11 @@ constexpr int barWidth = 40;
 
 }  // namespace
 
-ConsoleReporter::ConsoleReporter(std::FILE* statusOut, std::FILE* progressOut)
+ConsoleReporter::ConsoleReporter(std::FILE* statusOut, std::FILE* progressOut, Statuses statuses)
     : statusOut_(statusOut),
       progressOut_(progressOut),
-      showBar_(isatty(fileno(progressOut)) != 0) {}
+      showBar_(isatty(fileno(progressOut)) != 0),
+      statuses_(statuses) {}
 
 std::string ConsoleReporter::statusLine(const std::string& phase, const std::string& subPhase) {
     // The phase's line break joins its two parts; any other control character is a name's.
@@ -33,7 +34,7 @@ std::string ConsoleReporter::statusLine(const std::string& phase, const std::str
 void ConsoleReporter::notifyStatus(const std::string&, const std::string& phase,
                                    const std::string& subPhase) {
     const std::string line = statusLine(phase, subPhase);
-    if (line.empty()) {
+    if (line.empty() || statuses_ == Statuses::hidden) {
         return;
     }
     const std::lock_guard lock(mutex_);
@@ -46,7 +47,7 @@ void ConsoleReporter::notifyStatus(const std::string&, const std::string& phase,
     std::fflush(statusOut_);
 }
 
-void ConsoleReporter::reportFailure(const std::string& line) {
+void ConsoleReporter::printLine(const std::string& line) {
     const std::lock_guard lock(mutex_);
     clearBar();
     std::fprintf(statusOut_, "%s\n", batch_texts::printable(line).c_str());
@@ -92,5 +93,5 @@ void ConsoleReporter::clearBar() {
 }
 
 BatchEnvironment consoleEnvironment(const std::shared_ptr<ConsoleReporter>& reporter) {
-    return {.failureSink = [reporter](const std::string& line) { reporter->reportFailure(line); }};
+    return {.failureSink = [reporter](const std::string& line) { reporter->printLine(line); }};
 }

@@ -22,6 +22,7 @@
 #include "corvella/fu_list.h"
 #include "corvella/json.h"
 #include "corvella/ordered_json.h"
+#include "engine/batch_result.h"
 #include "engine/batch_texts.h"
 #include "store/brv_store.h"
 
@@ -205,7 +206,10 @@ int runWatchCommand(const std::vector<std::string>& arguments) {
     if (!arguments.empty()) {
         return usageError("watch", "takes no arguments");
     }
-    const auto reporter = std::make_shared<ConsoleReporter>();
+    // For a log (the journal of the user service): one line per batch and one per failure, on
+    // standard error; a progress bar only on a terminal.
+    const auto reporter =
+        std::make_shared<ConsoleReporter>(stderr, stderr, ConsoleReporter::Statuses::hidden);
     BRVStore store(consoleEnvironment(reporter));
     store.setReportListener(reporter);
     // What is watched, told at the start and again whenever the stored list changes it.
@@ -222,8 +226,8 @@ int runWatchCommand(const std::vector<std::string>& arguments) {
         }
     });
     // A stop waits for the batches in progress: each ends whole, its record and totals saved. A
-    // batch is in flight from its start (its workflow performing) to its end (batchEnded, after
-    // its totals are saved), which comes after its workflow stops performing.
+    // batch is in flight from its start (its workflow performing) to its result, the last thing
+    // it tells (after its totals are saved), which is then written as the batch's line.
     std::set<std::string> inFlight;
     bool stopping = false;
     const auto quitWhenIdle = [&stopping, &inFlight] {
@@ -238,10 +242,21 @@ int runWatchCommand(const std::vector<std::string>& arguments) {
             }
         }
     });
-    QObject::connect(&store, &BRVStore::batchEnded, [&inFlight, &quitWhenIdle](const QString& id) {
-        inFlight.erase(id.toStdString());
-        quitWhenIdle();
-    });
+    QObject::connect(&store, &BRVStore::resultReady,
+                     [&store, &inFlight, &quitWhenIdle, reporter](const QString& workflowId) {
+                         const std::string id = workflowId.toStdString();
+                         const BatchResult* result = store.result(id);
+                         const BRVWorkflow* workflow = store.workflow(id);
+                         if (result != nullptr && workflow != nullptr) {
+                             std::string line = workflow->name + ": " + summaryOf(*result);
+                             if (!result->failures.empty()) {
+                                 line += ", " + failuresText(result->failures.size());
+                             }
+                             reporter->printLine(line);
+                         }
+                         inFlight.erase(id);
+                         quitWhenIdle();
+                     });
     const OnStopSignal onStop([&stopping, &inFlight, &quitWhenIdle] {
         if (!stopping && !inFlight.empty()) {
             std::printf("Stopping once the batches in progress end.\n");

@@ -390,7 +390,8 @@ TEST_F(CliTest, WatchWorksBesideOtherProcesses) {
     const auto watchSays = [&](const std::string& text) {
         return waitUntil(
             [&] {
-                watched += watch.readAllStandardOutput().toStdString();
+                watched += watch.readAllStandardOutput().toStdString() +
+                           watch.readAllStandardError().toStdString();
                 return watched.find(text) != std::string::npos;
             },
             20s);
@@ -439,20 +440,35 @@ TEST_F(CliTest, WatchStopsAfterTheBatchInProgress) {
     const auto watchSays = [&](const std::string& text) {
         return waitUntil(
             [&] {
-                watched += watch.readAllStandardOutput().toStdString();
+                watched += watch.readAllStandardOutput().toStdString() +
+                           watch.readAllStandardError().toStdString();
                 return watched.find(text) != std::string::npos;
             },
             60s);
     };
     ASSERT_TRUE(watchSays("Watching 1 active watch folders")) << watched;
     tree.write("watch/x.png", "new");
-    ASSERT_TRUE(watchSays("Replacing: x.png")) << watched;
+    // Stopped once the batch has replaced its first file.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (int i = 0; i < matches; ++i) {
+                if (tree.read("search/d" + std::to_string(i) + "/x.png") == "new") {
+                    return true;
+                }
+            }
+            return false;
+        },
+        60s));
     watch.terminate();
     ASSERT_TRUE(watch.waitForFinished(60000));
-    watched += watch.readAllStandardOutput().toStdString();
+    watched +=
+        watch.readAllStandardOutput().toStdString() + watch.readAllStandardError().toStdString();
     EXPECT_EQ(watch.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(watch.exitCode(), 0);
     EXPECT_NE(watched.find("Stopped watching.\n"), std::string::npos) << watched;
+    // The service's log holds one line for the batch.
+    EXPECT_NE(watched.find("Site: Replaced 600 files (1.8 KB)\n"), std::string::npos)
+        << watched;
     int replaced = 0;
     for (int i = 0; i < matches; ++i) {
         replaced += tree.read("search/d" + std::to_string(i) + "/x.png") == "new" ? 1 : 0;
@@ -487,7 +503,8 @@ TEST_F(CliTest, WatchTakesAWatchFolderSetByEdit) {
     const auto watchSays = [&](const std::string& text) {
         return waitUntil(
             [&] {
-                watched += watch.readAllStandardOutput().toStdString();
+                watched += watch.readAllStandardOutput().toStdString() +
+                           watch.readAllStandardError().toStdString();
                 return watched.find(text) != std::string::npos;
             },
             20s);
