@@ -90,25 +90,43 @@ bool confirmedOnTerminal(const std::string& question) {
     return answer == "y" || answer == "Y" || answer == "yes";
 }
 
-}  // namespace
-
-int runShowCommand(const std::vector<std::string>& arguments) {
-    bool json = false;
+// The arguments of a command on one workflow that takes one flag.
+struct OneWorkflow {
+    std::string workflow;
+    bool flag = false;  // whether the flag was given
+    std::string error;  // empty when the arguments are right
+};
+OneWorkflow oneWorkflow(const std::vector<std::string>& arguments, const std::string& flag) {
+    OneWorkflow given;
     std::vector<std::string> words;
     for (const std::string& argument : arguments) {
-        if (argument == "--json") {
-            json = true;
+        if (argument == flag) {
+            given.flag = true;
         } else if (argument.starts_with("--")) {
-            return usageError("show", "unknown option " + argument);
+            given.error = "unknown option " + argument;
+            return given;
         } else {
             words.push_back(argument);
         }
     }
     if (words.size() != 1) {
-        return usageError("show", "give exactly one WORKFLOW (name or id)");
+        given.error = "give exactly one WORKFLOW (name or id)";
+    } else {
+        given.workflow = words.front();
     }
+    return given;
+}
+
+}  // namespace
+
+int runShowCommand(const std::vector<std::string>& arguments) {
+    const OneWorkflow given = oneWorkflow(arguments, "--json");
+    if (!given.error.empty()) {
+        return usageError("show", given.error);
+    }
+    const bool json = given.flag;
     const BRVStore store;
-    const WorkflowLookup lookup = findWorkflow(store, words.front());
+    const WorkflowLookup lookup = findWorkflow(store, given.workflow);
     if (lookup.workflow == nullptr) {
         return usageError("show", lookup.error);
     }
@@ -170,22 +188,13 @@ int runEditCommand(const std::vector<std::string>& arguments) {
 }
 
 int runRemoveCommand(const std::vector<std::string>& arguments) {
-    bool yes = false;
-    std::vector<std::string> words;
-    for (const std::string& argument : arguments) {
-        if (argument == "--yes") {
-            yes = true;
-        } else if (argument.starts_with("--")) {
-            return usageError("remove", "unknown option " + argument);
-        } else {
-            words.push_back(argument);
-        }
+    const OneWorkflow given = oneWorkflow(arguments, "--yes");
+    if (!given.error.empty()) {
+        return usageError("remove", given.error);
     }
-    if (words.size() != 1) {
-        return usageError("remove", "give exactly one WORKFLOW (name or id)");
-    }
+    const bool yes = given.flag;
     BRVStore store;
-    const WorkflowLookup lookup = findWorkflow(store, words.front());
+    const WorkflowLookup lookup = findWorkflow(store, given.workflow);
     if (lookup.workflow == nullptr) {
         return usageError("remove", lookup.error);
     }

@@ -61,6 +61,26 @@ class CliTest : public ::testing::Test {
 
     Result cli(const QStringList& arguments) { return run(BREVAND_CLI_PATH, arguments); }
 
+    // A `brevand-cli watch` (started with startCli) and all it has printed, on either stream.
+    struct Watcher {
+        QProcess process;
+        std::string printed;
+
+        void takeOutput() {
+            printed += process.readAllStandardOutput().toStdString() +
+                       process.readAllStandardError().toStdString();
+        }
+        // Waits until it has printed `text`.
+        bool says(const std::string& text) {
+            return waitUntil(
+                [&] {
+                    takeOutput();
+                    return printed.find(text) != std::string::npos;
+                },
+                60s);
+        }
+    };
+
     // brevand-cli with arguments a shell command line gives it, for bytes that QProcess, which
     // takes its arguments as text, cannot pass: `$(printf 'Lat\351in')` is the Latin-1 "Latéin".
     Result cliFromShell(const QString& arguments) {
@@ -384,25 +404,15 @@ TEST_F(CliTest, WatchWorksBesideOtherProcesses) {
                      QString::fromStdString(corvella::url(tree.mkdir("dest")).toString())}}));
     storeWorkflows({site});
 
-    QProcess watch;
-    std::string watched;
-    startCli(watch, {"watch"});
-    const auto watchSays = [&](const std::string& text) {
-        return waitUntil(
-            [&] {
-                watched += watch.readAllStandardOutput().toStdString() +
-                           watch.readAllStandardError().toStdString();
-                return watched.find(text) != std::string::npos;
-            },
-            20s);
-    };
-    ASSERT_TRUE(watchSays("Watching 1 active watch folders")) << watched;
+    Watcher watch;
+    startCli(watch.process, {"watch"});
+    ASSERT_TRUE(watch.says("Watching 1 active watch folders")) << watch.printed;
 
     const Result added = cli({"add", "Other", "--search", "search"});
     ASSERT_EQ(added.status, 0) << added.err;
     tree.write("watch/x.png", "new");
     tree.write("watch/unmatched.txt", "mine");
-    EXPECT_TRUE(watchSays("unmatched.txt into a destination folder: ")) << watched;
+    EXPECT_TRUE(watch.says("unmatched.txt into a destination folder: ")) << watch.printed;
     ASSERT_TRUE(waitUntil(
         [&] {
             const std::vector<BRVWorkflow> list = storedWorkflows();
@@ -417,10 +427,10 @@ TEST_F(CliTest, WatchWorksBesideOtherProcesses) {
     list.push_back(watchingWorkflow("Later", tree.mkdir("search2"), tree.mkdir("watch2")));
     storeWorkflows(list);
     tree.write("watch2/y.png", "y");
-    EXPECT_TRUE(watchSays("watchFolderNewFile: y.png")) << watched;
+    EXPECT_TRUE(watch.says("watchFolderNewFile: y.png")) << watch.printed;
 
-    watch.terminate();
-    EXPECT_TRUE(watch.waitForFinished(20000));
+    watch.process.terminate();
+    EXPECT_TRUE(watch.process.waitForFinished(20000));
     corvella::KZWatchFolder::setPollingAllowed(true);
 }
 
@@ -434,19 +444,9 @@ TEST_F(CliTest, WatchStopsAfterTheBatchInProgress) {
     BRVWorkflow site = watchingWorkflow("Site", tree.path("search"), tree.mkdir("watch"));
     site.preferences.backupOriginalFiles = true;
     storeWorkflows({site});
-    QProcess watch;
-    std::string watched;
-    startCli(watch, {"watch"});
-    const auto watchSays = [&](const std::string& text) {
-        return waitUntil(
-            [&] {
-                watched += watch.readAllStandardOutput().toStdString() +
-                           watch.readAllStandardError().toStdString();
-                return watched.find(text) != std::string::npos;
-            },
-            60s);
-    };
-    ASSERT_TRUE(watchSays("Watching 1 active watch folders")) << watched;
+    Watcher watch;
+    startCli(watch.process, {"watch"});
+    ASSERT_TRUE(watch.says("Watching 1 active watch folders")) << watch.printed;
     tree.write("watch/x.png", "new");
     // Stopped once the batch has replaced its first file.
     ASSERT_TRUE(waitUntil(
@@ -459,16 +459,15 @@ TEST_F(CliTest, WatchStopsAfterTheBatchInProgress) {
             return false;
         },
         60s));
-    watch.terminate();
-    ASSERT_TRUE(watch.waitForFinished(60000));
-    watched +=
-        watch.readAllStandardOutput().toStdString() + watch.readAllStandardError().toStdString();
-    EXPECT_EQ(watch.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(watch.exitCode(), 0);
-    EXPECT_NE(watched.find("Stopped watching.\n"), std::string::npos) << watched;
+    watch.process.terminate();
+    ASSERT_TRUE(watch.process.waitForFinished(60000));
+    watch.takeOutput();
+    EXPECT_EQ(watch.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(watch.process.exitCode(), 0);
+    EXPECT_NE(watch.printed.find("Stopped watching.\n"), std::string::npos) << watch.printed;
     // The service's log holds one line for the batch.
-    EXPECT_NE(watched.find("Site: Replaced 600 files (1.8 KB)\n"), std::string::npos)
-        << watched;
+    EXPECT_NE(watch.printed.find("Site: Replaced 600 files (1.8 KB)\n"), std::string::npos)
+        << watch.printed;
     int replaced = 0;
     for (int i = 0; i < matches; ++i) {
         replaced += tree.read("search/d" + std::to_string(i) + "/x.png") == "new" ? 1 : 0;
@@ -497,27 +496,18 @@ TEST(WatchService, UnitFileVerifies) {
 TEST_F(CliTest, WatchTakesAWatchFolderSetByEdit) {
     tree.write("search/a/x.png", "old");
     ASSERT_EQ(cli({"add", "Site", "--search", "search", "--no-backup"}).status, 0);
-    QProcess watch;
-    std::string watched;
-    startCli(watch, {"watch"});
-    const auto watchSays = [&](const std::string& text) {
-        return waitUntil(
-            [&] {
-                watched += watch.readAllStandardOutput().toStdString() +
-                           watch.readAllStandardError().toStdString();
-                return watched.find(text) != std::string::npos;
-            },
-            20s);
-    };
-    ASSERT_TRUE(watchSays("Watching 0 active watch folders of 1 workflows")) << watched;
+    Watcher watch;
+    startCli(watch.process, {"watch"});
+    ASSERT_TRUE(watch.says("Watching 0 active watch folders of 1 workflows")) << watch.printed;
     const Result edited = cli({"edit", "Site", "--watch", "incoming", "--create",
                                "--watch-interval", "0.05", "--watch-settle", "0"});
     ASSERT_EQ(edited.status, 0) << edited.err;
-    ASSERT_TRUE(watchSays("Watching 1 active watch folders of 1 workflows.")) << watched;
+    ASSERT_TRUE(watch.says("Watching 1 active watch folders of 1 workflows.")) << watch.printed;
     tree.write("incoming/x.png", "new");
-    EXPECT_TRUE(waitUntil([&] { return tree.read("search/a/x.png") == "new"; }, 20s)) << watched;
-    watch.terminate();
-    EXPECT_TRUE(watch.waitForFinished(20000));
+    EXPECT_TRUE(waitUntil([&] { return tree.read("search/a/x.png") == "new"; }, 20s))
+        << watch.printed;
+    watch.process.terminate();
+    EXPECT_TRUE(watch.process.waitForFinished(20000));
 }
 
 }  // namespace

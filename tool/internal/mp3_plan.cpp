@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 
+#include "tool/internal/sample_dropping.h"
 #include "tool/mp3_frames.h"
 
 namespace tenvik {
@@ -45,9 +46,8 @@ std::int64_t mp3Preroll(std::int64_t smallestPacket, int sampleRate, int channel
 std::optional<Mp3Layout> scanMp3(AudioSource& source) {
     Mp3Layout layout;
     std::int64_t& packets = layout.packets;
-    std::int64_t skipLeft = 0;
+    SampleDropping dropping;
     bool regular = true;
-    bool ended = false;  // a packet dropped its end: no packet may follow
     std::int64_t smallest = std::numeric_limits<std::int64_t>::max();
     const bool scanned = source.scanPackets([&](const PacketFacts& packet) {
         smallest = std::min(smallest, std::ssize(packet.data));
@@ -56,33 +56,20 @@ std::optional<Mp3Layout> scanMp3(AudioSource& source) {
         if (packets == 0) {
             layout.samplesPerPacket = packet.samples;
         }
-        if (packet.samples != layout.samplesPerPacket || packet.position < 0 || ended) {
+        if (packet.samples != layout.samplesPerPacket || packet.position < 0) {
             regular = false;
         }
         if (packets % mp3CheckpointPackets == 0) {
             layout.checkpoints.push_back(packet.position);
         }
         ++packets;
-        if (packet.skipSamples) {
-            skipLeft = *packet.skipSamples;
-            if (skipLeft > 0 && layout.frames > 0) {
-                regular = false;
-            }
-        }
-        std::int64_t kept = layout.samplesPerPacket;
-        const std::int64_t skipped = std::min(skipLeft, kept);
-        kept -= skipped;
-        skipLeft -= skipped;
-        layout.droppedAtStart += layout.frames == 0 ? skipped : 0;
-        if (packet.discardPadding > 0 && packet.discardPadding <= kept) {
-            kept -= packet.discardPadding;
-            ended = true;
-        }
-        layout.frames += kept;
+        regular = dropping.take(packet, layout.samplesPerPacket) && regular;
     });
     if (!scanned || !regular || packets == 0 || layout.samplesPerPacket <= 0) {
         return std::nullopt;
     }
+    layout.droppedAtStart = dropping.droppedAtStart();
+    layout.frames = dropping.kept();
     layout.prerollPackets = mp3Preroll(smallest, source.sampleRate(), source.channels());
     if (layout.prerollPackets > mp3MostPrerollPackets) {
         return std::nullopt;

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "tool/internal/sample_dropping.h"
 #include "tool/ogg_pages.h"
 
 extern "C" {
@@ -50,9 +51,8 @@ std::optional<VorbisLayout> scanVorbis(AudioSource& source) {
     }
     VorbisLayout layout;
     std::int64_t decoded = 0;
-    std::int64_t skipLeft = 0;
+    SampleDropping dropping;
     bool regular = true;
-    bool ended = false;  // a packet dropped its end: no packet may follow
     std::int64_t lastPosition = -1;
     const bool scanned = source.scanPackets([&](const PacketFacts& packet) {
         const std::int64_t index = std::ssize(layout.outputs);
@@ -62,7 +62,7 @@ std::optional<VorbisLayout> scanVorbis(AudioSource& source) {
         const int parsed = av_vorbis_parse_frame(parser.get(), packet.data.data(),
                                                  static_cast<int>(packet.data.size()));
         const std::int64_t output = index == 0 ? 0 : parsed;
-        if (packet.position < 0 || ended || parsed < 0 ||
+        if (packet.position < 0 || parsed < 0 ||
             output > std::numeric_limits<std::uint16_t>::max() || (index > 0 && output == 0)) {
             regular = false;
             return;
@@ -75,26 +75,13 @@ std::optional<VorbisLayout> scanVorbis(AudioSource& source) {
         layout.outputs.push_back(static_cast<std::uint16_t>(output));
         layout.longestOutput = std::max(layout.longestOutput, output);
         decoded += output;
-        if (packet.skipSamples) {
-            skipLeft = *packet.skipSamples;
-            if (skipLeft > 0 && layout.frames > 0) {
-                regular = false;
-            }
-        }
-        std::int64_t kept = output;
-        const std::int64_t skipped = std::min(skipLeft, kept);
-        kept -= skipped;
-        skipLeft -= skipped;
-        layout.droppedAtStart += layout.frames == 0 ? skipped : 0;
-        if (packet.discardPadding > 0 && packet.discardPadding <= kept) {
-            kept -= packet.discardPadding;
-            ended = true;
-        }
-        layout.frames += kept;
+        regular = dropping.take(packet, output) && regular;
     });
     if (!scanned || !regular || layout.outputs.size() < 2) {
         return std::nullopt;
     }
+    layout.droppedAtStart = dropping.droppedAtStart();
+    layout.frames = dropping.kept();
     return layout;
 }
 
