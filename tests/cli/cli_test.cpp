@@ -643,6 +643,30 @@ TEST_F(CliWorkflowTest, RemoveNeedsYesWithoutATerminal) {
     EXPECT_EQ(cli({"remove", "Other", "--yes"}).status, 2);
 }
 
+// On a terminal (given by script(1)) remove asks, and removes only on a yes.
+TEST_F(CliWorkflowTest, RemoveAsksOnATerminal) {
+    const QString script = QStandardPaths::findExecutable("script");
+    if (script.isEmpty()) {
+        GTEST_SKIP() << "script(1) is not installed: no terminal to ask on";
+    }
+    const auto answer = [&](const char* typed) {
+        QProcess process;
+        start(process, script, {"-qec", BREVAND_CLI_PATH " remove Other", "/dev/null"});
+        process.write(typed);
+        process.closeWriteChannel();
+        process.waitForFinished(60000);
+        return Result{process.exitCode(), process.readAllStandardOutput().toStdString(), {}};
+    };
+    const Result kept = answer("n\n");
+    EXPECT_EQ(kept.status, 2);
+    EXPECT_NE(kept.out.find("Remove the workflow \"Other\" ("), std::string::npos) << kept.out;
+    EXPECT_NE(kept.out.find("brevand-cli remove: nothing removed"), std::string::npos) << kept.out;
+    EXPECT_EQ(storedWorkflows().size(), 2u);
+    const Result removed = answer("y\n");
+    EXPECT_EQ(removed.status, 0) << removed.out;
+    EXPECT_EQ(cli({"list", "--names"}).out, "Site\n");
+}
+
 // Export then import gives the same workflows under new ids, their statistics cleared and their
 // watch folders off; a file that is not a workflow list is refused and nothing is saved.
 TEST_F(CliWorkflowTest, ExportThenImportGivesTheSameWorkflowsWithNewIds) {
