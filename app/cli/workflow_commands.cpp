@@ -200,21 +200,15 @@ int runRemoveCommand(const std::vector<std::string>& arguments) {
     }
     const std::string id = lookup.workflow->id;
     const std::string name = batch_texts::printable(lookup.workflow->name);
-    const std::string question = "Remove the workflow \"" +
-                                 batch_texts::printable(lookup.workflow->name) + "\" (" + id + ")?";
+    const std::string question = "Remove the workflow \"" + name + "\" (" + id + ")?";
     if (!yes && !confirmedOnTerminal(question)) {
         return usageError("remove", isatty(STDIN_FILENO) != 0
                                         ? "nothing removed"
                                         : "nothing removed: add --yes to remove without asking");
     }
-    std::vector<BRVWorkflow> kept;
-    for (const BRVWorkflow& workflow : store.settingsList()) {
-        if (workflow.id != id) {
-            kept.push_back(workflow);
-        }
+    if (!store.removeWorkflow(id)) {
+        return usageError("remove", "no workflow with the id \"" + id + "\" any more");
     }
-    store.setSettingsList(std::move(kept));
-    store.save();
     std::printf("Removed \"%s\".\n", name.c_str());
     return 0;
 }

@@ -462,6 +462,21 @@ std::string BRVStore::copyName(const std::string& name) {
     return name + " (copy)";
 }
 
+bool BRVStore::removeWorkflow(const std::string& id) {
+    std::vector<BRVWorkflow> kept;
+    for (const BRVWorkflow& workflow : settingsList_) {
+        if (workflow.id != id) {
+            kept.push_back(workflow);
+        }
+    }
+    if (kept.size() == settingsList_.size()) {
+        return false;
+    }
+    setSettingsList(std::move(kept));
+    save();
+    return true;
+}
+
 bool BRVStore::renameWorkflow(const std::string& id, const std::string& name) {
     if (!updateWorkflow(id, [&name](BRVWorkflow& workflow) { workflow.name = name; })) {
         return false;

@@ -146,6 +146,8 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     static std::string copyName(const std::string& name);
     // Renames the workflow `id` and saves; false when no workflow has that id.
     bool renameWorkflow(const std::string& id, const std::string& name);
+    // Removes the workflow `id` from the list and saves; false when no workflow has that id.
+    bool removeWorkflow(const std::string& id);
     // The list the main window shows: everything with showHidden, else the workflows not hidden.
     std::vector<BRVWorkflow> visibleSettingsList() const;
     // Sets every workflow's `enabled` to whether its search folder exists.

@@ -307,14 +307,7 @@ void BRVMainVew::setUrlOpener(BRVWorkflowDetailView::UrlOpener opener) {
 }
 
 void BRVMainVew::removeWorkflow(const std::string& id) {
-    std::vector<BRVWorkflow> kept;
-    for (const BRVWorkflow& workflow : store_.settingsList()) {
-        if (workflow.id != id) {
-            kept.push_back(workflow);
-        }
-    }
-    store_.setSettingsList(std::move(kept));
-    store_.save();
+    store_.removeWorkflow(id);
 }
 
 void BRVMainVew::toggleShowHidden() {

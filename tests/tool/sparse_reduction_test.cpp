@@ -137,6 +137,19 @@ std::string ramp(std::size_t frames, std::size_t extra = 0) {
     return data.substr(0, frames * 4 + extra);
 }
 
+// The fixture `name` with one bit of its middle byte changed.
+std::string withMiddleByteChanged(const char* name) {
+    auto bytes = tenviktest::fixtureBytes(name);
+    bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x10);
+    return bytes;
+}
+
+// The first 70 % of the fixture `name`.
+std::string cutShort(const char* name) {
+    const auto bytes = tenviktest::fixtureBytes(name);
+    return bytes.substr(0, bytes.size() * 7 / 10);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SparseDamage,
     testing::Values(
@@ -172,19 +185,9 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    true, ".flac"},
         // A changed byte fails a frame's CRC-16, wherever it lies.
-        DamageCase{"FlacByteChangedInAFrame",
-                   [] {
-                       auto flac = tenviktest::fixtureBytes("stereo.flac");
-                       flac[flac.size() / 2] = static_cast<char>(flac[flac.size() / 2] ^ 0x10);
-                       return flac;
-                   },
+        DamageCase{"FlacByteChangedInAFrame", [] { return withMiddleByteChanged("stereo.flac"); },
                    false, ".flac"},
-        DamageCase{"FlacCutShort",
-                   [] {
-                       const auto flac = tenviktest::fixtureBytes("stereo.flac");
-                       return flac.substr(0, flac.size() * 7 / 10);
-                   },
-                   false, ".flac"},
+        DamageCase{"FlacCutShort", [] { return cutShort("stereo.flac"); }, false, ".flac"},
         DamageCase{
             "FlacBytesAfterTheLastFrame",
             [] { return tenviktest::fixtureBytes("stereo.flac") + "TAG" + std::string(125, 'x'); },
@@ -199,12 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                        return mp3;
                    },
                    true, ".mp3"},
-        DamageCase{"Mp3CutShortInAFrame",
-                   [] {
-                       const auto mp3 = tenviktest::fixtureBytes("vbr.mp3");
-                       return mp3.substr(0, mp3.size() * 7 / 10);
-                   },
-                   false, ".mp3"},
+        DamageCase{"Mp3CutShortInAFrame", [] { return cutShort("vbr.mp3"); }, false, ".mp3"},
         // Side information the decoder refuses (big values over 288) in one frame between the
         // points fails the whole decode.
         DamageCase{"Mp3FrameTheDecoderRefuses",
@@ -219,18 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
                    ".ogg"},
         // A changed byte fails its page's CRC-32, wherever it lies.
         DamageCase{"VorbisByteChangedInAPage",
-                   [] {
-                       auto ogg = tenviktest::fixtureBytes("vorbis_clicks.ogg");
-                       ogg[ogg.size() / 2] = static_cast<char>(ogg[ogg.size() / 2] ^ 0x10);
-                       return ogg;
-                   },
-                   false, ".ogg"},
-        DamageCase{"VorbisCutInAPage",
-                   [] {
-                       const auto ogg = tenviktest::fixtureBytes("vorbis_clicks.ogg");
-                       return ogg.substr(0, ogg.size() * 7 / 10);
-                   },
-                   false, ".ogg"},
+                   [] { return withMiddleByteChanged("vorbis_clicks.ogg"); }, false, ".ogg"},
+        DamageCase{"VorbisCutInAPage", [] { return cutShort("vorbis_clicks.ogg"); }, false, ".ogg"},
         // Whole pages without the last: no end of stream, nothing dropped at the end.
         DamageCase{"VorbisCutBetweenPages",
                    [] {
