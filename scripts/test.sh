@@ -10,7 +10,8 @@ export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
 # Tests need no debugger's information: without it the two builds take a good part less time.
-# The sanitizer build keeps line tables (-g1) for the places its reports name.
+# The sanitizer build keeps line tables (-g1) for the places its reports name, and is optimised at
+# -O1 only: it compiles in a good part less time, and its tests are a small share of the run.
 echo "== build and test (release) =="
 bash scripts/build.sh build/release -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
 ctest --test-dir build/release --output-on-failure --parallel "$jobs" --timeout 300
@@ -21,6 +22,6 @@ bash scripts/check_package.sh build/release/package/brevand_*_amd64.deb
 
 echo "== build and test (address and undefined-behaviour sanitizers, no widgets) =="
 bash scripts/build.sh build/asan -DBREVAND_SANITIZE=ON -DBREVAND_BUILD_GUI=OFF -DBREVAND_BENCH=OFF \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build/asan --output-on-failure --parallel "$jobs" --timeout 600

@@ -4,14 +4,19 @@
 #include <cerrno>
 #include <climits>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include "corvella/backup_mark.h"
 #include "support/deep_tree.h"
 #include "support/open_descriptor_limit.h"
 #include "support/temp_tree.h"
+#include "support/without_file_powers.h"
 
 namespace corvella::internal {
 namespace {
@@ -66,11 +71,33 @@ TEST(FolderWalkDescriptors, TheListingIsTheSameWhateverTheNumberOfFoldersKeptOpe
     const std::vector<std::string> expected = {"9",           "a/6",         "a/b/5",     "a/b/c/3",
                                                "a/b/c/d/2",   "a/b/c/d/e/1", "a/b/x/y/4", "a/b/z",
                                                "a/q/r/s/t/7", "a/z",         "g/h/i/8"};
-    for (const std::size_t limit : {2, 3, 4, 16}) {
-        const FUList::Listing listing = walkFolder(tree.path(), {.openFolderLimit = limit});
-        EXPECT_EQ(relative(tree, listing.files), expected) << limit;
-        EXPECT_TRUE(listing.unsearched.empty()) << limit;
+    for (const std::size_t threads : {1, 4}) {
+        for (const std::size_t limit : {2, 3, 4, 16}) {
+            const FUList::Listing listing =
+                walkFolder(tree.path(), {.openFolderLimit = limit, .threads = threads});
+            EXPECT_EQ(relative(tree, listing.files), expected) << limit << " " << threads;
+            EXPECT_TRUE(listing.unsearched.empty()) << limit << " " << threads;
+        }
     }
+}
+
+// Eight deep branches walked at once, each by a thread of its own below the folders it may keep
+// open: the descriptors held together stay within the limit.
+TEST(FolderWalkDescriptors, WideAndDeepTreesStayWithinALimitOnEveryThread) {
+    TempTree tree;
+    std::vector<std::string> expected;
+    for (const char* branch : {"b0", "b1", "b2", "b3", "b4", "b5", "b6", "b7"}) {
+        const std::vector<std::string> files =
+            testsupport::makeNestedFolders(tree.mkdir(branch), {.depth = 150, .fileInEach = "f"});
+        expected.insert(expected.end(), files.begin(), files.end());
+    }
+    const testsupport::OpenDescriptorLimit limit(300);
+    ASSERT_TRUE(limit.lowered());
+
+    const FUList::Listing listing = walkFolder(tree.path(), {.threads = 8});
+
+    EXPECT_TRUE(listing.files == expected);
+    EXPECT_EQ(listing.unsearched, std::vector<FUList::Unsearched>{});
 }
 
 // With two descriptors, only the top folder's and the current folder's stay open. "m" is moved
@@ -84,11 +111,12 @@ TEST(FolderWalkMoved, FoldersLeftBehindByAMoveAreToldNotSearchedInTheWrongPlace)
     tree.write("p/m/n/later.txt");
     tree.write("p/q/after.txt");
     tree.write("z.txt");
-    const WalkSetup setup{.openFolderLimit = 2, .onFolderEntered = [&](const std::string& path) {
-                              if (path == tree.path("p/m/c1/c2")) {
-                                  fs::rename(tree.path("p/m/c1"), tree.path("elsewhere/c1"));
-                              }
-                          }};
+    const WalkSetup setup{
+        .openFolderLimit = 2, .threads = 1, .onFolderEntered = [&](const std::string& path) {
+            if (path == tree.path("p/m/c1/c2")) {
+                fs::rename(tree.path("p/m/c1"), tree.path("elsewhere/c1"));
+            }
+        }};
 
     const FUList::Listing listing = walkFolder(tree.path(), setup);
 
@@ -107,20 +135,142 @@ TEST(FolderWalkGone, FoldersGoneBeforeTheWalkReachesThemAreNoFailure) {
     tree.mkdir("to_file");
     tree.mkdir("to_link");
     tree.write("w/t.txt");
-    const WalkSetup setup{.onFolderEntered = [&](const std::string& path) {
-        if (path == tree.path("a")) {
-            fs::remove(tree.path("removed"));
-            fs::remove(tree.path("to_file"));
-            tree.write("to_file");
-            fs::remove(tree.path("to_link"));
-            fs::create_directory_symlink(tree.path("w"), tree.path("to_link"));
-        }
-    }};
+    const WalkSetup setup{.threads = 1, .onFolderEntered = [&](const std::string& path) {
+                              if (path == tree.path("a")) {
+                                  fs::remove(tree.path("removed"));
+                                  fs::remove(tree.path("to_file"));
+                                  tree.write("to_file");
+                                  fs::remove(tree.path("to_link"));
+                                  fs::create_directory_symlink(tree.path("w"),
+                                                               tree.path("to_link"));
+                              }
+                          }};
 
     const FUList::Listing listing = walkFolder(tree.path(), setup);
 
     EXPECT_EQ(relative(tree, listing.files), (std::vector<std::string>{"a/f.txt", "w/t.txt"}));
     EXPECT_TRUE(listing.unsearched.empty());
+}
+
+// A tree of every kind of entry a walk meets, the same for a given seed: files (some hidden, some
+// named as a copy's leftover, some matching a filter), folders to several levels, hidden folders,
+// folders that cannot be searched, backup and used-file folders, links to files, to folders and
+// to nothing, a pipe, and one chain of folders deeper than a thread keeps open.
+class GeneratedTree {
+  public:
+    explicit GeneratedTree(unsigned seed) : random_(seed) {
+        fill("", 0);
+        const std::string chain = tree_.mkdir("m/chain");
+        testsupport::makeNestedFolders(chain, {.name = "c", .depth = 40, .fileInEach = "x.jpg"});
+        for (const std::string& locked : locked_) {
+            EXPECT_EQ(chmod(tree_.path(locked).c_str(), 0), 0) << locked;
+        }
+    }
+
+    const TempTree& tree() const { return tree_; }
+
+  private:
+    std::size_t pick(std::size_t below) {
+        return std::uniform_int_distribution<std::size_t>(0, below - 1)(random_);
+    }
+
+    // A name from a small set, so that names repeat across folders and sort among each other.
+    std::string name(const char* suffix) {
+        static const std::vector<std::string> stems = {"a", "B", "c d", ".h", "é", "zz", "0", "m"};
+        return stems[pick(stems.size())] + std::to_string(pick(50)) + suffix;
+    }
+
+    void fill(const std::string& folder, int depth) {
+        const std::string prefix = folder.empty() ? "" : folder + "/";
+        const std::size_t files = pick(7);
+        for (std::size_t i = 0; i < files; ++i) {
+            tree_.write(prefix + name(pick(3) == 0 ? ".jpg" : ".txt"));
+        }
+        if (pick(6) == 0) {
+            tree_.write(prefix + ".brevand-00ff00ff00ff00ff.part");
+        }
+        if (pick(5) == 0) {
+            fs::create_symlink(tree_.path(prefix + "target.txt"), tree_.path(prefix + "alias.txt"));
+        }
+        if (pick(5) == 0) {
+            fs::create_directory_symlink(tree_.path(), tree_.path(prefix + "up"));
+        }
+        if (depth == 4) {
+            return;
+        }
+        const std::size_t folders = depth == 0 ? 6 + pick(3) : pick(5);
+        for (std::size_t i = 0; i < folders; ++i) {
+            const std::string sub = prefix + name("");
+            if (fs::exists(tree_.path(sub))) {
+                continue;
+            }
+            tree_.mkdir(sub);
+            switch (pick(12)) {
+                case 0:
+                    locked_.push_back(sub);
+                    break;
+                case 1:
+                    tree_.write(sub + "/" + std::string(kBackupMarkName));
+                    break;
+                case 2:
+                    tree_.write(sub + "/" + std::string(kUsedFilesMarkName));
+                    break;
+                default:
+                    break;
+            }
+            fill(sub, depth + 1);
+        }
+    }
+
+    TempTree tree_;
+    std::mt19937 random_;
+    std::vector<std::string> locked_;
+};
+
+// The walk on several threads lists what the walk on one lists, in the same order, whatever the
+// query, the threads and the descriptors each may keep.
+TEST(FolderWalkThreads, ListTheSameAsOneThreadInTheSameOrder) {
+    const std::vector<FUList::Query> queries = {
+        {},
+        {.searchInHiddenFolders = true},
+        {.filterStrings = {".jpg", "B"}},
+        {.recursive = false},
+    };
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        const GeneratedTree generated(seed);
+        const testsupport::WithoutFilePowers withoutPowers;
+        for (std::size_t q = 0; q < queries.size(); ++q) {
+            const std::string folder = generated.tree().path();
+            const FUList::Listing one = walkFolder(folder, {.query = queries[q], .threads = 1});
+            ASSERT_FALSE(one.files.empty());
+            for (const std::size_t threads : {2, 8}) {
+                for (const std::size_t limit : {2, 16}) {
+                    SCOPED_TRACE("seed " + std::to_string(seed) + ", query " + std::to_string(q) +
+                                 ", threads " + std::to_string(threads) + ", limit " +
+                                 std::to_string(limit));
+                    const FUList::Listing many = walkFolder(
+                        folder,
+                        {.query = queries[q], .openFolderLimit = limit, .threads = threads});
+                    EXPECT_TRUE(many.files == one.files);
+                    EXPECT_EQ(many.unsearched, one.unsearched);
+                    EXPECT_EQ(many.copyLeftovers, one.copyLeftovers);
+                }
+            }
+        }
+    }
+}
+
+// What the trees above must hold for the comparison to mean something.
+TEST(FolderWalkThreads, TheGeneratedTreesHoldEveryKindOfEntry) {
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        const GeneratedTree generated(seed);
+        const testsupport::WithoutFilePowers withoutPowers;
+        const FUList::Listing listing = walkFolder(
+            generated.tree().path(), {.query = {.searchInHiddenFolders = true}, .threads = 1});
+        EXPECT_GT(listing.files.size(), 100u) << seed;
+        EXPECT_FALSE(listing.unsearched.empty()) << seed;
+        EXPECT_FALSE(listing.copyLeftovers.empty()) << seed;
+    }
 }
 
 }  // namespace
