@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the tests and the benchmarks need.
+# Usage: scripts/setup.sh [--bench]
 # Idempotent: runs `apt-get update` once, and only when a package is missing.
 set -euo pipefail
 
@@ -22,6 +23,10 @@ packages=(
   python3
   help2man dpkg-dev file
 )
+# With --bench, also what benchmarks measure against: fd-find's parallel walker.
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(fd-find)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -45,6 +45,8 @@ constexpr std::int64_t kLiveProgressSize = 8 * 1024 * 1024;
 // A replacement costs file-system latency (a link, a new file, a rename) rather than bytes, so
 // a few are carried out at once.
 constexpr std::size_t kCopyThreads = 4;
+// Matches are looked at on more threads: a look mostly waits for the disk, when it does any work.
+constexpr std::size_t kLookThreads = 8;
 // The zip is written in the backup folder under the mark's name and this suffix, which no original
 // can have; libzip's own temporary files there begin with that name too.
 constexpr const char* kZipWorkSuffix = ".zip";
@@ -445,6 +447,8 @@ void KZBrevand::planReplacements(Run& run) {
                relative->find('/', backupPrefix.size()) != std::string_view::npos;
     });
 
+    const std::vector<std::vector<LookedAt>> looks = lookAtCandidates(run, positions);
+
     std::unordered_map<std::string, std::size_t> lastReplacementOf;
     for (std::size_t k = 0; k < filesToReplace_.size(); ++k) {
         const std::string& dropped = filesToReplace_[k];
@@ -462,7 +466,7 @@ void KZBrevand::planReplacements(Run& run) {
             run.replacementsOf.emplace_back(run.replacements.size(), run.replacements.size());
             continue;
         }
-        std::vector<Match> matches = matchesOf(run, k, positions[k], *droppedFacts);
+        std::vector<Match> matches = matchesOf(run, k, positions[k], looks[k], *droppedFacts);
         const auto matchCount = static_cast<std::int64_t>(matches.size());
         const bool live = droppedFacts->size > kLiveProgressSize;
         const std::size_t first = run.replacements.size();
@@ -584,22 +588,55 @@ void KZBrevand::planUsedFiles(Run& run) {
     }
 }
 
+std::vector<std::vector<KZBrevand::LookedAt>> KZBrevand::lookAtCandidates(
+    const Run& run, const std::vector<std::vector<std::size_t>>& positions) const {
+    std::vector<std::vector<LookedAt>> looks;
+    std::vector<std::pair<std::size_t, std::size_t>> jobs;
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+        looks.emplace_back(positions[k].size());
+        for (std::size_t j = 0; j < positions[k].size(); ++j) {
+            jobs.emplace_back(k, j);
+        }
+    }
+    if (!searchRoot_) {
+        return looks;
+    }
+    OrderedWork work(std::vector<OrderedWork::Order>(jobs.size()), kLookThreads,
+                     [&](std::size_t i) {
+                         const auto [k, j] = jobs[i];
+                         const std::string& candidate = (*run.listing)[positions[k][j]];
+                         const auto relative = corvella::relativePathIn(searchFolder_, candidate);
+                         if (!relative) {
+                             return;
+                         }
+                         // Where a match is written is decided again, beneath the search folder,
+                         // when it is.
+                         LookedAt& look = looks[k][j];
+                         look.facts = searchRoot_->factsAt(*relative);
+                         look.error = look.facts ? 0 : errno;
+                     });
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        work.await(i);
+    }
+    return looks;
+}
+
 std::vector<KZBrevand::Match> KZBrevand::matchesOf(Run& run, std::size_t k,
                                                    const std::vector<std::size_t>& positions,
+                                                   const std::vector<LookedAt>& looks,
                                                    const corvella::FileFacts& dropped) {
     const std::string& droppedPath = filesToReplace_[k];
     std::vector<Match> matches;
-    for (const std::size_t position : positions) {
-        const std::string& candidate = (*run.listing)[position];
+    for (std::size_t j = 0; j < positions.size(); ++j) {
+        const std::string& candidate = (*run.listing)[positions[j]];
         const auto relative = corvella::relativePathIn(searchFolder_, candidate);
         if (!relative || !searchRoot_) {
             continue;
         }
-        // Where a match is written is decided again, beneath the search folder, when it is.
-        const std::optional<corvella::FileFacts> facts = searchRoot_->factsAt(*relative);
+        const std::optional<corvella::FileFacts>& facts = looks[j].facts;
         if (!facts) {
             // A file gone since the listing is no match; one that cannot be looked at is told.
-            if (const int error = errno; error != ENOENT) {
+            if (const int error = looks[j].error; error != ENOENT) {
                 refuse("Could not replace " + candidate,
                        corvella::systemFailure("cannot look at it", error));
                 run.incompleteFiles.insert(droppedPath);

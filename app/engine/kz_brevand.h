@@ -106,6 +106,12 @@ class KZBrevand : public corvella::KZProgress {
   private:
     struct Replacement;
     struct Run;
+    // What a look at a listed file beneath the search folder found: its facts, or the errno of
+    // the look (0 for a file outside the search folder, which is not looked at).
+    struct LookedAt {
+        std::optional<corvella::FileFacts> facts{};
+        int error = 0;
+    };
     // A file found to be replaced: its path, its path inside the search folder, its facts.
     struct Match {
         std::string path;
@@ -140,9 +146,14 @@ class KZBrevand : public corvella::KZProgress {
     void removeLeftovers(const corvella::FUList::Listing& listing) const;
     // Finds every dropped file's matches in the listing, in listing order.
     void planReplacements(Run& run);
-    // The files at `positions` of the listing that the `k`th dropped file (`dropped`) replaces;
-    // a match that may not be replaced is told as a failure.
+    // Looks at the listed files at `positions` (each dropped file's in turn) on several threads:
+    // on a cold cache each look waits for the disk. The looks come back in the same order.
+    [[nodiscard]] std::vector<std::vector<LookedAt>> lookAtCandidates(
+        const Run& run, const std::vector<std::vector<std::size_t>>& positions) const;
+    // The files at `positions` of the listing, as `looks` found them, that the `k`th dropped file
+    // (`dropped`) replaces; a match that may not be replaced is told as a failure.
     std::vector<Match> matchesOf(Run& run, std::size_t k, const std::vector<std::size_t>& positions,
+                                 const std::vector<LookedAt>& looks,
                                  const corvella::FileFacts& dropped);
     // Carries out the replacements on a few threads and reports them in order, each dropped
     // file in turn; an unmatched dropped file goes to the destination folders instead.

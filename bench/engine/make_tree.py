@@ -1,15 +1,19 @@
 #!/usr/bin/env python3
-"""Builds the batch benchmark's fixture: a search tree of FILES files in FOLDERS folders, and a
-drop folder of DROPPED files, each named like 1 to 5 files of the tree. Reuses a tree that is
-already complete (a marker file records its shape)."""
+"""Builds the batch benchmarks' fixture: a search tree of FILES files in FOLDERS folders (20 top
+folders of leaf folders), and a drop folder of DROPPED files, each named like 1 to 5 files of the
+tree. Reuses a tree that is already complete (a marker file records its shape)."""
 import os
 import random
 import sys
 
 
-def build(root, files=200_000, folders=20_000, dropped=200, seed=7):
+def build(root, files=200_000, folders=20_000, dropped=200, seed=7, filler_bytes=64):
+    """Files that no dropped file is named like hold `filler_bytes` bytes each (0 keeps a tree of
+    millions of files to its inodes)."""
     marker = os.path.join(root, ".complete")
     shape = f"{files} {folders} {dropped} {seed}\n"
+    if filler_bytes != 64:
+        shape = f"{files} {folders} {dropped} {seed} {filler_bytes}\n"
     if os.path.exists(marker) and open(marker).read() == shape:
         return
     if os.path.exists(root):
@@ -42,10 +46,11 @@ def build(root, files=200_000, folders=20_000, dropped=200, seed=7):
     # Fill up to `files` with unique names.
     remaining = files - placed
     per_leaf, extra = divmod(remaining, len(leaves))
+    filler = b"o" * filler_bytes
     for i, path in enumerate(leaves):
         for n in range(per_leaf + (1 if i < extra else 0)):
             with open(os.path.join(path, f"page{n:03d}.html"), "wb") as f:
-                f.write(payload)
+                f.write(filler)
     with open(marker, "w") as f:
         f.write(shape)
     print(f"built {files} files in {total_folders} folders, {placed} matches for {dropped} "
@@ -53,4 +58,6 @@ def build(root, files=200_000, folders=20_000, dropped=200, seed=7):
 
 
 if __name__ == "__main__":
-    build(sys.argv[1])
+    # make_tree.py ROOT [FILES FOLDERS DROPPED FILLER_BYTES]
+    build(sys.argv[1], *map(int, sys.argv[2:5]), **(
+        {"filler_bytes": int(sys.argv[5])} if len(sys.argv) > 5 else {}))
