@@ -23,9 +23,10 @@ packages=(
   python3
   help2man dpkg-dev file
 )
-# With --bench, also what benchmarks measure against: fd-find's parallel walker.
+# With --bench, also what benchmarks measure against and with: fd-find's parallel walker, and GNU
+# time for peak memory.
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(fd-find)
+  packages+=(fd-find time)
 fi
 
 missing=()

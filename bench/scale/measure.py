@@ -9,18 +9,22 @@ import os
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 
 def run(argv, env=None):
-    """Wall seconds and peak resident MiB of one run, its output thrown away."""
-    start = time.monotonic()
-    process = subprocess.Popen(argv, stdout=subprocess.DEVNULL, env=env)
-    _, status, usage = os.wait4(process.pid, 0)
-    seconds = time.monotonic() - start
-    if status != 0:
-        sys.exit(f"{argv[0]} failed ({status})")
-    return seconds, usage.ru_maxrss / 1024
+    """Wall seconds and peak resident MiB of one run, its output thrown away. The peak comes from
+    GNU time, which starts the program from a small process of its own: a child started from
+    Python counts Python's own resident memory in its peak."""
+    with tempfile.NamedTemporaryFile("r") as peak:
+        start = time.monotonic()
+        process = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", peak.name, *argv],
+                                 stdout=subprocess.DEVNULL, env=env, check=False)
+        seconds = time.monotonic() - start
+        if process.returncode != 0:
+            sys.exit(f"{argv[0]} failed ({process.returncode})")
+        return seconds, int(peak.read().split()[-1]) / 1024
 
 
 def drop_caches():
@@ -47,6 +51,7 @@ def main():
     }
     text = subprocess.run(["find", search, "-type", "f"], stdout=subprocess.PIPE, check=True).stdout
     results = {"files": text.count(b"\n"), "path_text_bytes": len(text)}
+    del text
     cold = drop_caches()
     if not cold:
         print("cold cache left out: /proc/sys/vm/drop_caches needs root", file=sys.stderr)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <queue>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -94,13 +95,32 @@ class ParallelWalk {
     }
 
   private:
-    // Starts the threads with the top folder's subfolders to read.
+    // Starts the threads with the top folder's subfolders to read. Where the system lets no
+    // thread start, the caller's thread reads every folder before the merge.
     void start(std::vector<Folder*> subfolders) {
         for (Folder* subfolder : subfolders) {
             queue_.push(subfolder);
         }
-        for (std::size_t i = 0; i < setup_.threads; ++i) {
-            threads_.emplace_back([this] { work(); });
+        try {
+            for (std::size_t i = 0; i < setup_.threads; ++i) {
+                threads_.emplace_back([this] { work(); });
+            }
+        } catch (const std::system_error&) {
+            if (threads_.empty()) {
+                readAllHere();
+            }
+        }
+    }
+
+    void readAllHere() {
+        Reader reader;
+        while (!queue_.empty()) {
+            Folder* folder = queue_.top();
+            queue_.pop();
+            for (Folder* subfolder : read(*folder, reader)) {
+                queue_.push(subfolder);
+            }
+            folder->read = true;
         }
     }
 
