@@ -9,8 +9,9 @@ void collectPaths(const std::string& path, std::vector<std::string>& folders,
         return;
     }
     folders.push_back(path);
-    for (const std::string& listed : corvella::FUList::getFiles(path, {}).files) {
-        collectPaths(listed, folders, files);
+    const corvella::FileList listed = corvella::FUList::getFiles(path, {}).files;
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        collectPaths(listed.path(i), folders, files);
     }
 }
 

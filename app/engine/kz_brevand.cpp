@@ -91,7 +91,7 @@ struct KZBrevand::Run {
     std::shared_ptr<const corvella::FUList::Listing> tree;
     // The files of the search tree's listing, sharing its ownership: the name hashes kept with
     // a cached listing are found again by every batch it answers.
-    std::shared_ptr<const std::vector<std::string>> listing;
+    std::shared_ptr<const corvella::FileList> listing;
     std::vector<Replacement> replacements;
     // For each dropped file, its replacements: [first, end) in `replacements`.
     std::vector<std::pair<std::size_t, std::size_t>> replacementsOf;
@@ -604,7 +604,7 @@ std::vector<std::vector<KZBrevand::LookedAt>> KZBrevand::lookAtCandidates(
     OrderedWork work(std::vector<OrderedWork::Order>(jobs.size()), kLookThreads,
                      [&](std::size_t i) {
                          const auto [k, j] = jobs[i];
-                         const std::string& candidate = (*run.listing)[positions[k][j]];
+                         const std::string candidate = run.listing->path(positions[k][j]);
                          const auto relative = corvella::relativePathIn(searchFolder_, candidate);
                          if (!relative) {
                              return;
@@ -628,7 +628,7 @@ std::vector<KZBrevand::Match> KZBrevand::matchesOf(Run& run, std::size_t k,
     const std::string& droppedPath = filesToReplace_[k];
     std::vector<Match> matches;
     for (std::size_t j = 0; j < positions.size(); ++j) {
-        const std::string& candidate = (*run.listing)[positions[j]];
+        const std::string candidate = run.listing->path(positions[j]);
         const auto relative = corvella::relativePathIn(searchFolder_, candidate);
         if (!relative || !searchRoot_) {
             continue;

@@ -8,8 +8,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include "corvella/paths.h"
-
 namespace {
 
 bool isAscii(std::string_view text) {
@@ -44,10 +42,10 @@ std::string comparableName(std::string_view fileName) {
 }
 
 std::shared_ptr<const NameHashes> nameHashesOf(
-    const std::shared_ptr<const std::vector<std::string>>& listing) {
+    const std::shared_ptr<const corvella::FileList>& listing) {
     static std::mutex mutex;
     static std::vector<
-        std::pair<std::weak_ptr<const std::vector<std::string>>, std::shared_ptr<const NameHashes>>>
+        std::pair<std::weak_ptr<const corvella::FileList>, std::shared_ptr<const NameHashes>>>
         known;
     {
         std::lock_guard lock(mutex);
@@ -61,7 +59,7 @@ std::shared_ptr<const NameHashes> nameHashesOf(
     auto hashes = std::make_shared<NameHashes>(listing->size());
     const auto hashRange = [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
-            (*hashes)[i] = nameHash(corvella::fileNameOf((*listing)[i]));
+            (*hashes)[i] = nameHash(listing->name(i));
         }
     };
     // A large listing is hashed in two halves at once: the walk that made it left a core idle.
@@ -94,17 +92,17 @@ NameIndex::NameIndex(const std::vector<std::string>& fileNames) {
 }
 
 std::vector<std::vector<std::size_t>> NameIndex::positionsIn(
-    const std::vector<std::string>& listing, const name_match::NameHashes& hashes,
+    const corvella::FileList& listing, const name_match::NameHashes& hashes,
     const std::function<bool(const std::string&)>& skip) const {
     std::vector<std::vector<std::size_t>> bySlot(slots_.size());
     for (std::size_t i = 0; i < listing.size(); ++i) {
         if (!maybeIndexed_[hashes[i] % kFilterBits]) {
             continue;
         }
-        const std::string_view name = corvella::fileNameOf(listing[i]);
+        const std::string_view name = listing.name(i);
         const auto found =
             isAscii(name) ? slots_.find(name) : slots_.find(name_match::comparableName(name));
-        if (found != slots_.end() && !skip(listing[i])) {
+        if (found != slots_.end() && !skip(listing.path(i))) {
             bySlot[found->second].push_back(i);
         }
     }

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "corvella/file_list.h"
+
 // Names are compared whole, extension included, case-sensitive, with canonically equivalent
 // Unicode forms equal: through their comparable form and its hash.
 namespace name_match {
@@ -18,13 +20,13 @@ namespace name_match {
 // not UTF-8).
 std::string comparableName(std::string_view fileName);
 
-// The comparable-name hash of every path of a listing, in listing order.
+// The comparable-name hash of every file name of a listing, in listing order.
 using NameHashes = std::vector<std::uint32_t>;
 
 // The name hashes of `listing`, computed once per listing and kept while the listing lives, so
 // every batch answered from one cached listing shares them. Safe to call from several threads.
 std::shared_ptr<const NameHashes> nameHashesOf(
-    const std::shared_ptr<const std::vector<std::string>>& listing);
+    const std::shared_ptr<const corvella::FileList>& listing);
 
 }  // namespace name_match
 
@@ -35,10 +37,12 @@ class NameIndex {
     explicit NameIndex(const std::vector<std::string>& fileNames);
 
     // For each name given to the index, in that order, the positions in `listing` (whose name
-    // hashes are `hashes`) of the paths named like it, in listing order, leaving out the paths
-    // for which `skip` holds.
+    // hashes are `hashes`) of the files named like it, in listing order, leaving out the files
+    // whose path `skip` holds for. Only the paths of files so named are built.
+    //   positionsIn({"/s/x.png", "/s/y.png", "/s/b/x.png"}, ..., skip "/s/b/...") for {"x.png"}
+    //       == {{0}}
     std::vector<std::vector<std::size_t>> positionsIn(
-        const std::vector<std::string>& listing, const name_match::NameHashes& hashes,
+        const corvella::FileList& listing, const name_match::NameHashes& hashes,
         const std::function<bool(const std::string&)>& skip) const;
 
     // True when the name given at `position` equals one given before it.

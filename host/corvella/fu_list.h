@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "corvella/file_list.h"
+
 namespace corvella {
 
 class FileUrl;
@@ -72,11 +74,13 @@ class FUList {
         friend bool operator==(const Unsearched&, const Unsearched&) = default;
     };
 
-    // What a listing found, and what it could not search, each in listing order. A file named
-    // as a copy's temporary file (isCopyLeftover, file_copy.h), which only a copy cut short leaves
-    // behind, is never among `files` but among `copyLeftovers`, whatever the query's filter.
+    // What a listing found, and what it could not search, each in listing order. `files` keeps
+    // each file as its name and folder (file_list.h); its paths begin with the listed folder as
+    // given, without trailing "/". A file named as a copy's temporary file (isCopyLeftover,
+    // file_copy.h), which only a copy cut short leaves behind, is never among `files` but among
+    // `copyLeftovers`, whatever the query's filter.
     struct Listing {
-        std::vector<std::string> files{};
+        FileList files{};
         std::vector<Unsearched> unsearched{};
         std::vector<std::string> copyLeftovers{};
     };
@@ -90,6 +94,8 @@ class FUList {
     //   getFiles("/s", {}).files                                every file, hidden folders left out
     //   getFiles("/s", {.recursive = false}).files              the files directly in "/s"
     //   getFiles("/s", {.searchInHiddenFolders = true}).files   every file
+    //   getFiles("/s/", {}).files.path(0)                       "/s/a.txt", the first file's path
+    //   getFiles("/", {}).files.paths()                         {..., "/etc/hosts", ...}
     //   getFiles("/missing", {}).unsearched                     {{"/missing", ENOENT}}
     [[nodiscard]] static Listing getFiles(const std::string& folder, const Query& query,
                                           KZRecursiveProgress* recursiveProgress = nullptr);

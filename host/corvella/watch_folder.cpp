@@ -5,10 +5,12 @@
 #include <cmath>
 #include <ctime>
 #include <mutex>
+#include <utility>
 
 #include <sys/stat.h>
 
 #include "corvella/backup_mark.h"
+#include "corvella/file_list.h"
 #include "corvella/fu_list.h"
 #include "corvella/new_file_tracker.h"
 #include "corvella/own_writes.h"
@@ -49,18 +51,20 @@ std::int64_t wallClock() {
 }
 
 // The folder's files with their stamps; files gone between listing and stat are left out.
-NewFileTracker::Listing stampedListing(const std::vector<std::string>& paths) {
+NewFileTracker::Listing stampedListing(const FileList& files) {
     NewFileTracker::Listing listing;
-    listing.reserve(paths.size());
-    for (const std::string& path : paths) {
+    listing.reserve(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::string path = files.path(i);
         struct stat status {};
         if (stat(path.c_str(), &status) != 0) {
             continue;
         }
-        listing.emplace_back(path, FileStamp{.modified = nanoseconds(status.st_mtim),
-                                             .changed = nanoseconds(status.st_ctim),
-                                             .size = status.st_size,
-                                             .identity = {status.st_dev, status.st_ino}});
+        listing.emplace_back(std::move(path),
+                             FileStamp{.modified = nanoseconds(status.st_mtim),
+                                       .changed = nanoseconds(status.st_ctim),
+                                       .size = status.st_size,
+                                       .identity = {status.st_dev, status.st_ino}});
     }
     return listing;
 }

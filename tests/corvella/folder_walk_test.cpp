@@ -44,7 +44,7 @@ TEST(FolderWalkDepth, ListsEveryFileOfA2000LevelTreeUnderALowDescriptorLimit) {
     const FUList::Listing listing = walkFolder(tree.path(), {});
 
     ASSERT_EQ(listing.files.size(), files.size());
-    EXPECT_TRUE(listing.files == files);
+    EXPECT_TRUE(listing.files.paths() == files);
     EXPECT_TRUE(listing.unsearched.empty());
 }
 
@@ -56,7 +56,7 @@ TEST(FolderWalkDepth, ListsPathsLongerThanPathMax) {
 
     const FUList::Listing listing = walkFolder(tree.path(), {});
 
-    EXPECT_EQ(listing.files, files);
+    EXPECT_EQ(listing.files.paths(), files);
     EXPECT_TRUE(listing.unsearched.empty());
 }
 
@@ -75,7 +75,7 @@ TEST(FolderWalkDescriptors, TheListingIsTheSameWhateverTheNumberOfFoldersKeptOpe
         for (const std::size_t limit : {2, 3, 4, 16}) {
             const FUList::Listing listing =
                 walkFolder(tree.path(), {.openFolderLimit = limit, .threads = threads});
-            EXPECT_EQ(relative(tree, listing.files), expected) << limit << " " << threads;
+            EXPECT_EQ(relative(tree, listing.files.paths()), expected) << limit << " " << threads;
             EXPECT_TRUE(listing.unsearched.empty()) << limit << " " << threads;
         }
     }
@@ -96,7 +96,7 @@ TEST(FolderWalkDescriptors, WideAndDeepTreesStayWithinALimitOnEveryThread) {
 
     const FUList::Listing listing = walkFolder(tree.path(), {.threads = 8});
 
-    EXPECT_TRUE(listing.files == expected);
+    EXPECT_TRUE(listing.files.paths() == expected);
     EXPECT_EQ(listing.unsearched, std::vector<FUList::Unsearched>{});
 }
 
@@ -120,7 +120,7 @@ TEST(FolderWalkMoved, FoldersLeftBehindByAMoveAreToldNotSearchedInTheWrongPlace)
 
     const FUList::Listing listing = walkFolder(tree.path(), setup);
 
-    EXPECT_EQ(relative(tree, listing.files),
+    EXPECT_EQ(relative(tree, listing.files.paths()),
               (std::vector<std::string>{"elsewhere/n/wrong.txt", "p/m/c1/c2/leaf.txt", "z.txt"}));
     EXPECT_EQ(listing.unsearched, (std::vector<FUList::Unsearched>{{tree.path("p/m"), ESTALE},
                                                                    {tree.path("p"), ESTALE}}));
@@ -148,7 +148,8 @@ TEST(FolderWalkGone, FoldersGoneBeforeTheWalkReachesThemAreNoFailure) {
 
     const FUList::Listing listing = walkFolder(tree.path(), setup);
 
-    EXPECT_EQ(relative(tree, listing.files), (std::vector<std::string>{"a/f.txt", "w/t.txt"}));
+    EXPECT_EQ(relative(tree, listing.files.paths()),
+              (std::vector<std::string>{"a/f.txt", "w/t.txt"}));
     EXPECT_TRUE(listing.unsearched.empty());
 }
 

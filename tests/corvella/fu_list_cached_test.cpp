@@ -27,7 +27,7 @@ TEST(FUListCachedTest, AnswersFromCacheWithinTimeoutAndWalksAgainAfter) {
     tree.write("two");
     EXPECT_EQ(cached.getFiles(tree.path(), {}).files, first);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(cached.getFiles(tree.path(), {}).files,
+    EXPECT_EQ(cached.getFiles(tree.path(), {}).files.paths(),
               (std::vector<std::string>{tree.path("one"), tree.path("two")}));
 }
 
@@ -67,7 +67,7 @@ TEST(FUListCachedTest, GivesEveryThreadTheSameAnswer) {
     std::vector<std::vector<std::string>> answers(4);
     std::vector<std::thread> threads;
     for (auto& answer : answers) {
-        threads.emplace_back([&] { answer = cached.getFiles(tree.path(), {}).files; });
+        threads.emplace_back([&] { answer = cached.getFiles(tree.path(), {}).files.paths(); });
     }
     for (auto& thread : threads) {
         thread.join();

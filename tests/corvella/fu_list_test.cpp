@@ -98,22 +98,22 @@ TEST_F(ListingTree, ListsFilesByRecursionHiddenFoldersAndFilters) {
                                                                 .filterStrings = c.filterStrings,
                                                                 .searchInHiddenFolders =
                                                                     c.searchInHiddenFolders})
-                                     .files),
+                                     .files.paths()),
                   c.expected)
             << c.label;
     }
 }
 
 TEST_F(ListingTree, NeverFollowsLinksToFolders) {
-    const auto files =
-        relative(tree, FUList::getFiles(tree.path(), {.searchInHiddenFolders = true}).files);
+    const auto files = relative(
+        tree, FUList::getFiles(tree.path(), {.searchInHiddenFolders = true}).files.paths());
     EXPECT_TRUE(std::none_of(files.begin(), files.end(), [](const std::string& path) {
         return path.find("link_dir") != std::string::npos || path.find("loop") != std::string::npos;
     }));
 }
 
 TEST_F(ListingTree, ListsLinksToFilesAsAliases) {
-    const auto files = FUList::getFiles(tree.path(), {.recursive = false}).files;
+    const auto files = FUList::getFiles(tree.path(), {.recursive = false}).files.paths();
     ASSERT_NE(std::find(files.begin(), files.end(), tree.path("alias.txt")), files.end());
     EXPECT_TRUE(fu_isAlias(tree.path("alias.txt")));
     EXPECT_FALSE(fu_isAlias(tree.path("a.txt")));
@@ -125,14 +125,14 @@ TEST(FUListOrder, DepthFirstInByteOrderWithFoldersAtTheirPlace) {
     for (const char* file : {"a0", "a.txt", "a/z", "a/y/x", "B", "b", "\xc3\xa9"}) {
         tree.write(file);
     }
-    EXPECT_EQ(relative(tree, FUList::getFiles(tree.path(), {}).files),
+    EXPECT_EQ(relative(tree, FUList::getFiles(tree.path(), {}).files.paths()),
               (std::vector<std::string>{"B", "a/y/x", "a/z", "a.txt", "a0", "b", "\xc3\xa9"}));
 }
 
 TEST(FUListPaths, JoinsTheFolderAsGivenWithoutDoubleSlashes) {
     TempTree tree;
     tree.write("f");
-    EXPECT_EQ(FUList::getFiles(tree.path() + "/", {.recursive = false}).files,
+    EXPECT_EQ(FUList::getFiles(tree.path() + "/", {.recursive = false}).files.paths(),
               std::vector<std::string>{tree.path("f")});
 }
 
@@ -153,7 +153,8 @@ TEST(FUListUnsearched, SubfoldersThatCannotBeSearchedAreToldAndPassed) {
     const testsupport::WithoutFilePowers withoutPowers;
     const FUList::Listing listing = FUList::getFiles(tree.path(), {});
 
-    EXPECT_EQ(relative(tree, listing.files), (std::vector<std::string>{"a.txt", "open/z.txt"}));
+    EXPECT_EQ(relative(tree, listing.files.paths()),
+              (std::vector<std::string>{"a.txt", "open/z.txt"}));
     EXPECT_EQ(listing.unsearched, (std::vector<FUList::Unsearched>{
                                       {tree.path("locked"), EACCES},
                                       {tree.path("open/inner"), EACCES},
@@ -185,7 +186,7 @@ TEST(FUListPseudoFileSystems, ProcAndSysListNothing) {
     for (const char* folder : {"/proc", "/proc/self", "/sys", "/sys/kernel"}) {
         ASSERT_TRUE(FUList::isFolder(folder)) << folder;
         const FUList::Listing listing = FUList::getFiles(folder, {.searchInHiddenFolders = true});
-        EXPECT_TRUE(listing.files.empty()) << folder << ": " << listing.files.front();
+        EXPECT_TRUE(listing.files.empty()) << folder << ": " << listing.files.path(0);
         EXPECT_TRUE(listing.unsearched.empty()) << folder;
     }
 }
@@ -219,7 +220,8 @@ TEST(FUListPseudoFileSystems, AreNotEnteredBelowAnOrdinaryFolder) {
         GTEST_SKIP() << "mounting needs CAP_SYS_ADMIN";
     }
     const FUList::Listing listing = FUList::getFiles(tree.path(), {.searchInHiddenFolders = true});
-    EXPECT_EQ(relative(tree, listing.files), (std::vector<std::string>{"a/before.txt", "z.txt"}));
+    EXPECT_EQ(relative(tree, listing.files.paths()),
+              (std::vector<std::string>{"a/before.txt", "z.txt"}));
     EXPECT_TRUE(listing.unsearched.empty());
 }
 
@@ -248,7 +250,7 @@ TEST(FUListBackupMark, FoldersHoldingTheMarkAreNotEntered) {
             FUList::getFiles(tree.path(), {.searchInHiddenFolders = true});
 
         EXPECT_EQ(
-            relative(tree, listing.files),
+            relative(tree, listing.files.paths()),
             (std::vector<std::string>{"a.txt", "deep/er/w.txt", "folder_named/" + mark + "/v.txt",
                                       "linked/" + mark, "linked/u.txt"}));
         EXPECT_TRUE(listing.unsearched.empty());
@@ -278,7 +280,7 @@ TEST(FUListCopyLeftovers, AreListedApartFromTheFiles) {
 
     const FUList::Listing listing = FUList::getFiles(tree.path(), {.filterStrings = {"part"}});
 
-    EXPECT_EQ(relative(tree, listing.files),
+    EXPECT_EQ(relative(tree, listing.files.paths()),
               (std::vector<std::string>{"a/.brevand-notours.part", "a/x.part"}));
     EXPECT_EQ(relative(tree, listing.copyLeftovers),
               (std::vector<std::string>{".brevand-fedcba9876543210.part",

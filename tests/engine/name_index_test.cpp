@@ -1,17 +1,44 @@
 #include "engine/name_index.h"
 
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "corvella/file_list.h"
+
 namespace {
+
+using corvella::FileList;
+
+// A listing of `paths` (absolute paths of files), in that order, under the root.
+std::shared_ptr<const FileList> listingOf(const std::vector<std::string>& paths) {
+    FileList listing("/");
+    std::map<std::string, FileList::FolderIndex> folders;
+    for (const std::string& path : paths) {
+        FileList::FolderIndex folder = FileList::kTop;
+        std::size_t begin = 1;
+        for (std::size_t slash = path.find('/', begin); slash != std::string::npos;
+             begin = slash + 1, slash = path.find('/', begin)) {
+            const auto [known, added] = folders.try_emplace(path.substr(0, slash));
+            if (added) {
+                known->second = listing.addFolder(folder, path.substr(begin, slash - begin));
+            }
+            folder = known->second;
+        }
+        listing.addFile(folder, path.substr(begin));
+    }
+    EXPECT_EQ(listing.paths(), paths);
+    return std::make_shared<const FileList>(std::move(listing));
+}
 
 // The positions in `listing` found for each of `names`, with nothing skipped.
 std::vector<std::vector<std::size_t>> positionsOf(const std::vector<std::string>& names,
                                                   const std::vector<std::string>& listing) {
-    const auto shared = std::make_shared<const std::vector<std::string>>(listing);
+    const auto shared = listingOf(listing);
     return NameIndex(names).positionsIn(*shared, *name_match::nameHashesOf(shared),
                                         [](const std::string&) { return false; });
 }
@@ -60,20 +87,25 @@ TEST(NameIndex, MatchesKeepListingOrderAndRepeatedNamesShareThem) {
     }
 }
 
+// `skip` is asked about the whole path of each file named like one of the index's, and only
+// about those.
 TEST(NameIndex, SkippedPathsAreLeftOut) {
-    const auto listing = std::make_shared<const std::vector<std::string>>(
-        std::vector<std::string>{"/s/keep/x.png", "/s/skip/x.png", "/s/skip/y.png"});
-    const auto found =
-        NameIndex({"x.png", "y.png"})
-            .positionsIn(*listing, *name_match::nameHashesOf(listing),
-                         [](const std::string& path) { return path.starts_with("/s/skip/"); });
+    const auto listing =
+        listingOf({"/s/keep/x.png", "/s/skip/x.png", "/s/skip/y.png", "/s/other.png"});
+    std::vector<std::string> asked;
+    const auto found = NameIndex({"x.png", "y.png"})
+                           .positionsIn(*listing, *name_match::nameHashesOf(listing),
+                                        [&](const std::string& path) {
+                                            asked.push_back(path);
+                                            return path.starts_with("/s/skip/");
+                                        });
     const std::vector<std::vector<std::size_t>> expected = {{0}, {}};
     EXPECT_EQ(found, expected);
+    EXPECT_EQ(asked, (std::vector<std::string>{"/s/keep/x.png", "/s/skip/x.png", "/s/skip/y.png"}));
 }
 
 TEST(NameIndex, HashesAreKeptWithTheirListing) {
-    const auto listing =
-        std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"/s/x.png"});
+    const auto listing = listingOf({"/s/x.png"});
     EXPECT_EQ(name_match::nameHashesOf(listing), name_match::nameHashesOf(listing));
 }
 

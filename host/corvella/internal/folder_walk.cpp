@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "corvella/dir_reader.h"
+#include "corvella/file_list.h"
 #include "corvella/internal/parallel_walk.h"
 #include "corvella/internal/walk_steps.h"
 #include "corvella/unique_fd.h"
@@ -28,13 +30,15 @@ struct FolderIdentity {
 };
 
 // One folder being walked: its descriptor (let go while the walk is deeper than the descriptors
-// it keeps, its identity noted then), its sorted entries and the next one to visit.
+// it keeps, its identity noted then), its sorted entries and the next one to visit, and its
+// index among the listing's folders.
 struct Frame {
     UniqueFd fd{};
     FolderIdentity identity{};
     std::vector<DirEntry> entries{};
     std::size_t next = 0;
     std::size_t parentPathLength = 0;
+    FileList::FolderIndex folder = FileList::kTop;
 };
 
 // Walks a tree depth first with one frame per folder on the way down. Only the top folder's
@@ -57,6 +61,7 @@ class Walker {
     // The walk of the folder open as `fd` (none: nothing to walk) whose path is `path`.
     FUList::Listing walkOpened(UniqueFd fd, std::string path) {
         path_ = std::move(path);
+        listing_.files = FileList(path_);
         if (fd.valid()) {
             enter(std::move(fd), path_.size());
         }
@@ -91,9 +96,14 @@ class Walker {
         path_.resize(parentPathLength);
     }
 
-    // Makes `frame` the current folder. When that leaves more descriptors open than allowed, the
-    // shallowest open one but the top folder's is let go.
+    // Makes `frame`, the folder at path_, the current folder, listed as a folder of the current
+    // one (the top folder is the listing's). When that leaves more descriptors open than allowed,
+    // the shallowest open one but the top folder's is let go.
     void push(Frame frame) {
+        if (!stack_.empty()) {
+            frame.folder = listing_.files.addFolder(
+                stack_.back().folder, std::string_view(path_).substr(frame.parentPathLength + 1));
+        }
         stack_.push_back(std::move(frame));
         if (1 + stack_.size() - firstOpen_ > openLimit_) {
             letGo(stack_[firstOpen_]);
@@ -120,7 +130,7 @@ class Walker {
         const DirEntry& entry = frame.entries[frame.next++];
         switch (listedAs(frame.fd.get(), entry, setup_.query)) {
             case Listed::file:
-                listing_.files.push_back(entryPath(path_, entry.name));
+                listing_.files.addFile(frame.folder, entry.name);
                 break;
             case Listed::leftover:
                 listing_.copyLeftovers.push_back(entryPath(path_, entry.name));

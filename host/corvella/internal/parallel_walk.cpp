@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "corvella/dir_reader.h"
+#include "corvella/file_list.h"
 #include "corvella/internal/walk_steps.h"
 #include "corvella/unique_fd.h"
 
@@ -22,14 +23,16 @@ struct Folder;
 
 // One thing found in a folder, in the order of the folder's entries.
 struct Found {
-    enum class Kind { file, leftover, unsearched, folder };
+    enum class Kind { file, leftover, unsearched, folder, subtree };
     Kind kind = Kind::file;
-    // The path of a file, a leftover or a folder that could not be searched.
-    std::string path{};
+    // The name of a file; the path of a leftover or of a folder that could not be searched.
+    std::string text{};
     // Why a folder could not be searched.
     int error = 0;
     // A subfolder to walk.
     std::unique_ptr<Folder> folder{};
+    // The files of the whole folder, walked by one thread: its top folder is the folder's own.
+    std::unique_ptr<FileList> subtree{};
 };
 
 // A folder to read and, once read, what was found in it.
@@ -78,6 +81,7 @@ class ParallelWalk {
     FUList::Listing walk(const std::string& folder) {
         Reader reader;
         root_.path = withoutTrailingSlash(folder);
+        listing_.files = FileList(root_.path);
         OpenedFolder top = reader.opener.openTop(folder);
         if (!top.fd.valid()) {
             if (top.error != 0) {
@@ -180,7 +184,7 @@ class ParallelWalk {
         if (!opened.fd.valid()) {
             if (opened.error != 0 && !isGone(opened.error)) {
                 folder.found.push_back({.kind = Found::Kind::unsearched,
-                                        .path = shownFolderPath(folder.path),
+                                        .text = shownFolderPath(folder.path),
                                         .error = opened.error});
             }
             return {};
@@ -200,21 +204,21 @@ class ParallelWalk {
         std::vector<DirEntry> entries;
         if (const int error = readWalkableEntries(fd.get(), reader.entries, entries); error != 0) {
             folder.found.push_back({.kind = Found::Kind::unsearched,
-                                    .path = shownFolderPath(folder.path),
+                                    .text = shownFolderPath(folder.path),
                                     .error = error});
             return {};
         }
         const auto shared = std::make_shared<const UniqueFd>(std::move(fd));
         std::vector<Folder*> subfolders;
         for (std::size_t index = 0; index < entries.size(); ++index) {
-            const DirEntry& entry = entries[index];
+            DirEntry& entry = entries[index];
             switch (listedAs(shared->get(), entry, setup_.query)) {
                 case Listed::file:
-                    folder.found.push_back({.path = entryPath(folder.path, entry.name)});
+                    folder.found.push_back({.text = std::move(entry.name)});
                     break;
                 case Listed::leftover:
                     folder.found.push_back({.kind = Found::Kind::leftover,
-                                            .path = entryPath(folder.path, entry.name)});
+                                            .text = entryPath(folder.path, entry.name)});
                     break;
                 case Listed::folder: {
                     auto subfolder = std::make_unique<Folder>(Folder{
@@ -241,15 +245,14 @@ class ParallelWalk {
         WalkSetup oneThread = setup_;
         oneThread.progress = nullptr;
         FUList::Listing deeper = walkOpenedFolder(std::move(fd), folder.path, oneThread);
-        for (std::string& path : deeper.files) {
-            folder.found.push_back({.path = std::move(path)});
-        }
+        folder.found.push_back({.kind = Found::Kind::subtree,
+                                .subtree = std::make_unique<FileList>(std::move(deeper.files))});
         for (std::string& path : deeper.copyLeftovers) {
-            folder.found.push_back({.kind = Found::Kind::leftover, .path = std::move(path)});
+            folder.found.push_back({.kind = Found::Kind::leftover, .text = std::move(path)});
         }
         for (FUList::Unsearched& unsearched : deeper.unsearched) {
             folder.found.push_back({.kind = Found::Kind::unsearched,
-                                    .path = std::move(unsearched.path),
+                                    .text = std::move(unsearched.path),
                                     .error = unsearched.error});
         }
     }
@@ -264,15 +267,17 @@ class ParallelWalk {
     }
 
     // Puts what every folder holds in the listing, in depth-first order, letting each folder go
-    // once it is done.
+    // once it is done. Folders are added to the listing's files in that order too.
     void merge() {
         struct Cursor {
             Folder* folder;
             std::size_t next;
             // Where the folder is owned: its entry in its parent's `found` (none for the top).
             std::unique_ptr<Folder>* owner;
+            FileList::FolderIndex listed;
         };
-        std::vector<Cursor> stack{{.folder = &root_, .next = 0, .owner = nullptr}};
+        std::vector<Cursor> stack{
+            {.folder = &root_, .next = 0, .owner = nullptr, .listed = FileList::kTop}};
         while (!stack.empty()) {
             Cursor& cursor = stack.back();
             awaitRead(*cursor.folder);
@@ -287,17 +292,26 @@ class ParallelWalk {
             Found& found = cursor.folder->found[cursor.next++];
             switch (found.kind) {
                 case Found::Kind::file:
-                    listing_.files.push_back(std::move(found.path));
+                    listing_.files.addFile(cursor.listed, found.text);
                     break;
                 case Found::Kind::leftover:
-                    listing_.copyLeftovers.push_back(std::move(found.path));
+                    listing_.copyLeftovers.push_back(std::move(found.text));
                     break;
                 case Found::Kind::unsearched:
-                    listing_.unsearched.push_back({std::move(found.path), found.error});
+                    listing_.unsearched.push_back({std::move(found.text), found.error});
                     break;
-                case Found::Kind::folder:
-                    stack.push_back(
-                        {.folder = found.folder.get(), .next = 0, .owner = &found.folder});
+                case Found::Kind::folder: {
+                    const FileList::FolderIndex listed =
+                        listing_.files.addFolder(cursor.listed, found.folder->name);
+                    stack.push_back({.folder = found.folder.get(),
+                                     .next = 0,
+                                     .owner = &found.folder,
+                                     .listed = listed});
+                    break;
+                }
+                case Found::Kind::subtree:
+                    listing_.files.append(cursor.listed, *found.subtree);
+                    found.subtree.reset();
                     break;
             }
         }
