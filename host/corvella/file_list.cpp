@@ -7,8 +7,6 @@
 namespace corvella {
 namespace {
 
-constexpr std::size_t kMostNameBytes = std::numeric_limits<std::uint32_t>::max();
-
 // Fails when `count` is no index a list can give.
 void requireIndexable(std::size_t count) {
     if (count > std::numeric_limits<FileList::FolderIndex>::max()) {
@@ -22,7 +20,7 @@ FileList::FileList(std::string_view topPath) {
     while (!topPath.empty() && topPath.back() == '/') {
         topPath.remove_suffix(1);
     }
-    folders_.front().nameEnd = store(folderNames_, topPath);
+    top_ = topPath;
 }
 
 std::string FileList::path(std::size_t i) const {
@@ -54,8 +52,7 @@ std::string FileList::path(std::size_t i) const {
 }
 
 std::string_view FileList::name(std::size_t i) const {
-    const std::uint32_t begin = i == 0 ? 0 : files_.at(i - 1).nameEnd;
-    return std::string_view(fileNames_).substr(begin, files_.at(i).nameEnd - begin);
+    return fileNames_.between(i == 0 ? 0 : files_.at(i - 1).nameEnd, files_.at(i).nameEnd);
 }
 
 std::vector<std::string> FileList::paths() const {
@@ -73,7 +70,7 @@ FileList::FolderIndex FileList::addFolder(FolderIndex parent, std::string_view n
     }
     requireIndexable(folders_.size() + 1);
     const auto index = static_cast<FolderIndex>(folders_.size());
-    folders_.push_back({.nameEnd = store(folderNames_, name), .folder = parent});
+    folders_.push_back({.nameEnd = folderNames_.add(name), .folder = parent});
     return index;
 }
 
@@ -81,7 +78,7 @@ void FileList::addFile(FolderIndex folder, std::string_view name) {
     if (folder >= folders_.size()) {
         throw std::out_of_range("no such folder in the file list");
     }
-    files_.push_back({.nameEnd = store(fileNames_, name), .folder = folder});
+    files_.push_back({.nameEnd = fileNames_.add(name), .folder = folder});
 }
 
 void FileList::append(FolderIndex at, const FileList& subtree) {
@@ -94,37 +91,15 @@ void FileList::append(FolderIndex at, const FileList& subtree) {
     const auto rebased = [&](FolderIndex folder) {
         return folder == kTop ? at : static_cast<FolderIndex>(firstFolder + folder - 1);
     };
-    const std::string_view subfolderNames =
-        std::string_view(subtree.folderNames_).substr(subtree.folders_.front().nameEnd);
-    if (folderNames_.size() + subfolderNames.size() > kMostNameBytes ||
-        fileNames_.size() + subtree.fileNames_.size() > kMostNameBytes) {
-        throw std::length_error("a file list holds at most 4 GiB of names");
-    }
-    // Where the subtree's names begin here, less where they began there.
-    const auto folderShift =
-        static_cast<std::uint32_t>(folderNames_.size()) - subtree.folders_.front().nameEnd;
-    const auto fileShift = static_cast<std::uint32_t>(fileNames_.size());
-
-    folders_.reserve(folders_.size() + subtree.folders_.size() - 1);
     for (std::size_t j = 1; j < subtree.folders_.size(); ++j) {
-        const Entry& folder = subtree.folders_[j];
-        folders_.push_back(
-            {.nameEnd = folder.nameEnd + folderShift, .folder = rebased(folder.folder)});
+        const auto folder = static_cast<FolderIndex>(j);
+        folders_.push_back({.nameEnd = folderNames_.add(subtree.folderName(folder)),
+                            .folder = rebased(subtree.folders_[j].folder)});
     }
-    folderNames_.append(subfolderNames);
-
-    files_.reserve(files_.size() + subtree.files_.size());
-    for (const Entry& file : subtree.files_) {
-        files_.push_back({.nameEnd = file.nameEnd + fileShift, .folder = rebased(file.folder)});
+    for (std::size_t i = 0; i < subtree.files_.size(); ++i) {
+        files_.push_back({.nameEnd = fileNames_.add(subtree.name(i)),
+                          .folder = rebased(subtree.files_[i].folder)});
     }
-    fileNames_.append(subtree.fileNames_);
-}
-
-void FileList::shrinkToFit() {
-    folderNames_.shrink_to_fit();
-    fileNames_.shrink_to_fit();
-    folders_.shrink_to_fit();
-    files_.shrink_to_fit();
 }
 
 bool operator==(const FileList& a, const FileList& b) {
@@ -140,16 +115,10 @@ bool operator==(const FileList& a, const FileList& b) {
 }
 
 std::string_view FileList::folderName(FolderIndex folder) const {
-    const std::uint32_t begin = folder == kTop ? 0 : folders_[folder - 1].nameEnd;
-    return std::string_view(folderNames_).substr(begin, folders_[folder].nameEnd - begin);
-}
-
-std::uint32_t FileList::store(std::string& names, std::string_view name) {
-    if (names.size() + name.size() > kMostNameBytes) {
-        throw std::length_error("a file list holds at most 4 GiB of names");
+    if (folder == kTop) {
+        return top_;
     }
-    names.append(name);
-    return static_cast<std::uint32_t>(names.size());
+    return folderNames_.between(folders_[folder - 1].nameEnd, folders_[folder].nameEnd);
 }
 
 void PrintTo(const FileList& list, std::ostream* out) {

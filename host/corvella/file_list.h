@@ -2,16 +2,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "corvella/internal/name_blocks.h"
+
 namespace corvella {
 
 // The files of a listing, kept small: each file is its name and the index of its folder, each
-// folder its name and the index of its parent, every name in one buffer per kind. A file costs
-// its name's bytes and 8 more; whole paths are made only when asked for.
+// folder its name and the index of its parent, the names of each kind one after another. A file
+// costs its name's bytes and 8 more; whole paths are made only when asked for.
 // Folder 0 is the top folder, named by its path without trailing "/" (the root's is "").
 //   FileList list("/s/");
 //   const FileList::FolderIndex a = list.addFolder(FileList::kTop, "a");
@@ -54,9 +57,6 @@ class FileList {
     //   list.append(a, deeper)    list's last file is "/s/a/b/y"
     void append(FolderIndex at, const FileList& subtree);
 
-    // Lets go of the room kept for more folders and files.
-    void shrinkToFit();
-
     // Equal when both hold the same paths in the same order, however their folders are split.
     friend bool operator==(const FileList& a, const FileList& b);
 
@@ -69,16 +69,17 @@ class FileList {
     };
 
     [[nodiscard]] std::string_view folderName(FolderIndex folder) const;
-    // Appends `name` to `names`; returns where it ends.
-    [[nodiscard]] static std::uint32_t store(std::string& names, std::string_view name);
 
-    // The names of the folders, the top one first, and of the files.
-    std::string folderNames_;
-    std::string fileNames_;
-    // Per folder, its name and its parent (folder 0's parent is itself).
-    std::vector<Entry> folders_{Entry{}};
+    // The top folder's path; the names of the other folders, and of the files, in blocks that
+    // never move, and their entries in pieces that never move either: a list of millions grows
+    // without ever copying what it holds.
+    std::string top_;
+    internal::NameBlocks folderNames_;
+    internal::NameBlocks fileNames_;
+    // Per folder, its name and its parent (folder 0's name is top_, its parent itself).
+    std::deque<Entry> folders_{Entry{}};
     // Per file, its name and its folder.
-    std::vector<Entry> files_;
+    std::deque<Entry> files_;
 };
 
 // Prints the list's paths, one a line, for test failures.

@@ -22,8 +22,6 @@ void KZRecursiveProgress::report(double fraction, const std::optional<std::strin
 FUList::Listing FUList::getFiles(const std::string& folder, const Query& query,
                                  KZRecursiveProgress* recursiveProgress) {
     Listing listing = internal::walkFolder(folder, {.query = query, .progress = recursiveProgress});
-    // A cache may keep the listing a long time: without the room its vectors grew into.
-    listing.files.shrinkToFit();
     if (recursiveProgress != nullptr) {
         recursiveProgress->report(1);
     }

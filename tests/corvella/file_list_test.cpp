@@ -154,7 +154,6 @@ TEST(FileListAppend, SubtreesJoinAtTheirFolderWithTheirFoldersRenumbered) {
 TEST(FileListAppend, AnEmptyListTakesASubtreeWhole) {
     FileList list("/");
     list.append(FileList::kTop, listOf("/ignored", {"a/b", "c"}));
-    list.shrinkToFit();
     EXPECT_EQ(list.paths(), (std::vector<std::string>{"/a/b", "/c"}));
 }
 

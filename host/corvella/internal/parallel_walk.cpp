@@ -1,5 +1,6 @@
 #include "corvella/internal/parallel_walk.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -25,33 +26,70 @@ struct Folder;
 struct Found {
     enum class Kind { file, leftover, unsearched, folder, subtree };
     Kind kind = Kind::file;
-    // The name of a file; the path of a leftover or of a folder that could not be searched.
-    std::string text{};
     // Why a folder could not be searched.
     int error = 0;
-    // A subfolder to walk.
+    // The name of a file or of a subfolder; the path of a leftover or of a folder that could not
+    // be searched.
+    std::string text{};
+    // A subfolder, once a thread has taken it to read (under the walk's lock).
     std::unique_ptr<Folder> folder{};
     // The files of the whole folder, walked by one thread: its top folder is the folder's own.
     std::unique_ptr<FileList> subtree{};
 };
 
-// A folder to read and, once read, what was found in it.
+// A folder taken to read and, once read, what was found in it. A subfolder waiting to be read is
+// only its name among what its folder holds, so a tree of wide folders costs little before its
+// subfolders are read.
 struct Folder {
-    // Its path, as withoutTrailingSlash makes it.
-    std::string path{};
-    // Its name in its parent, whose descriptor is shared by every subfolder until it is open.
+    // The folder it is in (none for the top one), which lives as long as it does.
+    const Folder* parent = nullptr;
+    // Its name in its parent; for the top folder, its path as withoutTrailingSlash makes it.
     std::string name{};
-    std::shared_ptr<const UniqueFd> parentFd{};
     // Its place in the listing: the index among its parent's entries of each folder from the top
     // one's child down to itself. The smaller in lexicographic order comes first in the listing.
     std::vector<std::uint32_t> place{};
     std::vector<Found> found{};
+    // Its descriptor, kept (under the walk's lock) while subfolders in it wait to be opened.
+    std::shared_ptr<const UniqueFd> fd{};
+    std::size_t waitingSubfolders = 0;
     // Set, under the walk's lock, once `found` is complete.
     bool read = false;
 };
 
+// The path of `folder`, as withoutTrailingSlash makes it.
+std::string pathOf(const Folder& folder) {
+    return folder.parent == nullptr ? folder.name : entryPath(pathOf(*folder.parent), folder.name);
+}
+
+// A subfolder waiting to be read: the entry `found` of its folder, at index `entry` among the
+// folder's entries.
+struct Waiting {
+    Folder* folder = nullptr;
+    std::uint32_t found = 0;
+    std::uint32_t entry = 0;
+};
+
+// True when `a` comes after `b` in the listing: its place (its folder's, then its entry) is the
+// greater in lexicographic order.
 struct LaterInListing {
-    bool operator()(const Folder* a, const Folder* b) const { return a->place > b->place; }
+    bool operator()(const Waiting& a, const Waiting& b) const {
+        const std::vector<std::uint32_t>& placeA = a.folder->place;
+        const std::vector<std::uint32_t>& placeB = b.folder->place;
+        const std::size_t common = std::min(placeA.size(), placeB.size());
+        for (std::size_t i = 0; i < common; ++i) {
+            if (placeA[i] != placeB[i]) {
+                return placeA[i] > placeB[i];
+            }
+        }
+        // One folder holds (or is) the other: compare the entry with the other's next place.
+        const std::uint32_t nextA = placeA.size() > common ? placeA[common] : a.entry;
+        const std::uint32_t nextB = placeB.size() > common ? placeB[common] : b.entry;
+        if (nextA != nextB) {
+            return nextA > nextB;
+        }
+        // Equal so far: the one that goes deeper comes after.
+        return placeA.size() > placeB.size();
+    }
 };
 
 // The means of one thread that reads folders.
@@ -80,31 +118,28 @@ class ParallelWalk {
 
     FUList::Listing walk(const std::string& folder) {
         Reader reader;
-        root_.path = withoutTrailingSlash(folder);
-        listing_.files = FileList(root_.path);
+        root_.name = withoutTrailingSlash(folder);
+        listing_.files = FileList(root_.name);
         OpenedFolder top = reader.opener.openTop(folder);
         if (!top.fd.valid()) {
             if (top.error != 0) {
-                listing_.unsearched.push_back({shownFolderPath(root_.path), top.error});
+                listing_.unsearched.push_back({shownFolderPath(root_.name), top.error});
             }
             return std::move(listing_);
         }
-        std::vector<Folder*> subfolders = readOpened(root_, std::move(top.fd), reader);
+        readOpened(root_, std::move(top.fd), reader);
         root_.read = true;
-        if (!subfolders.empty()) {
-            start(std::move(subfolders));
+        if (root_.waitingSubfolders != 0) {
+            start();
         }
         merge();
         return std::move(listing_);
     }
 
   private:
-    // Starts the threads with the top folder's subfolders to read. Where the system lets no
-    // thread start, the caller's thread reads every folder before the merge.
-    void start(std::vector<Folder*> subfolders) {
-        for (Folder* subfolder : subfolders) {
-            queue_.push(subfolder);
-        }
+    // Starts the threads on the top folder's subfolders. Where the system lets no thread start,
+    // the caller's thread reads every folder before the merge.
+    void start() {
         try {
             for (std::size_t i = 0; i < setup_.threads; ++i) {
                 threads_.emplace_back([this] { work(); });
@@ -119,47 +154,63 @@ class ParallelWalk {
     void readAllHere() {
         Reader reader;
         while (!queue_.empty()) {
-            Folder* folder = queue_.top();
-            queue_.pop();
-            for (Folder* subfolder : read(*folder, reader)) {
-                queue_.push(subfolder);
-            }
-            folder->read = true;
+            Taken taken = take();
+            read(*taken.folder, std::move(taken.parentFd), reader);
+            taken.folder->read = true;
         }
     }
 
-    // One thread's loop: reads the earliest folder waiting, hands its subfolders to the pool.
+    // A subfolder taken to read, and its folder's descriptor to open it with.
+    struct Taken {
+        Folder* folder = nullptr;
+        std::shared_ptr<const UniqueFd> parentFd{};
+    };
+
+    // Takes the earliest subfolder waiting (under the walk's lock): makes its Folder and lets
+    // its folder's descriptor go once no other subfolder there waits.
+    Taken take() {
+        const Waiting waiting = queue_.top();
+        queue_.pop();
+        Folder& parent = *waiting.folder;
+        Found& entry = parent.found[waiting.found];
+        entry.folder = std::make_unique<Folder>(
+            Folder{.parent = &parent, .name = std::move(entry.text), .place = parent.place});
+        entry.folder->place.push_back(waiting.entry);
+        Taken taken{.folder = entry.folder.get(), .parentFd = parent.fd};
+        if (--parent.waitingSubfolders == 0) {
+            parent.fd.reset();
+        }
+        return taken;
+    }
+
+    // One thread's loop: reads the earliest subfolder waiting, and puts its own in the queue.
     void work() {
         Reader reader;
         for (;;) {
-            Folder* folder = nullptr;
+            Taken taken;
             {
                 std::unique_lock lock(mutex_);
                 workReady_.wait(lock, [this] { return stop_ || !queue_.empty(); });
                 if (stop_) {
                     return;
                 }
-                folder = queue_.top();
-                queue_.pop();
+                taken = take();
             }
-            std::vector<Folder*> subfolders;
+            std::size_t waiting = 0;
             try {
-                subfolders = read(*folder, reader);
+                waiting = read(*taken.folder, std::move(taken.parentFd), reader);
             } catch (...) {
                 fail(std::current_exception());
                 return;
             }
             {
                 std::lock_guard lock(mutex_);
-                folder->read = true;
-                for (Folder* subfolder : subfolders) {
-                    queue_.push(subfolder);
-                }
+                taken.folder->read = true;
             }
             folderRead_.notify_all();
-            if (subfolders.size() == 1) {
+            if (waiting == 1) {
                 workReady_.notify_one();
-            } else if (!subfolders.empty()) {
+            } else if (waiting > 1) {
                 workReady_.notify_all();
             }
         }
@@ -177,74 +228,77 @@ class ParallelWalk {
         folderRead_.notify_all();
     }
 
-    // Opens `folder` relative to its parent and reads it. Returns its subfolders to read.
-    std::vector<Folder*> read(Folder& folder, Reader& reader) {
-        OpenedFolder opened = reader.opener.openSubfolder(folder.parentFd->get(), folder.name);
-        folder.parentFd.reset();
+    // Opens `folder` in its parent, open as `parentFd`, and reads it. Returns how many of its
+    // subfolders now wait to be read.
+    std::size_t read(Folder& folder, std::shared_ptr<const UniqueFd> parentFd, Reader& reader) {
+        OpenedFolder opened = reader.opener.openSubfolder(parentFd->get(), folder.name);
+        parentFd.reset();
         if (!opened.fd.valid()) {
             if (opened.error != 0 && !isGone(opened.error)) {
                 folder.found.push_back({.kind = Found::Kind::unsearched,
-                                        .text = shownFolderPath(folder.path),
-                                        .error = opened.error});
+                                        .error = opened.error,
+                                        .text = shownFolderPath(pathOf(folder))});
             }
-            return {};
+            return 0;
         }
         if (folder.place.size() >= setup_.openFolderLimit) {
             walkDeeper(folder, std::move(opened.fd));
-            return {};
+            return 0;
         }
         return readOpened(folder, std::move(opened.fd), reader);
     }
 
-    // Reads the folder open as `fd`: what is found in it, and its subfolders to read.
-    std::vector<Folder*> readOpened(Folder& folder, UniqueFd fd, Reader& reader) {
+    // Reads the folder open as `fd`: what is found in it, its subfolders put in the queue (under
+    // the walk's lock, once all are found). Returns how many subfolders wait.
+    std::size_t readOpened(Folder& folder, UniqueFd fd, Reader& reader) {
         if (setup_.onFolderEntered) {
-            setup_.onFolderEntered(shownFolderPath(folder.path));
+            setup_.onFolderEntered(shownFolderPath(pathOf(folder)));
         }
         std::vector<DirEntry> entries;
         if (const int error = readWalkableEntries(fd.get(), reader.entries, entries); error != 0) {
             folder.found.push_back({.kind = Found::Kind::unsearched,
-                                    .text = shownFolderPath(folder.path),
-                                    .error = error});
-            return {};
+                                    .error = error,
+                                    .text = shownFolderPath(pathOf(folder))});
+            return 0;
         }
-        const auto shared = std::make_shared<const UniqueFd>(std::move(fd));
-        std::vector<Folder*> subfolders;
+        std::vector<Waiting> subfolders;
         for (std::size_t index = 0; index < entries.size(); ++index) {
             DirEntry& entry = entries[index];
-            switch (listedAs(shared->get(), entry, setup_.query)) {
+            switch (listedAs(fd.get(), entry, setup_.query)) {
                 case Listed::file:
                     folder.found.push_back({.text = std::move(entry.name)});
                     break;
                 case Listed::leftover:
                     folder.found.push_back({.kind = Found::Kind::leftover,
-                                            .text = entryPath(folder.path, entry.name)});
+                                            .text = entryPath(pathOf(folder), entry.name)});
                     break;
-                case Listed::folder: {
-                    auto subfolder = std::make_unique<Folder>(Folder{
-                        .path = entryPath(folder.path, entry.name),
-                        .name = entry.name,
-                        .parentFd = shared,
-                        .place = folder.place,
-                    });
-                    subfolder->place.push_back(static_cast<std::uint32_t>(index));
-                    subfolders.push_back(subfolder.get());
+                case Listed::folder:
+                    subfolders.push_back({.folder = &folder,
+                                          .found = static_cast<std::uint32_t>(folder.found.size()),
+                                          .entry = static_cast<std::uint32_t>(index)});
                     folder.found.push_back(
-                        {.kind = Found::Kind::folder, .folder = std::move(subfolder)});
+                        {.kind = Found::Kind::folder, .text = std::move(entry.name)});
                     break;
-                }
                 case Listed::nothing:
                     break;
             }
         }
-        return subfolders;
+        if (!subfolders.empty()) {
+            std::lock_guard lock(mutex_);
+            folder.fd = std::make_shared<const UniqueFd>(std::move(fd));
+            folder.waitingSubfolders = subfolders.size();
+            for (const Waiting& subfolder : subfolders) {
+                queue_.push(subfolder);
+            }
+        }
+        return subfolders.size();
     }
 
     // Walks the folder open as `fd` and everything in it on this thread.
     void walkDeeper(Folder& folder, UniqueFd fd) const {
         WalkSetup oneThread = setup_;
         oneThread.progress = nullptr;
-        FUList::Listing deeper = walkOpenedFolder(std::move(fd), folder.path, oneThread);
+        FUList::Listing deeper = walkOpenedFolder(std::move(fd), pathOf(folder), oneThread);
         folder.found.push_back({.kind = Found::Kind::subtree,
                                 .subtree = std::make_unique<FileList>(std::move(deeper.files))});
         for (std::string& path : deeper.copyLeftovers) {
@@ -252,18 +306,20 @@ class ParallelWalk {
         }
         for (FUList::Unsearched& unsearched : deeper.unsearched) {
             folder.found.push_back({.kind = Found::Kind::unsearched,
-                                    .text = std::move(unsearched.path),
-                                    .error = unsearched.error});
+                                    .error = unsearched.error,
+                                    .text = std::move(unsearched.path)});
         }
     }
 
-    // Waits until `folder` is read; rethrows what stopped the walk, if anything did.
-    void awaitRead(const Folder& folder) {
+    // Waits until the subfolder found as `entry` is taken and read; returns it. Rethrows what
+    // stopped the walk, if anything did.
+    Folder& awaitRead(const Found& entry) {
         std::unique_lock lock(mutex_);
-        folderRead_.wait(lock, [&] { return folder.read || failure_; });
+        folderRead_.wait(lock, [&] { return (entry.folder && entry.folder->read) || failure_; });
         if (failure_) {
             std::rethrow_exception(failure_);
         }
+        return *entry.folder;
     }
 
     // Puts what every folder holds in the listing, in depth-first order, letting each folder go
@@ -280,7 +336,6 @@ class ParallelWalk {
             {.folder = &root_, .next = 0, .owner = nullptr, .listed = FileList::kTop}};
         while (!stack.empty()) {
             Cursor& cursor = stack.back();
-            awaitRead(*cursor.folder);
             reportProgress(stack);
             if (cursor.next == cursor.folder->found.size()) {
                 if (cursor.owner != nullptr) {
@@ -301,9 +356,10 @@ class ParallelWalk {
                     listing_.unsearched.push_back({std::move(found.text), found.error});
                     break;
                 case Found::Kind::folder: {
+                    Folder& subfolder = awaitRead(found);
                     const FileList::FolderIndex listed =
-                        listing_.files.addFolder(cursor.listed, found.folder->name);
-                    stack.push_back({.folder = found.folder.get(),
+                        listing_.files.addFolder(cursor.listed, subfolder.name);
+                    stack.push_back({.folder = &subfolder,
                                      .next = 0,
                                      .owner = &found.folder,
                                      .listed = listed});
@@ -339,7 +395,7 @@ class ParallelWalk {
     std::condition_variable workReady_;
     // Told when a folder has been read, and when the walk failed.
     std::condition_variable folderRead_;
-    std::priority_queue<Folder*, std::vector<Folder*>, LaterInListing> queue_;
+    std::priority_queue<Waiting, std::vector<Waiting>, LaterInListing> queue_;
     bool stop_ = false;
     std::exception_ptr failure_{};
     std::vector<std::thread> threads_;
