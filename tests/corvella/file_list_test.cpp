@@ -1,35 +1,17 @@
 #include "corvella/file_list.h"
 
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/file_list_of.h"
+
 namespace corvella {
 namespace {
 
-// A list whose top folder is `top`, holding the files at `relativePaths` ("a/b/x" is the file x
-// of the folder b of the folder a), their folders added as they first appear.
-FileList listOf(const std::string& top, const std::vector<std::string>& relativePaths) {
-    FileList list(top);
-    std::map<std::string, FileList::FolderIndex> folders;
-    for (const std::string& relative : relativePaths) {
-        FileList::FolderIndex folder = FileList::kTop;
-        std::size_t begin = 0;
-        for (std::size_t slash = relative.find('/'); slash != std::string::npos;
-             begin = slash + 1, slash = relative.find('/', begin)) {
-            const auto [known, added] = folders.try_emplace(relative.substr(0, slash));
-            if (added) {
-                known->second = list.addFolder(folder, relative.substr(begin, slash - begin));
-            }
-            folder = known->second;
-        }
-        list.addFile(folder, relative.substr(begin));
-    }
-    return list;
-}
+using testsupport::fileListOf;
 
 // Each file's name, as name() tells it without building the path.
 std::vector<std::string> namesOf(const FileList& list) {
@@ -87,7 +69,7 @@ TEST(FileListPaths, JoinTheTopFolderAndEachFolderOnTheWayWithOneSlash) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const FileList list = listOf(c.top, c.relative);
+        const FileList list = fileListOf(c.top, c.relative);
         EXPECT_EQ(list.size(), c.paths.size());
         EXPECT_EQ(list.empty(), c.paths.empty());
         EXPECT_EQ(list.paths(), c.paths);
@@ -115,7 +97,7 @@ TEST(FileListPaths, FoldersNotGivenAreRefused) {
     const FileList::FolderIndex a = list.addFolder(FileList::kTop, "a");
     EXPECT_THROW(list.addFile(a + 1, "x"), std::out_of_range);
     EXPECT_THROW((void)list.addFolder(a + 1, "x"), std::out_of_range);
-    EXPECT_THROW(list.append(a + 1, listOf("/s/b", {"y"})), std::out_of_range);
+    EXPECT_THROW(list.append(a + 1, fileListOf("/s/b", {"y"})), std::out_of_range);
     EXPECT_TRUE(list.empty());
     EXPECT_THROW((void)list.path(0), std::out_of_range);
 }
@@ -129,14 +111,14 @@ TEST(FileListAppend, SubtreesJoinAtTheirFolderWithTheirFoldersRenumbered) {
     list.addFile(b, "1");
 
     // Named otherwise at its top, which the list does not use.
-    const FileList first = listOf("/elsewhere", {"2", "c/3", "c/d/4", "e/5", "c/d/6"});
+    const FileList first = fileListOf("/elsewhere", {"2", "c/3", "c/d/4", "e/5", "c/d/6"});
     list.append(b, first);
     list.addFile(a, "7");
     const FileList::FolderIndex f = list.addFolder(b, "f");
     list.addFile(f, "8");
-    list.append(FileList::kTop, listOf("", {"g/9", "10"}));
+    list.append(FileList::kTop, fileListOf("", {"g/9", "10"}));
     list.append(f, FileList("/s/a/b/f"));
-    list.append(a, listOf("/s/a", {"h/i/11"}));
+    list.append(a, fileListOf("/s/a", {"h/i/11"}));
     list.addFile(f, "12");
 
     EXPECT_EQ(list.paths(),
@@ -153,7 +135,7 @@ TEST(FileListAppend, SubtreesJoinAtTheirFolderWithTheirFoldersRenumbered) {
 
 TEST(FileListAppend, AnEmptyListTakesASubtreeWhole) {
     FileList list("/");
-    list.append(FileList::kTop, listOf("/ignored", {"a/b", "c"}));
+    list.append(FileList::kTop, fileListOf("/ignored", {"a/b", "c"}));
     EXPECT_EQ(list.paths(), (std::vector<std::string>{"/a/b", "/c"}));
 }
 
@@ -164,16 +146,17 @@ TEST(FileListEquality, ListsAreEqualWhenTheirPathsAreInTheSameOrder) {
         FileList b;
         bool equal;
     } cases[] = {
-        {"the same", listOf("/s", {"a/x", "y"}), listOf("/s", {"a/x", "y"}), true},
-        {"folders split otherwise", listOf("/s", {"a/x", "a/y"}), listOf("/s/a", {"x", "y"}), true},
-        {"a trailing slash", listOf("/s/", {"x"}), listOf("/s", {"x"}), true},
-        {"both empty, tops apart", listOf("/s", {}), listOf("/t", {}), true},
-        {"one empty", listOf("/s", {}), listOf("/s", {"x"}), false},
-        {"another order", listOf("/s", {"x", "y"}), listOf("/s", {"y", "x"}), false},
-        {"one more", listOf("/s", {"x"}), listOf("/s", {"x", "y"}), false},
-        {"same names, other folders", listOf("/s", {"a/x"}), listOf("/s", {"b/x"}), false},
-        {"other tops", listOf("/s", {"x"}), listOf("/t", {"x"}), false},
-        {"a name's last byte", listOf("/s", {"x1"}), listOf("/s", {"x2"}), false},
+        {"the same", fileListOf("/s", {"a/x", "y"}), fileListOf("/s", {"a/x", "y"}), true},
+        {"folders split otherwise", fileListOf("/s", {"a/x", "a/y"}),
+         fileListOf("/s/a", {"x", "y"}), true},
+        {"a trailing slash", fileListOf("/s/", {"x"}), fileListOf("/s", {"x"}), true},
+        {"both empty, tops apart", fileListOf("/s", {}), fileListOf("/t", {}), true},
+        {"one empty", fileListOf("/s", {}), fileListOf("/s", {"x"}), false},
+        {"another order", fileListOf("/s", {"x", "y"}), fileListOf("/s", {"y", "x"}), false},
+        {"one more", fileListOf("/s", {"x"}), fileListOf("/s", {"x", "y"}), false},
+        {"same names, other folders", fileListOf("/s", {"a/x"}), fileListOf("/s", {"b/x"}), false},
+        {"other tops", fileListOf("/s", {"x"}), fileListOf("/t", {"x"}), false},
+        {"a name's last byte", fileListOf("/s", {"x1"}), fileListOf("/s", {"x2"}), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -184,7 +167,7 @@ TEST(FileListEquality, ListsAreEqualWhenTheirPathsAreInTheSameOrder) {
 }
 
 TEST(FileListEquality, CopiesAreEqualAndPrintTheirPaths) {
-    const FileList list = listOf("/s", {"a/x", "y"});
+    const FileList list = fileListOf("/s", {"a/x", "y"});
     const FileList copy = list;
     EXPECT_EQ(copy, list);
     EXPECT_EQ(::testing::PrintToString(list), "2 files\n  /s/a/x\n  /s/y");

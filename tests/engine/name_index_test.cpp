@@ -1,14 +1,13 @@
 #include "engine/name_index.h"
 
-#include <map>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "corvella/file_list.h"
+#include "support/file_list_of.h"
 
 namespace {
 
@@ -16,23 +15,11 @@ using corvella::FileList;
 
 // A listing of `paths` (absolute paths of files), in that order, under the root.
 std::shared_ptr<const FileList> listingOf(const std::vector<std::string>& paths) {
-    FileList listing("/");
-    std::map<std::string, FileList::FolderIndex> folders;
+    std::vector<std::string> relative;
     for (const std::string& path : paths) {
-        FileList::FolderIndex folder = FileList::kTop;
-        std::size_t begin = 1;
-        for (std::size_t slash = path.find('/', begin); slash != std::string::npos;
-             begin = slash + 1, slash = path.find('/', begin)) {
-            const auto [known, added] = folders.try_emplace(path.substr(0, slash));
-            if (added) {
-                known->second = listing.addFolder(folder, path.substr(begin, slash - begin));
-            }
-            folder = known->second;
-        }
-        listing.addFile(folder, path.substr(begin));
+        relative.push_back(path.substr(1));
     }
-    EXPECT_EQ(listing.paths(), paths);
-    return std::make_shared<const FileList>(std::move(listing));
+    return std::make_shared<const FileList>(testsupport::fileListOf("/", relative));
 }
 
 // The positions in `listing` found for each of `names`, with nothing skipped.
