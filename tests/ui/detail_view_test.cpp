@@ -127,10 +127,11 @@ class DetailViewTest : public QObject {
                  QString::fromStdString("Could not replace " + locked));
         QCOMPARE(tree.read("search/a/x.png"), std::string("new"));
 
+        // Each result is told by what it says: a view let go may leave its address to the next.
         QTest::mouseClick(result->undoButton(), Qt::LeftButton);
-        QTRY_VERIFY(view.showsResult() && view.resultView() != result);
+        QTRY_VERIFY(view.showsResult() && view.resultView()->summaryLabel()->text() ==
+                                              QStringLiteral("Took back 1 file"));
         BRVBatchResultView* undone = view.resultView();
-        QCOMPARE(undone->summaryLabel()->text(), QStringLiteral("Took back 1 file"));
         QVERIFY(!undone->undoButton()->isVisibleTo(undone));
         QVERIFY(!undone->showBackupButton()->isVisibleTo(undone));
         QCOMPARE(tree.read("search/a/x.png"), std::string("old"));
@@ -140,7 +141,8 @@ class DetailViewTest : public QObject {
         // A drop on the result starts the next batch.
         uitest::dropPaths(undone, {dropped});
         QTRY_COMPARE(tree.read("search/a/x.png"), std::string("new"));
-        QTRY_VERIFY(view.showsResult() && view.resultView() != undone);
+        QTRY_VERIFY(view.showsResult() && view.resultView()->summaryLabel()->text() ==
+                                              QStringLiteral("Replaced 1 file (3 bytes)"));
     }
 
     // The History sheet lists the workflow's batches with what each did; Undo takes the chosen
