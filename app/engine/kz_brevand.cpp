@@ -447,7 +447,7 @@ void KZBrevand::planReplacements(Run& run) {
                relative->find('/', backupPrefix.size()) != std::string_view::npos;
     });
 
-    const std::vector<std::vector<LookedAt>> looks = lookAtCandidates(run, positions);
+    std::vector<std::vector<LookedAt>> looks = lookAtCandidates(run, positions);
 
     std::unordered_map<std::string, std::size_t> lastReplacementOf;
     for (std::size_t k = 0; k < filesToReplace_.size(); ++k) {
@@ -466,7 +466,7 @@ void KZBrevand::planReplacements(Run& run) {
             run.replacementsOf.emplace_back(run.replacements.size(), run.replacements.size());
             continue;
         }
-        std::vector<Match> matches = matchesOf(run, k, positions[k], looks[k], *droppedFacts);
+        std::vector<Match> matches = matchesOf(run, k, std::move(looks[k]), *droppedFacts);
         const auto matchCount = static_cast<std::int64_t>(matches.size());
         const bool live = droppedFacts->size > kLiveProgressSize;
         const std::size_t first = run.replacements.size();
@@ -591,52 +591,47 @@ void KZBrevand::planUsedFiles(Run& run) {
 std::vector<std::vector<KZBrevand::LookedAt>> KZBrevand::lookAtCandidates(
     const Run& run, const std::vector<std::vector<std::size_t>>& positions) const {
     std::vector<std::vector<LookedAt>> looks;
-    std::vector<std::pair<std::size_t, std::size_t>> jobs;
-    for (std::size_t k = 0; k < positions.size(); ++k) {
-        looks.emplace_back(positions[k].size());
-        for (std::size_t j = 0; j < positions[k].size(); ++j) {
-            jobs.emplace_back(k, j);
+    std::vector<LookedAt*> toLookAt;
+    for (const std::vector<std::size_t>& namedAlike : positions) {
+        // Reserved whole, so that the looks keep their addresses.
+        std::vector<LookedAt>& found = looks.emplace_back();
+        found.reserve(namedAlike.size());
+        for (const std::size_t position : namedAlike) {
+            LookedAt& look = found.emplace_back(LookedAt{.path = run.listing->path(position)});
+            if (const auto relative = corvella::relativePathIn(searchFolder_, look.path);
+                relative && searchRoot_) {
+                look.relative = std::string(*relative);
+                toLookAt.push_back(&look);
+            }
         }
     }
-    if (!searchRoot_) {
-        return looks;
-    }
-    OrderedWork work(std::vector<OrderedWork::Order>(jobs.size()), kLookThreads,
+    // Where a match is written is decided again, beneath the search folder, when it is.
+    OrderedWork work(std::vector<OrderedWork::Order>(toLookAt.size()), kLookThreads,
                      [&](std::size_t i) {
-                         const auto [k, j] = jobs[i];
-                         const std::string candidate = run.listing->path(positions[k][j]);
-                         const auto relative = corvella::relativePathIn(searchFolder_, candidate);
-                         if (!relative) {
-                             return;
-                         }
-                         // Where a match is written is decided again, beneath the search folder,
-                         // when it is.
-                         LookedAt& look = looks[k][j];
-                         look.facts = searchRoot_->factsAt(*relative);
+                         LookedAt& look = *toLookAt[i];
+                         look.facts = searchRoot_->factsAt(*look.relative);
                          look.error = look.facts ? 0 : errno;
                      });
-    for (std::size_t i = 0; i < jobs.size(); ++i) {
+    for (std::size_t i = 0; i < toLookAt.size(); ++i) {
         work.await(i);
     }
     return looks;
 }
 
 std::vector<KZBrevand::Match> KZBrevand::matchesOf(Run& run, std::size_t k,
-                                                   const std::vector<std::size_t>& positions,
-                                                   const std::vector<LookedAt>& looks,
+                                                   std::vector<LookedAt> looks,
                                                    const corvella::FileFacts& dropped) {
     const std::string& droppedPath = filesToReplace_[k];
     std::vector<Match> matches;
-    for (std::size_t j = 0; j < positions.size(); ++j) {
-        const std::string candidate = run.listing->path(positions[j]);
-        const auto relative = corvella::relativePathIn(searchFolder_, candidate);
-        if (!relative || !searchRoot_) {
+    for (LookedAt& look : looks) {
+        if (!look.relative) {
             continue;
         }
-        const std::optional<corvella::FileFacts>& facts = looks[j].facts;
+        const std::string& candidate = look.path;
+        const std::optional<corvella::FileFacts>& facts = look.facts;
         if (!facts) {
             // A file gone since the listing is no match; one that cannot be looked at is told.
-            if (const int error = looks[j].error; error != ENOENT) {
+            if (const int error = look.error; error != ENOENT) {
                 refuse("Could not replace " + candidate,
                        corvella::systemFailure("cannot look at it", error));
                 run.incompleteFiles.insert(droppedPath);
@@ -657,7 +652,7 @@ std::vector<KZBrevand::Match> KZBrevand::matchesOf(Run& run, std::size_t k,
             run.incompleteFiles.insert(droppedPath);
             continue;
         }
-        matches.push_back({candidate, std::string(*relative), *facts});
+        matches.push_back({std::move(look.path), std::move(*look.relative), *facts});
     }
     return matches;
 }

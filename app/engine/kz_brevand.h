@@ -106,9 +106,12 @@ class KZBrevand : public corvella::KZProgress {
   private:
     struct Replacement;
     struct Run;
-    // What a look at a listed file beneath the search folder found: its facts, or the errno of
-    // the look (0 for a file outside the search folder, which is not looked at).
+    // A listed file named like a dropped one, and what a look at it found: its facts, or the
+    // errno of the look.
     struct LookedAt {
+        std::string path{};
+        // Its path inside the search folder; none for a file outside it, which is not looked at.
+        std::optional<std::string> relative{};
         std::optional<corvella::FileFacts> facts{};
         int error = 0;
     };
@@ -150,10 +153,9 @@ class KZBrevand : public corvella::KZProgress {
     // on a cold cache each look waits for the disk. The looks come back in the same order.
     [[nodiscard]] std::vector<std::vector<LookedAt>> lookAtCandidates(
         const Run& run, const std::vector<std::vector<std::size_t>>& positions) const;
-    // The files at `positions` of the listing, as `looks` found them, that the `k`th dropped file
-    // (`dropped`) replaces; a match that may not be replaced is told as a failure.
-    std::vector<Match> matchesOf(Run& run, std::size_t k, const std::vector<std::size_t>& positions,
-                                 const std::vector<LookedAt>& looks,
+    // The files `looks` found (the listed files named like the `k`th dropped file, `dropped`)
+    // that it replaces; a match that may not be replaced is told as a failure.
+    std::vector<Match> matchesOf(Run& run, std::size_t k, std::vector<LookedAt> looks,
                                  const corvella::FileFacts& dropped);
     // Carries out the replacements on a few threads and reports them in order, each dropped
     // file in turn; an unmatched dropped file goes to the destination folders instead.

@@ -514,6 +514,28 @@ TEST_F(BatchTest, FoldersThatCannotBeSearchedAreFailures) {
     }
 }
 
+// A match in a folder whose names can be read but whose files cannot be looked at (mode r--) is a
+// failure of its own; the other matches are still replaced.
+TEST_F(BatchTest, AMatchThatCannotBeLookedAtIsAFailure) {
+    tree.write("search/a/x.png", "old");
+    tree.write("search/b/x.png", "old");
+    const std::string unlookable = tree.write("search/names_only/x.png", "old");
+    tree.write("search/z/x.png", "old");
+    ASSERT_EQ(chmod(tree.path("search/names_only").c_str(), 0444), 0);
+    {
+        const testsupport::WithoutFilePowers withoutPowers;
+        runBatch({tree.write("drop/x.png", "new")});
+    }
+    ASSERT_EQ(chmod(tree.path("search/names_only").c_str(), 0700), 0);
+
+    EXPECT_EQ(failures, std::vector<std::string>{"Could not replace " + unlookable +
+                                                 ": cannot look at it: Permission denied"});
+    EXPECT_EQ(tree.read("search/names_only/x.png"), "old");
+    for (const char* replaced : {"search/a/x.png", "search/b/x.png", "search/z/x.png"}) {
+        EXPECT_EQ(tree.read(replaced), "new") << replaced;
+    }
+}
+
 // A batch that backs nothing up leaves no backup folder behind.
 TEST_F(BatchTest, NothingBackedUpLeavesNoBackupFolder) {
     workflow.preferences.backupOriginalFiles = true;
