@@ -10,6 +10,7 @@
 #include "cli/replace_command.h"
 #include "cli/store_commands.h"
 #include "cli/workflow_commands.h"
+#include "corvella/process_memory.h"
 #include "corvella/watch_folder.h"
 #include "project_version.h"
 #include "store/app_identity.h"
@@ -90,6 +91,7 @@ const char* const usage =
 }  // namespace
 
 int main(int argc, char** argv) {
+    corvella::returnFreedMemoryPromptly();
     QCoreApplication app(argc, argv);
     useBrevandIdentity();
     std::vector<std::string> arguments(argv + 1, argv + argc);

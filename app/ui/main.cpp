@@ -3,10 +3,12 @@
 
 #include <QStringList>
 
+#include "corvella/process_memory.h"
 #include "ui/brevand2_app.h"
 #include "ui/launch_options.h"
 
 int main(int argc, char** argv) {
+    corvella::returnFreedMemoryPromptly();
     QStringList arguments;
     for (int index = 0; index < argc; ++index) {
         arguments.append(QString::fromLocal8Bit(argv[index]));

@@ -246,15 +246,21 @@ TEST(FolderWalkThreads, ListTheSameAsOneThreadInTheSameOrder) {
             ASSERT_FALSE(one.files.empty());
             for (const std::size_t threads : {2, 8}) {
                 for (const std::size_t limit : {2, 16}) {
-                    SCOPED_TRACE("seed " + std::to_string(seed) + ", query " + std::to_string(q) +
-                                 ", threads " + std::to_string(threads) + ", limit " +
-                                 std::to_string(limit));
-                    const FUList::Listing many = walkFolder(
-                        folder,
-                        {.query = queries[q], .openFolderLimit = limit, .threads = threads});
-                    EXPECT_TRUE(many.files == one.files);
-                    EXPECT_EQ(many.unsearched, one.unsearched);
-                    EXPECT_EQ(many.copyLeftovers, one.copyLeftovers);
+                    // 1: each folder read holds the threads back until it is in the listing.
+                    for (const std::size_t unmerged : {std::size_t{1}, WalkSetup{}.unmergedLimit}) {
+                        SCOPED_TRACE("seed " + std::to_string(seed) + ", query " +
+                                     std::to_string(q) + ", threads " + std::to_string(threads) +
+                                     ", limit " + std::to_string(limit) + ", unmerged " +
+                                     std::to_string(unmerged));
+                        const FUList::Listing many =
+                            walkFolder(folder, {.query = queries[q],
+                                                .openFolderLimit = limit,
+                                                .threads = threads,
+                                                .unmergedLimit = unmerged});
+                        EXPECT_TRUE(many.files == one.files);
+                        EXPECT_EQ(many.unsearched, one.unsearched);
+                        EXPECT_EQ(many.copyLeftovers, one.copyLeftovers);
+                    }
                 }
             }
         }

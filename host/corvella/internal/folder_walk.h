@@ -23,6 +23,10 @@ struct WalkSetup {
     // round trip on a network share; so more threads than cores pay. 1 walks on the caller's
     // thread alone.
     std::size_t threads = 8;
+    // Entries of folders read but not yet in the listing at which threads stop taking folders
+    // (but the one the listing waits for) until half of them are in: it bounds the memory when
+    // the threads read faster than the caller's thread puts what they read in order.
+    std::size_t unmergedLimit = 256 * 1024;
     // Called with the path of each folder as the walk enters it, before reading its entries, so
     // that a test can change the tree at a known point of the walk; from any of the walk's threads.
     std::function<void(const std::string& path)> onFolderEntered{};

@@ -1,6 +1,7 @@
 #include "corvella/internal/parallel_walk.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -128,7 +129,7 @@ class ParallelWalk {
             return std::move(listing_);
         }
         readOpened(root_, std::move(top.fd), reader);
-        root_.read = true;
+        markRead(root_);
         if (root_.waitingSubfolders != 0) {
             start();
         }
@@ -156,7 +157,7 @@ class ParallelWalk {
         while (!queue_.empty()) {
             Taken taken = take();
             read(*taken.folder, std::move(taken.parentFd), reader);
-            taken.folder->read = true;
+            markRead(*taken.folder);
         }
     }
 
@@ -180,7 +181,32 @@ class ParallelWalk {
         if (--parent.waitingSubfolders == 0) {
             parent.fd.reset();
         }
+        mergeAwaitsUntaken_ = false;
         return taken;
+    }
+
+    // Marks `folder` read (under the walk's lock): what it holds now waits to be merged.
+    void markRead(Folder& folder) {
+        folder.read = true;
+        unmerged_ += folder.found.size();
+    }
+
+    // True (under the walk's lock) when a thread may take a folder to read: one waits, and
+    // either what waits to be merged is below the bound or the merge waits for that very folder.
+    // Readers outpacing the merge would otherwise hold ever more of the tree in memory.
+    bool mayTake() const {
+        return !queue_.empty() && (unmerged_ < setup_.unmergedLimit || mergeAwaitsUntaken_);
+    }
+
+    // Tells the merge has put `entries` more entries in the listing; wakes the readers held back
+    // by the bound once what waits to be merged falls to half of it.
+    void merged(std::size_t entries) {
+        const std::size_t low = setup_.unmergedLimit / 2;
+        const std::size_t before = unmerged_.fetch_sub(entries);
+        if (before > low && before - entries <= low) {
+            { std::lock_guard lock(mutex_); }
+            workReady_.notify_all();
+        }
     }
 
     // One thread's loop: reads the earliest subfolder waiting, and puts its own in the queue.
@@ -190,7 +216,7 @@ class ParallelWalk {
             Taken taken;
             {
                 std::unique_lock lock(mutex_);
-                workReady_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+                workReady_.wait(lock, [this] { return stop_ || mayTake(); });
                 if (stop_) {
                     return;
                 }
@@ -205,7 +231,7 @@ class ParallelWalk {
             }
             {
                 std::lock_guard lock(mutex_);
-                taken.folder->read = true;
+                markRead(*taken.folder);
             }
             folderRead_.notify_all();
             if (waiting == 1) {
@@ -315,6 +341,12 @@ class ParallelWalk {
     // stopped the walk, if anything did.
     Folder& awaitRead(const Found& entry) {
         std::unique_lock lock(mutex_);
+        if (!entry.folder) {
+            // Not taken yet, so it is the earliest waiting: a reader held back by the bound
+            // must take it.
+            mergeAwaitsUntaken_ = true;
+            workReady_.notify_one();
+        }
         folderRead_.wait(lock, [&] { return (entry.folder && entry.folder->read) || failure_; });
         if (failure_) {
             std::rethrow_exception(failure_);
@@ -331,6 +363,15 @@ class ParallelWalk {
             // Where the folder is owned: its entry in its parent's `found` (none for the top).
             std::unique_ptr<Folder>* owner;
             FileList::FolderIndex listed;
+            // How many of its entries the readers were told are merged.
+            std::size_t told = 0;
+        };
+        // Tells the readers of the entries merged since they were last told, before the merge
+        // may wait: a folder is merged entry by entry while its subfolders' are, so counting it
+        // merged only once it is done would hold the readers back on the top folders alone.
+        const auto tell = [this](Cursor& cursor) {
+            merged(cursor.next - cursor.told);
+            cursor.told = cursor.next;
         };
         std::vector<Cursor> stack{
             {.folder = &root_, .next = 0, .owner = nullptr, .listed = FileList::kTop}};
@@ -338,6 +379,7 @@ class ParallelWalk {
             Cursor& cursor = stack.back();
             reportProgress(stack);
             if (cursor.next == cursor.folder->found.size()) {
+                tell(cursor);
                 if (cursor.owner != nullptr) {
                     cursor.owner->reset();
                 }
@@ -356,6 +398,7 @@ class ParallelWalk {
                     listing_.unsearched.push_back({std::move(found.text), found.error});
                     break;
                 case Found::Kind::folder: {
+                    tell(cursor);
                     Folder& subfolder = awaitRead(found);
                     const FileList::FolderIndex listed =
                         listing_.files.addFolder(cursor.listed, subfolder.name);
@@ -396,6 +439,11 @@ class ParallelWalk {
     // Told when a folder has been read, and when the walk failed.
     std::condition_variable folderRead_;
     std::priority_queue<Waiting, std::vector<Waiting>, LaterInListing> queue_;
+    // What read folders hold and the merge has not yet put in the listing, in entries; added to
+    // under the walk's lock.
+    std::atomic<std::size_t> unmerged_ = 0;
+    // Set while the merge waits for a folder no thread has taken.
+    bool mergeAwaitsUntaken_ = false;
     bool stop_ = false;
     std::exception_ptr failure_{};
     std::vector<std::thread> threads_;
