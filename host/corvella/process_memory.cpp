@@ -11,4 +11,8 @@ void returnFreedMemoryPromptly() {
     mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
 }
 
+void returnFreedMemoryNow() {
+    malloc_trim(0);
+}
+
 }  // namespace corvella

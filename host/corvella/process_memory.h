@@ -9,4 +9,8 @@ namespace corvella {
 // MiB held in a process that lists millions of files.
 void returnFreedMemoryPromptly();
 
+// Gives the system back every whole page the allocator holds free, in every thread's pool: for
+// when threads that allocated much have ended, such as a walk's readers.
+void returnFreedMemoryNow();
+
 }  // namespace corvella

@@ -20,13 +20,14 @@ struct WalkSetup {
     // by one thread each subtree.
     std::size_t openFolderLimit = 16;
     // Folders read at once. Reading a folder mostly waits: for the disk on a cold cache, for a
-    // round trip on a network share; so more threads than cores pay. 1 walks on the caller's
-    // thread alone.
-    std::size_t threads = 8;
-    // Entries of folders read but not yet in the listing at which threads stop taking folders
-    // (but the one the listing waits for) until half of them are in: it bounds the memory when
-    // the threads read faster than the caller's thread puts what they read in order.
-    std::size_t unmergedLimit = 256 * 1024;
+    // round trip on a network share; so more threads than cores pay (on a cold local disk, 16
+    // list a tree in about four fifths of the time 8 take). 1 walks on the caller's thread alone.
+    std::size_t threads = 16;
+    // Entries (subfolders aside) read but not yet in the listing from which one thread at a time
+    // reads on, besides the folder the listing waits for, until half of them are in: the
+    // caller's thread puts what the others read in order, and when they outrun it (on a warm
+    // cache) what waits would grow with the tree.
+    std::size_t unmergedLimit = 64 * 1024;
     // Called with the path of each folder as the walk enters it, before reading its entries, so
     // that a test can change the tree at a known point of the walk; from any of the walk's threads.
     std::function<void(const std::string& path)> onFolderEntered{};

@@ -16,6 +16,7 @@
 #include "corvella/dir_reader.h"
 #include "corvella/file_list.h"
 #include "corvella/internal/walk_steps.h"
+#include "corvella/process_memory.h"
 #include "corvella/unique_fd.h"
 
 namespace corvella::internal {
@@ -129,7 +130,8 @@ class ParallelWalk {
             return std::move(listing_);
         }
         readOpened(root_, std::move(top.fd), reader);
-        markRead(root_);
+        root_.read = true;
+        unmerged_ = heldBy(root_);
         if (root_.waitingSubfolders != 0) {
             start();
         }
@@ -157,7 +159,7 @@ class ParallelWalk {
         while (!queue_.empty()) {
             Taken taken = take();
             read(*taken.folder, std::move(taken.parentFd), reader);
-            markRead(*taken.folder);
+            markRead(*taken.folder, heldBy(*taken.folder));
         }
     }
 
@@ -182,20 +184,35 @@ class ParallelWalk {
             parent.fd.reset();
         }
         mergeAwaitsUntaken_ = false;
+        ++reading_;
         return taken;
     }
 
-    // Marks `folder` read (under the walk's lock): what it holds now waits to be merged.
-    void markRead(Folder& folder) {
-        folder.read = true;
-        unmerged_ += folder.found.size();
+    // What the bound on unmerged entries counts of a read folder: its entries but its subfolders.
+    // Those are few beside the files, and a wide folder read early (the top folder's subfolders
+    // are all read at the start) would otherwise count against the bound until the merge
+    // reaches it.
+    static std::size_t heldBy(const Folder& folder) {
+        return static_cast<std::size_t>(
+            std::count_if(folder.found.begin(), folder.found.end(),
+                          [](const Found& found) { return found.kind != Found::Kind::folder; }));
     }
 
-    // True (under the walk's lock) when a thread may take a folder to read: one waits, and
-    // either what waits to be merged is below the bound or the merge waits for that very folder.
-    // Readers outpacing the merge would otherwise hold ever more of the tree in memory.
+    // Marks a folder taken read (under the walk's lock): the `held` entries heldBy counts in it
+    // now wait to be merged.
+    void markRead(Folder& folder, std::size_t held) {
+        folder.read = true;
+        unmerged_ += held;
+        --reading_;
+    }
+
+    // True (under the walk's lock) when a thread may take a folder to read: one waits, and what
+    // waits to be merged is below the bound, or no thread is reading, or the merge waits for
+    // that very folder. So when the merge falls behind (the readers outrun it on a warm cache),
+    // one thread reads on beside it instead of all, and they no longer take the CPU it needs.
     bool mayTake() const {
-        return !queue_.empty() && (unmerged_ < setup_.unmergedLimit || mergeAwaitsUntaken_);
+        return !queue_.empty() &&
+               (unmerged_ < setup_.unmergedLimit || reading_ == 0 || mergeAwaitsUntaken_);
     }
 
     // Tells the merge has put `entries` more entries in the listing; wakes the readers held back
@@ -229,9 +246,10 @@ class ParallelWalk {
                 fail(std::current_exception());
                 return;
             }
+            const std::size_t held = heldBy(*taken.folder);
             {
                 std::lock_guard lock(mutex_);
-                markRead(*taken.folder);
+                markRead(*taken.folder, held);
             }
             folderRead_.notify_all();
             if (waiting == 1) {
@@ -287,6 +305,7 @@ class ParallelWalk {
                                     .text = shownFolderPath(pathOf(folder))});
             return 0;
         }
+        folder.found.reserve(entries.size());
         std::vector<Waiting> subfolders;
         for (std::size_t index = 0; index < entries.size(); ++index) {
             DirEntry& entry = entries[index];
@@ -363,15 +382,13 @@ class ParallelWalk {
             // Where the folder is owned: its entry in its parent's `found` (none for the top).
             std::unique_ptr<Folder>* owner;
             FileList::FolderIndex listed;
-            // How many of its entries the readers were told are merged.
-            std::size_t told = 0;
         };
-        // Tells the readers of the entries merged since they were last told, before the merge
-        // may wait: a folder is merged entry by entry while its subfolders' are, so counting it
-        // merged only once it is done would hold the readers back on the top folders alone.
-        const auto tell = [this](Cursor& cursor) {
-            merged(cursor.next - cursor.told);
-            cursor.told = cursor.next;
+        // Entries heldBy counts merged since the readers were last told; told before the merge
+        // waits, and as it leaves each folder.
+        std::size_t untold = 0;
+        const auto tell = [this, &untold] {
+            merged(untold);
+            untold = 0;
         };
         std::vector<Cursor> stack{
             {.folder = &root_, .next = 0, .owner = nullptr, .listed = FileList::kTop}};
@@ -379,7 +396,7 @@ class ParallelWalk {
             Cursor& cursor = stack.back();
             reportProgress(stack);
             if (cursor.next == cursor.folder->found.size()) {
-                tell(cursor);
+                tell();
                 if (cursor.owner != nullptr) {
                     cursor.owner->reset();
                 }
@@ -390,15 +407,18 @@ class ParallelWalk {
             switch (found.kind) {
                 case Found::Kind::file:
                     listing_.files.addFile(cursor.listed, found.text);
+                    ++untold;
                     break;
                 case Found::Kind::leftover:
                     listing_.copyLeftovers.push_back(std::move(found.text));
+                    ++untold;
                     break;
                 case Found::Kind::unsearched:
                     listing_.unsearched.push_back({std::move(found.text), found.error});
+                    ++untold;
                     break;
                 case Found::Kind::folder: {
-                    tell(cursor);
+                    tell();
                     Folder& subfolder = awaitRead(found);
                     const FileList::FolderIndex listed =
                         listing_.files.addFolder(cursor.listed, subfolder.name);
@@ -411,6 +431,7 @@ class ParallelWalk {
                 case Found::Kind::subtree:
                     listing_.files.append(cursor.listed, *found.subtree);
                     found.subtree.reset();
+                    ++untold;
                     break;
             }
         }
@@ -439,9 +460,11 @@ class ParallelWalk {
     // Told when a folder has been read, and when the walk failed.
     std::condition_variable folderRead_;
     std::priority_queue<Waiting, std::vector<Waiting>, LaterInListing> queue_;
-    // What read folders hold and the merge has not yet put in the listing, in entries; added to
-    // under the walk's lock.
+    // The entries heldBy counts of read folders that the merge has not yet put in the listing;
+    // added to under the walk's lock.
     std::atomic<std::size_t> unmerged_ = 0;
+    // Threads reading a folder they took.
+    std::size_t reading_ = 0;
     // Set while the merge waits for a folder no thread has taken.
     bool mergeAwaitsUntaken_ = false;
     bool stop_ = false;
@@ -452,7 +475,10 @@ class ParallelWalk {
 }  // namespace
 
 FUList::Listing walkInParallel(const std::string& folder, const WalkSetup& setup) {
-    return ParallelWalk(setup).walk(folder);
+    FUList::Listing listing = ParallelWalk(setup).walk(folder);
+    // What the readers held for the merge is free now, mostly in their own pools.
+    returnFreedMemoryNow();
+    return listing;
 }
 
 }  // namespace corvella::internal
