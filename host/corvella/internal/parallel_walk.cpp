@@ -53,7 +53,15 @@ struct Folder {
     std::vector<Found> found{};
     // Its descriptor, kept (under the walk's lock) while subfolders in it wait to be opened.
     std::shared_ptr<const UniqueFd> fd{};
-    std::size_t waitingSubfolders = 0;
+    // A subfolder to read: its index in `found` and among the folder's entries.
+    struct Subfolder {
+        std::uint32_t found = 0;
+        std::uint32_t entry = 0;
+    };
+    // Its subfolders to read, in order, and how many of them threads have taken (under the
+    // walk's lock once it is in the queue).
+    std::vector<Subfolder> subfolders{};
+    std::size_t taken = 0;
     // Set, under the walk's lock, once `found` is complete.
     bool read = false;
 };
@@ -63,20 +71,12 @@ std::string pathOf(const Folder& folder) {
     return folder.parent == nullptr ? folder.name : entryPath(pathOf(*folder.parent), folder.name);
 }
 
-// A subfolder waiting to be read: the entry `found` of its folder, at index `entry` among the
-// folder's entries.
-struct Waiting {
-    Folder* folder = nullptr;
-    std::uint32_t found = 0;
-    std::uint32_t entry = 0;
-};
-
-// True when `a` comes after `b` in the listing: its place (its folder's, then its entry) is the
-// greater in lexicographic order.
+// True when the next subfolder to read in folder `a` comes after the one in `b` in the listing:
+// its place (its folder's, then its entry) is the greater in lexicographic order.
 struct LaterInListing {
-    bool operator()(const Waiting& a, const Waiting& b) const {
-        const std::vector<std::uint32_t>& placeA = a.folder->place;
-        const std::vector<std::uint32_t>& placeB = b.folder->place;
+    bool operator()(const Folder* a, const Folder* b) const {
+        const std::vector<std::uint32_t>& placeA = a->place;
+        const std::vector<std::uint32_t>& placeB = b->place;
         const std::size_t common = std::min(placeA.size(), placeB.size());
         for (std::size_t i = 0; i < common; ++i) {
             if (placeA[i] != placeB[i]) {
@@ -84,8 +84,10 @@ struct LaterInListing {
             }
         }
         // One folder holds (or is) the other: compare the entry with the other's next place.
-        const std::uint32_t nextA = placeA.size() > common ? placeA[common] : a.entry;
-        const std::uint32_t nextB = placeB.size() > common ? placeB[common] : b.entry;
+        const std::uint32_t nextA =
+            placeA.size() > common ? placeA[common] : a->subfolders[a->taken].entry;
+        const std::uint32_t nextB =
+            placeB.size() > common ? placeB[common] : b->subfolders[b->taken].entry;
         if (nextA != nextB) {
             return nextA > nextB;
         }
@@ -132,7 +134,7 @@ class ParallelWalk {
         readOpened(root_, std::move(top.fd), reader);
         root_.read = true;
         unmerged_ = heldBy(root_);
-        if (root_.waitingSubfolders != 0) {
+        if (!root_.subfolders.empty()) {
             start();
         }
         merge();
@@ -170,18 +172,23 @@ class ParallelWalk {
     };
 
     // Takes the earliest subfolder waiting (under the walk's lock): makes its Folder and lets
-    // its folder's descriptor go once no other subfolder there waits.
+    // its folder's descriptor go once no other subfolder there waits. The queue holds each
+    // folder with subfolders waiting once, ordered by the next of them, so its size is that of
+    // the walk's front, not of the subfolders waiting.
     Taken take() {
-        const Waiting waiting = queue_.top();
+        Folder& parent = *queue_.top();
         queue_.pop();
-        Folder& parent = *waiting.folder;
-        Found& entry = parent.found[waiting.found];
+        const Folder::Subfolder next = parent.subfolders[parent.taken++];
+        Found& entry = parent.found[next.found];
         entry.folder = std::make_unique<Folder>(
             Folder{.parent = &parent, .name = std::move(entry.text), .place = parent.place});
-        entry.folder->place.push_back(waiting.entry);
+        entry.folder->place.push_back(next.entry);
         Taken taken{.folder = entry.folder.get(), .parentFd = parent.fd};
-        if (--parent.waitingSubfolders == 0) {
+        if (parent.taken < parent.subfolders.size()) {
+            queue_.push(&parent);
+        } else {
             parent.fd.reset();
+            parent.subfolders = {};
         }
         mergeAwaitsUntaken_ = false;
         ++reading_;
@@ -306,7 +313,6 @@ class ParallelWalk {
             return 0;
         }
         folder.found.reserve(entries.size());
-        std::vector<Waiting> subfolders;
         for (std::size_t index = 0; index < entries.size(); ++index) {
             DirEntry& entry = entries[index];
             switch (listedAs(fd.get(), entry, setup_.query)) {
@@ -318,9 +324,9 @@ class ParallelWalk {
                                             .text = entryPath(pathOf(folder), entry.name)});
                     break;
                 case Listed::folder:
-                    subfolders.push_back({.folder = &folder,
-                                          .found = static_cast<std::uint32_t>(folder.found.size()),
-                                          .entry = static_cast<std::uint32_t>(index)});
+                    folder.subfolders.push_back(
+                        {.found = static_cast<std::uint32_t>(folder.found.size()),
+                         .entry = static_cast<std::uint32_t>(index)});
                     folder.found.push_back(
                         {.kind = Found::Kind::folder, .text = std::move(entry.name)});
                     break;
@@ -328,15 +334,13 @@ class ParallelWalk {
                     break;
             }
         }
-        if (!subfolders.empty()) {
+        const std::size_t waiting = folder.subfolders.size();
+        if (waiting != 0) {
             std::lock_guard lock(mutex_);
             folder.fd = std::make_shared<const UniqueFd>(std::move(fd));
-            folder.waitingSubfolders = subfolders.size();
-            for (const Waiting& subfolder : subfolders) {
-                queue_.push(subfolder);
-            }
+            queue_.push(&folder);
         }
-        return subfolders.size();
+        return waiting;
     }
 
     // Walks the folder open as `fd` and everything in it on this thread.
@@ -459,7 +463,8 @@ class ParallelWalk {
     std::condition_variable workReady_;
     // Told when a folder has been read, and when the walk failed.
     std::condition_variable folderRead_;
-    std::priority_queue<Waiting, std::vector<Waiting>, LaterInListing> queue_;
+    // The folders with subfolders waiting to be read.
+    std::priority_queue<Folder*, std::vector<Folder*>, LaterInListing> queue_;
     // The entries heldBy counts of read folders that the merge has not yet put in the listing;
     // added to under the walk's lock.
     std::atomic<std::size_t> unmerged_ = 0;
