@@ -246,7 +246,8 @@ TEST(FolderWalkThreads, ListTheSameAsOneThreadInTheSameOrder) {
             ASSERT_FALSE(one.files.empty());
             for (const std::size_t threads : {2, 8}) {
                 for (const std::size_t limit : {2, 16}) {
-                    // 1: each folder read holds the threads back until it is in the listing.
+                    // 1: past the first file read, one thread reads at a time besides the
+                    // folder the listing waits for.
                     for (const std::size_t unmerged : {std::size_t{1}, WalkSetup{}.unmergedLimit}) {
                         SCOPED_TRACE("seed " + std::to_string(seed) + ", query " +
                                      std::to_string(q) + ", threads " + std::to_string(threads) +
