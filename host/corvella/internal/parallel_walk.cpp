@@ -40,8 +40,8 @@ struct Found {
 };
 
 // A folder taken to read and, once read, what was found in it. A subfolder waiting to be read is
-// only its name among what its folder holds, so a tree of wide folders costs little before its
-// subfolders are read.
+// only its name among what its folder holds and two indices in its folder's `subfolders`, so a
+// tree of wide folders costs little before its subfolders are read.
 struct Folder {
     // The folder it is in (none for the top one), which lives as long as it does.
     const Folder* parent = nullptr;

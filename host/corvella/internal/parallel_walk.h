@@ -13,7 +13,9 @@ namespace corvella::internal {
 // opened relative to its parent, whose descriptor is kept until every subfolder to walk in it is
 // open; subtrees deeper than setup.openFolderLimit below the top are walked by one thread each
 // (walkOpenedFolder), so the descriptors held stay below a few times threads × openFolderLimit.
-// Progress is told from the caller's position in the listing.
+// Where the threads outrun the caller's thread, setup.unmergedLimit holds all but one of them
+// back; the memory they leave free goes back to the system once they end. Progress is told from
+// the caller's position in the listing.
 //   walkInParallel("/s", {.threads = 8}).files == walkFolder("/s", {.threads = 1}).files
 [[nodiscard]] FUList::Listing walkInParallel(const std::string& folder, const WalkSetup& setup);
 
