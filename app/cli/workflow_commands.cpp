@@ -8,12 +8,15 @@
 #include <sstream>
 
 #include <unistd.h>
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include "cli/edit_options.h"
 #include "cli/usage_error.h"
 #include "cli/workflow_lookup.h"
 #include "corvella/fu_files.h"
 #include "corvella/fu_list.h"
+#include "corvella/json.h"
 #include "engine/batch_texts.h"
 #include "model/settings_list.h"
 #include "store/brv_store.h"
@@ -115,6 +118,25 @@ OneWorkflow oneWorkflow(const std::vector<std::string>& arguments, const std::st
         given.workflow = words.front();
     }
     return given;
+}
+
+// Why the settings-list text `text` read from `file` is not imported, when one of its workflows
+// names a backup folder or a used-file subfolder that is no single path component (decoding would
+// quietly put the default in its place):
+//   "presets.json: workflow 2 (\"Site\"): usedFileSubfolder needs a single folder name, not
+//    \"../up\" (it holds \"/\"); nothing was imported"
+std::optional<std::string> folderNameRefusalIn(const std::string& text, const std::string& file) {
+    const QJsonArray list = corvella::JU::parse(text).value_or(QJsonValue()).toArray();
+    for (qsizetype index = 0; index < list.size(); ++index) {
+        const QJsonObject workflow = list.at(index).toObject();
+        if (const auto refusal =
+                BRVWorkflow::Preferences::storedFolderNameRefusal(workflow.value("preferences"))) {
+            return file + ": workflow " + std::to_string(index + 1) + " (\"" +
+                   corvella::stringFromJson(workflow.value("name")).value_or("") +
+                   "\"): " + *refusal + "; nothing was imported";
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -245,6 +267,9 @@ int runImportCommand(const std::vector<std::string>& arguments) {
         return usageError("import", arguments.front() +
                                         " is not a list of workflows (a JSON array of workflow "
                                         "objects, as brevand-cli export writes it)");
+    }
+    if (const auto refusal = folderNameRefusalIn(text.str(), arguments.front())) {
+        return usageError("import", *refusal);
     }
     BRVStore store;
     std::vector<BRVWorkflow> list = store.settingsList();

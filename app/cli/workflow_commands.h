@@ -23,5 +23,7 @@ int runRemoveCommand(const std::vector<std::string>& arguments);
 // stored JSON array, on standard output.
 int runExportCommand(const std::vector<std::string>& arguments);
 // import FILE: appends the workflows of a settings-list text (as export writes it) under new ids,
-// their names kept, statistics cleared and watch folders switched off, and prints each new id.
+// their names kept, statistics cleared and watch folders switched off, and prints each new id. A
+// list in which a backup folder name or a used-file subfolder is no single path component is
+// refused whole.
 int runImportCommand(const std::vector<std::string>& arguments);

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "corvella/file_url.h"
+#include "model/folder_name.h"
 
 namespace {
 
@@ -49,9 +50,15 @@ void WorkflowOptions::applyTo(BRVWorkflow& workflow) const {
     auto& preferences = workflow.preferences;
     preferences.backupOriginalFiles = backup.value_or(preferences.backupOriginalFiles);
     preferences.zipBackup = zip.value_or(preferences.zipBackup);
-    preferences.backupFolderName = backupName.value_or(preferences.backupFolderName);
+    // A name that would lead out of its folder never reaches the workflow.
+    const auto takeFolderName = [](const std::optional<std::string>& given, std::string& name) {
+        if (given && isSinglePathComponent(*given)) {
+            name = *given;
+        }
+    };
+    takeFolderName(backupName, preferences.backupFolderName);
     preferences.usedFilePolicy = policy.value_or(preferences.usedFilePolicy);
-    preferences.usedFileSubfolder = subfolder.value_or(preferences.usedFileSubfolder);
+    takeFolderName(subfolder, preferences.usedFileSubfolder);
     preferences.searchInHiddenFolders = hidden.value_or(preferences.searchInHiddenFolders);
     preferences.replaceReadOnlyFiles = replaceReadOnly.value_or(preferences.replaceReadOnlyFiles);
     preferences.keepBackups = keepBackups.value_or(preferences.keepBackups);
@@ -84,22 +91,20 @@ ParseResult parseWorkflowArguments(const std::vector<std::string>& arguments,
     ParsedArguments parsed;
     WorkflowOptions& options = parsed.options;
     using Setter = std::function<std::string(const std::string&)>;  // returns an error or ""
+    const auto folderNameOf = [](std::optional<std::string>& field, const std::string& option) {
+        return Setter([&field, option](const std::string& v) {
+            field = v;
+            return folderNameRefusal(option, v).value_or(std::string());
+        });
+    };
     const std::map<std::string, Setter> valued = {
         {"--search",
          [&](const std::string& v) {
              options.searchFolder = absolutePath(v);
              return std::string();
          }},
-        {"--backup-name",
-         [&](const std::string& v) {
-             options.backupName = v;
-             return std::string();
-         }},
-        {"--subfolder",
-         [&](const std::string& v) {
-             options.subfolder = v;
-             return std::string();
-         }},
+        {"--backup-name", folderNameOf(options.backupName, "--backup-name")},
+        {"--subfolder", folderNameOf(options.subfolder, "--subfolder")},
         {"--dest",
          [&](const std::string& v) {
              options.destinations.push_back(absolutePath(v));

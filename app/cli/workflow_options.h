@@ -19,7 +19,9 @@ struct WorkflowOptions {
     std::optional<bool> replaceReadOnly;
     std::optional<BackupRetention> keepBackups;
 
-    // Sets the fields given here on `workflow`; destinations are added to its list.
+    // Sets the fields given here on `workflow`; destinations are added to its list. A backup or
+    // subfolder name that is no single path component (which parseWorkflowArguments refuses) is
+    // not taken: the workflow keeps its own.
     void applyTo(BRVWorkflow& workflow) const;
 };
 
@@ -69,9 +71,12 @@ enum class AcceptedOptions { workflowOptions, batchOptions, all };
 // "--policy ignore|trash|delete|subfolder", "--subfolder TEXT", "--dest DIR" (repeatable),
 // "--hidden", "--replace-read-only", "--yes", "--dry-run" and "--json", as far as `accepted` takes
 // them, in any order among other words; "--" ends the options. Folder paths are made absolute. An
-// unknown or not accepted option, a missing value or an unknown policy is an error (the message):
+// unknown or not accepted option, a missing value, an unknown policy or a backup or subfolder name
+// that is no single path component (folderNameRefusal) is an error (the message):
 //   parseWorkflowArguments({"--zip", "x"}, AcceptedOptions::batchOptions).error
 //       == "--zip is not an option of this command"
+//   parseWorkflowArguments({"--subfolder", "../up", "x"}, AcceptedOptions::all).error
+//       == "--subfolder needs a single folder name, not \"../up\" (it holds \"/\")"
 struct [[nodiscard]] ParseResult {
     std::optional<ParsedArguments> parsed;
     std::string error;

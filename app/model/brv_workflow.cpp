@@ -13,6 +13,7 @@
 #include "corvella/kz_id.h"
 #include "corvella/paths.h"
 #include "corvella/watch_folder_json.h"
+#include "model/folder_name.h"
 
 namespace {
 
@@ -21,6 +22,18 @@ using corvella::stringFromJson;
 
 constexpr std::array<std::string_view, 4> kPolicyRawValues = {"Ignore", "Move to Trash", "Delete",
                                                               "Put in Subfolder"};
+
+// The keys of the stored preferences that name a folder a batch makes.
+constexpr std::array<const char*, 2> kFolderNameKeys = {"backupFolderName", "usedFileSubfolder"};
+
+// The folder name stored under `key` in `object`, when it is a text and a single path component.
+std::optional<std::string> storedFolderName(const QJsonObject& object, const char* key) {
+    std::optional<std::string> name = stringFromJson(object.value(key));
+    if (name && !isSinglePathComponent(*name)) {
+        return std::nullopt;
+    }
+    return name;
+}
 
 // A watch folder as a new workflow gets it: no folder, polling and settling every 60 seconds,
 // only the watched folder itself, default conditions, switched off, ignoring the files present
@@ -125,12 +138,12 @@ std::optional<BRVWorkflow::Preferences> BRVWorkflow::Preferences::fromJson(const
         boolFromJson(object.value("backupOriginalFiles")).value_or(defaults.backupOriginalFiles);
     prefs.zipBackup = boolFromJson(object.value("zipBackup")).value_or(defaults.zipBackup);
     prefs.backupFolderName =
-        stringFromJson(object.value("backupFolderName")).value_or(defaults.backupFolderName);
+        storedFolderName(object, "backupFolderName").value_or(defaults.backupFolderName);
     if (const auto raw = stringFromJson(object.value("usedFilePolicy"))) {
         prefs.usedFilePolicy = UsedFilePolicy::fromRaw(*raw).value_or(defaults.usedFilePolicy);
     }
     prefs.usedFileSubfolder =
-        stringFromJson(object.value("usedFileSubfolder")).value_or(defaults.usedFileSubfolder);
+        storedFolderName(object, "usedFileSubfolder").value_or(defaults.usedFileSubfolder);
     prefs.startReplacingImmediatelyAtDrop =
         boolFromJson(object.value("startReplacingImmediatelyAtDrop"))
             .value_or(defaults.startReplacingImmediatelyAtDrop);
@@ -148,6 +161,19 @@ std::optional<BRVWorkflow::Preferences> BRVWorkflow::Preferences::fromJson(const
         prefs.keepBackups.count = static_cast<int>(*count);
     }
     return prefs;
+}
+
+std::optional<std::string> BRVWorkflow::Preferences::storedFolderNameRefusal(
+    const QJsonValue& json) {
+    const QJsonObject object = json.toObject();
+    for (const char* key : kFolderNameKeys) {
+        if (const auto name = stringFromJson(object.value(key))) {
+            if (auto refusal = folderNameRefusal(key, *name)) {
+                return refusal;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 corvella::OrderedJson BRVWorkflow::Stats::toJson() const {

@@ -50,6 +50,9 @@ class BRVWorkflow : public vistrel::KZLeftSideItemable {
     struct Preferences {
         bool backupOriginalFiles = true;
         bool zipBackup = false;
+        // The two folder names are single path components (isSinglePathComponent): the backup
+        // folder is made right inside the search folder, the subfolder right beside each used
+        // file. Whatever builds a workflow takes no other name.
         std::string backupFolderName = "Backup Files";
         UsedFilePolicy usedFilePolicy = UsedFilePolicy::ignore;
         std::string usedFileSubfolder = "Replaced Files";
@@ -64,8 +67,16 @@ class BRVWorkflow : public vistrel::KZLeftSideItemable {
         friend bool operator==(const Preferences&, const Preferences&) = default;
         corvella::OrderedJson toJson() const;
         // Lenient, key by key: a missing or mistyped value (or a text that is no policy's raw
-        // value) takes its default. None only when the JSON is not an object.
+        // value, or a folder name that is no single path component) takes its default. None
+        // only when the JSON is not an object.
         static std::optional<Preferences> fromJson(const QJsonValue& json);
+        // Why the stored preferences `json` cannot be taken as they are written: the text of
+        // "backupFolderName" or "usedFileSubfolder" is no single path component (which fromJson
+        // reads as the default). None when both are, or are no text, or `json` is no object.
+        //   storedFolderNameRefusal({"backupFolderName": "../x"}) ==
+        //       "backupFolderName needs a single folder name, not \"../x\" (it holds \"/\")"
+        [[nodiscard]] static std::optional<std::string> storedFolderNameRefusal(
+            const QJsonValue& json);
     };
 
     // Running totals of replaced files over all batches.

@@ -14,6 +14,7 @@
 #include "corvella/execution.h"
 #include "corvella/fu_files.h"
 #include "engine/batch_undo.h"
+#include "model/folder_name.h"
 #include "ui/brv_dest_folders_sheet_button_view.h"
 #include "ui/brv_s_watch_folder_view.h"
 #include "ui/color_well.h"
@@ -255,18 +256,57 @@ QWidget* BRVWorkflowSettingsView::buildUsedFilesRow() {
     QSizePolicy keepsPlace = subfolder_->sizePolicy();
     keepsPlace.setRetainSizeWhenHidden(true);
     subfolder_->setSizePolicy(keepsPlace);
-    connect(subfolder_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        edit([&](BRVWorkflow& workflow) {
-            workflow.preferences.usedFileSubfolder = text.toStdString();
-        });
+    connect(subfolder_, &QLineEdit::textEdited, this, &BRVWorkflowSettingsView::subfolderEdited);
+    // Done with a refused name, the field shows the one the workflow kept; the note stays.
+    connect(subfolder_, &QLineEdit::editingFinished, this, [this] {
+        const BRVWorkflow* workflow = store_.workflow(workflowId_);
+        const QString kept = workflow != nullptr
+                                 ? QString::fromStdString(workflow->preferences.usedFileSubfolder)
+                                 : subfolder_->text();
+        if (subfolder_->text() != kept) {
+            subfolder_->setText(kept);
+        }
     });
+    subfolderNote_ = new QLabel;
+    subfolderNote_->setWordWrap(true);
+    vistrel::kzSetFont(subfolderNote_, vistrel::KZFontStyle::caption);
+    vistrel::kzSetWarningText(subfolderNote_);
+
+    auto* fields = new QWidget;
+    auto* fieldsRow = new QHBoxLayout(fields);
+    fieldsRow->setContentsMargins(0, 0, 0, 0);
+    fieldsRow->addWidget(vistrel::leftObject(label(QStringLiteral("Used Files:")), w));
+    fieldsRow->addWidget(usedFiles_);
+    fieldsRow->addWidget(subfolder_, 1);
+    auto* note = new QWidget;
+    auto* noteRow = new QHBoxLayout(note);
+    noteRow->setContentsMargins(0, 0, 0, 0);
+    noteRow->addWidget(vistrel::leftObject(label(QString()), w));
+    noteRow->addWidget(subfolderNote_, 1);
     auto* holder = new QWidget;
-    auto* layout = new QHBoxLayout(holder);
+    auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(vistrel::leftObject(label(QStringLiteral("Used Files:")), w));
-    layout->addWidget(usedFiles_);
-    layout->addWidget(subfolder_, 1);
+    layout->addWidget(fields);
+    layout->addWidget(note);
+    note->hide();
     return holder;
+}
+
+void BRVWorkflowSettingsView::subfolderEdited(const QString& text) {
+    const BRVWorkflow* workflow = store_.workflow(workflowId_);
+    if (workflow == nullptr) {
+        return;
+    }
+    const std::string name = text.toStdString();
+    if (const auto refusal = folderNameRefusal("The subfolder", name)) {
+        subfolderNote_->setText(QString::fromStdString(
+            *refusal + "; it stays \"" + workflow->preferences.usedFileSubfolder + "\""));
+        subfolderNote_->parentWidget()->show();
+        return;
+    }
+    subfolderNote_->clear();
+    subfolderNote_->parentWidget()->hide();
+    edit([&](BRVWorkflow& edited) { edited.preferences.usedFileSubfolder = name; });
 }
 
 QWidget* BRVWorkflowSettingsView::buildKeepBackupsRow() {
@@ -362,8 +402,11 @@ void BRVWorkflowSettingsView::refresh() {
     if (subfolder_->text() != subfolder) {
         subfolder_->setText(subfolder);
     }
-    subfolder_->setVisible(preferences.usedFilePolicy ==
-                           BRVWorkflow::UsedFilePolicy::putInSubfolder);
+    const bool inSubfolder =
+        preferences.usedFilePolicy == BRVWorkflow::UsedFilePolicy::putInSubfolder;
+    subfolder_->setVisible(inSubfolder);
+    // The note's row, only while it says something about the field shown.
+    subfolderNote_->parentWidget()->setVisible(inSubfolder && !subfolderNote_->text().isEmpty());
 }
 
 void BRVWorkflowSettingsView::edit(const std::function<void(BRVWorkflow&)>& change) {

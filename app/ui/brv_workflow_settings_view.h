@@ -33,7 +33,8 @@ class KZTextFieldView;
 // needs backup" said while backup is off), and the buttons of the watch-folder and
 // destination-folder sheets. Every control writes the store's workflow at once; only a dropped
 // search folder is saved here (the sheet saves the rest when it closes, and the detail view saves
-// the fields it watches).
+// the fields it watches). A subfolder name that is no single path component is not taken: the
+// workflow keeps its own, and a note under the field says why.
 class BRVWorkflowSettingsView : public QWidget {
     Q_OBJECT
   public:
@@ -65,6 +66,8 @@ class BRVWorkflowSettingsView : public QWidget {
     QSpinBox* keepBackupsCount() const { return keepBackupsCount_; }
     QComboBox* usedFilesPicker() const { return usedFiles_; }
     QLineEdit* subfolderField() const { return subfolder_; }
+    // Why the name typed last in the subfolder field was not taken; hidden when it was.
+    QLabel* subfolderNote() const { return subfolderNote_; }
     vistrel::KZBorderlessSmallButton* watchFolderButton() const { return watchFolderButton_; }
     BRVDestFoldersSheetButtonView* destFoldersButton() const { return destFoldersButton_; }
     // The open watch-folder sheet; null when closed.
@@ -83,6 +86,9 @@ class BRVWorkflowSettingsView : public QWidget {
     QWidget* buildSheetButtons();
 
     void refresh();
+    // Takes `text` as the used-file subfolder when it is a single folder name; says why not
+    // otherwise, the stored name kept.
+    void subfolderEdited(const QString& text);
     void edit(const std::function<void(BRVWorkflow&)>& change);
     void setShowWatchFolderSettings(bool show);
 
@@ -109,6 +115,7 @@ class BRVWorkflowSettingsView : public QWidget {
     QSpinBox* keepBackupsCount_ = nullptr;
     QComboBox* usedFiles_ = nullptr;
     QLineEdit* subfolder_ = nullptr;
+    QLabel* subfolderNote_ = nullptr;
     vistrel::KZBorderlessSmallButton* watchFolderButton_ = nullptr;
     BRVDestFoldersSheetButtonView* destFoldersButton_ = nullptr;
     QPointer<BRVSWatchFolderView> watchFolderSheet_;

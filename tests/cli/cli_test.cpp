@@ -279,6 +279,81 @@ TEST_F(CliTest, UsageErrorsEndWithStatusTwo) {
     EXPECT_EQ(version.out, std::string("brevand-cli ") + projectVersion + "\n");
 }
 
+// A backup folder name or used-file subfolder that would lead out of its folder is refused by
+// every command that takes one, with status 2: nothing is made, moved or saved.
+TEST_F(CliTest, FolderNamesThatLeadOutAreRefused) {
+    tree.write("a/b/search/x.png", "old");
+    tree.write("a/b/drop/x.png", "new");
+    ASSERT_EQ(cli({"add", "Site", "--search", "a/b/search"}).status, 0);
+    const std::string stored = encodeSettingsList(storedWorkflows());
+    const std::string leadsOut =
+        " needs a single folder name, not \"../../escaped\" (it holds \"/\")\n";
+    const struct {
+        QStringList arguments;
+        std::string error;
+    } cases[] = {
+        {{"replace", "--search", "a/b/search", "--backup-name", "../../escaped", "a/b/drop/x.png"},
+         "brevand-cli replace: --backup-name" + leadsOut},
+        {{"replace", "--search", "a/b/search", "--policy", "subfolder", "--subfolder",
+          "../../escaped", "a/b/drop/x.png"},
+         "brevand-cli replace: --subfolder" + leadsOut},
+        {{"replace", "--search", "a/b/search", "--dry-run", "--backup-name", "..",
+          "a/b/drop/x.png"},
+         "brevand-cli replace: --backup-name needs a single folder name, not \"..\" (\"..\" is "
+         "the folder above)\n"},
+        {{"add", "Escaping", "--search", "a/b/search", "--backup-name", "../../escaped"},
+         "brevand-cli add: --backup-name" + leadsOut},
+        {{"add", "Escaping", "--search", "a/b/search", "--subfolder", "."},
+         "brevand-cli add: --subfolder needs a single folder name, not \".\" (\".\" is the "
+         "folder itself)\n"},
+        {{"edit", "Site", "--subfolder", "../../escaped"},
+         "brevand-cli edit: --subfolder" + leadsOut},
+        {{"edit", "Site", "--backup-name", ""},
+         "brevand-cli edit: --backup-name needs a single folder name, not \"\" (it is empty)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Result result = cli(c.arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, c.error);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(encodeSettingsList(storedWorkflows()), stored);
+        EXPECT_EQ(tree.read("a/b/search/x.png"), "old");
+        EXPECT_EQ(testsupport::namesIn(tree.path("a")), std::vector<std::string>{"b"});
+        EXPECT_EQ(testsupport::namesIn(tree.path("a/b/search")), std::vector<std::string>{"x.png"});
+        EXPECT_EQ(testsupport::namesIn(tree.path("a/b/drop")), std::vector<std::string>{"x.png"});
+    }
+}
+
+// A stored workflow whose folder names would lead out (written by another program) runs with
+// the default names: its backup is made inside the search folder, its used file goes into the
+// subfolder beside it, and nothing is made above either.
+TEST_F(CliTest, StoredFolderNamesThatLeadOutRunAsTheDefaults) {
+    tree.write("a/b/search/x.png", "old");
+    tree.write("a/b/drop/x.png", "new");
+    BRVWorkflow escaping("Site");
+    escaping.searchFolder = tree.path("a/b/search");
+    escaping.preferences.backupFolderName = "../../escaped";
+    escaping.preferences.usedFilePolicy = BRVWorkflow::UsedFilePolicy::putInSubfolder;
+    escaping.preferences.usedFileSubfolder = "../../usedout";
+    storeWorkflows({escaping});
+
+    const Result shown = cli({"show", "Site"});
+    EXPECT_NE(shown.out.find("Backup folder name: Backup Files\n"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("Used-file subfolder: Replaced Files\n"), std::string::npos)
+        << shown.out;
+    const Result ran = cli({"run", "Site", "a/b/drop/x.png"});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(tree.read("a/b/search/x.png"), "new");
+    EXPECT_EQ(testsupport::namesIn(tree.path("a")), std::vector<std::string>{"b"});
+    EXPECT_EQ(testsupport::namesIn(tree.path("a/b")), (std::vector<std::string>{"drop", "search"}));
+    const std::vector<std::string> inSearch = testsupport::namesIn(tree.path("a/b/search"));
+    ASSERT_EQ(inSearch.size(), 2u) << testing::PrintToString(inSearch);
+    EXPECT_TRUE(inSearch[0].starts_with("Backup Files ")) << inSearch[0];
+    EXPECT_EQ(testsupport::namesIn(tree.path("a/b/drop")),
+              std::vector<std::string>{"Replaced Files"});
+}
+
 TEST_F(CliTest, AddStoresWhetherReadOnlyFilesAreReplaced) {
     tree.mkdir("search");
     ASSERT_EQ(cli({"add", "Kept", "--search", "search"}).status, 0);
@@ -696,6 +771,42 @@ TEST_F(CliWorkflowTest, ExportThenImportGivesTheSameWorkflowsWithNewIds) {
         EXPECT_NE(refused.err.find("brevand-cli import: "), std::string::npos) << refused.err;
     }
     EXPECT_EQ(storedWorkflows().size(), 4u);
+}
+
+// A list in which a workflow names a folder that would lead out is refused whole, naming the
+// workflow and the name; nothing is imported.
+TEST_F(CliWorkflowTest, ImportRefusesFolderNamesThatLeadOut) {
+    const QJsonArray exported =
+        QJsonDocument::fromJson(QByteArray::fromStdString(cli({"export"}).out)).array();
+    ASSERT_EQ(exported.size(), 2);
+    const struct {
+        qsizetype index;
+        const char* key;
+        const char* name;
+        std::string error;
+    } cases[] = {
+        {0, "backupFolderName", "..",
+         "brevand-cli import: presets.json: workflow 1 (\"Site\"): backupFolderName needs a "
+         "single folder name, not \"..\" (\"..\" is the folder above); nothing was imported\n"},
+        {1, "usedFileSubfolder", "../../usedout",
+         "brevand-cli import: presets.json: workflow 2 (\"Other\"): usedFileSubfolder needs a "
+         "single folder name, not \"../../usedout\" (it holds \"/\"); nothing was imported\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        QJsonArray list = exported;
+        QJsonObject workflow = list[c.index].toObject();
+        QJsonObject preferences = workflow["preferences"].toObject();
+        preferences[c.key] = c.name;
+        workflow["preferences"] = preferences;
+        list[c.index] = workflow;
+        tree.write("presets.json", QJsonDocument(list).toJson().toStdString());
+        const Result refused = cli({"import", "presets.json"});
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.err, c.error);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(storedWorkflows().size(), 2u);
+    }
 }
 
 }  // namespace

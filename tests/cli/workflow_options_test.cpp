@@ -88,12 +88,45 @@ TEST(WorkflowArguments, Errors) {
         {{"--search"}, "--search needs a value"},
         {{"--policy", "Trash"},
          "unknown policy \"Trash\" (use ignore, trash, delete or subfolder)"},
+        {{"--backup-name", "../../escaped", "x"},
+         "--backup-name needs a single folder name, not \"../../escaped\" (it holds \"/\")"},
+        {{"--subfolder", "../../usedout", "x"},
+         "--subfolder needs a single folder name, not \"../../usedout\" (it holds \"/\")"},
+        {{"--backup-name", "..", "x"},
+         "--backup-name needs a single folder name, not \"..\" (\"..\" is the folder above)"},
+        {{"--subfolder", ".", "x"},
+         "--subfolder needs a single folder name, not \".\" (\".\" is the folder itself)"},
+        {{"--subfolder", "", "x"},
+         "--subfolder needs a single folder name, not \"\" (it is empty)"},
     };
     for (const auto& c : cases) {
         const ParseResult result = parseWorkflowArguments(c.arguments, AcceptedOptions::all);
         EXPECT_FALSE(result.parsed);
         EXPECT_EQ(result.error, c.error);
     }
+}
+
+// Options set by hand, past the parser, still never give the workflow a folder name that leads
+// out of its folder: it keeps its own.
+TEST(WorkflowArguments, AFolderNameThatLeadsOutIsNeverApplied) {
+    BRVWorkflow workflow("w");
+    workflow.preferences.backupFolderName = "Old";
+    workflow.preferences.usedFileSubfolder = "Done";
+    for (const char* name : {"../../escaped", "..", ".", "", "/tmp/out"}) {
+        SCOPED_TRACE(name);
+        WorkflowOptions options;
+        options.backupName = name;
+        options.subfolder = name;
+        options.applyTo(workflow);
+        EXPECT_EQ(workflow.preferences.backupFolderName, "Old");
+        EXPECT_EQ(workflow.preferences.usedFileSubfolder, "Done");
+    }
+    WorkflowOptions sound;
+    sound.backupName = "Saved";
+    sound.subfolder = "Used";
+    sound.applyTo(workflow);
+    EXPECT_EQ(workflow.preferences.backupFolderName, "Saved");
+    EXPECT_EQ(workflow.preferences.usedFileSubfolder, "Used");
 }
 
 TEST(WideSearchRefusal, OnlyAWideFolderWithoutYes) {

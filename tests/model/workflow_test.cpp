@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "corvella/json.h"
 #include "corvella/kz_id.h"
 #include "model/brv_workflow.h"
 #include "model_test_support.h"
@@ -115,6 +116,62 @@ TEST(Workflow, DuplicateKeepsSettingsButNotIdentityStatisticsOrWatching) {
     EXPECT_EQ(copy.watchFolder()->pollingInterval(), 7);
     EXPECT_FALSE(copy.watchFolder()->active());
     EXPECT_TRUE(original.watchFolder()->active());
+}
+
+// A stored backup folder name or used-file subfolder that is no single path component would
+// make its folder outside the one it belongs in: it decodes as the default, the other name kept,
+// and is what the stored preferences are refused for.
+TEST(Workflow, StoredFolderNameThatWouldLeadOutDecodesAsTheDefault) {
+    using namespace std::string_literals;
+    const BRVWorkflow::Preferences defaults;
+    const std::string backup = defaults.backupFolderName;
+    const std::string subfolder = defaults.usedFileSubfolder;
+    const struct {
+        std::string backupFolderName;
+        std::string usedFileSubfolder;
+        std::string decodedBackup;
+        std::string decodedSubfolder;
+        std::optional<std::string> refusal;
+    } cases[] = {
+        {"Old", "Used", "Old", "Used", std::nullopt},
+        {"../../escaped", "Used", backup, "Used",
+         "backupFolderName needs a single folder name, not \"../../escaped\" (it holds \"/\")"},
+        {"Old", "../../usedout", "Old", subfolder,
+         "usedFileSubfolder needs a single folder name, not \"../../usedout\" (it holds \"/\")"},
+        {"..", ".", backup, subfolder,
+         "backupFolderName needs a single folder name, not \"..\" (\"..\" is the folder above)"},
+        {"", "Used", backup, "Used",
+         "backupFolderName needs a single folder name, not \"\" (it is empty)"},
+        {"Old", "/tmp", "Old", subfolder,
+         "usedFileSubfolder needs a single folder name, not \"/tmp\" (it holds \"/\")"},
+        {"Old\0/x"s, "Used", backup, "Used",
+         "backupFolderName needs a single folder name, not \"Old\0/x\" (it holds \"/\")"s},
+        {"Old", "Used\0"s, "Old", subfolder,
+         "usedFileSubfolder needs a single folder name, not \"Used\0\" (it holds a NUL byte)"s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.backupFolderName + " | " + c.usedFileSubfolder));
+        const QJsonObject stored = {
+            {"backupFolderName", QString::fromStdString(c.backupFolderName)},
+            {"usedFileSubfolder", QString::fromStdString(c.usedFileSubfolder)}};
+        const std::optional<BRVWorkflow::Preferences> decoded =
+            BRVWorkflow::Preferences::fromJson(stored);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->backupFolderName, c.decodedBackup);
+        EXPECT_EQ(decoded->usedFileSubfolder, c.decodedSubfolder);
+        EXPECT_EQ(BRVWorkflow::Preferences::storedFolderNameRefusal(stored), c.refusal);
+
+        // The whole workflow, and a copy made of it, carry the decoded names.
+        const BRVWorkflow workflow =
+            modeltest::decodeOne(corvella::JU::toText(QJsonObject{{"preferences", stored}}));
+        EXPECT_EQ(workflow.preferences, *decoded);
+        EXPECT_EQ(workflow.duplicate("Copy").preferences, *decoded);
+    }
+    // A name that is no text is no name: it takes the default and is not refused.
+    const QJsonObject mistyped = {{"backupFolderName", 3}, {"usedFileSubfolder", QJsonValue()}};
+    EXPECT_EQ(BRVWorkflow::Preferences::fromJson(mistyped), defaults);
+    EXPECT_EQ(BRVWorkflow::Preferences::storedFolderNameRefusal(mistyped), std::nullopt);
+    EXPECT_EQ(BRVWorkflow::Preferences::storedFolderNameRefusal(QJsonValue("../x")), std::nullopt);
 }
 
 TEST(Workflow, FindsByIdInAList) {

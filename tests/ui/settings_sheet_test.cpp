@@ -155,6 +155,72 @@ class SettingsSheetTest : public QObject {
         QCOMPARE(workflow.preferences.usedFileSubfolder, std::string("Done"));
     }
 
+    void subfolderNameThatLeadsOutIsNotTaken_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("note");
+        const QString single = QStringLiteral("The subfolder needs a single folder name, not ");
+        QTest::newRow("up two folders")
+            << QStringLiteral("../../usedout") << QStringLiteral("Done")
+            << single + QStringLiteral(R"("../../usedout" (it holds "/"); it stays "Done")");
+        QTest::newRow("the folder above")
+            << QStringLiteral("..") << QStringLiteral("Done")
+            << single + QStringLiteral(R"(".." (".." is the folder above); it stays "Done")");
+        QTest::newRow("cleared") << QString() << QStringLiteral("Done")
+                                 << single + QStringLiteral(R"("" (it is empty); it stays "Done")");
+        // Each key is an edit: the name as far as it is one folder is taken.
+        QTest::newRow("a path") << QStringLiteral("Old/New") << QStringLiteral("Old")
+                                << single + QStringLiteral(
+                                                R"("Old/New" (it holds "/"); it stays "Old")");
+        QTest::newRow("a folder name")
+            << QStringLiteral("Older") << QStringLiteral("Older") << QString();
+    }
+
+    // A subfolder name that would lead out of the used file's folder is not taken: the workflow
+    // keeps the one it has, saved, a note says why, and once the field is done with it shows the
+    // name kept.
+    void subfolderNameThatLeadsOutIsNotTaken() {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QFETCH(QString, note);
+        SheetOverDetailView open("Used");
+        auto& [store, id, view] = open;
+        store.updateWorkflow(id, [](BRVWorkflow& workflow) {
+            workflow.preferences.usedFilePolicy = BRVWorkflow::UsedFilePolicy::putInSubfolder;
+            workflow.preferences.usedFileSubfolder = "Done";
+        });
+        store.save();
+        QTRY_VERIFY(view.settingsSheet() != nullptr);
+        BRVSettingsSettingsSheetView* sheet = view.settingsSheet();
+        BRVWorkflowSettingsView* editor = sheet->editor();
+        QLineEdit* field = editor->subfolderField();
+        QCOMPARE(field->text(), QStringLiteral("Done"));
+        QVERIFY(!editor->subfolderNote()->isVisible());
+
+        sheet->activateWindow();
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, typed);
+        QCOMPARE(field->text(), typed);
+        QCOMPARE(store.workflow(id)->preferences.usedFileSubfolder, kept.toStdString());
+        QCOMPARE(uitest::storedWorkflow(id).preferences.usedFileSubfolder, kept.toStdString());
+        QCOMPARE(editor->subfolderNote()->isVisible(), !note.isEmpty());
+        if (!note.isEmpty()) {
+            QCOMPARE(editor->subfolderNote()->text(), note);
+        }
+
+        // Tab leaves the field: it shows the name kept, and the note still says why.
+        QTest::keyClick(field, Qt::Key_Tab);
+        QTRY_VERIFY(!field->hasFocus());
+        QCOMPARE(field->text(), kept);
+        QCOMPARE(editor->subfolderNote()->isVisible(), !note.isEmpty());
+        QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
+        QTRY_VERIFY(view.settingsSheet() == nullptr);
+        QCOMPARE(uitest::storedWorkflow(id).preferences.usedFileSubfolder, kept.toStdString());
+    }
+
     void folderDroppedOnSearchZoneIsSaved_data() {
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<QString>("shown");
