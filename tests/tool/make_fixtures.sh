@@ -38,6 +38,18 @@ ff -f lavfi -i "testsrc=size=64x48:rate=10:d=0.5" -c:v mpeg4 video_only.mkv
 # An MP3 at the lowest bit rate, of noise: its frames draw on the bit reservoir of several frames
 # before them.
 ff -f lavfi -i "anoisesrc=r=22050:a=0.5:d=2.5" -c:a libmp3lame -b:a 8k lowrate.mp3
+# lame's MP3 at 22,050 and 8,000 Hz (MPEG-2 and 2.5): its frames are small beside the bit
+# reservoir, so a frame's main data may begin several frames back. Tones, noise, clicks and a
+# sweep, mono and stereo, at constant and variable bit rates, of two lengths.
+sweep="0.5*sin(2*PI*(200+800*t)*t)"
+clicks="if(lt(mod(t\,0.3)\,0.01)\,random(0)\,0.05*sin(2*PI*300*t))"
+ff -f lavfi -i "aevalsrc=0.8*sin(2*PI*440*t):s=22050:d=1.3" -c:a libmp3lame -q:a 2 lame22k_tone.mp3
+ff -f lavfi -i "aevalsrc=0.9*random(0):s=22050:d=3.7" -c:a libmp3lame -b:a 32k lame22k_noise.mp3
+ff -f lavfi -i "aevalsrc=$sweep|$sweep*0.5:s=22050:d=3.7" -c:a libmp3lame -b:a 32k \
+   lame22k_sweep.mp3
+ff -f lavfi -i "aevalsrc=0.8*sin(2*PI*440*t):s=8000:d=1.3" -c:a libmp3lame -b:a 16k lame8k_tone.mp3
+ff -f lavfi -i "aevalsrc=$clicks:s=8000:d=3.7" -c:a libmp3lame -b:a 32k lame8k_clicks.mp3
+ff -f lavfi -i "aevalsrc=$sweep|$sweep*0.5:s=8000:d=1.3" -c:a libmp3lame -b:a 16k lame8k_sweep.mp3
 # A variable bit rate MP3 without its Xing header: its length is guessed from the first frame's
 # bit rate, which here is far from the truth.
 ff -f lavfi -i "aevalsrc=if(lt(t\,1.5)\,0.01*sin(2*PI*200*t)\,0.9*random(0)):s=44100:d=4" \
@@ -53,6 +65,8 @@ rm whole.m4a
 
 for f in pcm_u8.wav pcm_s16.wav pcm_s24.wav pcm_f32.wav stereo.flac mono24.flac vbr.mp3 aac.m4a \
          vorbis.ogg opus.ogg silence.wav aiff_s16.aiff caf_s24.caf w64_s16.w64 au_mulaw.au \
-         mka_s16.mka two_tracks.mka video_first.mkv no_xing.mp3 lowrate.mp3 vorbis_clicks.ogg; do
+         mka_s16.mka two_tracks.mka video_first.mkv no_xing.mp3 lowrate.mp3 vorbis_clicks.ogg \
+         lame22k_tone.mp3 lame22k_noise.mp3 lame22k_sweep.mp3 lame8k_tone.mp3 lame8k_clicks.mp3 \
+         lame8k_sweep.mp3; do
   ff -i "$f" -map 0:a:0 -f f32le "${f%.*}.f32"
 done

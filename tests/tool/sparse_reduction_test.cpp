@@ -81,6 +81,30 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, SparseReading,
                              return name;
                          });
 
+// lame's MP3 at 22,050 and 8,000 Hz: each point's frame is decoded after every frame its main data
+// and its overlap draw on, however far back the bit reservoir reaches at these rates.
+TEST(SparseReading, LameMp3AtLowRatesEqualsTheWholeDecode) {
+    const struct {
+        const char* name;
+        int sampleRate;
+    } fixtures[] = {
+        {"lame22k_tone.mp3", 22050}, {"lame22k_noise.mp3", 22050}, {"lame22k_sweep.mp3", 22050},
+        {"lame8k_tone.mp3", 8000},   {"lame8k_clicks.mp3", 8000},  {"lame8k_sweep.mp3", 8000},
+    };
+    for (const auto& fixture : fixtures) {
+        SCOPED_TRACE(fixture.name);
+        auto opened = AudioSource::open(fixturePath(fixture.name), Decoding::packetByPacket);
+        ASSERT_TRUE(std::holds_alternative<AudioSource>(opened));
+        EXPECT_EQ(std::get<AudioSource>(opened).sampleRate(), fixture.sampleRate);
+        const auto reference = tenviktest::fixtureReference(fixture.name);
+        for (const std::int64_t sampleCount : {7, 100, 1024, 5000, 1'000'000}) {
+            EXPECT_EQ(sparse(fixturePath(fixture.name), sampleCount),
+                      reduceWaveform(reference, sampleCount))
+                << sampleCount << " points";
+        }
+    }
+}
+
 TEST(SparseReading, CompressedOrUnseekableTracksAreDecodedWhole) {
     for (const char* name :
          {"aac.m4a", "opus.ogg", "mka_s16.mka", "two_tracks.mka", "video_first.mkv"}) {
