@@ -23,6 +23,19 @@ int openBeneath(int root, const std::string& relative) {
     return static_cast<int>(syscall(SYS_openat2, root, relative.c_str(), &how, sizeof how));
 }
 
+// The folder `component` of `folder`, not following a link; -1 with errno set on failure. A link
+// there fails with ELOOP, as openat2 refuses one (openat says ENOTDIR for it, as it is no folder).
+int openComponent(int folder, const std::string& component) {
+    const int fd = openat(folder, component.c_str(), kFolderFlags | O_NOFOLLOW);
+    if (fd < 0 && errno == ENOTDIR) {
+        struct stat info {};
+        const bool link = fstatat(folder, component.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          S_ISLNK(info.st_mode);
+        errno = link ? ELOOP : ENOTDIR;
+    }
+    return fd;
+}
+
 // Whether the folders a walk makes its way through are expected to be there already.
 enum class Expected { present, absent };
 
@@ -47,12 +60,12 @@ int openByComponents(UniqueFd start, std::string_view relative, MissingFolders m
         if (makeFirst && mkdirat(current.get(), component.c_str(), 0777) != 0 && errno != EEXIST) {
             return -1;
         }
-        int next = openat(current.get(), component.c_str(), kFolderFlags | O_NOFOLLOW);
+        int next = openComponent(current.get(), component);
         if (next < 0 && errno == ENOENT && missing == MissingFolders::create && !makeFirst) {
             if (mkdirat(current.get(), component.c_str(), 0777) != 0 && errno != EEXIST) {
                 return -1;
             }
-            next = openat(current.get(), component.c_str(), kFolderFlags | O_NOFOLLOW);
+            next = openComponent(current.get(), component);
         }
         current.reset(next);
     }

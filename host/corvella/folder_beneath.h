@@ -52,7 +52,8 @@ class FolderBeneath {
     int fd() const { return fd_.get(); }
 
     // The entry at `relative` (components separated by "/", no ".." among them): its folder
-    // opened beneath this one, without following a link.
+    // opened beneath this one, without following a link. A link on the way fails with ELOOP and
+    // a ".." with EXDEV, whatever the path's length and the kernel.
     //   entryAt("a/b/x.png") opens "<path>/a/b" and names "x.png"
     //   entryAt("x.png") opens this folder again and names "x.png"
     OpenedEntry entryAt(std::string_view relative,

@@ -10,7 +10,11 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 
+#include "support/deep_tree.h"
 #include "support/temp_tree.h"
 
 namespace corvella {
@@ -136,6 +140,100 @@ TEST(FolderBeneath, PathsOfAnyLength) {
         const std::size_t slash = parent.rfind('/');
         parent = slash == std::string::npos ? "" : parent.substr(0, slash);
     }
+}
+
+// A path of PATH_MAX or more is walked one folder at a time, which refuses what openat2 refuses:
+// a symbolic link wherever it lies on the way, and "..", whether missing folders are made or not.
+TEST(FolderBeneath, TheWalkOfALongPathRefusesLinksAndParents) {
+    TempTree tree;
+    const std::string name(200, 'd');
+    constexpr std::size_t depth = PATH_MAX / 201 + 1;
+    testsupport::makeNestedFolders(tree.mkdir("root"), {.name = name, .depth = depth});
+    testsupport::makeNestedFolders(tree.mkdir("outside"),
+                                   {.name = name, .depth = depth, .fileInEach = "x.png"});
+    std::string chain = name;
+    for (std::size_t i = 1; i < depth; ++i) {
+        chain += "/" + name;
+    }
+    ASSERT_GE(chain.size(), PATH_MAX);
+    const std::optional<FolderBeneath> root = FolderBeneath::open(tree.path("root"));
+    ASSERT_TRUE(root);
+    // Links to the outside folder at the top of the chain and at its bottom.
+    fs::create_directory_symlink(tree.path("outside"), tree.path("root/link"));
+    {
+        const OpenedEntry bottom = root->entryAt(chain + "/link");
+        ASSERT_TRUE(bottom.ok()) << bottom.error;
+        ASSERT_EQ(symlinkat(tree.path("outside").c_str(), bottom.folder.get(), "link"), 0);
+    }
+    // Enough ".." to climb out of the root into the tree holding it.
+    std::string climb;
+    for (std::size_t i = 0; i <= depth; ++i) {
+        climb += "../";
+    }
+
+    const struct {
+        const char* what;
+        std::string relative;
+        int error;  // 0 when reached
+    } cases[] = {
+        {"the chain", chain + "/x.png", 0},
+        {"a link, then the chain", "link/" + chain + "/x.png", ELOOP},
+        {"the chain, then a link", chain + "/link/x.png", ELOOP},
+        {"the chain, a link and a folder", chain + "/link/" + name + "/x.png", ELOOP},
+        {"the chain, a link and a new folder", chain + "/link/new/x.png", ELOOP},
+        {"the chain, then out of the root", chain + "/" + climb + "outside/x.png", EXDEV},
+        {"out of the root and down the chain", chain + "/" + climb + "outside/" + chain + "/x.png",
+         EXDEV},
+    };
+    for (const MissingFolders missing : {MissingFolders::fail, MissingFolders::create}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) +
+                         (missing == MissingFolders::create ? ", making folders" : ""));
+            const OpenedEntry entry = root->entryAt(c.relative, missing);
+            EXPECT_EQ(entry.error, c.error);
+            EXPECT_EQ(entry.folder.valid(), c.error == 0);
+        }
+    }
+    EXPECT_EQ(testsupport::namesIn(tree.path("outside")), std::vector<std::string>{name});
+}
+
+// The tests that reach entries through links and ".." on short paths, where openat2 decides.
+constexpr const char* shortPathTests =
+    "FolderBeneath.ReachesEntriesOnlyThroughRealFoldersBeneathIt:"
+    "FolderBeneath.MakesTheMissingFoldersOnTheWayWhenAsked";
+
+// Where the kernel lacks openat2, entries are reached one folder at a time with the same refusals:
+// the tests of short paths pass again in a child process whose every openat2 strace fails with
+// ENOSYS.
+TEST(FolderBeneath, WithoutOpenat2TheWalkRefusesTheSame) {
+    const QString strace = QStandardPaths::findExecutable("strace");
+    if (strace.isEmpty()) {
+        GTEST_SKIP() << "strace is not installed: openat2 cannot be made to fail";
+    }
+    QProcess probe;
+    probe.start(strace, {"-o", "/dev/null", "true"});
+    if (!probe.waitForFinished(60000) || probe.exitCode() != 0) {
+        GTEST_SKIP() << "strace cannot trace here (ptrace is not permitted)";
+    }
+    TempTree tree;
+    const QString log = QString::fromStdString(tree.path("strace.log"));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // LeakSanitizer cannot run under a tracer.
+    environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const QString self = QString::fromStdString(fs::read_symlink("/proc/self/exe").string());
+    child.start(strace,
+                {"-f", "-qq", "-o", log, "-e", "trace=openat2", "-e", "inject=openat2:error=ENOSYS",
+                 self, QString("--gtest_filter=") + shortPathTests});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const std::string printed = child.readAll().toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << printed;
+    EXPECT_NE(printed.find("[  PASSED  ] 2 tests."), std::string::npos) << printed;
+    EXPECT_NE(tree.read("strace.log").find("= -1 ENOSYS (Function not implemented) (INJECTED)"),
+              std::string::npos);
 }
 
 }  // namespace
