@@ -810,3 +810,66 @@ TEST_F(CliWorkflowTest, ImportRefusesFolderNamesThatLeadOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dry run whose plan refuses a match prints the refusal among the actions and ends with 1. A
+// read-only match with "Replace Read-Only Files" off is refused by its mode, for root too.
+TEST_F(CliTest, DryRunThatWouldRefuseAMatchEndsWithStatusOne) {
+    tree.write("search/a/x.png", "old");
+    tree.write("search/b/x.png", "older");
+    fs::permissions(tree.path("search/b/x.png"),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    tree.write("drop/x.png", "new");
+    ASSERT_EQ(cli({"add", "Site", "--search", "search", "--no-backup"}).status, 0);
+    const std::string expected =
+        "replace " + tree.path("search/a/x.png") + " with " + tree.path("drop/x.png") +
+        "\nCould not replace " + tree.path("search/b/x.png") +
+        ": it is read-only (the workflow's \"Replace Read-Only Files\" is off)\n"
+        "Undo needs backup\n"
+        "dry run: would replace 1 files (3 bytes) for 1 dropped files; nothing was changed\n";
+    for (const QStringList& arguments :
+         {QStringList{"replace", "--search", "search", "--no-backup", "--dry-run", "drop/x.png"},
+          QStringList{"run", "--dry-run", "Site", "drop/x.png"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const Result result = cli(arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, expected);
+        EXPECT_EQ(result.err, "");
+    }
+    const Result json = cli({"run", "--dry-run", "--json", "Site", "drop/x.png"});
+    EXPECT_EQ(json.status, 1);
+    const QJsonObject plan = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object();
+    EXPECT_EQ(plan["totals"]["refusals"].toInt(), 1);
+    EXPECT_EQ(plan["refusals"][0]["what"].toString().toStdString(),
+              "Could not replace " + tree.path("search/b/x.png"));
+    EXPECT_EQ(tree.read("search/a/x.png"), "old");
+    EXPECT_EQ(tree.read("search/b/x.png"), "older");
+    EXPECT_EQ(tree.read("drop/x.png"), "new");
+}
+
+// An undo that must leave a replaced file as it is, the user having changed it after the batch,
+// says so, puts back the others and ends with 1.
+TEST_F(CliTest, UndoThatLeavesAChangedFileEndsWithStatusOne) {
+    tree.write("search/a/x.png", "old");
+    tree.write("search/b/x.png", "older");
+    tree.write("drop/x.png", "new");
+    ASSERT_EQ(cli({"add", "Site", "--search", "search"}).status, 0);
+    ASSERT_EQ(cli({"run", "Site", "drop/x.png"}).status, 0);
+    ASSERT_EQ(tree.read("search/b/x.png"), "new");
+    tree.write("search/b/x.png", "mine");
+    const std::string history = cli({"history", "Site"}).out;
+    const std::string id = history.substr(0, history.find('\t'));
+
+    const Result undo = cli({"undo", "--last", "Site"});
+    EXPECT_EQ(undo.status, 1);
+    EXPECT_EQ(undo.out, "Left " + tree.path("search/b/x.png") +
+                            " as it is: it changed after the batch\ntook back 1 files of " + id +
+                            "\n");
+    EXPECT_EQ(undo.err, "");
+    EXPECT_EQ(tree.read("search/a/x.png"), "old");
+    EXPECT_EQ(tree.read("search/b/x.png"), "mine");
+}
+
+}  // namespace
