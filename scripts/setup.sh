@@ -21,6 +21,7 @@ packages=(
   ffmpeg sox
   dbus-daemon
   python3
+  strace  # the crash-consistency test (tests/crash) kills brevand-cli at chosen system calls
   help2man dpkg-dev file
 )
 # With --bench, also what benchmarks measure against and with: fd-find's parallel walker, and GNU
