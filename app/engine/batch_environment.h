@@ -35,7 +35,8 @@ struct BatchEnvironment {
     // Where a test changes the tree under a running batch; both do nothing by default. Called
     // once the batch has planned its work, before its first copy (on the batch's thread), ...
     std::function<void()> afterPlanning = [] {};
-    // ... and once a match has been replaced, with its path (on the thread that replaced it).
+    // ... and once a match has been replaced, or its original put back by an undo, with its path
+    // (on the thread that replaced it, or the undo's).
     std::function<void(const std::string& target)> afterReplacing = [](const std::string&) {};
 
     // The default sink: writes `line`, control characters escaped, and a line break to standard

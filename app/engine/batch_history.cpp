@@ -8,14 +8,12 @@
 namespace {
 
 std::string whatItDid(const BatchRecord& record) {
+    const BatchTotals done = doneTotals(record);
     if (!record.header.undoOf.empty()) {
-        return "undid " + record.header.undoOf + " (" +
-               std::to_string(record.totals ? record.totals->replaced : 0) + " files)";
+        return "undid " + record.header.undoOf + " (" + std::to_string(done.replaced) + " files)";
     }
-    const std::int64_t replaced = record.totals ? record.totals->replaced : 0;
-    const std::int64_t size = record.totals ? record.totals->size : 0;
-    return "replaced " + std::to_string(replaced) + " files (" +
-           corvella::fu_getReadableFileSizeBySize(size) + ")";
+    return "replaced " + std::to_string(done.replaced) + " files (" +
+           corvella::fu_getReadableFileSizeBySize(done.size) + ")";
 }
 
 std::string undoState(const BatchRecord& record, const std::vector<BatchRecord>& journal) {
@@ -34,8 +32,8 @@ BatchResult resultOf(const BatchRecord& record) {
         .kind = record.header.undoOf.empty() ? BatchResult::Kind::batch : BatchResult::Kind::undo,
         .workflowId = record.header.workflowId,
         .recordId = record.header.id,
-        .files = record.totals ? record.totals->replaced : 0,
-        .size = record.totals ? record.totals->size : 0,
+        .files = doneTotals(record).replaced,
+        .size = doneTotals(record).size,
         .failures = record.failures,
         .backup = backupOf(record)};
 }
@@ -43,10 +41,7 @@ BatchResult resultOf(const BatchRecord& record) {
 std::vector<std::string> historyFields(const BatchRecord& record,
                                        const std::vector<BatchRecord>& journal) {
     const std::string backup = backupOf(record);
-    std::string failures =
-        std::to_string(record.totals ? record.totals->failures
-                                     : static_cast<std::int64_t>(record.failures.size())) +
-        " failures";
+    std::string failures = std::to_string(doneTotals(record).failures) + " failures";
     if (record.interrupted) {
         failures += ", interrupted";
     }
@@ -74,10 +69,10 @@ corvella::OrderedJson historyJson(const BatchRecord& record,
     if (!record.header.undoOf.empty()) {
         json.set("undoOf", record.header.undoOf);
     }
-    json.set("replaced", record.totals ? record.totals->replaced : 0);
-    json.set("size", record.totals ? record.totals->size : 0);
-    json.set("failures", record.totals ? record.totals->failures
-                                       : static_cast<std::int64_t>(record.failures.size()));
+    const BatchTotals done = doneTotals(record);
+    json.set("replaced", done.replaced);
+    json.set("size", done.size);
+    json.set("failures", done.failures);
     json.set("backup", corvella::jsonFromPath(backupOf(record)));
     const std::optional<std::string> refusal = BatchUndo::refusal(record, journal);
     json.set("undoPossible", !refusal.has_value());

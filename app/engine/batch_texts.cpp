@@ -26,8 +26,8 @@ std::string zippingPhase(std::int64_t fileCount) {
     return "Zipping:\n" + std::to_string(fileCount) + " Files...";
 }
 
-std::string donePhase(std::int64_t matched, std::int64_t dropped) {
-    return "Done:\nReplaced " + std::to_string(matched) + " files of " + std::to_string(dropped);
+std::string donePhase(std::int64_t replaced, std::int64_t dropped) {
+    return "Done:\nReplaced " + std::to_string(replaced) + " files of " + std::to_string(dropped);
 }
 
 double CopyProgressSpan::base() const {

@@ -17,8 +17,8 @@ std::string replacingPhase(const std::string& fileName);
 std::string replacingSubPhase(std::int64_t position, std::int64_t dropped, std::int64_t matches);
 // "Zipping:\n<count> Files..."
 std::string zippingPhase(std::int64_t fileCount);
-// "Done:\nReplaced <matched> files of <dropped>"
-std::string donePhase(std::int64_t matched, std::int64_t dropped);
+// "Done:\nReplaced <replaced> files of <dropped>": the files replaced, not the matches found
+std::string donePhase(std::int64_t replaced, std::int64_t dropped);
 
 // `text` fit for one line of output: each control character (a name may hold any) written as an
 // escape, so one line is never read as two, and so is each byte that is not part of well-formed

@@ -5,27 +5,48 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
-
-#include <QTemporaryDir>
 
 #include "corvella/file_copy.h"
 #include "corvella/file_facts.h"
 #include "corvella/file_url.h"
 #include "corvella/folder_beneath.h"
 #include "corvella/fu_files.h"
-#include "corvella/pakkon.h"
 #include "corvella/paths.h"
 #include "corvella/posix_support.h"
-#include "engine/internal/put_back_original.h"
+#include "engine/internal/kept_originals.h"
 #include "engine/ordered_work.h"
 
 namespace {
 
-// Whether the file at `path` is still the one a batch left there, as `after` recorded it.
-bool stillAsLeft(const std::string& path, const std::optional<corvella::FileFacts>& after) {
-    const std::optional<corvella::FileFacts> now = corvella::fu_fileFacts(path);
-    return now && after && corvella::sameState(*now, *after);
+// The state of the file at `entry` against what a batch recorded of it: still what the batch left
+// there (`after`), what was there before (`before`, put back already), or neither.
+enum class FileState { asLeft, asBefore, changed };
+
+FileState stateOf(const std::optional<corvella::FileFacts>& now,
+                  const std::optional<corvella::FileFacts>& after,
+                  const std::optional<corvella::FileFacts>& before) {
+    if (now && after && corvella::sameState(*now, *after)) {
+        return FileState::asLeft;
+    }
+    // An original linked back is the same file; one written back from a zip has its size and
+    // modification time.
+    if (now && before && !now->isAlias &&
+        (now->identity == before->identity ||
+         (now->size == before->size && now->modifiedNs == before->modifiedNs))) {
+        return FileState::asBefore;
+    }
+    return FileState::changed;
+}
+
+// The facts of the entry at `path`, reached beneath its own folder (a link there is not
+// followed); none when it is not there.
+std::optional<corvella::FileFacts> factsOfPath(const std::string& path) {
+    const std::optional<corvella::FolderBeneath> folder =
+        corvella::FolderBeneath::open(std::string(corvella::parentOf(path)));
+    return folder ? corvella::fu_fileFactsAt(folder->fd(), std::string(corvella::fileNameOf(path)))
+                  : std::nullopt;
 }
 
 // The trash's note of where the file at `trashedPath` ("<trash>/files/x.png") came from:
@@ -38,6 +59,18 @@ std::string trashInfoOf(const std::string& trashedPath) {
 
 constexpr const char* kChangedSince = "it changed after the batch";
 
+// The undos of the batch `id` among `journal`.
+std::vector<const BatchRecord*> undosOf(const std::vector<BatchRecord>& journal,
+                                        const std::string& id) {
+    std::vector<const BatchRecord*> undos;
+    for (const BatchRecord& other : journal) {
+        if (other.header.undoOf == id) {
+            undos.push_back(&other);
+        }
+    }
+    return undos;
+}
+
 }  // namespace
 
 std::optional<std::string> BatchUndo::refusal(const BatchRecord& record,
@@ -45,13 +78,18 @@ std::optional<std::string> BatchUndo::refusal(const BatchRecord& record,
     if (!record.header.undoOf.empty()) {
         return "it is an undo (of " + record.header.undoOf + ")";
     }
-    for (const BatchRecord& other : journal) {
-        if (other.header.undoOf == record.header.id) {
-            return "it was undone already (by " + other.header.id + ")";
-        }
-    }
-    if (!record.totals && !record.interrupted) {
+    if (record.running) {
         return "it is still running";
+    }
+    for (const BatchRecord* undo : undosOf(journal, record.header.id)) {
+        if (undo->running) {
+            return "it is being undone now (by " + undo->header.id + ")";
+        }
+        // An undo that stopped part way, or left what a later one may take back, is completed
+        // by the next.
+        if (undo->totals && undo->totals->left == 0) {
+            return "it was undone already (by " + undo->header.id + ")";
+        }
     }
     if (!leftSomethingToTakeBack(record)) {
         const auto replaced = [&](bool kept) {
@@ -80,7 +118,14 @@ BatchUndo::Undoable BatchUndo::undoable(const std::string& journalFolder,
     if (!whole) {
         return {.whyNot = "cannot read the record of the batch " + id};
     }
-    if (const std::optional<std::string> why = refusal(*whole, journal)) {
+    // Whether its undos took back all they could is in their end lines.
+    std::vector<BatchRecord> undos;
+    for (const BatchRecord* undo : undosOf(journal, id)) {
+        if (auto read = readBatchRecord(journalFolder, undo->header.id)) {
+            undos.push_back(std::move(*read));
+        }
+    }
+    if (const std::optional<std::string> why = refusal(*whole, undos)) {
         return {.whyNot = "the batch " + id + " cannot be undone: " + *why};
     }
     return {.record = std::move(whole)};
@@ -112,7 +157,25 @@ BatchUndo::BatchUndo(BatchRecord record, BatchEnvironment environment)
     : record_(std::move(record)), environment_(std::move(environment)) {}
 
 void BatchUndo::run() {
+    // One undo of a batch at a time: each holds the batch's record while it runs (and a batch
+    // holds its own while it runs).
+    corvella::UniqueFd held;
     if (!environment_.journalFolder.empty()) {
+        for (const std::string& path :
+             {endedRecordPath(environment_.journalFolder, record_.header.id),
+              runningRecordPath(environment_.journalFolder, record_.header.id)}) {
+            held = corvella::UniqueFd(
+                open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+            if (held.valid()) {
+                break;
+            }
+        }
+        if (held.valid() && flock(held.get(), LOCK_EX | LOCK_NB) != 0) {
+            tell("Could not undo the batch " + record_.header.id,
+                 "another undo of it, or the batch itself, is running; try again once it ended",
+                 Retry::later);
+            return;
+        }
         BatchHeader header{
             .workflowId = record_.header.workflowId,
             .workflowName = record_.header.workflowName,
@@ -125,7 +188,7 @@ void BatchUndo::run() {
         if (journal_) {
             recordId_ = journal_->id();
         } else {
-            tell("Could not keep a record of this undo", started.result.error());
+            tell("Could not keep a record of this undo", started.result.error(), Retry::later);
         }
     }
     restoreOriginals();
@@ -140,125 +203,165 @@ void BatchUndo::run() {
         }
     }
     if (journal_) {
-        journal_->end({.ended = environment_.clock(),
-                       .replaced = takenBack_,
-                       .size = 0,
-                       .failures = failures_});
+        if (const auto failure = journal_->writeFailure()) {
+            tell("Could not keep the whole record of this undo", failure->error(), Retry::later);
+        }
+        const corvella::FileResult ended = journal_->end({.ended = environment_.clock(),
+                                                          .replaced = takenBack_,
+                                                          .size = 0,
+                                                          .failures = failures_,
+                                                          .left = left_});
+        journal_.reset();
+        if (!ended) {
+            tell("Could not end the record of this undo", ended.error(), Retry::later);
+        }
     }
 }
 
 void BatchUndo::restoreOriginals() {
-    std::vector<const ReplacementEntry*> replaced;
+    std::vector<const ReplacementEntry*> fromFolder;
+    std::vector<const ReplacementEntry*> fromZip;
+    searchRoot_ = corvella::FolderBeneath::open(record_.header.searchFolder);
+    KeptOriginals kept(record_);
     for (const ReplacementEntry& entry : record_.replacements) {
         if (entry.outcome == Outcome::done) {
-            replaced.push_back(&entry);
+            (kept.inZip(entry) ? fromZip : fromFolder).push_back(&entry);
         }
     }
-    searchRoot_ = corvella::FolderBeneath::open(record_.header.searchFolder);
-    // Put back a few at a time, as a batch replaces them (each costs a new file and a rename
-    // rather than bytes), and told in the record's order.
-    constexpr std::size_t kThreads = 4;
-    std::vector<corvella::FileResult> results(replaced.size(), corvella::FileResult::success());
-    OrderedWork work(std::vector<OrderedWork::Order>(replaced.size()), kThreads,
-                     [&](std::size_t i) { results[i] = restore(*replaced[i]); });
-    for (std::size_t i = 0; i < replaced.size(); ++i) {
-        work.await(i);
-        const ReplacementEntry& entry = *replaced[i];
-        if (!results[i]) {
-            const bool left = results[i].error() == kChangedSince;
+    const auto account = [&](const ReplacementEntry& entry, const corvella::FileResult& result,
+                             bool alreadyBack) {
+        if (alreadyBack) {
+            return;
+        }
+        if (!result) {
+            const bool left = result.error() == kChangedSince;
+            const bool final = left || result.error().starts_with(KeptOriginals::kNotTheOriginal) ||
+                               entry.kept.empty();
             tell((left ? "Left " + entry.target + " as it is"
                        : "Could not put back the original of " + entry.target),
-                 results[i].error());
-            continue;
+                 result.error(), final ? Retry::never : Retry::later);
+            return;
         }
         ++takenBack_;
-        note(UndoneEntry::Action::restored, entry.target, entry.kept);
-    }
-}
-
-corvella::FileResult BatchUndo::restore(const ReplacementEntry& entry) const {
-    if (entry.kept.empty()) {
-        return corvella::FileResult::failure(
-            "the batch kept no backup of it (\"Backup Original Files\" was off)");
-    }
-    if (!stillAsLeft(entry.target, entry.after)) {
-        return corvella::FileResult::failure(kChangedSince);
-    }
-    return putBackOriginal(entry);
-}
-
-corvella::FileResult BatchUndo::putBackOriginal(const ReplacementEntry& entry) const {
-    // The original is reached beneath the search folder, as the batch reached it.
-    const auto relative = corvella::relativePathIn(record_.header.searchFolder, entry.target);
-    const std::optional<corvella::FolderBeneath>& root = searchRoot_;
-    if (!relative || !root) {
-        return corvella::FileResult::failure("cannot open the search folder " +
-                                             corvella::quotedPath(record_.header.searchFolder));
-    }
-    const corvella::OpenedEntry target = root->entryAt(*relative);
-    if (!target.ok()) {
-        return corvella::systemFailure("cannot reach " + corvella::quotedPath(entry.target),
-                                       target.error);
-    }
-    // Kept in the backup folder, or, once that was zipped, in the zip under its path there.
-    std::string source = entry.kept;
-    QTemporaryDir unzipped;
-    if (!record_.zip.empty() && !corvella::fu_fileFacts(entry.kept)) {
-        const auto inZip = corvella::relativePathIn(record_.header.backupFolder, entry.kept);
-        if (!inZip || !unzipped.isValid()) {
-            return corvella::FileResult::failure("cannot find it in " +
-                                                 corvella::quotedPath(record_.zip));
+        note({.action = UndoneEntry::Action::restored, .path = entry.target, .from = entry.kept});
+        environment_.afterReplacing(entry.target);
+    };
+    const auto restoreWith = [&](const ReplacementEntry& entry, bool& alreadyBack) {
+        alreadyBack = false;
+        if (entry.kept.empty()) {
+            return corvella::FileResult::failure(
+                "the batch kept no backup of it (\"Backup Original Files\" was off)");
         }
-        source = unzipped.path().toStdString() + "/original";
-        if (const corvella::FileResult taken =
-                corvella::Pakkon::extractEntry(record_.zip, std::string(*inZip), source);
-            !taken) {
-            return taken;
+        const auto relative = corvella::relativePathIn(record_.header.searchFolder, entry.target);
+        if (!relative || !searchRoot_) {
+            return corvella::FileResult::failure("cannot open the search folder " +
+                                                 corvella::quotedPath(record_.header.searchFolder));
+        }
+        const corvella::OpenedEntry target = searchRoot_->entryAt(*relative);
+        if (!target.ok()) {
+            return corvella::systemFailure("cannot reach " + corvella::quotedPath(entry.target),
+                                           target.error);
+        }
+        switch (stateOf(corvella::fu_fileFactsAt(target.folder.get(), target.name), entry.after,
+                        entry.before)) {
+            case FileState::asBefore:
+                alreadyBack = true;
+                return corvella::FileResult::success();
+            case FileState::changed:
+                return corvella::FileResult::failure(kChangedSince);
+            case FileState::asLeft:
+                break;
+        }
+        return kept.putBack(entry, target, [&](const corvella::PlacingCopy& placing) {
+            return noteFirst({.action = UndoneEntry::Action::restored,
+                              .path = entry.target,
+                              .from = entry.kept,
+                              .outcome = Outcome::intended,
+                              .temporary = placing.temporaryName,
+                              .after = placing.facts});
+        });
+    };
+    // Those kept in the folder a few at a time (each costs a link and a rename rather than
+    // bytes), told in the record's order.
+    constexpr std::size_t kThreads = 4;
+    std::vector<corvella::FileResult> results(fromFolder.size(), corvella::FileResult::success());
+    std::vector<char> alreadyBack(fromFolder.size(), 0);
+    {
+        OrderedWork work(std::vector<OrderedWork::Order>(fromFolder.size()), kThreads,
+                         [&](std::size_t i) {
+                             bool back = false;
+                             results[i] = restoreWith(*fromFolder[i], back);
+                             alreadyBack[i] = back ? 1 : 0;
+                         });
+        for (std::size_t i = 0; i < fromFolder.size(); ++i) {
+            work.await(i);
+            account(*fromFolder[i], results[i], alreadyBack[i] != 0);
         }
     }
-    const corvella::EntryAt original{.folder = AT_FDCWD, .name = source, .path = source};
-    return ::putBackOriginal(original, target);
+    // Those in the zip one after the other, as they lie in it: the zip is read once.
+    for (const std::size_t i : kept.zipOrder(fromZip)) {
+        bool back = false;
+        const corvella::FileResult result = restoreWith(*fromZip[i], back);
+        account(*fromZip[i], result, back);
+    }
 }
 
 void BatchUndo::removeCopy(const CopyEntry& entry) {
-    if (!stillAsLeft(entry.to, entry.after)) {
-        tell("Left " + entry.to + " as it is", kChangedSince);
+    const std::optional<corvella::FileFacts> now = factsOfPath(entry.to);
+    if (!now) {
+        return;  // gone already: nothing to take back
+    }
+    if (stateOf(now, entry.after, std::nullopt) != FileState::asLeft) {
+        tell("Left " + entry.to + " as it is", kChangedSince, Retry::never);
         return;
     }
     if (unlink(entry.to.c_str()) != 0) {
         tell("Could not remove " + entry.to,
-             corvella::systemFailure("cannot remove it", errno).error());
+             corvella::systemFailure("cannot remove it", errno).error(), Retry::later);
         return;
     }
     ++takenBack_;
-    note(UndoneEntry::Action::removed, entry.to, entry.dropped);
+    note({.action = UndoneEntry::Action::removed, .path = entry.to, .from = entry.dropped});
 }
 
 void BatchUndo::bringBack(const UsedFileEntry& entry) {
     if (entry.action == UsedFileEntry::Action::remove) {
-        tell("Could not bring back " + entry.from, "the batch deleted it");
+        tell("Could not bring back " + entry.from, "the batch deleted it", Retry::never);
+        return;
+    }
+    const bool atFrom = factsOfPath(entry.from).has_value();
+    if (atFrom && (entry.to.empty() || !factsOfPath(entry.to))) {
+        return;  // back already
+    }
+    if (entry.to.empty()) {
+        tell("Could not bring back " + entry.from,
+             "where the trash put it was not recorded (look for it in the trash)", Retry::never);
         return;
     }
     const corvella::FileResult moved = corvella::fu_moveFile(
         corvella::FileUrl::fromPath(entry.to), corvella::FileUrl::fromPath(entry.from),
         corvella::IfTargetExists::fail);
     if (!moved) {
-        tell("Could not bring back " + entry.from, moved.error());
+        tell("Could not bring back " + entry.from, moved.error(),
+             atFrom ? Retry::never : Retry::later);
         return;
     }
     if (entry.action == UsedFileEntry::Action::trash) {
         unlink(trashInfoOf(entry.to).c_str());
     }
     ++takenBack_;
-    note(UndoneEntry::Action::returned, entry.from, entry.to);
+    note({.action = UndoneEntry::Action::returned, .path = entry.from, .from = entry.to});
 }
 
-void BatchUndo::tell(const std::string& what, const std::string& why) {
+void BatchUndo::tell(const std::string& what, const std::string& why, Retry retry) {
     ++failures_;
+    if (retry == Retry::later) {
+        ++left_;
+    }
     environment_.failureSink(what + ": " + why);
     failureEntries_.push_back({.what = what, .reason = why});
     if (journal_) {
-        journal_->add(journalLine(failureEntries_.back()));
+        static_cast<void>(journal_->add(journalLine(failureEntries_.back())));
     }
 }
 
@@ -270,8 +373,21 @@ BatchResult BatchUndo::result() const {
             .failures = failureEntries_};
 }
 
-void BatchUndo::note(UndoneEntry::Action action, const std::string& path, const std::string& from) {
+void BatchUndo::note(UndoneEntry entry) {
     if (journal_) {
-        journal_->add(journalLine(UndoneEntry{action, path, from}));
+        // A line that cannot be written is told when the undo ends (writeFailure).
+        static_cast<void>(journal_->add(journalLine(entry)));
     }
+}
+
+corvella::FileResult BatchUndo::noteFirst(const UndoneEntry& entry) {
+    if (!journal_) {
+        return corvella::FileResult::success();
+    }
+    if (const corvella::FileResult written = journal_->add(journalLine(entry)); !written) {
+        return corvella::FileResult::failure(
+            "it could not be noted in the undo's record first, so it was not done (" +
+            written.error() + ")");
+    }
+    return corvella::FileResult::success();
 }

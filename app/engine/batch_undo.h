@@ -14,30 +14,36 @@
 #include "journal/batch_record.h"
 
 // Takes back a batch from its record in the journal, on the calling thread:
-// - each replaced file gets its original back from the batch's backup folder, or from its zip;
+// - each replaced file gets its original back from the batch's backup folder (linked back, the
+//   same file), or from its zip, once what is kept there is checked to be that original;
 // - each destination copy the batch made is removed;
 // - each dropped file the used-file policy moved (into the trash, whose own record of it is
 //   removed too, or into the used-files subfolder) goes back where it was dropped from.
 // Only a file that still is what the batch left (the same file, size and modification time as
 // recorded) is touched: one changed since is left alone, and told as a line to the environment's
 // failure sink ("Left /s/a/x.png as it is: it changed after the batch"), as is everything that
-// cannot be taken back (a file the batch overwrote without backup, a used file it deleted). The
-// undo writes a record of its own, which refers to the batch; it never removes a backup.
+// cannot be taken back (a file the batch overwrote without backup, a used file it deleted). What is
+// already as it was before the batch is passed over, so an undo that stopped part way, or could not
+// finish (a full disk), is completed by the next one. One undo of a batch at a time: the undo holds
+// the batch's record while it runs. The undo writes a record of its own, which refers to the batch
+// and notes each change before it is made; it never removes a backup.
 class BatchUndo {
   public:
     // Why a batch that replaced files without a backup cannot take them back.
     static constexpr const char* undoNeedsBackup = "Undo needs backup";
 
-    // Why the batch `record` cannot be undone at all, `journal` being every record: it is an
-    // undo itself, one of `journal` undid it already, it is still running, or it left nothing
-    // to take back ("Undo needs backup" when it replaced files without one, "its backup is gone"
-    // when that was removed since). None when it can be.
+    // Why the batch `record` cannot be undone at all, `journal` being every record (whole): it
+    // is an undo itself, an undo of `journal` took back all it could already, one is taking it
+    // back now, it is still running, or it left nothing to take back ("Undo needs backup" when it
+    // replaced files without one, "its backup is gone" when that was removed since). None when it
+    // can be, an undo that stopped part way or left files it may yet take back among them.
     //   refusal(record of a batch undone by 20261216-140200-00bb, journal)
     //       == "it was undone already (by 20261216-140200-00bb)"
     [[nodiscard]] static std::optional<std::string> refusal(
         const BatchRecord& record, const std::vector<BatchRecord>& journal);
     // The batch `id` of the journal in `journalFolder`, read whole, when it can be undone; else
-    // why not. `journal` is that folder's records (their headers suffice).
+    // why not. `journal` is that folder's records (their headers suffice: the undos of the batch
+    // are read whole).
     //   undoable(folder, journal, "20261216-140102-00aa").whyNot
     //       == "the batch 20261216-140102-00aa cannot be undone: it was undone already (by ...)"
     struct Undoable {
@@ -55,6 +61,7 @@ class BatchUndo {
     // `environment`.
     BatchUndo(BatchRecord record, BatchEnvironment environment);
 
+    // Takes the batch back; refused, and told, while another undo of it runs.
     void run();
 
     // The files put back or removed; the lines told to the failure sink.
@@ -66,17 +73,22 @@ class BatchUndo {
     [[nodiscard]] BatchResult result() const;
 
   private:
-    // Puts back every original the batch replaced, a few at a time, each told in order.
+    // How a failure to take something back stands: a later undo may mend it (a full disk, a
+    // folder it could not reach), or it is final (a file changed since, a file deleted).
+    enum class Retry { later, never };
+
+    // Puts back every original the batch replaced: those kept in the folder a few at a time,
+    // those in the zip in the zip's order; each told in turn.
     void restoreOriginals();
     // Puts back the original of one replacement when its file is still as the batch left it;
-    // may run on a worker thread.
-    [[nodiscard]] corvella::FileResult restore(const ReplacementEntry& entry) const;
+    // what is already the original is passed over (`alreadyBack`).
+    [[nodiscard]] corvella::FileResult restore(const ReplacementEntry& entry, bool& alreadyBack);
     void removeCopy(const CopyEntry& entry);
     void bringBack(const UsedFileEntry& entry);
-    // Puts the original of `entry`, kept in the backup folder or its zip, at its target.
-    [[nodiscard]] corvella::FileResult putBackOriginal(const ReplacementEntry& entry) const;
-    void tell(const std::string& what, const std::string& why);
-    void note(UndoneEntry::Action action, const std::string& path, const std::string& from);
+    void tell(const std::string& what, const std::string& why, Retry retry);
+    void note(UndoneEntry entry);
+    // Notes the change about to be made; it is made only once the line is written.
+    [[nodiscard]] corvella::FileResult noteFirst(const UndoneEntry& entry);
 
     BatchRecord record_;
     BatchEnvironment environment_;
@@ -86,5 +98,6 @@ class BatchUndo {
     std::string recordId_;
     std::int64_t takenBack_ = 0;
     std::int64_t failures_ = 0;
+    std::int64_t left_ = 0;
     std::vector<FailureEntry> failureEntries_;
 };

@@ -208,11 +208,12 @@ void KZBrevand::run(const std::vector<std::string>& foldersDragged) {
     const auto& preferences = settings_.preferences;
     if (!run.refused && searchRoot_) {
         removeLeftovers(*run.tree);
-        if (preferences.backupOriginalFiles) {
-            makeBackupFolder();
-        }
     }
+    // The record names the backup folder before it appears.
     startRecord();
+    if (!run.refused && searchRoot_ && preferences.backupOriginalFiles) {
+        makeBackupFolder();
+    }
     for (const FailureEntry& refusal : plan_.failures) {
         reportFailure(refusal.what, corvella::FileResult::failure(refusal.reason));
     }
@@ -251,7 +252,6 @@ void KZBrevand::startRecord() {
     }
     closeInterruptedRecords(environment_.journalFolder, environment_.clock());
     BatchHeader header = plan_.header;
-    header.backupFolder = backupRoot_ ? backupPath_ : std::string();
     BatchJournal::Started started = BatchJournal::start(environment_.journalFolder, header);
     journal_ = std::move(started.journal);
     if (!journal_) {
@@ -262,17 +262,30 @@ void KZBrevand::startRecord() {
     }
     recordId_ = journal_->id();
     for (const corvella::OrderedJson& line : unrecordedLines_) {
-        journal_->add(line);
+        record(line);
     }
     unrecordedLines_.clear();
 }
 
 void KZBrevand::record(const corvella::OrderedJson& line) {
     if (journal_) {
-        journal_->add(line);
+        // A line that cannot be written is told once the batch ends (writeFailure).
+        static_cast<void>(journal_->add(line));
     } else if (!recordStarted_) {
         unrecordedLines_.push_back(line);
     }
+}
+
+corvella::FileResult KZBrevand::recordFirst(const corvella::OrderedJson& line) {
+    if (!journal_) {
+        return corvella::FileResult::success();
+    }
+    if (const corvella::FileResult written = journal_->add(line); !written) {
+        return corvella::FileResult::failure(
+            "it could not be noted in the batch's record first, so it was not done (" +
+            written.error() + ")");
+    }
+    return corvella::FileResult::success();
 }
 
 void KZBrevand::endRun() {
@@ -281,10 +294,15 @@ void KZBrevand::endRun() {
         if (const auto failure = journal_->writeFailure()) {
             reportFailure("Could not keep the whole record of this batch", *failure);
         }
-        journal_->end({.ended = environment_.clock(),
-                       .replaced = totalCount_,
-                       .size = totalSize_,
-                       .failures = failures_});
+        const corvella::FileResult ended = journal_->end({.ended = environment_.clock(),
+                                                          .replaced = totalCount_,
+                                                          .size = totalSize_,
+                                                          .failures = failures_});
+        // Nothing more goes into an ended record; a record that could not end is told.
+        journal_.reset();
+        if (!ended) {
+            reportFailure("Could not end the record of this batch", ended);
+        }
     }
     if (delegate) {
         delegate->notifyTotals(batchId_, totalCount_, totalSize_);
@@ -350,36 +368,39 @@ std::shared_ptr<const corvella::FUList::Listing> KZBrevand::listSearchTree() {
 }
 
 void KZBrevand::makeBackupFolder() {
-    // Batches started in the same second get folders of their own.
-    corvella::MadePath made = corvella::fu_createNumberedFolder(backupStem());
-    backupPath_ = std::move(made.path);
-    reportStatus(
-        "", batch_texts::creatingBackupPhase(corvella::fu_getFileNameFromPath(backupPath_)), "");
+    // Batches started in the same second get folders of their own. The folder appears with its
+    // mark, so no walk ever takes a backup for a match, nor finds it unmarked.
+    corvella::MadePath made = corvella::fu_createNumberedFolder(
+        backupStem(),
+        [](int folder, const std::string& path) { return writeBackupMark(folder, path); });
+    reportStatus("", batch_texts::creatingBackupPhase(corvella::fu_getFileNameFromPath(made.path)),
+                 "");
+    if (made.result) {
+        backupRoot_ = corvella::FolderBeneath::open(made.path);
+        if (!backupRoot_) {
+            made.result =
+                corvella::systemFailure("cannot open " + corvella::quotedPath(made.path), errno);
+            static_cast<void>(
+                corvella::fu_removeMarkedFolder(made.path, corvella::kBackupMarkName));
+        }
+    }
     if (!made.result) {
+        record(backupFolderLine({}));
         reportFailure("Could not create the backup folder", made.result);
         return;
     }
-    backupFolderMade_ = true;
-    backupRoot_ = corvella::FolderBeneath::open(backupPath_);
-    // The mark goes in before the first original, so no walk ever takes a backup for a match.
-    const corvella::FileResult marked =
-        backupRoot_
-            ? writeBackupMark()
-            : corvella::systemFailure("cannot open " + corvella::quotedPath(backupPath_), errno);
-    if (!marked) {
-        reportFailure("Could not mark the backup folder " + backupPath_ + " (nothing backed up)",
-                      marked);
-        backupRoot_.reset();
-        removeEmptyBackupFolder();
+    if (made.path != plan_.header.backupFolder) {
+        record(backupFolderLine(made.path));
     }
+    backupPath_ = std::move(made.path);
+    backupFolderMade_ = true;
 }
 
-corvella::FileResult KZBrevand::writeBackupMark() const {
+corvella::FileResult KZBrevand::writeBackupMark(int folder, const std::string& folderPath) {
     static constexpr std::string_view kMarkText =
         "Brevand keeps the originals of the files it replaced here. It never searches this "
         "folder.\n";
-    return corvella::writeFolderMark(backupRoot_->fd(), backupPath_, corvella::kBackupMarkName,
-                                     kMarkText);
+    return corvella::writeFolderMark(folder, folderPath, corvella::kBackupMarkName, kMarkText);
 }
 
 void KZBrevand::removeLeftovers(const corvella::FUList::Listing& listing) const {
@@ -644,17 +665,29 @@ std::vector<KZBrevand::Match> KZBrevand::matchesOf(Run& run, std::size_t k,
             corvella::isMarkedBackupZip(candidate)) {
             continue;
         }
-        if (!facts->ownerCanWrite && !settings_.preferences.replaceReadOnlyFiles) {
+        if (const std::optional<std::string> refusal = refusalToReplace(facts)) {
             ++f_;
-            refuse("Could not replace " + candidate,
-                   corvella::FileResult::failure(
-                       "it is read-only (the workflow's \"Replace Read-Only Files\" is off)"));
+            refuse("Could not replace " + candidate, corvella::FileResult::failure(*refusal));
             run.incompleteFiles.insert(droppedPath);
             continue;
         }
         matches.push_back({std::move(look.path), std::move(*look.relative), *facts});
     }
     return matches;
+}
+
+std::optional<std::string> KZBrevand::refusalToReplace(
+    const std::optional<corvella::FileFacts>& facts) const {
+    if (!facts) {
+        return "it is no longer there";
+    }
+    if (facts->isAlias) {
+        return "it is a symbolic link now, which is never replaced";
+    }
+    if (!facts->ownerCanWrite && !settings_.preferences.replaceReadOnlyFiles) {
+        return "it is read-only (the workflow's \"Replace Read-Only Files\" is off)";
+    }
+    return std::nullopt;
 }
 
 void KZBrevand::replaceAll(Run& run) {
@@ -716,19 +749,26 @@ void KZBrevand::carryOut(Run& run, Replacement& replacement) {
             unreachable(target);
         return;
     }
+    // The rules are checked again as the match is replaced, not only when it was planned.
+    const std::optional<corvella::FileFacts> now =
+        corvella::fu_fileFactsAt(target.folder.get(), target.name);
+    corvella::FileResult& firstStep =
+        replacement.backupCopy.empty() ? replacement.replaceResult : replacement.backupResult;
+    if (const std::optional<std::string> refusal = refusalToReplace(now)) {
+        firstStep = corvella::FileResult::failure(*refusal);
+        return;
+    }
     if (replacement.sameTargetBefore) {
-        const auto facts = corvella::fu_fileFactsAt(target.folder.get(), target.name);
-        replacement.before = facts.value_or(corvella::FileFacts{});
-    } else if (run.previewed) {
+        replacement.before = *now;
+    } else if (run.previewed && !corvella::sameState(*now, replacement.before)) {
         // What the preview showed is what happens: a match that changed since is not touched.
-        const auto facts = corvella::fu_fileFactsAt(target.folder.get(), target.name);
-        if (!facts || !corvella::sameState(*facts, replacement.before)) {
-            (replacement.backupCopy.empty() ? replacement.replaceResult
-                                            : replacement.backupResult) =
-                corvella::FileResult::failure(
-                    "it changed after the preview, so it was left as it is");
-            return;
-        }
+        firstStep =
+            corvella::FileResult::failure("it changed after the preview, so it was left as it is");
+        return;
+    } else if (now->identity != replacement.before.identity) {
+        firstStep = corvella::FileResult::failure(
+            "another file took its place after the batch looked at it, so it was left as it is");
+        return;
     }
     run.notingWritesIn(target.folder.get());
     if (!replacement.backupCopy.empty()) {
@@ -757,6 +797,13 @@ void KZBrevand::carryOut(Run& run, Replacement& replacement) {
         .progress =
             progressInto(replacement.replaceProgress, &batch_texts::CopyProgressSpan::replaceCopy),
         .placed = &replacement.placed,
+        .beforePlacing =
+            [&](const corvella::PlacingCopy& placing) {
+                ReplacementEntry intended = entryOf(replacement, dropped, Outcome::intended);
+                intended.after = placing.facts;
+                intended.temporary = placing.temporaryName;
+                return recordFirst(journalLine(intended));
+            },
     });
     if (replacement.replaceResult) {
         noteWritten(target, replacement.placed);
@@ -876,6 +923,15 @@ void KZBrevand::copyToDestinationFolders(Run& run, std::size_t k, const std::str
                                .expectedSource = run.droppedState[k],
                                .progress = {},
                                .placed = &placed,
+                               .beforePlacing =
+                                   [&](const corvella::PlacingCopy& placing) {
+                                       return recordFirst(journalLine(
+                                           CopyEntry{.dropped = dropped,
+                                                     .to = folder.append(name).path(),
+                                                     .after = placing.facts,
+                                                     .outcome = Outcome::intended,
+                                                     .temporary = placing.temporaryName}));
+                                   },
                            })
                          : unreachable(target);
             if (copied) {
@@ -908,7 +964,7 @@ void KZBrevand::removeEmptyBackupFolder() {
     const std::string mark = backupPath_ + "/" + std::string(corvella::kBackupMarkName);
     unlink(mark.c_str());
     if (!corvella::fu_removeEmptyFolders(backupPath_) && backupRoot_) {
-        static_cast<void>(writeBackupMark());
+        static_cast<void>(writeBackupMark(backupRoot_->fd(), backupPath_));
     }
 }
 
@@ -941,16 +997,25 @@ void KZBrevand::zipBackupFolder() {
     if (result) {
         result = flushZip(zipPath);
     }
+    // The record names the zip before the first file of the folder goes: from then on an
+    // original missing from the folder is found in the zip.
     if (result) {
-        result = corvella::fu_deleteFile(backupPath_);
-    }
-    if (result) {
-        record(zipLine(zipPath));
-        zipPath_ = zipPath;
+        result = recordFirst(zipLine(zipPath));
     }
     if (!result) {
         reportFailure("Could not zip the backup folder " + backupPath_ + " (kept as it is)",
                       result);
+        finishBatch();
+        return;
+    }
+    zipPath_ = zipPath;
+    if (const corvella::FileResult removed =
+            corvella::fu_removeMarkedFolder(backupPath_, corvella::kBackupMarkName);
+        !removed) {
+        reportFailure("Could not remove the backup folder " + backupPath_ +
+                          " after zipping it (every original is in " + zipPath +
+                          "; what the folder still holds stays there, marked)",
+                      removed);
     }
     finishBatch();
 }
@@ -1068,24 +1133,44 @@ void KZBrevand::applyUsedFilePolicy(const Run& run) {
             corvella::fu_liesWithin(path, searchFolder_)) {
             continue;
         }
+        // Every copy was made from the file as it was planned; one that changed since (a file
+        // still being written) is not used up.
+        if (const std::optional<std::string> changed = changeSincePlanned(run, path)) {
+            reportFailure("Left the dropped file " + path + " where it is",
+                          corvella::FileResult::failure(*changed));
+            continue;
+        }
         const FileUrl file = FileUrl::fromPath(path);
-        UsedFileEntry entry{.from = path};
-        corvella::MadePath handledAs{{}, corvella::FileResult::success()};
+        UsedFileEntry entry{.from = path, .outcome = Outcome::intended};
         switch (preferences.usedFilePolicy) {
             case Policy::ignore:
                 break;
             case Policy::moveToThrash:
                 entry.action = UsedFileEntry::Action::trash;
-                handledAs = file.moveToTrash();
                 break;
             case Policy::deleteFile:
                 entry.action = UsedFileEntry::Action::remove;
-                handledAs.result = corvella::fu_deleteFile(path);
                 break;
             case Policy::putInSubfolder:
                 entry.action = UsedFileEntry::Action::subfolder;
-                handledAs = putInUsedFilesFolder(file);
+                entry.to = usedFilesFolderOf(file, FileUrl::Then::nothing)
+                               .append(file.lastPathComponent())
+                               .path();
                 break;
+        }
+        corvella::MadePath handledAs{entry.to, recordFirst(journalLine(entry))};
+        if (handledAs.result) {
+            switch (entry.action) {
+                case UsedFileEntry::Action::trash:
+                    handledAs = file.moveToTrash();
+                    break;
+                case UsedFileEntry::Action::remove:
+                    handledAs.result = corvella::fu_deleteFile(path);
+                    break;
+                case UsedFileEntry::Action::subfolder:
+                    handledAs = putInUsedFilesFolder(file);
+                    break;
+            }
         }
         if (handledAs.result) {
             entry.to = std::move(handledAs.path);
@@ -1099,6 +1184,22 @@ void KZBrevand::applyUsedFilePolicy(const Run& run) {
             reportFailure("Could not handle the used file " + path, handledAs.result);
         }
     }
+}
+
+std::optional<std::string> KZBrevand::changeSincePlanned(const Run& run,
+                                                         const std::string& path) const {
+    const std::optional<corvella::FileFacts> now =
+        corvella::fu_fileFacts(path, corvella::Links::followed);
+    for (std::size_t k = 0; k < filesToReplace_.size(); ++k) {
+        if (filesToReplace_[k] != path) {
+            continue;
+        }
+        if (!now || !run.droppedState[k] || !corvella::sameState(*now, *run.droppedState[k])) {
+            return now ? "it changed while the batch used it (is it still being written?)"
+                       : "it is no longer where it was dropped";
+        }
+    }
+    return std::nullopt;
 }
 
 corvella::MadePath KZBrevand::putInUsedFilesFolder(const FileUrl& file) const {
@@ -1146,8 +1247,9 @@ void KZBrevand::removeEmptyDroppedFolders(const std::vector<std::string>& folder
 }
 
 void KZBrevand::finishBatch() {
+    // The files replaced, not the matches found: a match that failed was not replaced.
     if (f_ >= 1) {
-        reportStatus("", batch_texts::donePhase(f_, n_), "");
+        reportStatus("", batch_texts::donePhase(totalCount_, n_), "");
     }
     reportFinished();
 }

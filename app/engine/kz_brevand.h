@@ -133,6 +133,9 @@ class KZBrevand : public corvella::KZProgress {
     void startRecord();
     // Adds one line to the record (kept until the record starts).
     void record(const corvella::OrderedJson& line);
+    // Adds the line telling a change about to be made, which is made only once the line is
+    // written (or when the batch keeps no record).
+    [[nodiscard]] corvella::FileResult recordFirst(const corvella::OrderedJson& line);
 
     void reportStatus(const std::string& batchId, const std::string& phase,
                       const std::string& subPhase);
@@ -142,9 +145,11 @@ class KZBrevand : public corvella::KZProgress {
 
     // The search folder's listing, shared with the cache.
     std::shared_ptr<const corvella::FUList::Listing> listSearchTree();
-    // Makes the backup folder and marks it; without its mark it is not used.
+    // Makes the backup folder, marked; without its mark it is not used.
     void makeBackupFolder();
-    [[nodiscard]] corvella::FileResult writeBackupMark() const;
+    // Writes the backup mark into the folder open as `folder`, at `folderPath`.
+    [[nodiscard]] static corvella::FileResult writeBackupMark(int folder,
+                                                              const std::string& folderPath);
     // Removes what copies and zips cut short left in the search tree and its backup folders.
     void removeLeftovers(const corvella::FUList::Listing& listing) const;
     // Finds every dropped file's matches in the listing, in listing order.
@@ -157,6 +162,11 @@ class KZBrevand : public corvella::KZProgress {
     // that it replaces; a match that may not be replaced is told as a failure.
     std::vector<Match> matchesOf(Run& run, std::size_t k, std::vector<LookedAt> looks,
                                  const corvella::FileFacts& dropped);
+    // Why a match whose look found `facts` may not be replaced: it is gone, a link, or
+    // read-only while the workflow leaves such files alone. Checked when planning and again when
+    // replacing. None when it may be.
+    [[nodiscard]] std::optional<std::string> refusalToReplace(
+        const std::optional<corvella::FileFacts>& facts) const;
     // Carries out the replacements on a few threads and reports them in order, each dropped
     // file in turn; an unmatched dropped file goes to the destination folders instead.
     void replaceAll(Run& run);
@@ -189,6 +199,10 @@ class KZBrevand : public corvella::KZProgress {
     // batch still running.
     void applyBackupRetention();
     void applyUsedFilePolicy(const Run& run);
+    // Why the dropped file at `path` is not what the batch planned with any more (changed, or
+    // gone); none when it still is.
+    [[nodiscard]] std::optional<std::string> changeSincePlanned(const Run& run,
+                                                                const std::string& path) const;
     // Moves the used file `file` into "<its folder>/<usedFileSubfolder>/<stamp>/", a folder that
     // holds corvella::kUsedFilesMarkName before the file goes in, so no listing ever sees it there
     // (no batch, and no watch folder over the folder it came from). A folder that cannot be marked

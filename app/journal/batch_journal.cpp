@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QRandomGenerator>
@@ -47,9 +48,8 @@ BatchJournal::Started BatchJournal::start(const std::string& folder, BatchHeader
                     corvella::systemFailure("cannot start " + corvella::quotedPath(path), errno)};
         }
         std::unique_ptr<BatchJournal> journal(new BatchJournal(folder, header.id, std::move(fd)));
-        journal->add(journalLine(header));
-        if (const auto failure = journal->writeFailure()) {
-            return {nullptr, *failure};
+        if (corvella::FileResult written = journal->add(journalLine(header)); !written) {
+            return {nullptr, std::move(written)};
         }
         return {std::move(journal), corvella::FileResult::success()};
     }
@@ -57,24 +57,43 @@ BatchJournal::Started BatchJournal::start(const std::string& folder, BatchHeader
                                                    corvella::quotedPath(running))};
 }
 
-void BatchJournal::add(const corvella::OrderedJson& line) {
+corvella::FileResult BatchJournal::add(const corvella::OrderedJson& line) {
     const std::string text = line.toText() + "\n";
     const std::lock_guard lock(mutex_);
-    if (const int error = corvella::writeAll(fd_.get(), text.data(), text.size());
-        error != 0 && !writeFailure_) {
-        writeFailure_ = corvella::systemFailure(
-            "cannot write " + corvella::quotedPath(runningRecordPath(folder_, id_)), error);
+    struct stat info {};
+    const off_t before = fstat(fd_.get(), &info) == 0 ? info.st_size : -1;
+    const int error = corvella::writeAll(fd_.get(), text.data(), text.size());
+    if (error == 0) {
+        return corvella::FileResult::success();
     }
+    // A line written in part would join the next one: the part goes.
+    if (before >= 0) {
+        static_cast<void>(ftruncate(fd_.get(), before));
+    }
+    corvella::FileResult failure = corvella::systemFailure(
+        "cannot write " + corvella::quotedPath(runningRecordPath(folder_, id_)), error);
+    if (!writeFailure_) {
+        writeFailure_ = failure;
+    }
+    return failure;
 }
 
-void BatchJournal::end(const BatchTotals& totals) {
-    add(journalLine(totals));
+corvella::FileResult BatchJournal::end(const BatchTotals& totals) {
+    if (corvella::FileResult written = add(journalLine(totals)); !written) {
+        return written;
+    }
     const std::lock_guard lock(mutex_);
     const std::string from = runningRecordPath(folder_, id_);
     if (const int error = corvella::renameNoReplace(from, endedRecordPath(folder_, id_));
-        error != 0 && !writeFailure_) {
-        writeFailure_ = corvella::systemFailure("cannot file " + corvella::quotedPath(from), error);
+        error != 0) {
+        corvella::FileResult failure =
+            corvella::systemFailure("cannot file " + corvella::quotedPath(from), error);
+        if (!writeFailure_) {
+            writeFailure_ = failure;
+        }
+        return failure;
     }
+    return corvella::FileResult::success();
 }
 
 std::optional<corvella::FileResult> BatchJournal::writeFailure() const {

@@ -37,11 +37,12 @@ class BatchJournal {
 
     const std::string& id() const { return id_; }
 
-    // Appends one line; safe from any thread. A line that cannot be written is told by
-    // writeFailure, and the following lines are still tried.
-    void add(const corvella::OrderedJson& line);
-    // Appends the totals and moves the record into the folder.
-    void end(const BatchTotals& totals);
+    // Appends one line whole, or nothing of it; safe from any thread. A line that cannot be
+    // written fails here and is told by writeFailure too; the following lines are still tried.
+    [[nodiscard]] corvella::FileResult add(const corvella::OrderedJson& line);
+    // Appends the totals and moves the record into the folder. A record whose end line is written
+    // counts as ended even where it could not be moved (closeInterruptedRecords moves it later).
+    [[nodiscard]] corvella::FileResult end(const BatchTotals& totals);
     // The first write that failed, if any: "cannot write \"/j/running/x.jsonl\": No space left".
     [[nodiscard]] std::optional<corvella::FileResult> writeFailure() const;
 

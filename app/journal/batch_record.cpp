@@ -40,10 +40,14 @@ OrderedJson lineOfKind(const char* kind) {
     return json;
 }
 
-void setOutcome(OrderedJson& json, Outcome outcome, const std::string& reason) {
+void setOutcome(OrderedJson& json, Outcome outcome, const std::string& reason,
+                const std::string& temporary = {}) {
     json.set("outcome", outcomeText(outcome));
     if (outcome == Outcome::failed) {
         json.set("reason", reason);
+    }
+    if (outcome == Outcome::intended && !temporary.empty()) {
+        json.set("temporary", corvella::jsonFromPath(temporary));
     }
 }
 
@@ -59,10 +63,13 @@ std::optional<QDateTime> dateOf(const QJsonObject& object, const char* key) {
     return corvella::dateFromJson(object[key]);
 }
 
-Outcome outcomeOf(const QJsonObject& object) {
+Outcome outcomeOf(const QJsonObject& object, Outcome absent = Outcome::failed) {
+    if (!object.contains("outcome")) {
+        return absent;
+    }
     const std::string text = textOf(object, "outcome");
-    for (const Outcome outcome :
-         {Outcome::planned, Outcome::done, Outcome::failed, Outcome::takenBack}) {
+    for (const Outcome outcome : {Outcome::planned, Outcome::intended, Outcome::done,
+                                  Outcome::failed, Outcome::takenBack}) {
         if (text == outcomeText(outcome)) {
             return outcome;
         }
@@ -104,51 +111,105 @@ std::optional<BatchHeader> headerFrom(const QJsonObject& object) {
     return header;
 }
 
+// The entry of `entries` that `key` picks and whose action is still intended; none when there is
+// none.
+template <class Entry, class Key>
+Entry* intendedOf(std::vector<Entry>& entries, const Key& key) {
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (it->outcome == Outcome::intended && key(*it)) {
+            return &*it;
+        }
+    }
+    return nullptr;
+}
+
+// Adds `entry`, which tells how an action went or that it is about to be made, to `entries`: a
+// line after an intended one of the same action takes its place.
+template <class Entry, class Key>
+void addOrSettle(std::vector<Entry>& entries, Entry entry, const Key& key) {
+    if (Entry* intended = intendedOf(entries, key)) {
+        *intended = std::move(entry);
+    } else {
+        entries.push_back(std::move(entry));
+    }
+}
+
+void addReplacement(BatchRecord& record, ReplacementEntry entry) {
+    const auto sameTarget = [&](const ReplacementEntry& other) {
+        return other.target == entry.target;
+    };
+    if (ReplacementEntry* intended = intendedOf(record.replacements, sameTarget)) {
+        // Settled: the intended line goes, and the outcome is read as if alone.
+        record.replacements.erase(record.replacements.begin() +
+                                  (intended - record.replacements.data()));
+    }
+    // A file replaced again in the batch, or taken back, keeps its first original and takes its
+    // last state.
+    if (entry.outcome == Outcome::done || entry.outcome == Outcome::takenBack) {
+        for (ReplacementEntry& earlier : record.replacements) {
+            if (earlier.target == entry.target && earlier.outcome == Outcome::done) {
+                if (!earlier.kept.empty()) {
+                    entry.kept = earlier.kept;
+                    entry.before = earlier.before;
+                }
+                earlier = std::move(entry);
+                return;
+            }
+        }
+    }
+    if (entry.outcome == Outcome::intended) {
+        // Intended again after it was done (a second dropped file of the same name): the first
+        // original stays the one to put back, so the intent is kept beside the done entry.
+        for (const ReplacementEntry& earlier : record.replacements) {
+            if (earlier.target == entry.target && earlier.outcome == Outcome::done &&
+                !earlier.kept.empty()) {
+                entry.kept = earlier.kept;
+                entry.before = earlier.before;
+            }
+        }
+    }
+    record.replacements.push_back(std::move(entry));
+}
+
 // Adds a read entry to `record`; a line that is no entry changes nothing.
 void addEntry(BatchRecord& record, const QJsonObject& object) {
     const std::string kind = textOf(object, "kind");
     if (kind == "replacement") {
-        ReplacementEntry entry{
-            .dropped = pathOf(object, "dropped"),
-            .target = pathOf(object, "target"),
-            .kept = pathOf(object, "kept"),
-            .before = factsFromJson(object["before"]).value_or(corvella::FileFacts{}),
-            .after = factsFromJson(object["after"]),
-            .outcome = outcomeOf(object),
-            .reason = textOf(object, "reason"),
-        };
-        // A file replaced again in the batch, or taken back, keeps its first original and takes
-        // its last state.
-        if (entry.outcome == Outcome::done || entry.outcome == Outcome::takenBack) {
-            for (ReplacementEntry& earlier : record.replacements) {
-                if (earlier.target == entry.target && earlier.outcome == Outcome::done) {
-                    if (!earlier.kept.empty()) {
-                        entry.kept = earlier.kept;
-                        entry.before = earlier.before;
-                    }
-                    earlier = std::move(entry);
-                    return;
-                }
-            }
-        }
-        record.replacements.push_back(std::move(entry));
+        addReplacement(
+            record, {
+                        .dropped = pathOf(object, "dropped"),
+                        .target = pathOf(object, "target"),
+                        .kept = pathOf(object, "kept"),
+                        .before = factsFromJson(object["before"]).value_or(corvella::FileFacts{}),
+                        .after = factsFromJson(object["after"]),
+                        .outcome = outcomeOf(object),
+                        .reason = textOf(object, "reason"),
+                        .temporary = pathOf(object, "temporary"),
+                    });
     } else if (kind == "copy") {
-        record.copies.push_back({.dropped = pathOf(object, "dropped"),
-                                 .to = pathOf(object, "to"),
-                                 .after = factsFromJson(object["after"]),
-                                 .outcome = outcomeOf(object),
-                                 .reason = textOf(object, "reason")});
+        CopyEntry entry{.dropped = pathOf(object, "dropped"),
+                        .to = pathOf(object, "to"),
+                        .after = factsFromJson(object["after"]),
+                        .outcome = outcomeOf(object),
+                        .reason = textOf(object, "reason"),
+                        .temporary = pathOf(object, "temporary")};
+        const std::string to = entry.to;
+        addOrSettle(record.copies, std::move(entry),
+                    [&](const CopyEntry& other) { return other.to == to; });
     } else if (kind == "used") {
         using Action = UsedFileEntry::Action;
         const auto action = actionOf(object, {Action::trash, Action::remove, Action::subfolder});
         if (!action) {
             return;
         }
-        record.usedFiles.push_back({.action = *action,
-                                    .from = pathOf(object, "from"),
-                                    .to = pathOf(object, "to"),
-                                    .outcome = outcomeOf(object),
-                                    .reason = textOf(object, "reason")});
+        UsedFileEntry entry{.action = *action,
+                            .from = pathOf(object, "from"),
+                            .to = pathOf(object, "to"),
+                            .outcome = outcomeOf(object),
+                            .reason = textOf(object, "reason")};
+        const std::string from = entry.from;
+        addOrSettle(record.usedFiles, std::move(entry),
+                    [&](const UsedFileEntry& other) { return other.from == from; });
     } else if (kind == "failure") {
         record.failures.push_back({textOf(object, "what"), textOf(object, "reason")});
     } else if (kind == "undone") {
@@ -157,9 +218,19 @@ void addEntry(BatchRecord& record, const QJsonObject& object) {
         if (!action) {
             return;
         }
-        record.undone.push_back({*action, pathOf(object, "path"), pathOf(object, "from")});
+        UndoneEntry entry{.action = *action,
+                          .path = pathOf(object, "path"),
+                          .from = pathOf(object, "from"),
+                          .outcome = outcomeOf(object, Outcome::done),
+                          .temporary = pathOf(object, "temporary"),
+                          .after = factsFromJson(object["after"])};
+        const std::string path = entry.path;
+        addOrSettle(record.undone, std::move(entry),
+                    [&](const UndoneEntry& other) { return other.path == path; });
     } else if (kind == "zip") {
         record.zip = pathOf(object, "zip");
+    } else if (kind == "backupFolder") {
+        record.header.backupFolder = pathOf(object, "path");
     } else if (kind == "end") {
         const auto ended = dateOf(object, "ended");
         if (!ended) {
@@ -170,6 +241,7 @@ void addEntry(BatchRecord& record, const QJsonObject& object) {
             .replaced = corvella::int64FromJson(object["replaced"]).value_or(0),
             .size = corvella::int64FromJson(object["size"]).value_or(0),
             .failures = corvella::int64FromJson(object["failures"]).value_or(0),
+            .left = corvella::int64FromJson(object["left"]).value_or(0),
         };
     } else if (kind == "interrupted") {
         record.interrupted = dateOf(object, "noticed");
@@ -182,6 +254,8 @@ std::string outcomeText(Outcome outcome) {
     switch (outcome) {
         case Outcome::planned:
             return "planned";
+        case Outcome::intended:
+            return "intended";
         case Outcome::done:
             return "done";
         case Outcome::failed:
@@ -248,7 +322,7 @@ OrderedJson journalLine(const ReplacementEntry& entry) {
     if (entry.after) {
         json.set("after", jsonFromFacts(*entry.after));
     }
-    setOutcome(json, entry.outcome, entry.reason);
+    setOutcome(json, entry.outcome, entry.reason, entry.temporary);
     return json;
 }
 
@@ -259,7 +333,7 @@ OrderedJson journalLine(const CopyEntry& entry) {
     if (entry.after) {
         json.set("after", jsonFromFacts(*entry.after));
     }
-    setOutcome(json, entry.outcome, entry.reason);
+    setOutcome(json, entry.outcome, entry.reason, entry.temporary);
     return json;
 }
 
@@ -286,6 +360,10 @@ OrderedJson journalLine(const UndoneEntry& entry) {
     json.set("action", actionText(entry.action));
     json.set("path", corvella::jsonFromPath(entry.path));
     json.set("from", corvella::jsonFromPath(entry.from));
+    if (entry.after) {
+        json.set("after", jsonFromFacts(*entry.after));
+    }
+    setOutcome(json, entry.outcome, {}, entry.temporary);
     return json;
 }
 
@@ -295,6 +373,9 @@ OrderedJson journalLine(const BatchTotals& totals) {
     json.set("replaced", totals.replaced);
     json.set("size", totals.size);
     json.set("failures", totals.failures);
+    if (totals.left != 0) {
+        json.set("left", totals.left);
+    }
     return json;
 }
 
@@ -302,6 +383,32 @@ OrderedJson zipLine(const std::string& zipPath) {
     OrderedJson json = lineOfKind("zip");
     json.set("zip", corvella::jsonFromPath(zipPath));
     return json;
+}
+
+OrderedJson backupFolderLine(const std::string& path) {
+    OrderedJson json = lineOfKind("backupFolder");
+    json.set("path", corvella::jsonFromPath(path));
+    return json;
+}
+
+BatchTotals doneTotals(const BatchRecord& record) {
+    if (record.totals) {
+        return *record.totals;
+    }
+    BatchTotals done{.ended = record.interrupted.value_or(QDateTime())};
+    if (!record.header.undoOf.empty()) {
+        for (const UndoneEntry& entry : record.undone) {
+            done.replaced += entry.outcome == Outcome::done ? 1 : 0;
+        }
+    }
+    for (const ReplacementEntry& entry : record.replacements) {
+        if (entry.outcome == Outcome::done) {
+            ++done.replaced;
+            done.size += entry.before.size;
+        }
+    }
+    done.failures = static_cast<std::int64_t>(record.failures.size());
+    return done;
 }
 
 OrderedJson interruptedLine(const QDateTime& noticed) {

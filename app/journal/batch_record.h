@@ -19,6 +19,10 @@
 // How an action of a batch went.
 enum class Outcome {
     planned,  // in a preview: what the batch would do
+    // About to be made: written before the change, so a batch killed at any point leaves in its
+    // record every change it may have made. A later line of the same action tells how it went;
+    // without one, the disk tells (record_settling.h).
+    intended,
     done,
     failed,     // `reason` says why
     takenBack,  // done, then undone by the batch itself (its dropped file changed meanwhile)
@@ -36,6 +40,9 @@ struct ReplacementEntry {
     std::optional<corvella::FileFacts> after{};
     Outcome outcome = Outcome::planned;
     std::string reason{};
+    // While intended: the name in the target's folder the copy has until it is renamed over the
+    // target (removed if a batch killed meanwhile left it).
+    std::string temporary{};
 };
 
 // A dropped file that matched nothing, copied into a destination folder.
@@ -45,6 +52,8 @@ struct CopyEntry {
     std::optional<corvella::FileFacts> after{};
     Outcome outcome = Outcome::planned;
     std::string reason{};
+    // While intended: the copy's name in the destination folder before it is renamed to `to`.
+    std::string temporary{};
 };
 
 // What the used-file policy did with a dropped file.
@@ -77,6 +86,11 @@ struct UndoneEntry {
     Action action = Action::restored;
     std::string path{};
     std::string from{};
+    // Intended (with the original's temporary name beside `path`, and the file about to be put
+    // there), or done.
+    Outcome outcome = Outcome::done;
+    std::string temporary{};
+    std::optional<corvella::FileFacts> after{};
 };
 
 // The first line: the batch and what it was asked to do.
@@ -102,6 +116,9 @@ struct BatchTotals {
     std::int64_t replaced = 0;
     std::int64_t size = 0;  // bytes of the files replaced, before they were
     std::int64_t failures = 0;
+    // Of an undo: what it could not take back yet that a later undo may (a full disk, a file it
+    // could not reach); none for a batch.
+    std::int64_t left = 0;
 };
 
 // A whole record read back.
@@ -117,7 +134,14 @@ struct BatchRecord {
     std::optional<BatchTotals> totals{};
     // The batch stopped without ending (killed, or its machine stopped), as noticed at `ended`.
     std::optional<QDateTime> interrupted{};
+    // Its batch is running now: a process holds the record (journal_folder.h).
+    bool running = false;
 };
+
+// What the batch `record` did: its end line's totals; for a batch that stopped without ending,
+// what its entries show was done (replacements done, their sizes before, failures told).
+//   doneTotals(record of an interrupted batch that replaced 2 of 5 files).replaced == 2
+BatchTotals doneTotals(const BatchRecord& record);
 
 // One line of a record: the entry's JSON object, its kind first.
 //   journalLine(FailureEntry{"Could not replace /s/x", "denied"}).toText()
@@ -129,14 +153,19 @@ corvella::OrderedJson journalLine(const UsedFileEntry& entry);
 corvella::OrderedJson journalLine(const FailureEntry& entry);
 corvella::OrderedJson journalLine(const UndoneEntry& entry);
 corvella::OrderedJson journalLine(const BatchTotals& totals);
-// The line saying the backup folder became the zip `zipPath`.
+// The line saying the backup folder became the zip `zipPath`, written once the zip is checked
+// and in place, before the first file of the folder goes.
 corvella::OrderedJson zipLine(const std::string& zipPath);
+// The line saying the batch's backup folder is `path` after all (another batch took the name
+// planned in the header first), or that it has none (`path` empty).
+corvella::OrderedJson backupFolderLine(const std::string& path);
 // The line added to the record of a batch that stopped without ending, noticed at `noticed`.
 corvella::OrderedJson interruptedLine(const QDateTime& noticed);
 
 // Reads a record's text, line by line; a line that cannot be read (one cut short when its batch
-// was killed) is passed over. A later entry of a target already replaced (a second dropped file
-// of the same name, or the batch taking its copy back) updates it. None without a header line.
+// was killed) is passed over. A later entry of an intended action tells how it went and takes its
+// place; a later entry of a target already replaced (a second dropped file of the same name, or
+// the batch taking its copy back) updates it. None without a header line.
 [[nodiscard]] std::optional<BatchRecord> parseBatchRecord(const std::string& text);
 
 // The text of an outcome and of an action as the record and the command line write them.

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QStandardPaths>
@@ -12,6 +13,7 @@
 #include "corvella/dir_reader.h"
 #include "corvella/posix_support.h"
 #include "corvella/unique_fd.h"
+#include "journal/record_settling.h"
 
 namespace {
 
@@ -48,13 +50,54 @@ std::string textOf(int fd, RecordParts parts = RecordParts::whole) {
     return count < 0 ? std::string() : text;
 }
 
-std::optional<BatchRecord> readRecordAt(const std::string& path,
+// Opens the record at `path` with `flags`: only a regular file, and never waiting (a FIFO of a
+// record's name would hold the reader until a writer came).
+corvella::UniqueFd openRecord(const std::string& path, int flags) {
+    corvella::UniqueFd fd(open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (fd.valid() && (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))) {
+        fd.reset();
+    }
+    return fd;
+}
+
+// Whether a process holds the record open as `fd`, as a running batch does.
+bool heldByABatch(int fd) {
+    if (flock(fd, LOCK_SH | LOCK_NB) == 0) {
+        flock(fd, LOCK_UN);
+        return false;
+    }
+    return errno == EWOULDBLOCK;
+}
+
+// Where the record is read from: a running batch's lies in "running" until the batch ends.
+enum class RecordPlace { ended, running };
+
+std::optional<BatchRecord> readRecordAt(const std::string& path, RecordPlace place,
                                         RecordParts parts = RecordParts::whole) {
-    const corvella::UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const corvella::UniqueFd fd = openRecord(path, O_RDONLY);
     if (!fd.valid()) {
         return std::nullopt;
     }
-    return parseBatchRecord(textOf(fd.get(), parts));
+    std::string text = textOf(fd.get(), parts);
+    std::optional<BatchRecord> record = parseBatchRecord(text);
+    if (record && place == RecordPlace::running) {
+        record->running = heldByABatch(fd.get());
+        // One that nobody holds and that could not be closed yet (a full disk, say) stopped
+        // without ending all the same, when it was last written; the disk tells what it did.
+        struct stat info {};
+        if (!record->running && !record->totals && !record->interrupted &&
+            fstat(fd.get(), &info) == 0) {
+            if (parts == RecordParts::whole) {
+                for (const corvella::OrderedJson& line : settlingLines(*record, Leftovers::keep)) {
+                    text += line.toText() + "\n";
+                }
+                record = parseBatchRecord(text);
+            }
+            record->interrupted = QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec);
+        }
+    }
+    return record;
 }
 
 }  // namespace
@@ -76,7 +119,7 @@ void closeInterruptedRecords(const std::string& folder, const QDateTime& now) {
     const std::string running = folder + "/running";
     for (const std::string& name : recordNamesIn(running)) {
         const std::string path = running + "/" + name;
-        const corvella::UniqueFd fd(open(path.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
+        const corvella::UniqueFd fd = openRecord(path, O_RDWR | O_APPEND);
         // A running batch holds its record's lock from before its first line: an empty record
         // may be one that is just starting.
         struct stat info {};
@@ -84,18 +127,31 @@ void closeInterruptedRecords(const std::string& folder, const QDateTime& now) {
             info.st_size == 0) {
             continue;
         }
-        const std::string line = interruptedLine(now).toText() + "\n";
-        if (corvella::writeAll(fd.get(), line.data(), line.size()) == 0) {
-            static_cast<void>(corvella::renameNoReplace(path, folder + "/" + name));
+        const std::optional<BatchRecord> record = parseBatchRecord(textOf(fd.get()));
+        // One whose end line is written ended, though it could not be filed then.
+        if (record && !record->totals) {
+            std::string lines;
+            for (const corvella::OrderedJson& line : settlingLines(*record)) {
+                lines += line.toText() + "\n";
+            }
+            lines += interruptedLine(now).toText() + "\n";
+            // Written whole or not at all: a record cut short stays where it is, still read as
+            // interrupted, and is closed again next time.
+            if (corvella::writeAll(fd.get(), lines.data(), lines.size()) != 0) {
+                static_cast<void>(ftruncate(fd.get(), info.st_size));
+                continue;
+            }
         }
+        static_cast<void>(corvella::renameNoReplace(path, folder + "/" + name));
     }
 }
 
 std::vector<BatchRecord> readBatchRecords(const std::string& folder, RecordParts parts) {
     std::vector<BatchRecord> records;
-    for (const std::string& subfolder : {folder, folder + "/running"}) {
+    for (const RecordPlace place : {RecordPlace::ended, RecordPlace::running}) {
+        const std::string subfolder = place == RecordPlace::ended ? folder : folder + "/running";
         for (const std::string& name : recordNamesIn(subfolder)) {
-            if (auto record = readRecordAt(subfolder + "/" + name, parts)) {
+            if (auto record = readRecordAt(subfolder + "/" + name, place, parts)) {
                 records.push_back(std::move(*record));
             }
         }
@@ -110,13 +166,9 @@ std::vector<BatchRecord> readRunningRecords(const std::string& folder) {
     std::vector<BatchRecord> records;
     const std::string running = folder + "/running";
     for (const std::string& name : recordNamesIn(running)) {
-        const std::string path = running + "/" + name;
-        const corvella::UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
         // A record nobody holds is an interrupted batch's.
-        if (!fd.valid() || flock(fd.get(), LOCK_SH | LOCK_NB) == 0) {
-            continue;
-        }
-        if (auto record = parseBatchRecord(textOf(fd.get()))) {
+        if (auto record = readRecordAt(running + "/" + name, RecordPlace::running);
+            record && record->running) {
             records.push_back(std::move(*record));
         }
     }
@@ -128,8 +180,8 @@ std::optional<BatchRecord> readBatchRecord(const std::string& folder, const std:
     if (id.empty() || id.find('/') != std::string::npos || id.starts_with('.')) {
         return std::nullopt;
     }
-    if (auto record = readRecordAt(endedRecordPath(folder, id))) {
+    if (auto record = readRecordAt(endedRecordPath(folder, id), RecordPlace::ended)) {
         return record;
     }
-    return readRecordAt(runningRecordPath(folder, id));
+    return readRecordAt(runningRecordPath(folder, id), RecordPlace::running);
 }

@@ -19,16 +19,18 @@ std::string defaultJournalFolder();
 std::string endedRecordPath(const std::string& folder, const std::string& id);
 std::string runningRecordPath(const std::string& folder, const std::string& id);
 
-// Marks each record in "running" whose batch stopped without ending (nobody holds its lock) as
-// interrupted, noticed at `now`, and moves it into the folder with the others.
+// Closes each record in "running" that nobody holds (its batch stopped, whatever its last line):
+// one without its end line gets the lines that settle what it intended (record_settling.h) and
+// is marked interrupted, noticed at `now`; then it moves into the folder with the others. A
+// record that cannot be closed (a full disk) stays, and is read as interrupted meanwhile.
 void closeInterruptedRecords(const std::string& folder, const QDateTime& now);
 
 // How much of each record to read: all of it, or only its header (the first line), which is
 // all that tells which batch it is and which batch it undid.
 enum class RecordParts { whole, headerOnly };
 
-// Every record of the journal, running ones included, newest first; files that are no record
-// are passed over.
+// Every record of the journal, running ones included (BatchRecord::running), newest first; files
+// that are no record (a FIFO of a record's name among them) are passed over.
 std::vector<BatchRecord> readBatchRecords(const std::string& folder,
                                           RecordParts parts = RecordParts::whole);
 // The records of the batches running now (in any program).

@@ -40,6 +40,8 @@ std::string replacementLine(const ReplacementEntry& entry) {
         case Outcome::planned:
         case Outcome::done:
             return "Replaced " + entry.target;
+        case Outcome::intended:
+            return "Replacing " + entry.target;
         case Outcome::failed:
             return "Could not replace " + entry.target + ": " + entry.reason;
         case Outcome::takenBack:

@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
-#include <random>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "corvella/internal/temp_file_in.h"
 #include "corvella/paths.h"
 #include "corvella/posix_support.h"
 #include "corvella/unique_fd.h"
@@ -101,110 +100,7 @@ int copyData(int in, int out, std::int64_t expectedSize, CopyUntil until, BytePr
     }
 }
 
-constexpr std::string_view kLeftoverPrefix = ".brevand-";
-constexpr std::string_view kLeftoverSuffix = ".part";
-constexpr std::size_t kLeftoverDigits = 16;
-
-// Whether this system can give an unnamed file a name: through /proc/self/fd.
-bool unnamedFilesCanBeLinked() {
-    static const bool linkable = access("/proc/self/fd", X_OK) == 0;
-    return linkable;
-}
-
-// A hidden name of its own in a folder, short so that a target whose name is near the file
-// system's limit can still be replaced.
-std::string freshLeftoverName() {
-    thread_local std::mt19937_64 random{std::random_device{}()};
-    char digits[kLeftoverDigits + 1];
-    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(random()));
-    return std::string(kLeftoverPrefix) + digits + std::string(kLeftoverSuffix);
-}
-
-// The new file a copy writes, in the target's folder: unnamed while it is written where the file
-// system allows it, under a temporary name otherwise and from the moment it is given one, and
-// removed when it goes away unless it was put in place.
-class TempFileIn {
-  public:
-    // Creates the file with `mode` (less the umask) in the folder open as `folder`, which must stay
-    // open while this lives. Returns none and sets `error` on failure.
-    static std::optional<TempFileIn> create(int folder, mode_t mode, int& error) {
-        if (unnamedFilesCanBeLinked()) {
-            const int fd = openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-            if (fd >= 0) {
-                return TempFileIn(folder, {}, fd);
-            }
-            // File systems without unnamed files say so in several ways: fall back to a name.
-            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) {
-                error = errno;
-                return std::nullopt;
-            }
-        }
-        constexpr int kAttempts = 100;
-        for (int attempt = 0; attempt < kAttempts; ++attempt) {
-            std::string name = freshLeftoverName();
-            const int fd =
-                openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-            if (fd >= 0) {
-                return TempFileIn(folder, std::move(name), fd);
-            }
-            if (errno != EEXIST) {
-                error = errno;
-                return std::nullopt;
-            }
-        }
-        error = EEXIST;
-        return std::nullopt;
-    }
-
-    TempFileIn(TempFileIn&& other) noexcept
-        : folder_(other.folder_), name_(std::move(other.name_)), fd_(std::move(other.fd_)) {
-        other.name_.clear();
-    }
-    TempFileIn& operator=(TempFileIn&&) = delete;
-    ~TempFileIn() {
-        fd_.reset();
-        if (!name_.empty()) {
-            unlinkat(folder_, name_.c_str(), 0);
-        }
-    }
-
-    int fd() const { return fd_.get(); }
-
-    // Gives the written file its temporary name (when it has none) and closes it, reporting the
-    // errno of a failure (a late write error among them), or 0.
-    int close() {
-        if (name_.empty()) {
-            std::string name = freshLeftoverName();
-            const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
-            if (linkat(AT_FDCWD, self.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-                return errno;
-            }
-            name_ = std::move(name);
-        }
-        return fd_.close();
-    }
-
-    // Renames the closed file to `target` in the same folder, replacing what is there only with
-    // IfTargetExists::replace.
-    int renameTo(const std::string& target, IfTargetExists ifTargetExists) {
-        const int error =
-            ifTargetExists == IfTargetExists::replace
-                ? (renameat(folder_, name_.c_str(), folder_, target.c_str()) == 0 ? 0 : errno)
-                : renameNoReplaceAt(folder_, name_, folder_, target);
-        if (error == 0) {
-            name_.clear();
-        }
-        return error;
-    }
-
-  private:
-    TempFileIn(int folder, std::string name, int fd)
-        : folder_(folder), name_(std::move(name)), fd_(fd) {}
-
-    int folder_;
-    std::string name_;
-    UniqueFd fd_;
-};
+using internal::TempFileIn;
 
 // One copy with its failure messages.
 class FileCopy {
@@ -274,8 +170,13 @@ class FileCopy {
         }
         // The copy's data is all written: its facts are final but for a later change by others.
         std::optional<FileFacts> placed;
-        if (job_.placed && !(placed = fu_fileFactsOf(temp->fd()))) {
+        if ((job_.placed || job_.beforePlacing) && !(placed = fu_fileFactsOf(temp->fd()))) {
             return fail("cannot read the copy's attributes", errno);
+        }
+        if (job_.beforePlacing) {
+            if (FileResult ready = job_.beforePlacing({temp->name(), *placed}); !ready) {
+                return ready;
+            }
         }
         // No fsync per file: on this kind of disk it costs milliseconds per copy. Callers that
         // remove a copy's source afterwards flush the file system once (fu_syncFileSystems).
@@ -365,13 +266,7 @@ FileResult fu_copy(const CopyJob& job) {
 }
 
 bool isCopyLeftover(std::string_view name) {
-    if (name.size() != kLeftoverPrefix.size() + kLeftoverDigits + kLeftoverSuffix.size() ||
-        !name.starts_with(kLeftoverPrefix) || !name.ends_with(kLeftoverSuffix)) {
-        return false;
-    }
-    const std::string_view digits = name.substr(kLeftoverPrefix.size(), kLeftoverDigits);
-    return std::all_of(digits.begin(), digits.end(),
-                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return internal::isTempFileName(name);
 }
 
 }  // namespace corvella

@@ -31,6 +31,13 @@ FileResult fu_copyFile(const std::string& srcPath, const std::string& dstPath,
 FileResult fu_copyFileWithProgress(const std::string& srcPath, const std::string& dstPath,
                                    IfTargetExists ifTargetExists, const CopyProgress& callback);
 
+// A finished copy about to be put in place: the name it gets in the target's folder before it is
+// renamed over the target, and its facts (kept under that rename).
+struct PlacingCopy {
+    std::string temporaryName{};
+    FileFacts facts{};
+};
+
 // One copy between entries of open folders, as fu_copyFile makes it.
 struct CopyJob {
     EntryAt source{};
@@ -46,6 +53,10 @@ struct CopyJob {
     // When set, receives the facts of the file put in place as the copy left it: its identity
     // (kept under a later rename), size and modification time.
     std::optional<FileFacts>* placed = nullptr;
+    // When set, called once the data is all written, before the copy has a name in the target's
+    // folder (where unnamed files can be made), so that the caller can record what is about to be
+    // put in place. A failure stops the copy, and nothing is put in place.
+    std::function<FileResult(const PlacingCopy&)> beforePlacing{};
 };
 
 // Carries out `job`. The data goes to an unnamed file in the target's folder where the file system

@@ -1,9 +1,11 @@
 #include "corvella/fu_safety.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 #include <set>
 
 #include <fcntl.h>
@@ -40,6 +42,46 @@ bool removeEmptyChildren(int dirFd, DirReader& reader) {
         }
     }
     return empty;
+}
+
+// A hidden name of its own for a folder being made: ".brevand-<16 hex digits>.part".
+std::string freshHiddenName() {
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(random()));
+    return std::string(".brevand-") + digits + ".part";
+}
+
+// Removes the folder `name` of the folder open as `parent` with everything in it, deepest first,
+// its entry `lastName` (when not empty) after everything else in it. Returns 0 or the errno of
+// the first failure, which stops the removal.
+int removeFolderTree(int parent, const std::string& name, std::string_view lastName) {
+    const UniqueFd fd(
+        openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid()) {
+        return errno;
+    }
+    std::vector<DirEntry> entries;
+    if (const int error = DirReader().read(fd.get(), entries); error != 0) {
+        return error;
+    }
+    bool holdsLast = false;
+    for (const DirEntry& entry : entries) {
+        if (!lastName.empty() && entry.name == lastName) {
+            holdsLast = true;
+            continue;
+        }
+        const int error = entryType(fd.get(), entry) == DT_DIR
+                              ? removeFolderTree(fd.get(), entry.name, {})
+                              : (unlinkat(fd.get(), entry.name.c_str(), 0) == 0 ? 0 : errno);
+        if (error != 0) {
+            return error;
+        }
+    }
+    if (holdsLast && unlinkat(fd.get(), std::string(lastName).c_str(), 0) != 0) {
+        return errno;
+    }
+    return unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
 }
 
 // Calls `make` on `stem` + `suffix`, then on numbered names while the name tried is taken.
@@ -86,8 +128,63 @@ std::string fu_freeNumberedPath(const std::string& stem) {
         .path;
 }
 
-MadePath fu_createNumberedFolder(const std::string& stem) {
-    return makeUnderFreeName(stem, "", fu_createNewFolder);
+MadePath fu_createNumberedFolder(const std::string& stem, const FolderFill& fill) {
+    if (!fill) {
+        return makeUnderFreeName(stem, "", fu_createNewFolder);
+    }
+    const std::string parent(parentOf(stem));
+    const UniqueFd folder(open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid()) {
+        return {stem, systemFailure("cannot open the folder " + quotedPath(parent), errno)};
+    }
+    // A hidden name no listing takes for a folder of the user's, that a copy's leftover has too.
+    std::string hidden;
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts && hidden.empty(); ++attempt) {
+        std::string name = freshHiddenName();
+        if (mkdirat(folder.get(), name.c_str(), 0777) == 0) {
+            hidden = std::move(name);
+        } else if (errno != EEXIST) {
+            return {stem, systemFailure("cannot create a folder in " + quotedPath(parent), errno)};
+        }
+    }
+    if (hidden.empty()) {
+        return {stem, systemFailure("cannot create a folder in " + quotedPath(parent), EEXIST)};
+    }
+    const std::string hiddenPath = parent + "/" + hidden;
+    const UniqueFd made(
+        openat(folder.get(), hidden.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    FileResult filled = made.valid()
+                            ? fill(made.get(), hiddenPath)
+                            : systemFailure("cannot open " + quotedPath(hiddenPath), errno);
+    MadePath placed{stem, std::move(filled)};
+    if (placed.result) {
+        placed = makeUnderFreeName(stem, "", [&](const std::string& path) {
+            const int error = renameNoReplaceAt(folder.get(), hidden, folder.get(),
+                                                std::string(fileNameOf(path)));
+            return error == 0
+                       ? FileResult::success()
+                       : systemFailure("cannot create the folder " + quotedPath(path), error);
+        });
+    }
+    if (!placed.result) {
+        static_cast<void>(removeFolderTree(folder.get(), hidden, {}));
+    }
+    return placed;
+}
+
+FileResult fu_removeMarkedFolder(const std::string& path, std::string_view markName) {
+    const std::string parent(parentOf(path));
+    const UniqueFd folder(
+        open(parent.empty() ? "/" : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid()) {
+        return systemFailure("cannot open the folder " + quotedPath(parent), errno);
+    }
+    if (const int error = removeFolderTree(folder.get(), std::string(fileNameOf(path)), markName);
+        error != 0) {
+        return systemFailure("cannot remove everything in " + quotedPath(path), error);
+    }
+    return FileResult::success();
 }
 
 MadePath fu_writeNumberedFile(const std::string& stem, const std::string& suffix,
@@ -152,7 +249,7 @@ FileResult fu_keepFileAt(const EntryAt& source, const EntryAt& copy, const CopyP
         }
         return FileResult::success();
     }
-    return fu_copy({
+    FileResult copied = fu_copy({
         .source = source,
         .sourceLinks = Links::notFollowed,
         .target = copy,
@@ -160,6 +257,15 @@ FileResult fu_keepFileAt(const EntryAt& source, const EntryAt& copy, const CopyP
         .expectedSource = std::nullopt,
         .progress = callback,
     });
+    // A kept copy has its original's times, as a link would: what an undo checks it by.
+    if (copied && S_ISREG(info.st_mode)) {
+        const timespec times[2] = {info.st_atim, info.st_mtim};
+        if (utimensat(copy.folder, copy.name.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+            copied = systemFailure("cannot give " + quotedPath(copy.path) + " its original's time",
+                                   errno);
+        }
+    }
+    return copied;
 }
 
 bool fu_liesWithin(const std::string& path, const std::string& folder) {

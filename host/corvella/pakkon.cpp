@@ -1,6 +1,10 @@
 #include "corvella/pakkon.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <limits>
 #include <memory>
+#include <numeric>
 #include <set>
 
 #include <fcntl.h>
@@ -8,10 +12,12 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include "corvella/file_facts.h"
 #include "corvella/fu_files.h"
 #include "corvella/paths.h"
 #include "corvella/posix_support.h"
 #include "corvella/unique_fd.h"
+#include "corvella/utf8.h"
 
 namespace corvella {
 namespace {
@@ -59,17 +65,45 @@ std::vector<ZipEntry> distinctEntries(const std::vector<ZipEntry>& entries) {
     return result;
 }
 
+// A source of the archive as it was when looked at before writing, or why it cannot be stored.
+struct SourceLook {
+    FileResult result;
+    FileFacts facts{};
+};
+
 // Fails unless `path` can be opened for reading as a regular file.
-FileResult checkReadable(const std::string& path) {
+SourceLook lookAtSource(const std::string& path) {
     const std::string what = "Cannot read " + quotedPath(path) + " for the archive";
     // O_NONBLOCK: opening a pipe must not wait for a writer; regular files ignore it.
     UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     struct stat info {};
     if (!fd.valid() || fstat(fd.get(), &info) != 0) {
-        return systemFailure(what, errno);
+        return {systemFailure(what, errno)};
     }
-    return S_ISREG(info.st_mode) ? FileResult::success()
-                                 : FileResult::failure(what + ": it is not a regular file");
+    if (!S_ISREG(info.st_mode)) {
+        return {FileResult::failure(what + ": it is not a regular file")};
+    }
+    return {FileResult::success(), factsFrom(info)};
+}
+
+// Fails when a source is no longer as it was looked at: libzip reads each source up to the size
+// it had when it was added, so one that changed meanwhile may be stored cut short or mixed.
+FileResult checkUnchanged(const std::vector<ZipEntry>& entries,
+                          const std::vector<FileFacts>& looked, const std::string& what) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::optional<FileFacts> now = fu_fileFacts(entries[i].sourcePath, Links::followed);
+        if (!now || !sameState(*now, looked[i])) {
+            return FileResult::failure(what + ": " + quotedPath(entries[i].sourcePath) +
+                                       " changed while it was zipped");
+        }
+    }
+    return FileResult::success();
+}
+
+// How libzip is to take a name: UTF-8 text is flagged as such, so that every unzipping program
+// shows it; other bytes are stored as they are (unflagged, as old archives hold names).
+zip_flags_t nameEncoding(const std::string& name) {
+    return isUtf8(name) ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_RAW;
 }
 
 // Adds every entry, deflated, to an archive still being built.
@@ -80,8 +114,8 @@ FileResult addEntries(zip_t* archive, const std::vector<ZipEntry>& entries) {
             return FileResult::failure("Cannot read " + quotedPath(entry.sourcePath) +
                                        " for the archive: " + zip_strerror(archive));
         }
-        const zip_int64_t index =
-            zip_file_add(archive, entry.nameInArchive.c_str(), source, ZIP_FL_ENC_UTF_8);
+        const zip_int64_t index = zip_file_add(archive, entry.nameInArchive.c_str(), source,
+                                               nameEncoding(entry.nameInArchive));
         if (index < 0) {
             zip_source_free(source);
             return FileResult::failure("Cannot add " + quotedPath(entry.nameInArchive) +
@@ -92,38 +126,26 @@ FileResult addEntries(zip_t* archive, const std::vector<ZipEntry>& entries) {
     return FileResult::success();
 }
 
-// Opens an archive for reading, checking that its central directory and entries agree.
-ZipHandle openChecked(const std::string& zipPath, int& errorCode) {
-    return ZipHandle(zip_open(zipPath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &errorCode));
-}
-
-std::vector<std::string> entryNames(zip_t* archive) {
-    std::vector<std::string> names;
+// Reads the directory of an open archive: every entry, by the bytes of its name.
+std::vector<ZipEntryInfo> readDirectory(zip_t* archive) {
     const zip_int64_t count = zip_get_num_entries(archive, 0);
+    std::vector<ZipEntryInfo> entries;
+    entries.reserve(static_cast<std::size_t>(std::max<zip_int64_t>(count, 0)));
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
-        names.emplace_back(name != nullptr ? name : "");
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        const auto index = static_cast<zip_uint64_t>(i);
+        if (zip_stat_index(archive, index, ZIP_FL_ENC_RAW, &stat) != 0) {
+            continue;
+        }
+        entries.push_back({
+            .index = index,
+            .name = (stat.valid & ZIP_STAT_NAME) != 0 ? stat.name : "",
+            .size = (stat.valid & ZIP_STAT_SIZE) != 0 ? static_cast<std::int64_t>(stat.size) : 0,
+            .modifiedSeconds = (stat.valid & ZIP_STAT_MTIME) != 0 ? stat.mtime : 0,
+        });
     }
-    return names;
-}
-
-// Re-opens a written archive and checks that it holds exactly `entries`, in order.
-FileResult verify(const std::string& zipPath, const std::vector<ZipEntry>& entries) {
-    int errorCode = 0;
-    const ZipHandle archive = openChecked(zipPath, errorCode);
-    if (!archive) {
-        return FileResult::failure("The archive " + quotedPath(zipPath) +
-                                   " cannot be read back: " + zipErrorText(errorCode));
-    }
-    std::vector<std::string> expected;
-    for (const ZipEntry& entry : entries) {
-        expected.push_back(entry.nameInArchive);
-    }
-    if (entryNames(archive.get()) != expected) {
-        return FileResult::failure("The archive " + quotedPath(zipPath) +
-                                   " does not hold the files written into it");
-    }
-    return FileResult::success();
+    return entries;
 }
 
 }  // namespace
@@ -145,10 +167,18 @@ FileResult Pakkon::zipEntries(const std::vector<ZipEntry>& entries, const std::s
     if (stored.empty()) {
         return FileResult::failure(what + ": there are no files to put in it");
     }
+    // What the archive must hold once written: each source as it is now.
+    std::vector<FileFacts> looked;
+    std::vector<ExpectedEntry> expected;
+    looked.reserve(stored.size());
+    expected.reserve(stored.size());
     for (const ZipEntry& entry : stored) {
-        if (FileResult readable = checkReadable(entry.sourcePath); !readable) {
-            return readable;
+        SourceLook look = lookAtSource(entry.sourcePath);
+        if (!look.result) {
+            return std::move(look.result);
         }
+        looked.push_back(look.facts);
+        expected.push_back({entry.nameInArchive, look.facts.size});
     }
     int errorCode = 0;
     ZipHandle archive(zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &errorCode));
@@ -172,61 +202,246 @@ FileResult Pakkon::zipEntries(const std::vector<ZipEntry>& entries, const std::s
         return FileResult::failure(what + ": " + zip_strerror(archive.get()));
     }
     archive.release();
-    if (FileResult verified = verify(zipPath, stored); !verified) {
+    FileResult proven = checkUnchanged(stored, looked, what);
+    if (proven) {
+        proven = verifyArchive(zipPath, expected);
+    }
+    if (!proven) {
         unlink(zipPath.c_str());
-        return verified;
+    }
+    return proven;
+}
+
+FileResult Pakkon::verifyArchive(const std::string& zipPath,
+                                 const std::vector<ExpectedEntry>& expected) {
+    OpenedZip opened = ZipReader::open(zipPath);
+    if (!opened.reader) {
+        return std::move(opened.result);
+    }
+    ZipReader& reader = *opened.reader;
+    std::unordered_map<std::string_view, std::int64_t> sizes;
+    for (const ExpectedEntry& entry : expected) {
+        if (reader.find(entry.name) == nullptr) {
+            return reader.check(entry.name);
+        }
+        sizes.emplace(entry.name, entry.size);
+    }
+    for (const ZipEntryInfo& entry : reader.entries()) {
+        const auto size = sizes.find(entry.name);
+        FileResult checked = reader.check(
+            entry.name, size != sizes.end() ? std::optional(size->second) : std::nullopt);
+        if (!checked) {
+            return checked;
+        }
     }
     return FileResult::success();
 }
 
 std::vector<std::string> Pakkon::listEntries(const std::string& zipPath) {
-    int errorCode = 0;
-    const ZipHandle archive = openChecked(zipPath, errorCode);
-    return archive ? entryNames(archive.get()) : std::vector<std::string>{};
+    const OpenedZip opened = ZipReader::open(zipPath);
+    std::vector<std::string> names;
+    if (opened.reader) {
+        for (const ZipEntryInfo& entry : opened.reader->entries()) {
+            names.push_back(entry.name);
+        }
+    }
+    return names;
 }
 
 bool Pakkon::holdsEntry(const std::string& zipPath, const std::string& name) {
+    // Asked of every archive a walk meets: the directory alone, without checking the headers.
+    // libzip's own lookup compares names it has converted from CP437 to UTF-8, not their bytes.
     int errorCode = 0;
     const ZipHandle archive(zip_open(zipPath.c_str(), ZIP_RDONLY, &errorCode));
-    return archive && zip_name_locate(archive.get(), name.c_str(), 0) >= 0;
+    const zip_int64_t count = archive ? zip_get_num_entries(archive.get(), 0) : 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* stored =
+            zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        if (stored != nullptr && name == stored) {
+            return true;
+        }
+    }
+    return false;
 }
 
 FileResult Pakkon::extractEntry(const std::string& zipPath, const std::string& name,
                                 const std::string& toPath) {
-    const std::string what = "cannot take " + quotedPath(name) + " out of " + quotedPath(zipPath);
-    int errorCode = 0;
-    const ZipHandle archive(zip_open(zipPath.c_str(), ZIP_RDONLY, &errorCode));
-    if (!archive) {
-        return FileResult::failure(what + ": " + zipErrorText(errorCode));
+    OpenedZip opened = ZipReader::open(zipPath);
+    if (!opened.reader) {
+        return std::move(opened.result);
     }
-    const zip_int64_t index = zip_name_locate(archive.get(), name.c_str(), ZIP_FL_ENC_RAW);
-    if (index < 0) {
-        return FileResult::failure(what + ": the zip holds no such entry");
+    const std::string_view parent = parentOf(toPath);
+    const UniqueFd folder(open(parent.empty() ? "." : std::string(parent).c_str(),
+                               O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid()) {
+        return systemFailure("Cannot take " + quotedPath(name) + " out of " + quotedPath(zipPath) +
+                                 " into " + quotedPath(toPath) + ": cannot open its folder",
+                             errno);
     }
-    const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> entry(
-        zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0), &zip_fclose);
-    if (!entry) {
-        return FileResult::failure(what + ": " + zip_strerror(archive.get()));
+    Extraction out = opened.reader->extract({
+        .entry = name,
+        .target = {.folder = folder.get(), .name = std::string(fileNameOf(toPath)), .path = toPath},
+    });
+    if (!out.file) {
+        return std::move(out.result);
     }
-    UniqueFd out(open(toPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (!out.valid()) {
-        return systemFailure(what, errno);
+    return out.file->place(IfTargetExists::fail);
+}
+
+bool zipTimeMatches(std::int64_t zipSeconds, std::int64_t modifiedNs) {
+    constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+    // Whole seconds, rounded down also before the epoch.
+    const std::int64_t seconds =
+        modifiedNs / kNsPerSecond - (modifiedNs % kNsPerSecond < 0 ? 1 : 0);
+    return seconds >= zipSeconds && seconds - zipSeconds < 2;
+}
+
+FileResult ExtractedFile::place(IfTargetExists ifTargetExists) {
+    if (const int error = file_.close(); error != 0) {
+        return systemFailure(message_, error);
     }
-    char buffer[65536];
-    zip_int64_t count = 0;
-    int error = 0;
-    while (error == 0 && (count = zip_fread(entry.get(), buffer, sizeof buffer)) > 0) {
-        error = writeAll(out.get(), buffer, static_cast<std::size_t>(count));
-    }
-    if (error == 0 && count < 0) {
-        unlink(toPath.c_str());
-        return FileResult::failure(what + ": " + zip_file_strerror(entry.get()));
-    }
-    if (error != 0 || (error = out.close()) != 0) {
-        unlink(toPath.c_str());
-        return systemFailure(what, error);
+    if (const int error = file_.renameTo(targetName_, ifTargetExists); error != 0) {
+        return systemFailure(message_, error);
     }
     return FileResult::success();
+}
+
+void ZipReader::Discard::operator()(zip* archive) const {
+    zip_discard(archive);
+}
+
+ZipReader::ZipReader(std::unique_ptr<zip, Discard> archive, std::string path,
+                     std::vector<ZipEntryInfo> entries)
+    : archive_(std::move(archive)), path_(std::move(path)), entries_(std::move(entries)) {
+    byName_.reserve(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        // An archive holding a name twice answers with the first.
+        byName_.emplace(entries_[i].name, i);
+    }
+}
+
+OpenedZip ZipReader::open(const std::string& zipPath) {
+    const std::string what = "Cannot open the archive " + quotedPath(zipPath);
+    // O_NONBLOCK: opening a pipe must not wait for a writer; regular files ignore it.
+    UniqueFd fd(::open(zipPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    struct stat info {};
+    if (!fd.valid() || fstat(fd.get(), &info) != 0) {
+        return {std::nullopt, systemFailure(what, errno)};
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return {std::nullopt, FileResult::failure(what + ": it is not a regular file")};
+    }
+    int errorCode = 0;
+    std::unique_ptr<zip, Discard> archive(zip_fdopen(fd.get(), ZIP_CHECKCONS, &errorCode));
+    if (!archive) {
+        return {std::nullopt, FileResult::failure(what + ": " + zipErrorText(errorCode))};
+    }
+    // libzip owns the descriptor now.
+    fd.release();
+    std::vector<ZipEntryInfo> entries = readDirectory(archive.get());
+    return {ZipReader(std::move(archive), zipPath, std::move(entries)), FileResult::success()};
+}
+
+const ZipEntryInfo* ZipReader::find(std::string_view name) const {
+    const auto found = byName_.find(name);
+    return found != byName_.end() ? &entries_[found->second] : nullptr;
+}
+
+std::vector<std::size_t> ZipReader::archiveOrder(const std::vector<std::string>& names) const {
+    constexpr std::uint64_t kNotHeld = std::numeric_limits<std::uint64_t>::max();
+    std::vector<std::uint64_t> places(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const ZipEntryInfo* entry = find(names[i]);
+        places[i] = entry != nullptr ? entry->index : kNotHeld;
+    }
+    std::vector<std::size_t> order(names.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return places[a] < places[b]; });
+    return order;
+}
+
+ZipReader::Located ZipReader::locate(std::string_view name,
+                                     std::optional<std::int64_t> expectedSize) const {
+    const ZipEntryInfo* entry = find(name);
+    const std::string quotedName = quotedPath(std::string(name));
+    if (entry == nullptr) {
+        return {nullptr, FileResult::failure("The archive " + quotedPath(path_) +
+                                             " holds no entry " + quotedName)};
+    }
+    if (expectedSize && *expectedSize != entry->size) {
+        return {nullptr,
+                FileResult::failure("The entry " + quotedName + " of the archive " +
+                                    quotedPath(path_) + " holds " + std::to_string(entry->size) +
+                                    " bytes, not " + std::to_string(*expectedSize))};
+    }
+    return {entry, FileResult::success()};
+}
+
+FileResult ZipReader::stream(const ZipEntryInfo& entry,
+                             const std::function<int(const char*, std::size_t)>& write,
+                             const std::string& what) {
+    const auto unreadable = [&](const char* why) {
+        return FileResult::failure("The entry " + quotedPath(entry.name) + " of the archive " +
+                                   quotedPath(path_) + " cannot be read: " + why);
+    };
+    const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> data(
+        zip_fopen_index(archive_.get(), entry.index, 0), &zip_fclose);
+    if (!data) {
+        return unreadable(zip_strerror(archive_.get()));
+    }
+    constexpr std::size_t kPiece = 256 * 1024;
+    buffer_.resize(kPiece);
+    // libzip checks the size and the CRC-32 at the end of the data, on the read that finds no
+    // more: reading goes on until then.
+    for (;;) {
+        const zip_int64_t count = zip_fread(data.get(), buffer_.data(), buffer_.size());
+        if (count < 0) {
+            return unreadable(zip_file_strerror(data.get()));
+        }
+        if (count == 0) {
+            return FileResult::success();
+        }
+        if (const int error = write(buffer_.data(), static_cast<std::size_t>(count)); error != 0) {
+            return systemFailure(what, error);
+        }
+    }
+}
+
+FileResult ZipReader::check(std::string_view name, std::optional<std::int64_t> expectedSize) {
+    const Located located = locate(name, expectedSize);
+    if (located.entry == nullptr) {
+        return located.result;
+    }
+    return stream(*located.entry, [](const char*, std::size_t) { return 0; }, {});
+}
+
+Extraction ZipReader::extract(const ExtractJob& job) {
+    Located located = locate(job.entry, job.expectedSize);
+    if (located.entry == nullptr) {
+        return {std::nullopt, std::move(located.result)};
+    }
+    const std::string what = "Cannot take " + quotedPath(job.entry) + " out of " +
+                             quotedPath(path_) + " into " + quotedPath(job.target.path);
+    int error = 0;
+    std::optional<internal::TempFileIn> file =
+        internal::TempFileIn::create(job.target.folder, job.mode, error);
+    if (!file) {
+        return {std::nullopt, systemFailure(what, error)};
+    }
+    // The mode asked for, whatever the umask took from it.
+    if (fchmod(file->fd(), job.mode) != 0) {
+        return {std::nullopt, systemFailure(what, errno)};
+    }
+    const int fd = file->fd();
+    if (FileResult written = stream(
+            *located.entry,
+            [fd](const char* data, std::size_t size) { return writeAll(fd, data, size); }, what);
+        !written) {
+        return {std::nullopt, std::move(written)};
+    }
+    return {ExtractedFile(std::move(*file), *located.entry, job.target.name, what),
+            FileResult::success()};
 }
 
 }  // namespace corvella

@@ -22,10 +22,15 @@ TEST(BatchHistory, HistoryFieldsSayWhatABatchDidAndWhetherItCanBeUndone) {
     interrupted.header.started = testsupport::fixedNow();
     interrupted.replacements[0].outcome = Outcome::done;
     interrupted.interrupted = testsupport::fixedNow();
+    // An interrupted batch did what its entries show.
     EXPECT_EQ(historyFields(interrupted, {}),
               (std::vector<std::string>{"20261216-140102-00aa", "2026-12-16 14:01:02", "Site",
-                                        "replaced 0 files (0 bytes)", "1 failures, interrupted",
+                                        "replaced 1 files (5 bytes)", "1 failures, interrupted",
                                         "backup: none", "undo: not possible: Undo needs backup"}));
+    // A batch whose record a process still holds is running, whatever its lines.
+    interrupted.interrupted.reset();
+    interrupted.running = true;
+    EXPECT_EQ(historyFields(interrupted, {}).back(), "undo: not possible: it is still running");
 }
 
 }  // namespace

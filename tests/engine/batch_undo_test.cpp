@@ -5,10 +5,19 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include "corvella/unique_fd.h"
 #include "engine/batch_test.h"
 #include "journal/journal_folder.h"
+#include "support/deep_tree.h"
 
 namespace fs = std::filesystem;
 
@@ -24,6 +33,29 @@ class BatchUndoTest : public JournalBatchTest {
         BatchUndo undo(recordOfLastBatch(), environment);
         undo.run();
         return undo;
+    }
+
+    // Why the last batch cannot be undone now, as the history tells it; none when it can.
+    std::optional<std::string> refusalNow() const {
+        return BatchUndo::refusal(recordOfLastBatch(), readBatchRecords(journal()));
+    }
+
+    // Five files x.png replaced, their backup folder zipped when `zip`.
+    void replaceFive(bool zip) {
+        workflow.preferences.backupOriginalFiles = true;
+        workflow.preferences.zipBackup = zip;
+        for (const char* folder : {"a", "b", "c", "d", "e"}) {
+            tree.write(std::string("search/") + folder + "/x.png", std::string("old ") + folder);
+        }
+        runBatch({tree.write("drop/x.png", "new")});
+        ASSERT_EQ(engine->totalCount(), 5);
+    }
+
+    void expectAllOriginalsBack() const {
+        for (const char* folder : {"a", "b", "c", "d", "e"}) {
+            EXPECT_EQ(tree.read(std::string("search/") + folder + "/x.png"),
+                      std::string("old ") + folder);
+        }
     }
 };
 
@@ -153,6 +185,212 @@ TEST_F(BatchUndoTest, KeepBackupsKeepsExactlyTheLastBatchesBackups) {
     ASSERT_TRUE(first);
     EXPECT_EQ(BatchUndo::refusal(*first, {}), "its backup is gone");
     EXPECT_EQ(BatchUndo::refusal(recordOfLastBatch(), {}), std::nullopt);
+}
+
+// An undo that stopped part way (killed, or a full disk) is completed by the next one, which
+// passes over what is back already; only then is the batch "undone already".
+TEST_F(BatchUndoTest, AnUndoKilledPartWayIsCompletedByTheNext) {
+    for (const bool zip : {false, true}) {
+        SCOPED_TRACE(zip ? "zip" : "folder");
+        fs::remove_all(tree.path("search"));
+        fs::remove_all(journal());
+        failures.clear();
+        replaceFive(zip);
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            int restored = 0;
+            environment.afterReplacing = [&restored](const std::string&) {
+                if (++restored == 2) {
+                    raise(SIGKILL);
+                }
+            };
+            undoLastBatch();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(refusalNow(), std::nullopt);
+
+        // Originals in the folder are put back a few at a time: the killed undo may have put
+        // back more than it noted. Those in the zip go one after the other.
+        const BatchUndo undo = undoLastBatch();
+        EXPECT_TRUE(failures.empty()) << failures.front();
+        if (zip) {
+            EXPECT_EQ(undo.takenBack(), 3);
+        } else {
+            EXPECT_LE(undo.takenBack(), 3);
+        }
+        expectAllOriginalsBack();
+        EXPECT_EQ(refusalNow(), "it was undone already (by " + undo.recordId() + ")");
+    }
+}
+
+// One undo of a batch at a time: a second one while the first holds the batch's record is
+// refused, and says why.
+TEST_F(BatchUndoTest, ASecondUndoOfOneBatchAtOnceIsRefused) {
+    replaceFive(false);
+    const corvella::UniqueFd held(
+        open(endedRecordPath(journal(), engine->recordId()).c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(held.valid());
+    ASSERT_EQ(flock(held.get(), LOCK_EX | LOCK_NB), 0);
+
+    const BatchUndo refused = undoLastBatch();
+    EXPECT_EQ(refused.takenBack(), 0);
+    EXPECT_EQ(failures, std::vector<std::string>{
+                            "Could not undo the batch " + engine->recordId() +
+                            ": another undo of it, or the batch itself, is running; try again "
+                            "once it ended"});
+    EXPECT_EQ(tree.read("search/a/x.png"), "new");
+}
+
+// What a backup holds is put back only when it is the original the record tells of: one
+// truncated or altered since is left, and named with the reason.
+TEST_F(BatchUndoTest, ABackupThatIsNotTheOriginalIsNotPutBack) {
+    struct Case {
+        const char* name;
+        bool zip;
+        std::function<void(const std::string& backup)> damage;
+    };
+    // The entry of "a/x.png" in the zip is the first after the mark, which is empty.
+    const auto flipInZip = [&](const std::string& zip) {
+        const std::string relative = fs::relative(zip, tree.root()).string();
+        std::string bytes = tree.read(relative);
+        const std::size_t name = bytes.find("a/x.png");
+        ASSERT_NE(name, std::string::npos);
+        bytes[name + std::string("a/x.png").size() + 1] ^= 0x55;
+        tree.write(relative, bytes);
+    };
+    const std::vector<Case> cases = {
+        {"folder entry truncated", false,
+         [](const std::string& backup) { fs::resize_file(backup + "/a/x.png", 2); }},
+        {"folder entry rewritten", false,
+         [](const std::string& backup) {
+             const corvella::UniqueFd file(
+                 open((backup + "/a/x.png").c_str(), O_WRONLY | O_CLOEXEC));
+             ASSERT_EQ(pwrite(file.get(), "OLD a", 5, 0), 5);
+         }},
+        {"zip entry damaged", true, flipInZip},
+    };
+    for (const Case& damage : cases) {
+        SCOPED_TRACE(damage.name);
+        fs::remove_all(tree.path("search"));
+        failures.clear();
+        replaceFive(damage.zip);
+        const BatchResult batch = engine->result();
+        damage.damage(batch.backup);
+
+        const BatchUndo undo = undoLastBatch();
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_TRUE(failures[0].starts_with("Could not put back the original of " +
+                                            tree.path("search/a/x.png") +
+                                            ": what the backup holds is not the original"))
+            << failures[0];
+        EXPECT_EQ(tree.read("search/a/x.png"), "new");
+        EXPECT_EQ(undo.takenBack(), 4);
+        EXPECT_EQ(tree.read("search/b/x.png"), "old b");
+    }
+}
+
+// Originals come back as they were: the same file linked back from the folder (no copy, so a
+// nearly full disk is no obstacle), two matches that were one file stay one, and a path longer
+// than the system's limit is reached folder by folder (such a backup is not zipped: its files
+// cannot be read by path).
+TEST_F(BatchUndoTest, OriginalsComeBackAsTheSameFilesTheyWere) {
+    for (const bool zip : {false, true}) {
+        SCOPED_TRACE(zip ? "zip" : "folder");
+        fs::remove_all(tree.path("search"));
+        failures.clear();
+        workflow.preferences.backupOriginalFiles = true;
+        workflow.preferences.zipBackup = zip;
+        const std::string first = tree.write("search/a/x.png", "one file, two names");
+        fs::create_directories(tree.path("search/b"));
+        fs::create_hard_link(first, tree.path("search/b/x.png"));
+        struct stat original {};
+        ASSERT_EQ(stat(first.c_str(), &original), 0);
+        // Empty files x.png in folders nested beyond the length of a path.
+        const std::vector<std::string> deep = testsupport::makeNestedFolders(
+            tree.path("search"),
+            {.name = std::string(200, 'd'), .depth = zip ? 0U : 24U, .fileInEach = "x.png"});
+        const std::string deepest =
+            zip ? std::string("a/x.png") : deep.front().substr(tree.path("search").size() + 1);
+        const std::string deepOriginal = zip ? "one file, two names" : "";
+        const std::int64_t replaced = zip ? 2 : 26;
+        runBatch({tree.write("drop/x.png", "new")});
+        ASSERT_TRUE(failures.empty()) << failures.front();
+        ASSERT_EQ(engine->totalCount(), replaced);
+        ASSERT_EQ(testsupport::readNested(tree.path("search"), deepest), "new");
+
+        const BatchUndo undo = undoLastBatch();
+        EXPECT_TRUE(failures.empty()) << failures.front();
+        EXPECT_EQ(undo.takenBack(), replaced);
+        EXPECT_EQ(testsupport::readNested(tree.path("search"), deepest), deepOriginal);
+        struct stat a {};
+        struct stat b {};
+        ASSERT_EQ(stat(first.c_str(), &a), 0);
+        ASSERT_EQ(stat(tree.path("search/b/x.png").c_str(), &b), 0);
+        EXPECT_EQ(a.st_ino, b.st_ino);
+        EXPECT_EQ(a.st_nlink, zip ? 2u : 4u);  // and the folder's two names for it
+        if (!zip) {
+            EXPECT_EQ(a.st_ino, original.st_ino);
+        }
+        EXPECT_EQ(a.st_mtim.tv_sec, original.st_mtim.tv_sec);
+        EXPECT_EQ(tree.read("search/a/x.png"), "one file, two names");
+        testsupport::removeTree(tree.path("search"));
+    }
+}
+
+// "Keep Backups" never removes the backup folder of a batch still running, however old.
+TEST_F(BatchUndoTest, KeepBackupsLeavesTheBackupOfABatchStillRunning) {
+    workflow.preferences.backupOriginalFiles = true;
+    workflow.preferences.keepBackups = {BackupRetention::Rule::lastBatches, 1};
+    const std::string old = tree.mkdir("search/Backup Files 20200101-000000");
+    tree.write("search/Backup Files 20200101-000000/.brevand-backup", "mark");
+    BatchHeader header{.workflowName = "Site",
+                       .started = testsupport::fixedNow().addDays(-1),
+                       .searchFolder = tree.path("search"),
+                       .backupFolder = old};
+    const BatchJournal::Started running = BatchJournal::start(journal(), header);
+    ASSERT_TRUE(running.journal);
+    tree.write("search/a/x.png", "old");
+    runBatch({tree.write("drop/x.png", "new")});
+    EXPECT_TRUE(fs::exists(old));
+}
+
+// What the user changed after the batch stays as the user left it: a destination copy edited
+// since, and a new file put where a dropped file used to be (the dropped file stays where the
+// batch put it).
+TEST_F(BatchUndoTest, LeavesWhatTheUserPutInPlaceSinceAlone) {
+    workflow.preferences.usedFilePolicy = Policy::putInSubfolder;
+    const std::string dest = tree.mkdir("dest");
+    workflow.destFolderList = {{.destinationFolderUrl = corvella::url(dest)}};
+    const std::string dropped = tree.write("drop/fresh.png", "fresh");
+    runBatch({dropped});
+    ASSERT_TRUE(tree.exists("dest/fresh.png"));
+    const std::string movedTo = recordOfLastBatch().usedFiles.at(0).to;
+    tree.write("dest/fresh.png", "edited since");
+    tree.write("drop/fresh.png", "a new file of the user's");
+
+    const BatchUndo undo = undoLastBatch();
+    EXPECT_EQ(undo.takenBack(), 0);
+    EXPECT_EQ(tree.read("dest/fresh.png"), "edited since");
+    EXPECT_EQ(tree.read("drop/fresh.png"), "a new file of the user's");
+    EXPECT_TRUE(fs::exists(movedTo));
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[0],
+              "Left " + tree.path("dest/fresh.png") + " as it is: " + "it changed after the batch");
+    EXPECT_TRUE(failures[1].starts_with("Could not bring back " + dropped + ": ")) << failures[1];
+}
+
+// A batch still running cannot be undone, whatever its record holds so far.
+TEST_F(BatchUndoTest, ABatchStillRunningCannotBeUndone) {
+    BatchHeader header{.workflowName = "Site", .started = testsupport::fixedNow()};
+    const BatchJournal::Started running = BatchJournal::start(journal(), header);
+    ASSERT_TRUE(running.journal);
+    const std::vector<BatchRecord> records = readBatchRecords(journal());
+    EXPECT_EQ(BatchUndo::undoable(journal(), records, header.id).whyNot,
+              "the batch " + header.id + " cannot be undone: it is still running");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "corvella/file_facts.h"
 #include "engine/batch_test.h"
 #include "journal/journal_folder.h"
+#include "support/small_file_system.h"
 
 namespace fs = std::filesystem;
 
@@ -195,10 +196,13 @@ TEST_F(BatchRecordTest, ABatchKilledMidWayLeavesAnInterruptedRecordOfWhatItDid) 
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
 
-    // Until a batch starts again, the killed batch's record is only left unfinished.
+    // Until a batch starts again, the killed batch's record is left where it was, read as
+    // interrupted all the same: nobody holds it.
     const std::vector<BatchRecord> left = readBatchRecords(journal());
     ASSERT_EQ(left.size(), 1u);
-    EXPECT_FALSE(left.front().interrupted);
+    EXPECT_TRUE(left.front().interrupted);
+    EXPECT_FALSE(left.front().running);
+    EXPECT_FALSE(fs::is_empty(tree.path("journal/running")));
     tree.write("drop/y.png", "another");
     runBatch({tree.path("drop/y.png")});
     const std::vector<BatchRecord> records = readBatchRecords(journal());
@@ -208,14 +212,66 @@ TEST_F(BatchRecordTest, ABatchKilledMidWayLeavesAnInterruptedRecordOfWhatItDid) 
     });
     EXPECT_EQ(killed->interrupted, testsupport::fixedNow());
     EXPECT_FALSE(killed->totals);
+    // Each replacement a worker was making when the batch was killed was noted as intended
+    // first: the disk tells whether it was made.
     ASSERT_FALSE(killed->replacements.empty());
+    std::int64_t replaced = 0;
     for (const ReplacementEntry& entry : killed->replacements) {
         SCOPED_TRACE(entry.target);
-        EXPECT_EQ(entry.outcome, Outcome::done);
-        EXPECT_EQ(tree.read(fs::relative(entry.target, tree.root()).string()), "new");
-        EXPECT_EQ(tree.read(fs::relative(entry.kept, tree.root()).string()), "old");
+        const bool done = entry.outcome == Outcome::done;
+        replaced += done ? 1 : 0;
+        EXPECT_TRUE(done || entry.outcome == Outcome::failed);
+        EXPECT_EQ(tree.read(fs::relative(entry.target, tree.root()).string()),
+                  done ? "new" : "old");
+        if (done) {
+            EXPECT_EQ(tree.read(fs::relative(entry.kept, tree.root()).string()), "old");
+        }
     }
+    // What it did is what its entries show.
+    EXPECT_GE(replaced, 1);
+    EXPECT_EQ(doneTotals(*killed).replaced, replaced);
     EXPECT_TRUE(fs::is_empty(tree.path("journal/running")));
+}
+
+// A record that fills its disk part way stops the changes it could no longer tell: every file
+// replaced is in the record as done, every one the record does not tell of is as it was, and the
+// batch says it could not keep its record.
+TEST_F(BatchRecordTest, ARecordThatCannotBeWrittenTellsEveryChangeItMade) {
+    const testsupport::SmallFileSystem small(tree.mkdir("journal"), 64 * 1024);
+    if (!small.mounted()) {
+        GTEST_SKIP() << testsupport::SmallFileSystem::kWhyNot;
+    }
+    small.fillUntil(8 * 1024);
+    constexpr int kMatches = 200;
+    for (int i = 0; i < kMatches; ++i) {
+        tree.write("search/" + std::to_string(i) + "/x.png", "old");
+    }
+    runBatch({tree.write("drop/x.png", "new")});
+
+    ASSERT_FALSE(failures.empty());
+    EXPECT_NE(
+        std::find_if(failures.begin(), failures.end(),
+                     [](const std::string& line) {
+                         return line.starts_with("Could not keep the whole record of this batch: ");
+                     }),
+        failures.end());
+    const std::vector<BatchRecord> records = readBatchRecords(journal());
+    ASSERT_EQ(records.size(), 1u);
+    std::map<std::string, bool> recordedDone;
+    for (const ReplacementEntry& entry : records[0].replacements) {
+        recordedDone[entry.target] = entry.outcome == Outcome::done;
+    }
+    int replaced = 0;
+    for (int i = 0; i < kMatches; ++i) {
+        const std::string relative = "search/" + std::to_string(i) + "/x.png";
+        SCOPED_TRACE(relative);
+        const bool isNew = tree.read(relative) == "new";
+        replaced += isNew ? 1 : 0;
+        EXPECT_EQ(recordedDone[tree.path(relative)], isNew);
+    }
+    EXPECT_LT(replaced, kMatches);
+    EXPECT_EQ(engine->totalCount(), replaced);
+    EXPECT_EQ(doneTotals(records[0]).replaced, replaced);
 }
 
 // The plan is what the batch then does: a dry run changes nothing, and lists exactly the actions

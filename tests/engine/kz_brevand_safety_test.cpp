@@ -133,6 +133,95 @@ TEST_F(BatchTest, ADroppedFileThatChangesWhileCopiedReplacesNothing) {
     }
 }
 
+// A dropped file that changes once all its copies are made, while the batch goes on (a writer
+// that paused, then went on; here while the backup is zipped): its copies are whole copies of
+// what it was, but it is not used up. The other dropped file is.
+TEST_F(BatchTest, ADroppedFileThatChangesLaterInTheBatchIsNotUsedUp) {
+    workflow.preferences.usedFilePolicy = BRVWorkflow::UsedFilePolicy::deleteFile;
+    workflow.preferences.backupOriginalFiles = true;
+    workflow.preferences.zipBackup = true;
+    tree.write("search/a/g.bin", "original g");
+    tree.write("search/b/h.png", "original h");
+    const std::string growing = tree.write("drop/g.bin", "first part");
+    const std::string other = tree.write("drop/h.png", "h");
+    environment.zipper = [&, zipper = environment.zipper](
+                             const auto& entries, const std::string& zipPath,
+                             const corvella::Pakkon::Progress& progress) {
+        append(growing, " and the rest");
+        return zipper(entries, zipPath, progress);
+    };
+    runBatch({growing, other});
+
+    EXPECT_EQ(tree.read("search/a/g.bin"), "first part");
+    EXPECT_EQ(tree.read("drop/g.bin"), "first part and the rest");
+    EXPECT_FALSE(fs::exists(other));
+    EXPECT_EQ(failures, std::vector<std::string>{
+                            "Left the dropped file " + growing +
+                            " where it is: it changed while the batch used it (is it still "
+                            "being written?)"});
+}
+
+// A match whose original cannot be backed up is left as it was, and so is its dropped file,
+// whatever the policy says.
+TEST_F(BatchTest, AMatchWhoseBackupFailsKeepsItsDroppedFile) {
+    workflow.preferences.backupOriginalFiles = true;
+    workflow.preferences.usedFilePolicy = BRVWorkflow::UsedFilePolicy::deleteFile;
+    tree.write("search/a/x.png", "original");
+    const std::string dropped = tree.write("drop/x.png", "new");
+    // A file where the backup's folder "a" would go.
+    environment.afterPlanning = [&] {
+        const std::vector<std::string> backups = searchEntriesStartingWith("Backup Files");
+        ASSERT_EQ(backups.size(), 1u);
+        tree.write("search/" + backups[0] + "/a", "in the way");
+    };
+    runBatch({dropped});
+
+    EXPECT_EQ(tree.read("search/a/x.png"), "original");
+    EXPECT_EQ(tree.read("drop/x.png"), "new");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(failures[0].starts_with("Could not back up " + tree.path("search/a/x.png") +
+                                        " (left as it was): "))
+        << failures[0];
+}
+
+// A dropped file that changed after it was planned (a preview shown, say) is copied into no
+// destination folder.
+TEST_F(BatchTest, ADroppedFileChangedAfterPlanningGoesToNoDestination) {
+    const std::string dest = tree.mkdir("dest");
+    workflow.destFolderList = {{.destinationFolderUrl = corvella::url(dest)}};
+    const std::string dropped = tree.write("drop/fresh.png", "fresh");
+    engine = std::make_unique<KZBrevand>("batch-1", workflow, std::vector{dropped}, environment);
+    ASSERT_EQ(engine->plan({}).copies.size(), 1u);
+    append(dropped, " and more");
+    engine->run({});
+
+    EXPECT_FALSE(fs::exists(tree.path("dest/fresh.png")));
+    EXPECT_TRUE(testsupport::namesIn(dest).empty());
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0], "Could not copy " + dropped +
+                               " into a destination folder: Cannot copy \"" + dropped + "\" to \"" +
+                               tree.path("dest/fresh.png") +
+                               "\": the source changed while it was copied");
+}
+
+// What the workflow's rules say of a match is checked again when it is replaced: one made
+// read-only after it was planned (a preview shown, say) is left alone.
+TEST_F(BatchTest, AMatchMadeReadOnlyAfterPlanningIsLeftAlone) {
+    const std::string match = tree.write("search/a/x.png", "original");
+    const std::string dropped = tree.write("drop/x.png", "new");
+    engine = std::make_unique<KZBrevand>("batch-1", workflow, std::vector{dropped}, environment);
+    ASSERT_EQ(engine->plan({}).replacements.size(), 1u);
+    ASSERT_EQ(chmod(match.c_str(), 0444), 0);
+    engine->run({});
+
+    EXPECT_EQ(tree.read("search/a/x.png"), "original");
+    EXPECT_EQ(engine->totalCount(), 0);
+    EXPECT_EQ(failures, std::vector<std::string>{
+                            "Could not replace " + match +
+                            ": it is read-only (the workflow's \"Replace Read-Only Files\" is "
+                            "off)"});
+}
+
 // A match its owner may not write is replaced only when the workflow says so, and keeps its
 // permissions then.
 TEST_F(BatchTest, ReadOnlyMatchesFollowThePreference) {
@@ -142,12 +231,15 @@ TEST_F(BatchTest, ReadOnlyMatchesFollowThePreference) {
         workflow.preferences.replaceReadOnlyFiles = replaceReadOnly;
         const std::string match = tree.write("search/a/x.png", "original");
         ASSERT_EQ(chmod(match.c_str(), 0444), 0);
-        runBatch({tree.write("drop/x.png", "new")});
+        const auto delegate = runBatch({tree.write("drop/x.png", "new")});
 
         EXPECT_EQ(tree.read("search/a/x.png"), replaceReadOnly ? "new" : "original");
         EXPECT_EQ(fs::status(match).permissions() & fs::perms::all, fs::perms(0444));
         EXPECT_EQ(engine->f(), 1);
         EXPECT_EQ(engine->totalCount(), replaceReadOnly ? 1 : 0);
+        // The closing status counts the files replaced, not the matches found.
+        EXPECT_EQ(delegate->phases().back(), replaceReadOnly ? "Done:\nReplaced 1 files of 1"
+                                                             : "Done:\nReplaced 0 files of 1");
         EXPECT_EQ(failures, replaceReadOnly ? std::vector<std::string>{}
                                             : std::vector<std::string>{
                                                   "Could not replace " + match +

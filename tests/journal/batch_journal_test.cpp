@@ -29,15 +29,16 @@ TEST(BatchJournal, RecordsLineByLineAndFilesTheRecordWhenItEnds) {
     EXPECT_TRUE(header.id.starts_with("20261216-140102-")) << header.id;
     EXPECT_EQ(header.id.size(), std::string("20261216-140102-0000").size());
 
-    journal.add(journalLine(FailureEntry{"Could not", "why"}));
+    EXPECT_TRUE(journal.add(journalLine(FailureEntry{"Could not", "why"})));
     // Each line is in the file as soon as it is added.
     const auto running = readBatchRecord(folder, header.id);
     ASSERT_TRUE(running);
     EXPECT_EQ(running->failures.size(), 1u);
     EXPECT_FALSE(running->totals);
     EXPECT_TRUE(fs::exists(runningRecordPath(folder, header.id)));
+    EXPECT_TRUE(running->running);
 
-    journal.end({.ended = testsupport::fixedNow(), .replaced = 2});
+    EXPECT_TRUE(journal.end({.ended = testsupport::fixedNow(), .replaced = 2}));
     EXPECT_FALSE(journal.writeFailure());
     EXPECT_FALSE(fs::exists(runningRecordPath(folder, header.id)));
     const auto ended = readBatchRecord(folder, header.id);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "journal/batch_journal.h"
@@ -58,10 +60,16 @@ TEST(JournalFolder, ReadsRecordsNewestFirstAndNothingButRecords) {
     for (const int minutes : {5, 1, 9}) {
         BatchHeader header{.workflowName = std::to_string(minutes),
                            .started = testsupport::fixedNow().addSecs(60 * minutes)};
-        BatchJournal::start(folder, header).journal->end({.ended = header.started});
+        ASSERT_TRUE(BatchJournal::start(folder, header).journal->end({.ended = header.started}));
     }
     tree.write("journal/notes.txt", "not a record");
     tree.write("journal/empty.jsonl", "");
+    // A FIFO or a folder under a record's name is no record, and reading it never waits.
+    ASSERT_EQ(mkfifo(tree.path("journal/fifo.jsonl").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(tree.path("journal/running/fifo.jsonl").c_str(), 0600), 0);
+    tree.mkdir("journal/folder.jsonl");
+    closeInterruptedRecords(folder, testsupport::fixedNow());
+    EXPECT_FALSE(readBatchRecord(folder, "fifo"));
 
     std::vector<std::string> order;
     for (const BatchRecord& record : readBatchRecords(folder)) {
@@ -74,6 +82,30 @@ TEST(JournalFolder, ReadsRecordsNewestFirstAndNothingButRecords) {
     for (const std::string id : {"../elsewhere", "", ".hidden", "running"}) {
         EXPECT_FALSE(readBatchRecord(folder, id)) << id;
     }
+}
+
+// A record whose end line was written ended, though it could not be filed then (a failing
+// disk): it is filed, not called interrupted.
+TEST(JournalFolder, ARecordWithItsEndLineEndedWhereverItLies) {
+    TempTree tree;
+    const std::string folder = tree.path("journal");
+    BatchHeader header = headerOf("Site");
+    {
+        const BatchJournal::Started started = BatchJournal::start(folder, header);
+        ASSERT_TRUE(started.journal);
+        ASSERT_TRUE(started.journal->add(journalLine(BatchTotals{.ended = header.started})));
+    }
+    const auto unfiled = readBatchRecord(folder, header.id);
+    ASSERT_TRUE(unfiled);
+    EXPECT_FALSE(unfiled->interrupted);
+    EXPECT_FALSE(unfiled->running);
+
+    closeInterruptedRecords(folder, testsupport::fixedNow().addSecs(60));
+    EXPECT_TRUE(fs::exists(endedRecordPath(folder, header.id)));
+    const auto filed = readBatchRecord(folder, header.id);
+    ASSERT_TRUE(filed);
+    EXPECT_FALSE(filed->interrupted);
+    EXPECT_TRUE(filed->totals);
 }
 
 }  // namespace
