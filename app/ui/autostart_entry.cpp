@@ -5,30 +5,29 @@
 #include <QSaveFile>
 
 #include "corvella/fu_files.h"
+#include "engine/batch_texts.h"
 
 std::string autostartEntryPath(const std::string& configHome) {
     return configHome + "/autostart/brevand.desktop";
 }
 
-std::string autostartEntryText(const std::string& executable) {
-    // Within the quoted Exec argument, these four characters are escaped with a backslash.
-    std::string quoted;
-    for (const char c : executable) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\') {
-            quoted += '\\';
-        }
-        quoted += c;
+corvella::FormattedText autostartEntryText(const std::string& executable) {
+    corvella::FormattedText program = corvella::desktopExecProgram(executable);
+    if (!program) {
+        return {.refusal = "Brevand at " + batch_texts::printable(executable) +
+                           " cannot be started at login: " + program.refusal};
     }
-    return "[Desktop Entry]\n"
-           "Type=Application\n"
-           "Name=Brevand\n"
-           "Comment=Keeps the watch folders of Brevand's workflows running\n"
-           "Exec=\"" +
-           quoted +
-           "\" --background\n"
-           "Icon=brevand\n"
-           "Terminal=false\n"
-           "X-GNOME-Autostart-enabled=true\n";
+    return {.text =
+                "[Desktop Entry]\n"
+                "Type=Application\n"
+                "Name=Brevand\n"
+                "Comment=Keeps the watch folders of Brevand's workflows running\n"
+                "Exec=" +
+                program.text +
+                " --background\n"
+                "Icon=brevand\n"
+                "Terminal=false\n"
+                "X-GNOME-Autostart-enabled=true\n"};
 }
 
 bool hasAutostartEntry(const std::string& configHome) {
@@ -38,13 +37,17 @@ bool hasAutostartEntry(const std::string& configHome) {
 
 corvella::FileResult writeAutostartEntry(const std::string& configHome,
                                          const std::string& executable) {
+    const corvella::FormattedText entry = autostartEntryText(executable);
+    if (!entry) {
+        return corvella::FileResult::failure(entry.refusal);
+    }
     if (corvella::FileResult folder = corvella::fu_createFolder(configHome + "/autostart");
         !folder) {
         return folder;
     }
     const std::string path = autostartEntryPath(configHome);
     QSaveFile file(QString::fromStdString(path));
-    const QByteArray text = QByteArray::fromStdString(autostartEntryText(executable));
+    const QByteArray text = QByteArray::fromStdString(entry.text);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
         return corvella::FileResult::failure("Cannot write " + path + ": " +
                                              file.errorString().toStdString());
