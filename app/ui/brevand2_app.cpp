@@ -1,5 +1,7 @@
 #include "ui/brevand2_app.h"
 
+#include <iostream>
+
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
@@ -10,6 +12,15 @@
 #include "ui/brv_main_vew.h"
 #include "ui/single_instance.h"
 #include "vistrel/kz_alert_presenter.h"
+
+namespace {
+
+// Ends the line that says why this start has no single-instance socket.
+constexpr const char* runsAlone =
+    ". This Brevand runs on its own: a later start opens a window of its own instead of handing "
+    "its files to this one.";
+
+}  // namespace
 
 Brevand2App::Brevand2App(int& argc, char** argv) : application_(argc, argv) {
     useBrevandIdentity();
@@ -40,9 +51,19 @@ int Brevand2App::run(const LaunchOptions& options) {
     }
     request.workflow = options.workflow;
     request.show = !options.background;
-    instance_ = std::make_unique<SingleInstance>(SingleInstance::defaultSocketPath());
-    if (instance_->handOver(request)) {
-        return 0;
+    const SingleInstance::SocketPlace socket =
+        SingleInstance::socketPlace(SingleInstance::desktopFolders());
+    if (socket.path.isEmpty()) {
+        std::cerr << "brevand: " << socket.refusal << runsAlone << std::endl;
+    } else {
+        instance_ = std::make_unique<SingleInstance>(socket.path);
+        if (instance_->handOver(request)) {
+            return 0;
+        }
+        if (!instance_->isListening()) {
+            std::cerr << "brevand: cannot listen at " << socket.path.toStdString() << ": "
+                      << instance_->errorString().toStdString() << runsAlone << std::endl;
+        }
     }
 
     window_ = std::make_unique<BRVMainVew>(brvStore(), kzConfig());
@@ -67,7 +88,9 @@ int Brevand2App::run(const LaunchOptions& options) {
             window_->runWorkflowNamed(*asked.workflow, asked.files);
         }
     };
-    QObject::connect(instance_.get(), &SingleInstance::requested, window_.get(), take);
+    if (instance_ != nullptr) {
+        QObject::connect(instance_.get(), &SingleInstance::requested, window_.get(), take);
+    }
     if (options.workflow && !options.files.empty()) {
         take(request);
     }

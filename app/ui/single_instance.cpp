@@ -9,6 +9,10 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
+#include <unistd.h>
+
+#include "corvella/private_folder.h"
+
 namespace {
 
 constexpr int kWaitMs = 3000;
@@ -45,9 +49,26 @@ std::optional<SingleInstance::Request> decode(const QByteArray& line) {
 
 }  // namespace
 
-QString SingleInstance::defaultSocketPath() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
-        .filePath(QStringLiteral("brevand.socket"));
+SingleInstance::SocketFolders SingleInstance::desktopFolders() {
+    return {.runtimeFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
+            .fallbackFolder =
+                QDir(QDir::tempPath()).filePath(QStringLiteral("brevand-%1").arg(geteuid()))};
+}
+
+SingleInstance::SocketPlace SingleInstance::socketPlace(const SocketFolders& folders) {
+    std::string refusal;
+    for (const QString& folder : {folders.runtimeFolder, folders.fallbackFolder}) {
+        if (folder.isEmpty()) {
+            continue;
+        }
+        const corvella::FileResult privateFolder = corvella::fu_privateFolder(folder.toStdString());
+        if (privateFolder) {
+            return {.path = QDir(folder).filePath(QStringLiteral("brevand.socket"))};
+        }
+        refusal += (refusal.empty() ? "" : "; ") + privateFolder.error();
+    }
+    return {.refusal = "no folder of this user's own for the socket of the one Brevand: " +
+                       (refusal.empty() ? std::string("none was given") : refusal)};
 }
 
 SingleInstance::SingleInstance(QString socketPath, QObject* parent)
@@ -57,6 +78,10 @@ SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::isListening() const {
     return server_ != nullptr && server_->isListening();
+}
+
+QString SingleInstance::errorString() const {
+    return server_ != nullptr ? server_->errorString() : QString();
 }
 
 bool SingleInstance::handOver(const Request& request) {

@@ -26,9 +26,30 @@ class SingleInstance : public QObject {
         friend bool operator==(const Request&, const Request&) = default;
     };
 
-    // The socket of this user's Brevand: in the user's runtime folder, which no other user can
-    // enter ("$XDG_RUNTIME_DIR/brevand.socket").
-    static QString defaultSocketPath();
+    // The folders the socket may go in: the user's runtime folder as Qt finds it (empty when
+    // there is none: XDG_RUNTIME_DIR unset, or one Qt refused) and the folder made in its stead.
+    struct SocketFolders {
+        QString runtimeFolder{};
+        QString fallbackFolder{};
+    };
+    // Where the socket goes, or why it can go nowhere.
+    struct SocketPlace {
+        // Empty when there is no place.
+        QString path{};
+        std::string refusal{};
+    };
+
+    // This process's folders: Qt's runtime location, and "brevand-UID" in the temporary folder.
+    static SocketFolders desktopFolders();
+    // "brevand.socket" in the runtime folder when that is the user's own and closed to others
+    // (corvella::fu_privateFolder), else in the fallback folder, made 0700 when missing and taken
+    // on the same terms; never in the working folder, where another user could listen first.
+    //   socketPlace({.runtimeFolder = "/run/user/1000"}).path == "/run/user/1000/brevand.socket"
+    //   socketPlace({.fallbackFolder = "/tmp/brevand-1000"}).path
+    //       == "/tmp/brevand-1000/brevand.socket"
+    //   socketPlace({.fallbackFolder = "/tmp"}).refusal
+    //       == "no folder of this user's own for the socket of the one Brevand: ..."
+    [[nodiscard]] static SocketPlace socketPlace(const SocketFolders& folders);
 
     explicit SingleInstance(QString socketPath, QObject* parent = nullptr);
     ~SingleInstance() override;
@@ -40,6 +61,8 @@ class SingleInstance : public QObject {
 
     // Whether this process is the one instance.
     bool isListening() const;
+    // Why listening failed, after handOver returned false without listening.
+    QString errorString() const;
 
   signals:
     // A later start asked this: on the main thread.

@@ -1,6 +1,8 @@
 #include "vistrel/kz_alert_presenter.h"
 
 #include <functional>
+#include <set>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -25,8 +27,22 @@ QMessageBox* warningBox(QWidget* owner, const QString& message, const QString& i
     return box;
 }
 
+// The alerts on screen, by their two texts; touched on the main thread only.
+std::set<std::pair<QString, QString>>& openAlerts() {
+    static std::set<std::pair<QString, QString>> open;
+    return open;
+}
+
+// Shows the alert unless the same one is on screen already: a flood of one alert (a script
+// starting Brevand for a workflow that is not there, a thousand times) opens one box.
 void showAlert(QWidget* owner, const QString& message, const QString& informativeText) {
-    warningBox(owner, message, informativeText, QMessageBox::Ok)->show();
+    std::pair texts(message, informativeText);
+    if (!openAlerts().insert(texts).second) {
+        return;
+    }
+    QMessageBox* box = warningBox(owner, message, informativeText, QMessageBox::Ok);
+    QObject::connect(box, &QObject::destroyed, [texts] { openAlerts().erase(texts); });
+    box->show();
 }
 
 // Cancel is the default and the Escape button: only a deliberate click on the go button goes on.
