@@ -671,9 +671,35 @@ std::vector<KZBrevand::Match> KZBrevand::matchesOf(Run& run, std::size_t k,
             run.incompleteFiles.insert(droppedPath);
             continue;
         }
+        if (listedBefore(matches, *look.relative, *facts)) {
+            continue;
+        }
         matches.push_back({std::move(look.path), std::move(*look.relative), *facts});
     }
     return matches;
+}
+
+bool KZBrevand::listedBefore(const std::vector<Match>& matches, const std::string& relative,
+                             const corvella::FileFacts& facts) const {
+    // Hard links of one file are files of their own, each in its own place; the same place
+    // reached again (a folder mounted inside the tree once more) is one file.
+    const std::string_view name = corvella::fileNameOf(relative);
+    const auto folderOf = [this](std::string_view path) {
+        const std::string_view parent = corvella::parentOf(path);
+        return searchRoot_->factsAt(parent.empty() ? "." : parent);
+    };
+    for (const Match& earlier : matches) {
+        if (earlier.facts.identity != facts.identity ||
+            corvella::fileNameOf(earlier.relative) != name) {
+            continue;
+        }
+        const auto earlierFolder = folderOf(earlier.relative);
+        const auto folder = folderOf(relative);
+        if (earlierFolder && folder && earlierFolder->identity == folder->identity) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::optional<std::string> KZBrevand::refusalToReplace(

@@ -162,6 +162,10 @@ class KZBrevand : public corvella::KZProgress {
     // that it replaces; a match that may not be replaced is told as a failure.
     std::vector<Match> matchesOf(Run& run, std::size_t k, std::vector<LookedAt> looks,
                                  const corvella::FileFacts& dropped);
+    // Whether the match at `relative`, whose look found `facts`, is one of `matches` reached by
+    // another path (the same entry of the same folder, as through a folder mounted twice).
+    [[nodiscard]] bool listedBefore(const std::vector<Match>& matches, const std::string& relative,
+                                    const corvella::FileFacts& facts) const;
     // Why a match whose look found `facts` may not be replaced: it is gone, a link, or
     // read-only while the workflow leaves such files alone. Checked when planning and again when
     // replacing. None when it may be.

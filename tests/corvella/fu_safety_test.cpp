@@ -1,12 +1,18 @@
 #include "corvella/fu_safety.h"
 
 #include <filesystem>
+#include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include "corvella/backup_mark.h"
 #include "corvella/file_copy.h"
 #include "corvella/fu_files.h"
+#include "corvella/paths.h"
+#include "support/small_file_system.h"
 #include "support/temp_tree.h"
 
 namespace fs = std::filesystem;
@@ -35,6 +41,58 @@ TEST(FuSafety, NumberedFolderTakesTheFirstFreeName) {
     const corvella::MadePath failed = corvella::fu_createNumberedFolder(tree.path("none/Backup"));
     EXPECT_FALSE(failed.result.ok());
     EXPECT_EQ(failed.path, tree.path("none/Backup"));
+}
+
+// A folder made with a fill appears filled or not at all: under its name it already holds what
+// the fill wrote, and a fill that fails leaves nothing behind.
+TEST(FuSafety, NumberedFolderWithAFillAppearsFilled) {
+    TempTree tree;
+    tree.mkdir("Backup 1");
+    std::vector<std::string> seenDuringTheFill;
+    const corvella::MadePath made = corvella::fu_createNumberedFolder(
+        tree.path("Backup 1"), [&](int folder, const std::string& path) {
+            seenDuringTheFill = testsupport::namesIn(tree.path());
+            EXPECT_TRUE(corvella::isCopyLeftover(std::string(corvella::fileNameOf(path)))) << path;
+            return corvella::writeFolderMark(folder, path, corvella::kBackupMarkName, "mark\n");
+        });
+    ASSERT_TRUE(made.result.ok()) << made.result.error();
+    EXPECT_EQ(made.path, tree.path("Backup 1-2"));
+    EXPECT_EQ(seenDuringTheFill.size(), 2u);  // "Backup 1" and the hidden folder
+    EXPECT_EQ(testsupport::namesIn(made.path),
+              std::vector<std::string>{std::string(corvella::kBackupMarkName)});
+
+    const corvella::MadePath failed =
+        corvella::fu_createNumberedFolder(tree.path("Other"), [](int folder, const std::string&) {
+            EXPECT_EQ(mkdirat(folder, "half", 0777), 0);
+            return corvella::FileResult::failure("the fill failed");
+        });
+    EXPECT_EQ(failed.result.error(), "the fill failed");
+    EXPECT_EQ(testsupport::namesIn(tree.path()),
+              (std::vector<std::string>{"Backup 1", "Backup 1-2"}));
+}
+
+// A marked folder goes with everything in it, its mark last: a removal stopped part way leaves
+// the folder marked.
+TEST(FuSafety, RemoveMarkedFolderRemovesTheMarkLast) {
+    TempTree tree;
+    tree.write("b/.brevand-backup", "mark");
+    tree.write("b/a/x.png", "original");
+    tree.write("b/y.png", "original");
+    EXPECT_TRUE(corvella::fu_removeMarkedFolder(tree.path("b"), corvella::kBackupMarkName).ok());
+    EXPECT_FALSE(tree.exists("b"));
+
+    // A folder holding something that cannot be removed: a file system mounted in it stands in.
+    tree.write("c/.brevand-backup", "mark");
+    tree.write("c/x.png", "original");
+    const std::string busy = tree.mkdir("c/busy");
+    const testsupport::SmallFileSystem mounted(busy, 64 * 1024);
+    if (!mounted.mounted()) {
+        GTEST_SKIP() << testsupport::SmallFileSystem::kWhyNot;
+    }
+    const corvella::FileResult removed =
+        corvella::fu_removeMarkedFolder(tree.path("c"), corvella::kBackupMarkName);
+    EXPECT_FALSE(removed.ok());
+    EXPECT_TRUE(tree.exists("c/.brevand-backup"));
 }
 
 TEST(FuSafety, NumberedFileNeverReplacesOne) {

@@ -18,6 +18,7 @@
 #include "engine/batch_test.h"
 #include "journal/journal_folder.h"
 #include "support/deep_tree.h"
+#include "support/small_file_system.h"
 
 namespace fs = std::filesystem;
 
@@ -69,13 +70,17 @@ TEST_F(BatchUndoTest, PutsEveryOriginalBackByteForByteFromTheFolderOrTheZip) {
         tree.write("search/a/x.png", "old-a");
         tree.write("search/b/c/x.png", binary);
         tree.write("search/y.png", "old-y");
+        // A name that is not UTF-8 goes into the zip with its bytes, and comes back.
+        tree.write("search/caf\xe9/x.png", "old caf\xe9");
         runBatch({tree.write("drop/x.png", "new"), tree.write("drop/y.png", "new y")});
-        ASSERT_EQ(engine->totalCount(), 3);
+        ASSERT_TRUE(failures.empty()) << failures.front();
+        ASSERT_EQ(engine->totalCount(), 4);
         ASSERT_EQ(searchEntriesStartingWith("Backup Files").size(), 1u);
 
         const BatchUndo undo = undoLastBatch();
         EXPECT_TRUE(failures.empty()) << failures.front();
-        EXPECT_EQ(undo.takenBack(), 3);
+        EXPECT_EQ(undo.takenBack(), 4);
+        EXPECT_EQ(tree.read("search/caf\xe9/x.png"), "old caf\xe9");
         EXPECT_EQ(tree.read("search/a/x.png"), "old-a");
         EXPECT_EQ(tree.read("search/b/c/x.png"), binary);
         EXPECT_EQ(tree.read("search/y.png"), "old-y");
@@ -84,7 +89,7 @@ TEST_F(BatchUndoTest, PutsEveryOriginalBackByteForByteFromTheFolderOrTheZip) {
         const auto own = readBatchRecord(journal(), undo.recordId());
         ASSERT_TRUE(own);
         EXPECT_EQ(own->header.undoOf, engine->recordId());
-        EXPECT_EQ(own->undone.size(), 3u);
+        EXPECT_EQ(own->undone.size(), 4u);
         EXPECT_EQ(BatchUndo::refusal(recordOfLastBatch(), readBatchRecords(journal())),
                   "it was undone already (by " + undo.recordId() + ")");
         EXPECT_EQ(BatchUndo::refusal(*own, {}), "it is an undo (of " + engine->recordId() + ")");
@@ -339,6 +344,23 @@ TEST_F(BatchUndoTest, OriginalsComeBackAsTheSameFilesTheyWere) {
         EXPECT_EQ(tree.read("search/a/x.png"), "one file, two names");
         testsupport::removeTree(tree.path("search"));
     }
+}
+
+// An undo needs no room of its own for originals kept in the folder: they are linked back. A
+// disk left full by the batch takes every one of them back.
+TEST_F(BatchUndoTest, AFullDiskTakesBackEveryOriginalKeptInTheFolder) {
+    fs::remove_all(tree.path("search"));
+    const testsupport::SmallFileSystem small(tree.mkdir("search"), 1024 * 1024);
+    if (!small.mounted()) {
+        GTEST_SKIP() << testsupport::SmallFileSystem::kWhyNot;
+    }
+    replaceFive(false);
+    small.fillUntil(0);
+
+    const BatchUndo undo = undoLastBatch();
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_EQ(undo.takenBack(), 5);
+    expectAllOriginalsBack();
 }
 
 // "Keep Backups" never removes the backup folder of a batch still running, however old.

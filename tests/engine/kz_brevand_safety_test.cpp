@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -202,6 +203,25 @@ TEST_F(BatchTest, ADroppedFileChangedAfterPlanningGoesToNoDestination) {
                                " into a destination folder: Cannot copy \"" + dropped + "\" to \"" +
                                tree.path("dest/fresh.png") +
                                "\": the source changed while it was copied");
+}
+
+// The search folder mounted inside itself shows its files twice: each is replaced once, and the
+// batch counts it once. Hard links of one file are two files, each replaced.
+TEST_F(BatchTest, AFileReachedTwiceThroughAMountIsReplacedOnce) {
+    workflow.preferences.backupOriginalFiles = true;
+    const std::string once = tree.write("search/x.png", "original");
+    fs::create_hard_link(once, tree.mkdir("search/sub") + "/x.png");
+    const std::string loop = tree.mkdir("search/loop");
+    if (mount(tree.path("search").c_str(), loop.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+        GTEST_SKIP() << "a bind mount needs CAP_SYS_ADMIN";
+    }
+    runBatch({tree.write("drop/x.png", "new")});
+    umount2(loop.c_str(), MNT_DETACH);
+
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_EQ(engine->totalCount(), 2);
+    EXPECT_EQ(tree.read("search/x.png"), "new");
+    EXPECT_EQ(tree.read("search/sub/x.png"), "new");
 }
 
 // What the workflow's rules say of a match is checked again when it is replaced: one made
