@@ -170,8 +170,13 @@ class FileCopy {
         }
         // The copy's data is all written: its facts are final but for a later change by others.
         std::optional<FileFacts> placed;
-        if (job_.placed && !(placed = fu_fileFactsOf(temp->fd()))) {
+        if ((job_.placed || job_.beforePlacing) && !(placed = fu_fileFactsOf(temp->fd()))) {
             return fail("cannot read the copy's attributes", errno);
+        }
+        if (job_.beforePlacing) {
+            if (FileResult ready = job_.beforePlacing({temp->name(), *placed}); !ready) {
+                return ready;
+            }
         }
         // No fsync per file: on this kind of disk it costs milliseconds per copy. Callers that
         // remove a copy's source afterwards flush the file system once (fu_syncFileSystems).

@@ -73,8 +73,18 @@ std::optional<TempFileIn> TempFileIn::create(int folder, mode_t mode, int& error
 }
 
 TempFileIn::TempFileIn(TempFileIn&& other) noexcept
-    : folder_(other.folder_), name_(std::move(other.name_)), fd_(std::move(other.fd_)) {
+    : folder_(other.folder_),
+      name_(std::move(other.name_)),
+      pendingName_(std::move(other.pendingName_)),
+      fd_(std::move(other.fd_)) {
     other.name_.clear();
+}
+
+const std::string& TempFileIn::name() {
+    if (name_.empty() && pendingName_.empty()) {
+        pendingName_ = freshTempName();
+    }
+    return name_.empty() ? pendingName_ : name_;
 }
 
 TempFileIn::~TempFileIn() {
@@ -86,12 +96,12 @@ TempFileIn::~TempFileIn() {
 
 int TempFileIn::close() {
     if (name_.empty()) {
-        std::string name = freshTempName();
+        const std::string name = this->name();
         const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
         if (linkat(AT_FDCWD, self.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
             return errno;
         }
-        name_ = std::move(name);
+        name_ = name;
     }
     return fd_.close();
 }

@@ -32,6 +32,9 @@ class TempFileIn {
 
     int fd() const { return fd_.get(); }
 
+    // The temporary name the file has, or is given when it is closed (chosen now, once).
+    [[nodiscard]] const std::string& name();
+
     // Gives the written file its temporary name (when it has none) and closes it, reporting the
     // errno of a failure (a late write error among them), or 0.
     [[nodiscard]] int close();
@@ -46,6 +49,8 @@ class TempFileIn {
 
     int folder_;
     std::string name_;
+    // The name an unnamed file is to be given.
+    std::string pendingName_;
     UniqueFd fd_;
 };
 
