@@ -315,13 +315,21 @@ void BatchUndo::removeCopy(const CopyEntry& entry) {
         tell("Left " + entry.to + " as it is", kChangedSince, Retry::never);
         return;
     }
+    const UndoneEntry removed{
+        .action = UndoneEntry::Action::removed, .path = entry.to, .from = entry.dropped};
+    if (const corvella::FileResult noted =
+            noteFirst({removed.action, removed.path, removed.from, Outcome::intended});
+        !noted) {
+        tell("Could not remove " + entry.to, noted.error(), Retry::later);
+        return;
+    }
     if (unlink(entry.to.c_str()) != 0) {
         tell("Could not remove " + entry.to,
              corvella::systemFailure("cannot remove it", errno).error(), Retry::later);
         return;
     }
     ++takenBack_;
-    note({.action = UndoneEntry::Action::removed, .path = entry.to, .from = entry.dropped});
+    note(removed);
 }
 
 void BatchUndo::bringBack(const UsedFileEntry& entry) {
@@ -338,9 +346,15 @@ void BatchUndo::bringBack(const UsedFileEntry& entry) {
              "where the trash put it was not recorded (look for it in the trash)", Retry::never);
         return;
     }
-    const corvella::FileResult moved = corvella::fu_moveFile(
-        corvella::FileUrl::fromPath(entry.to), corvella::FileUrl::fromPath(entry.from),
-        corvella::IfTargetExists::fail);
+    const UndoneEntry returned{
+        .action = UndoneEntry::Action::returned, .path = entry.from, .from = entry.to};
+    corvella::FileResult moved =
+        noteFirst({returned.action, returned.path, returned.from, Outcome::intended});
+    if (moved) {
+        moved = corvella::fu_moveFile(corvella::FileUrl::fromPath(entry.to),
+                                      corvella::FileUrl::fromPath(entry.from),
+                                      corvella::IfTargetExists::fail);
+    }
     if (!moved) {
         tell("Could not bring back " + entry.from, moved.error(),
              atFrom ? Retry::never : Retry::later);
@@ -350,7 +364,7 @@ void BatchUndo::bringBack(const UsedFileEntry& entry) {
         unlink(trashInfoOf(entry.to).c_str());
     }
     ++takenBack_;
-    note({.action = UndoneEntry::Action::returned, .path = entry.from, .from = entry.to});
+    note(returned);
 }
 
 void BatchUndo::tell(const std::string& what, const std::string& why, Retry retry) {

@@ -149,8 +149,20 @@ std::vector<corvella::OrderedJson> settlingLines(const BatchRecord& record, Left
         if (remove) {
             removeTemporary(target, entry.temporary, entry.after);
         }
+        bool done = false;
+        switch (entry.action) {
+            case UndoneEntry::Action::restored:
+                done = isFileOf(target, entry.after);
+                break;
+            case UndoneEntry::Action::removed:
+                done = !factsOf(target);
+                break;
+            case UndoneEntry::Action::returned:
+                done = factsOf(target) && !exists(std::nullopt, entry.from);
+                break;
+        }
         entry.temporary.clear();
-        entry.outcome = isFileOf(target, entry.after) ? Outcome::done : Outcome::failed;
+        entry.outcome = done ? Outcome::done : Outcome::failed;
         entry.after.reset();
         lines.push_back(journalLine(entry));
     }
