@@ -71,7 +71,7 @@ struct SourceLook {
     FileFacts facts{};
 };
 
-// Fails unless `path` can be opened for reading as a regular file.
+// The source at `path` as it is now; it must open for reading as a regular file.
 SourceLook lookAtSource(const std::string& path) {
     const std::string what = "Cannot read " + quotedPath(path) + " for the archive";
     // O_NONBLOCK: opening a pipe must not wait for a writer; regular files ignore it.
@@ -214,7 +214,7 @@ FileResult Pakkon::zipEntries(const std::vector<ZipEntry>& entries, const std::s
 
 FileResult Pakkon::verifyArchive(const std::string& zipPath,
                                  const std::vector<ExpectedEntry>& expected) {
-    OpenedZip opened = ZipReader::open(zipPath);
+    OpenedZip opened = ZipReader::open(zipPath, HeaderCheck::everyEntry);
     if (!opened.reader) {
         return std::move(opened.result);
     }
@@ -238,7 +238,7 @@ FileResult Pakkon::verifyArchive(const std::string& zipPath,
 }
 
 std::vector<std::string> Pakkon::listEntries(const std::string& zipPath) {
-    const OpenedZip opened = ZipReader::open(zipPath);
+    const OpenedZip opened = ZipReader::open(zipPath, HeaderCheck::everyEntry);
     std::vector<std::string> names;
     if (opened.reader) {
         for (const ZipEntryInfo& entry : opened.reader->entries()) {
@@ -271,8 +271,8 @@ FileResult Pakkon::extractEntry(const std::string& zipPath, const std::string& n
         return std::move(opened.result);
     }
     const std::string_view parent = parentOf(toPath);
-    const UniqueFd folder(open(parent.empty() ? "." : std::string(parent).c_str(),
-                               O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const std::string folderPath = parent.empty() ? std::string(".") : std::string(parent);
+    const UniqueFd folder(open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid()) {
         return systemFailure("Cannot take " + quotedPath(name) + " out of " + quotedPath(zipPath) +
                                  " into " + quotedPath(toPath) + ": cannot open its folder",
@@ -320,7 +320,7 @@ ZipReader::ZipReader(std::unique_ptr<zip, Discard> archive, std::string path,
     }
 }
 
-OpenedZip ZipReader::open(const std::string& zipPath) {
+OpenedZip ZipReader::open(const std::string& zipPath, HeaderCheck check) {
     const std::string what = "Cannot open the archive " + quotedPath(zipPath);
     // O_NONBLOCK: opening a pipe must not wait for a writer; regular files ignore it.
     UniqueFd fd(::open(zipPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
@@ -332,7 +332,8 @@ OpenedZip ZipReader::open(const std::string& zipPath) {
         return {std::nullopt, FileResult::failure(what + ": it is not a regular file")};
     }
     int errorCode = 0;
-    std::unique_ptr<zip, Discard> archive(zip_fdopen(fd.get(), ZIP_CHECKCONS, &errorCode));
+    std::unique_ptr<zip, Discard> archive(
+        zip_fdopen(fd.get(), check == HeaderCheck::everyEntry ? ZIP_CHECKCONS : 0, &errorCode));
     if (!archive) {
         return {std::nullopt, FileResult::failure(what + ": " + zipErrorText(errorCode))};
     }

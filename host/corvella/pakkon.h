@@ -42,9 +42,9 @@ class Pakkon {
     // Writes one archive at `zipPath` holding each source file under its file name, replacing
     // any file there. A source listed again is stored once; another file whose name is already
     // taken is stored as "name 2.ext", "name 3.ext", ... On success the archive is complete and
-    // verified (verifyArchive, every entry with the size its source had); on failure (no files, a
-    // source that cannot be read, an archive that does not read back whole) nothing new is left at
-    // `zipPath`.
+    // verified (verifyArchive, every entry with the size its source had, and no source changed
+    // while it was written); on failure (no files, a source that cannot be read or that changed, an
+    // archive that does not read back whole) nothing new is left at `zipPath`.
     FileResult zipFileList(const std::vector<std::string>& srcPaths, const std::string& zipPath);
     // Told how much of an archive is written, from 0 to 1, as the writing goes on.
     using Progress = std::function<void(double fraction)>;
@@ -52,10 +52,10 @@ class Pakkon {
     // telling `progress` (when given) how far the writing is; as zipFileList otherwise.
     FileResult zipEntries(const std::vector<ZipEntry>& entries, const std::string& zipPath,
                           const Progress& progress = {});
-    // Reads the archive at `zipPath` back: its directory against each entry's own header, and the
-    // data of every entry to its end, which must inflate cleanly to the size and CRC-32 the
-    // directory gives; and each of `expected` must be there with its size. The failure names the
-    // first bad entry, in the archive's order (a missing one first):
+    // Reads the archive at `zipPath` back: its directory against each entry's own header
+    // (HeaderCheck::everyEntry), and the data of every entry to its end, which must inflate cleanly
+    // to the size and CRC-32 the directory gives; and each of `expected` must be there with its
+    // size. The failure names the first bad entry, in the archive's order (a missing one first):
     //   verifyArchive("/s/z.zip", {{"a/x.png", 12}}).error() ==
     //       "The entry \"a/x.png\" of the archive \"/s/z.zip\" holds 10 bytes, not 12"
     [[nodiscard]] static FileResult verifyArchive(const std::string& zipPath,
@@ -151,6 +151,16 @@ struct [[nodiscard]] Extraction {
 
 struct OpenedZip;
 
+// What ZipReader::open checks of an archive before it answers, besides its directory.
+enum class HeaderCheck {
+    // Nothing more: an entry's own header is read when its data is, and its data is checked
+    // against the directory then.
+    none,
+    // Every entry's own header against the directory, as other unzipping programs read them:
+    // one more read per entry.
+    everyEntry,
+};
+
 // An archive opened once, read-only, its directory read once: entries are looked up by the bytes
 // of their names in constant time and taken out one after the other, each read to its end so that
 // libzip checks its data against its size and CRC-32 as it streams. Taking many entries out of
@@ -162,12 +172,13 @@ struct OpenedZip;
 //   if (out.file) out.file->place(IfTargetExists::replace);
 class ZipReader {
   public:
-    // Opens the archive at `zipPath` and reads its directory, checking it against each entry's
-    // own header. Fails, saying why, when the file cannot be opened or is not a whole archive
-    // (one cut short among them):
+    // Opens the archive at `zipPath` and reads its directory, checking what `check` asks. Fails,
+    // saying why, when the file cannot be opened or is not a whole archive (one cut short among
+    // them):
     //   open("/s/cut.zip").result.error() == "Cannot open the archive \"/s/cut.zip\": Not a zip
     //   archive"
-    [[nodiscard]] static OpenedZip open(const std::string& zipPath);
+    [[nodiscard]] static OpenedZip open(const std::string& zipPath,
+                                        HeaderCheck check = HeaderCheck::none);
 
     const std::string& path() const { return path_; }
     // Every entry, in the archive's order.

@@ -329,7 +329,7 @@ TEST(PakkonVerify, ADamagedEntryFailsVerificationAndExtraction) {
              bytes[entry.localCrcAt] ^= 1;
          },
          "CRC error"},
-        {"its deflated data cut off", 0,
+        {"its deflated data overwritten", 0,
          [](std::string& bytes, const RawEntry& entry) {
              for (std::size_t i = 0; i < entry.compressedSize; ++i) {
                  bytes[entry.dataAt + i] = '\xff';
@@ -369,6 +369,25 @@ TEST(PakkonVerify, ADamagedEntryFailsVerificationAndExtraction) {
                   error);
         EXPECT_TRUE(namesIn(out.path).empty());
     }
+}
+
+// An entry whose own header disagrees with the directory: other programs that read the headers
+// would take other data for it, so the archive is not whole; its data, checked against the
+// directory, still comes out.
+TEST(PakkonVerify, AHeaderThatDisagreesWithTheDirectoryFailsVerification) {
+    TempTree tree;
+    const Written written(tree);
+    std::string bytes = written.bytes;
+    bytes[written.entries.at(2).localCrcAt] ^= 1;
+    tree.write("z.zip", bytes);
+    const std::string error =
+        "Cannot open the archive \"" + written.zipPath + "\": Zip archive inconsistent";
+    EXPECT_EQ(Pakkon::verifyArchive(written.zipPath).error(), error);
+    EXPECT_EQ(ZipReader::open(written.zipPath, HeaderCheck::everyEntry).result.error(), error);
+    OpenedZip opened = ZipReader::open(written.zipPath);
+    ASSERT_TRUE(opened.reader) << opened.result.error();
+    const FileResult checked = opened.reader->check("dir/c.txt", 1);
+    EXPECT_TRUE(checked.ok()) << checked.error();
 }
 
 // An archive cut short, or that is none, cannot be opened, and says so.
