@@ -1,7 +1,9 @@
 #include "corvella/prefs_storage.h"
 
+#include <map>
 #include <stdexcept>
 
+#include <sys/stat.h>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QString>
@@ -25,30 +27,90 @@ QString configFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
 }
 
+const char* kindOf(mode_t mode) {
+    if (S_ISFIFO(mode)) {
+        return "a FIFO";
+    }
+    if (S_ISDIR(mode)) {
+        return "a folder";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "a device";
+    }
+    return "something";
+}
+
 }  // namespace
 
-struct KZPrefsStorage::Settings {
-    // Atomic sync: QSettings writes a temporary file beside the INI file and renames it over.
-    Settings() : ini(configFolder() + "/" + fileName, QSettings::IniFormat) {
-        ini.setAtomicSyncRequired(true);
+std::optional<std::string> irregularFileProblem(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) {
+        return std::nullopt;
     }
-    QSettings ini;
+    return path + " is " + kindOf(info.st_mode) + ", not a regular file";
+}
+
+// The file, and the lock QSettings takes beside it to write it, are looked at before every read
+// and write: QSettings opens both without O_NONBLOCK, and would wait for ever on a FIFO. Changes
+// wait here, not in the QSettings, which would write them when it goes away, whatever is at the
+// path by then.
+struct KZPrefsStorage::Settings {
+    Settings() : path(configFolder() + "/" + fileName) { usable(); }
+
+    // Looks at the file, and reads it on the first look that finds it usable. Whether it is.
+    bool usable() {
+        problem = irregularFileProblem(path.toStdString());
+        if (!problem) {
+            problem = irregularFileProblem(path.toStdString() + ".lock");
+        }
+        if (problem) {
+            return false;
+        }
+        if (!ini) {
+            open();
+        }
+        return true;
+    }
+    // A fresh reader of the file. Atomic sync: QSettings writes a temporary file beside the INI
+    // file and renames it over.
+    void open() {
+        ini.reset();
+        ini.emplace(path, QSettings::IniFormat);
+        ini->setAtomicSyncRequired(true);
+    }
+    QVariant value(const QString& key) const {
+        if (const auto found = pending.find(key); found != pending.end()) {
+            return found->second;
+        }
+        return ini ? ini->value(key) : QVariant();
+    }
+
+    QString path;
+    std::optional<QSettings> ini;
+    std::map<QString, QVariant> pending;
+    std::optional<std::string> problem;
 };
 
 KZPrefsStorage::KZPrefsStorage() : settings_(std::make_unique<Settings>()) {}
 
 KZPrefsStorage::~KZPrefsStorage() {
-    settings_->ini.sync();
+    // Whatever was set and not synced yet is written now; nobody is left to tell of a failure.
+    if (!settings_->pending.empty()) {
+        [[maybe_unused]] const Synced synced = sync();
+    }
 }
 
 bool KZPrefsStorage::contains(const std::string& key) const {
-    return settings_->ini.contains(QString::fromStdString(key));
+    return settings_->value(QString::fromStdString(key)).isValid();
 }
 
 std::string KZPrefsStorage::getValueString(const std::string& key, const std::string& defaultValue,
                                            bool isEncrypted) const {
     refuseEncryption(isEncrypted);
-    const QVariant value = settings_->ini.value(QString::fromStdString(key));
+    const QVariant value = settings_->value(QString::fromStdString(key));
     if (!value.isValid()) {
         return defaultValue;
     }
@@ -62,11 +124,11 @@ std::string KZPrefsStorage::getValueString(const std::string& key, const std::st
 void KZPrefsStorage::setValueString(const std::string& key, const std::string& value,
                                     bool encrypt) {
     refuseEncryption(encrypt);
-    settings_->ini.setValue(QString::fromStdString(key), QString::fromStdString(value));
+    settings_->pending[QString::fromStdString(key)] = QString::fromStdString(value);
 }
 
 bool KZPrefsStorage::getValueBool(const std::string& key, bool defaultValue) const {
-    const QString text = settings_->ini.value(QString::fromStdString(key)).toString();
+    const QString text = settings_->value(QString::fromStdString(key)).toString();
     if (text == QLatin1String("true") || text == QLatin1String("1")) {
         return true;
     }
@@ -77,12 +139,20 @@ bool KZPrefsStorage::getValueBool(const std::string& key, bool defaultValue) con
 }
 
 void KZPrefsStorage::setValueBool(const std::string& key, bool value) {
-    settings_->ini.setValue(QString::fromStdString(key), value);
+    settings_->pending[QString::fromStdString(key)] = value;
 }
 
 KZPrefsStorage::Synced KZPrefsStorage::sync() {
-    settings_->ini.sync();
-    switch (settings_->ini.status()) {
+    if (!settings_->usable()) {
+        return Synced::notWritten;
+    }
+    QSettings& ini = *settings_->ini;
+    for (const auto& [key, value] : settings_->pending) {
+        ini.setValue(key, value);
+    }
+    settings_->pending.clear();
+    ini.sync();
+    switch (ini.status()) {
         case QSettings::NoError:
             return Synced::written;
         case QSettings::AccessError:
@@ -93,14 +163,21 @@ KZPrefsStorage::Synced KZPrefsStorage::sync() {
     // A reader keeps the first error it met for good, and the file held lines that are no
     // setting: the file was written without them unless writing failed too, which a fresh
     // reader of the file tells (and it starts without the old error).
-    settings_ = std::make_unique<Settings>();
-    return settings_->ini.status() == QSettings::NoError ? Synced::writtenWithoutUnreadableLines
-                                                         : Synced::notWritten;
+    settings_->open();
+    return settings_->ini->status() == QSettings::NoError ? Synced::writtenWithoutUnreadableLines
+                                                          : Synced::notWritten;
 }
 
 bool KZPrefsStorage::reload() {
-    settings_->ini.sync();
-    return settings_->ini.status() != QSettings::AccessError;
+    if (!settings_->usable()) {
+        return false;
+    }
+    settings_->ini->sync();
+    return settings_->ini->status() != QSettings::AccessError;
+}
+
+const std::optional<std::string>& KZPrefsStorage::problem() const {
+    return settings_->problem;
 }
 
 std::string KZPrefsStorage::folderPath() const {
