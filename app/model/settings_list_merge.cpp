@@ -10,6 +10,7 @@
 
 #include "corvella/json.h"
 #include "corvella/ordered_json.h"
+#include "model/saturating_sum.h"
 #include "model/settings_list.h"
 
 namespace {
@@ -49,14 +50,6 @@ struct Indexed {
         return found != byId.end() ? found->second.toObject() : QJsonObject();
     }
 };
-
-std::int64_t saturatingSum(std::int64_t a, std::int64_t b) {
-    std::int64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum)) {
-        return b > 0 ? INT64_MAX : INT64_MIN;
-    }
-    return sum;
-}
 
 // stored + (ours - base) for each count; none when a count of the three cannot be read.
 std::optional<QJsonObject> addedStats(const QJsonValue& stored, const QJsonValue& base,

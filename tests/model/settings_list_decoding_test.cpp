@@ -1,5 +1,6 @@
-// Reading stored settings lists: every key falls back on its own, Condition and Stats are strict,
-// and only a text that is not a list of objects fails the whole list.
+// Reading stored settings lists: every key falls back on its own, Condition and Stats are strict;
+// read element by element, a list loses only its elements that are no workflow, and decoded
+// strictly, only a text that is not a list of objects fails the whole list.
 #include <functional>
 #include <optional>
 #include <set>
@@ -457,6 +458,9 @@ TEST(SettingsListDecoding, WholeListFailsOnlyForTextThatIsNoListOfObjects) {
         {"[1]", std::nullopt},
         {"[{},null]", std::nullopt},
         {"[{},[]]", std::nullopt},
+        {"[{},NaN]", std::nullopt},
+        {"[{},]", std::nullopt},
+        {"[{}] {}", std::nullopt},
         {"[]", 0},
         {" [ ] ", 0},
         {"[{}]", 1},
@@ -470,6 +474,61 @@ TEST(SettingsListDecoding, WholeListFailsOnlyForTextThatIsNoListOfObjects) {
             EXPECT_EQ(list->size(), *row.count);
         }
     }
+}
+
+// A stored list read element by element: an element that is no workflow (no JSON, or no
+// object) is left out and given back as stored, and every other element is read.
+TEST(SettingsListDecoding, ReadingKeepsEveryWorkflowBesideElementsThatAreNone) {
+    struct Row {
+        std::string text;
+        std::vector<std::string> ids;
+        std::vector<std::string> unreadable;
+        bool complete = false;
+    };
+    const std::string withNaN = R"({"id":"b","stats":{"filesCount":NaN,"totalSize":1}})";
+    const std::string withHuge = R"({"id":"b","watchFolder":{"pollingInterval":1e999}})";
+    const std::vector<Row> rows = {
+        {"[]", {}, {}, true},
+        {R"([{"id":"a"},{"id":"b"}])", {"a", "b"}, {}, true},
+        {R"([{"id":"a"},5,{"id":"c"}])", {"a", "c"}, {"5"}, false},
+        {R"([null, {"id":"a"}, [], "x", true])", {"a"}, {"null", "[]", R"("x")", "true"}, false},
+        {R"([{"id":"a"},)" + withNaN + R"(,{"id":"c"}])", {"a", "c"}, {withNaN}, false},
+        {"[" + withHuge + R"(,{"id":"c"}])", {"c"}, {withHuge}, false},
+        {R"([{"id":"a"},{"id":"b","name":"cut)", {"a"}, {R"({"id":"b","name":"cut)"}, false},
+        {R"([{"id":"a"}] {"id":"b"})", {"a"}, {R"({"id":"b"})"}, false},
+        {R"([{"id":"a"},])", {"a"}, {}, false},
+    };
+    const auto idsOf = [](const std::vector<BRVWorkflow>& workflows) {
+        std::vector<std::string> ids;
+        for (const BRVWorkflow& workflow : workflows) {
+            ids.push_back(workflow.id);
+        }
+        return ids;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        const std::optional<SettingsListReading> reading = readSettingsList(row.text);
+        ASSERT_TRUE(reading);
+        EXPECT_EQ(idsOf(reading->workflows), row.ids);
+        EXPECT_EQ(reading->unreadable, row.unreadable);
+        EXPECT_EQ(reading->complete, row.complete);
+        // The text of the workflows read is a list of just them, as stored.
+        const auto readAgain = decodeSettingsList(reading->readText);
+        ASSERT_TRUE(readAgain) << reading->readText;
+        EXPECT_EQ(idsOf(*readAgain), row.ids);
+        if (row.complete) {
+            EXPECT_EQ(reading->readText, row.text);
+        }
+    }
+    for (const std::string text : {"", "not json", "{}", R"({"id":"a"})", "5"}) {
+        EXPECT_FALSE(readSettingsList(text)) << text;
+    }
+}
+
+TEST(SettingsListDecoding, ElementsThatAreNoWorkflowAreSetOutAsOneText) {
+    EXPECT_EQ(unreadableElementsText(*readSettingsList(R"([5,{"id":"a"}, NaN ,{"x":}])")),
+              R"([5,NaN,{"x":}])");
+    EXPECT_EQ(unreadableElementsText(*readSettingsList(R"([{"id":"a"}])")), "[]");
 }
 
 TEST(SettingsListDecoding, KeepsListOrder) {
