@@ -98,7 +98,10 @@ int runAddCommand(const std::vector<std::string>& arguments) {
     const BRVWorkflow added = store.addWorkflow(parsed.words.front());
     store.updateWorkflow(added.id,
                          [&](BRVWorkflow& workflow) { parsed.options.applyTo(workflow); });
-    store.save();
+    // The store has said why a save failed.
+    if (!store.save()) {
+        return 1;
+    }
     std::printf("%s\n", added.id.c_str());
     return 0;
 }

@@ -6,7 +6,8 @@
 // brevand-cli commands on the stored workflows of the user (the same ones the desktop
 // application shows). Each returns the exit status: 0 done, 2 a usage error or unknown workflow.
 
-// add NAME --search DIR [OPTIONS]: creates a workflow, saves it and prints its id.
+// add NAME --search DIR [OPTIONS]: creates a workflow, saves it and prints its id; 1, printing
+// nothing, when it could not be saved.
 int runAddCommand(const std::vector<std::string>& arguments);
 // list [--names | --json]: one line per workflow: name, id, search folder, enabled, statistics;
 // the search folder written as batch_texts::printable writes it (a byte that is not UTF-8 as

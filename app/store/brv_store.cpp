@@ -1,22 +1,86 @@
 #include "store/brv_store.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <mutex>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QLockFile>
 
 #include "corvella/dates.h"
 #include "corvella/fu_files.h"
 #include "corvella/fu_safety.h"
+#include "corvella/unique_fd.h"
 #include "engine/batch_texts.h"
 #include "engine/batch_undo.h"
 #include "engine/dropped_paths.h"
 #include "engine/kz_brevand.h"
 #include "journal/journal_folder.h"
+#include "model/saturating_sum.h"
 #include "model/settings_list.h"
+
+namespace {
+
+// How the files that keep what cannot be read of a stored list are named, before their time
+// stamp and ".json".
+constexpr const char* kUnreadableCopyPrefix = "settingsList-unreadable-";
+
+// Whether the file at `path` is a regular file holding exactly `content`. Anything else is never
+// opened for long: no link is followed, and nothing waits for a FIFO's writer.
+bool holdsExactly(const std::string& path, const std::string& content) {
+    const corvella::UniqueFd fd(
+        open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY));
+    struct stat info {};
+    if (!fd.valid() || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::size_t>(info.st_size) != content.size()) {
+        return false;
+    }
+    std::string held(content.size(), '\0');
+    std::size_t done = 0;
+    while (done < held.size()) {
+        const ssize_t got = read(fd.get(), held.data() + done, held.size() - done);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return held == content;
+}
+
+// The file in `folder` that an earlier reading of the same stored list kept `content` in.
+std::optional<std::string> keptCopyOf(const std::string& folder, const std::string& content) {
+    const QDir dir(QString::fromStdString(folder));
+    const QStringList names =
+        dir.entryList({QString(kUnreadableCopyPrefix) + "*.json"}, QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        const std::string path = dir.filePath(name).toStdString();
+        if (holdsExactly(path, content)) {
+            return path;
+        }
+    }
+    return std::nullopt;
+}
+
+// What of the stored list could not be read, for a message: the list (no elements counted), or
+// so many of its elements.
+//   unreadPart(2) == "2 elements of the stored workflow list could not be read"
+std::string unreadPart(std::size_t elements) {
+    const std::string part = "the stored workflow list could not be read";
+    if (elements == 0) {
+        return part;
+    }
+    return std::to_string(elements) + (elements == 1 ? " element of " : " elements of ") + part;
+}
+
+}  // namespace
 
 // What outlives the store: batches and watch folders reach the store only through this, and
 // only on the main thread, where the store clears it when it goes away.
@@ -116,8 +180,8 @@ class BRVStore::Reports : public KZBrevandDelegate {
         }
         Link::onMainThread(link_, [id = target(batchId), totalCount, totalSize](BRVStore& store) {
             const bool found = store.updateWorkflow(id, [&](BRVWorkflow& workflow) {
-                workflow.stats.filesCount += totalCount;
-                workflow.stats.totalSize += totalSize;
+                workflow.stats.filesCount = saturatingSum(workflow.stats.filesCount, totalCount);
+                workflow.stats.totalSize = saturatingSum(workflow.stats.totalSize, totalSize);
             });
             if (found) {
                 store.save();
@@ -166,15 +230,15 @@ BRVStore::~BRVStore() {
 }
 
 BRVStore::StoredList BRVStore::readStoredList() {
-    StoredList stored{.text = prefs_.getValueString(settingsListKey, ""), .workflows = {}};
-    if (std::optional<std::vector<BRVWorkflow>> decoded = decodeSettingsList(stored.text)) {
-        stored.workflows = std::move(*decoded);
-    } else if (!stored.text.empty()) {
-        if (stored.text != preservedUnreadableText_) {
-            preserveUnreadableList(stored.text);
-            preservedUnreadableText_ = stored.text;
-        }
-        stored.text.clear();
+    const std::string text = prefs_.getValueString(settingsListKey, "");
+    std::optional<SettingsListReading> reading = readSettingsList(text);
+    if (!reading) {
+        return {.text = {}, .workflows = {}, .keptAside = text.empty() || keepAside(text, 0)};
+    }
+    StoredList stored{.text = std::move(reading->readText),
+                      .workflows = std::move(reading->workflows)};
+    if (!reading->unreadable.empty()) {
+        stored.keptAside = keepAside(unreadableElementsText(*reading), reading->unreadable.size());
     }
     return stored;
 }
@@ -229,8 +293,10 @@ bool BRVStore::preferencesChangedElsewhere() const {
 
 void BRVStore::reload() {
     if (!prefs_.reload()) {
+        tellUnreadablePreferences();
         return;
     }
+    toldReadProblem_.reset();
     StoredList stored = readStoredList();
     const std::string storedNow = encodeSettingsList(stored.workflows);
     if (storedNow == storedBase_) {
@@ -269,25 +335,57 @@ void BRVStore::watchPreferences() {
     changed();
 }
 
-void BRVStore::preserveUnreadableList(const std::string& text) const {
+bool BRVStore::keepAside(const std::string& content, std::size_t elements) {
+    if (content == keptAsideText_) {
+        return true;
+    }
     const std::string folder = prefs_.folderPath();
-    const std::string stamp = corvella::du_formatDate(environment_.clock(), "yyyyMMdd-HHmmss");
     corvella::FileResult result = corvella::fu_createFolder(folder);
     if (result) {
-        corvella::MadePath kept = corvella::fu_writeNumberedFile(
-            folder + "/settingsList-unreadable-" + stamp, ".json", text);
-        if (kept.result) {
-            std::fprintf(stderr,
-                         "Brevand: the stored workflow list could not be read; it was kept in %s\n",
-                         kept.path.c_str());
-            return;
+        std::optional<std::string> kept = keptCopyOf(folder, content);
+        if (!kept) {
+            const std::string stamp =
+                corvella::du_formatDate(environment_.clock(), "yyyyMMdd-HHmmss");
+            corvella::MadePath made = corvella::fu_writeNumberedFile(
+                folder + "/" + kUnreadableCopyPrefix + stamp, ".json", content);
+            if (made.result) {
+                kept = made.path;
+            } else {
+                result = std::move(made.result);
+            }
         }
-        result = std::move(kept.result);
+        if (kept) {
+            std::fprintf(stderr, "Brevand: %s; %s kept in %s\n", unreadPart(elements).c_str(),
+                         elements > 1 ? "they were" : "it was", kept->c_str());
+            keptAsideText_ = content;
+            return true;
+        }
     }
-    std::fprintf(stderr,
-                 "Brevand: the stored workflow list could not be read, and could not be kept "
-                 "beside the preferences: %s\n",
-                 result.error().c_str());
+    std::fprintf(stderr, "Brevand: %s, and could not be kept beside the preferences: %s\n",
+                 unreadPart(elements).c_str(), result.error().c_str());
+    return false;
+}
+
+void BRVStore::tellUnreadablePreferences() {
+    const std::string why = prefs_.problem().value_or("cannot read " + prefs_.filePath());
+    if (why != toldReadProblem_) {
+        toldReadProblem_ = why;
+        std::fprintf(stderr, "Brevand: the workflows cannot be read: %s\n", why.c_str());
+    }
+}
+
+bool BRVStore::refuseSave(const std::string& why) {
+    std::fprintf(stderr, "Brevand: could not save the workflows: %s\n", why.c_str());
+    return false;
+}
+
+bool BRVStore::refuseSaveThrough(const std::string& problem) {
+    if (problem != toldSaveProblem_) {
+        toldSaveProblem_ = problem;
+        corvella::KZAlert::ok(workflowsNotSavedNotice,
+                              problem + ". Move it away so that the workflows can be saved.");
+    }
+    return false;
 }
 
 void BRVStore::installHandler(BRVWorkflow& workflow) {
@@ -354,24 +452,32 @@ void BRVStore::setShowHidden(bool show) {
     emit showHiddenChanged();
 }
 
-void BRVStore::save() {
+bool BRVStore::save() {
     constexpr int kLockWaitMs = 10'000;
     const std::string lockPath = prefs_.folderPath() + "/" + saveLockName;
-    corvella::FileResult folder = corvella::fu_createFolder(prefs_.folderPath());
+    const corvella::FileResult folder = corvella::fu_createFolder(prefs_.folderPath());
+    if (!folder) {
+        return refuseSave(folder.error());
+    }
+    // QLockFile reads a lock it finds without O_NONBLOCK.
+    if (const std::optional<std::string> problem = corvella::irregularFileProblem(lockPath)) {
+        return refuseSaveThrough(*problem);
+    }
     QLockFile lock(QString::fromStdString(lockPath));
-    if (!folder || !lock.tryLock(kLockWaitMs)) {
-        std::fprintf(stderr, "Brevand: could not save the workflows: %s\n",
-                     (folder ? "another Brevand process has held " + lockPath + " for 10 seconds"
-                             : folder.error())
-                         .c_str());
-        return;
+    if (!lock.tryLock(kLockWaitMs)) {
+        return refuseSave("another Brevand process has held " + lockPath + " for 10 seconds");
     }
     if (!prefs_.reload()) {
-        std::fprintf(stderr, "Brevand: could not save the workflows: cannot read %s\n",
-                     prefs_.filePath().c_str());
-        return;
+        if (const std::optional<std::string>& problem = prefs_.problem()) {
+            return refuseSaveThrough(*problem);
+        }
+        return refuseSave("cannot read " + prefs_.filePath());
     }
+    toldSaveProblem_.reset();
     const StoredList stored = readStoredList();
+    if (!stored.keptAside) {
+        return refuseSave("what of the stored list cannot be read could not be kept aside");
+    }
     const MergedList merged = mergeSettingsLists(
         {.stored = stored.text, .base = storedBase_, .ours = settingsList_}, unreadValues_);
     if (!merged.overwritten.empty()) {
@@ -400,14 +506,18 @@ void BRVStore::save() {
                          prefs_.filePath().c_str());
             break;
         case corvella::KZPrefsStorage::Synced::notWritten:
+            if (const std::optional<std::string>& problem = prefs_.problem()) {
+                return refuseSaveThrough(*problem);
+            }
             std::fprintf(stderr, "Brevand: could not write the preferences in %s\n",
                          prefs_.filePath().c_str());
-            return;
+            return false;
     }
     StoredList written{.text = merged.text,
                        .workflows = decodeSettingsList(merged.text).value_or(stored.workflows)};
     takeList(written.workflows);
     noteStored(written);
+    return true;
 }
 
 void BRVStore::keepOverwrittenValues(const std::string& stored, const UnreadValues& overwritten) {

@@ -88,6 +88,9 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     static constexpr const char* undoPhase = "Taking back the batch";
     // The alert of a save that replaced stored values this process could not read.
     static constexpr const char* unreadValuesKeptNotice = "Stored Values Kept";
+    // The alert of a save refused because the preferences file (or the lock beside it) is no
+    // regular file.
+    static constexpr const char* workflowsNotSavedNotice = "Workflows Not Saved";
     // The file beside the preferences that saves of the workflow list hold while they merge.
     static constexpr const char* saveLockName = "brevand-list.lock";
 
@@ -99,8 +102,12 @@ class BRVStore : public QObject, public KZBrevandDelegate {
 
     // Loads the stored state, installs the watch-folder handler on every workflow, starts the
     // 5-second refresh and refreshes once, and watches the preferences for changes made by other
-    // processes. A stored list that cannot be read is first copied into a file beside the
-    // preferences (named on standard error), then the list starts empty.
+    // processes. The stored list is read element by element: what of it cannot be read (the
+    // whole text when it is no list, else each element that is no workflow) is kept in a file
+    // beside the preferences, named on standard error, and the workflows read make the list.
+    // One text is kept once, however many processes read it (each names the file). A
+    // preferences file that is no regular file (a FIFO, say) is not read, and standard error
+    // says so: the list starts empty.
     // Every batch the store starts, and the name of that copy, take `environment`'s clock;
     // batches tell their failed file operations to its failure sink.
     explicit BRVStore(BatchEnvironment environment = {}, QObject* parent = nullptr);
@@ -131,8 +138,13 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     // takes in the result. The selection and the switch are written when this process changed
     // them. Before the first save that replaces a stored value this process could not read (a
     // fallback stood in for it), the stored list is copied into a file beside the preferences
-    // and the alert unreadValuesKeptNotice names it (on standard error too), once.
-    void save();
+    // and the alert unreadValuesKeptNotice names it (on standard error too), once. Elements of
+    // the stored list that are no workflow are not written again: they are kept aside (see the
+    // constructor). True when the list was written; a failed save says why on standard error,
+    // and writes nothing when the preferences file or its lock is no regular file (told once by
+    // the alert workflowsNotSavedNotice instead) or when what cannot be read of the stored list
+    // could not be kept aside.
+    bool save();
     // Takes in the list stored now when other processes changed it since this one last read or
     // wrote it; this process's changes not yet saved stay. Announces the list when it changed.
     // Called by itself when the preferences file changes, and before every batch starts.
@@ -214,11 +226,13 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     struct Link;
     class Reports;
 
-    // The stored list now, read afresh, and its decoding; a list that cannot be read is kept
-    // beside the preferences (once per text) and counts as empty.
+    // The stored list now, read afresh: the text of its readable workflows, and their decoding.
+    // What cannot be read of it is kept beside the preferences (keepAside) and left out.
     struct StoredList {
         std::string text;
         std::vector<BRVWorkflow> workflows;
+        // Whether what was left out is kept beside the preferences (a save may then drop it).
+        bool keptAside = true;
     };
     StoredList readStoredList();
     // Makes `workflows` the list, keeping the object (and watch folder) of every workflow whose
@@ -229,7 +243,17 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     // Whether the preferences file is no longer as this process last read or wrote it.
     bool preferencesChangedElsewhere() const;
     void watchPreferences();
-    void preserveUnreadableList(const std::string& text) const;
+    // Keeps `content`, what of the stored list cannot be read (all of it, or `elements`
+    // elements), in a file beside the preferences, unless a file there already holds exactly
+    // that, and names the file on standard error; once per text in this process. Whether it is
+    // kept.
+    bool keepAside(const std::string& content, std::size_t elements);
+    // Says on standard error, once for each reason, why the preferences cannot be read.
+    void tellUnreadablePreferences();
+    // Says on standard error why a save writes nothing; false.
+    static bool refuseSave(const std::string& why);
+    // The same for a preferences file or lock that is no regular file, told once by an alert.
+    bool refuseSaveThrough(const std::string& problem);
     void keepOverwrittenValues(const std::string& stored, const UnreadValues& overwritten);
     // Tells once per workflow and reason that a watch folder's batch does not run.
     void tellWatchFolderNotRun(const BRVWorkflow& workflow, const std::string& why);
@@ -272,9 +296,12 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     std::optional<std::string> storedSelectedId_;
     std::optional<bool> storedShowHidden_;
     std::optional<bool> storedKeepWatching_;
-    // The stored text last kept for being unreadable, and whether replaced values were kept.
-    std::string preservedUnreadableText_;
+    // The unreadable stored text last kept aside, and whether replaced values were kept.
+    std::string keptAsideText_;
     bool overwrittenValuesKept_ = false;
+    // Why the preferences could not be read, and why a save could not write them, as last told.
+    std::optional<std::string> toldReadProblem_;
+    std::optional<std::string> toldSaveProblem_;
     // The preferences file as this process last read or wrote it.
     std::optional<corvella::FileFacts> preferencesFacts_;
     QFileSystemWatcher preferencesWatcher_;

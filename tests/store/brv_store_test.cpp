@@ -12,12 +12,16 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QThreadPool>
 
 #include "corvella/execution.h"
@@ -25,6 +29,7 @@
 #include "corvella/watch_folder.h"
 #include "engine/kz_brevand.h"
 #include "model/settings_list.h"
+#include "support/fifo_release.h"
 #include "support/fixed_clock.h"
 #include "support/temp_tree.h"
 #include "support/test_wait.h"
@@ -725,18 +730,26 @@ TEST_F(WideSearchTest, WatchFolderFilesStartNoBatchAndSaySoOnce) {
     EXPECT_FALSE(store.settingsList()[0].performing.performing);
 }
 
-TEST_F(StoreTest, UnreadableStoredListIsKeptBesideThePreferences) {
-    const std::string unreadable = "[{\"id\": \"abc\", \"name\": \"Mine\"";  // cut short
+// A stored text that is no list is kept beside the preferences once, however many starts read
+// it (each names the file); another such text, in the same second, gets a file of its own.
+TEST_F(StoreTest, UnreadableStoredListIsKeptBesideThePreferencesOnce) {
     const QDir folder(QString::fromStdString(corvella::KZPrefsStorage().folderPath()));
     const auto keptNames = [&] {
         return folder.entryList({"settingsList-unreadable-*.json"}, QDir::Files, QDir::Name);
     };
-    // Two starts in one second keep two files; neither replaces the other.
-    for (const std::string expected : {"settingsList-unreadable-20261216-140102.json",
-                                       "settingsList-unreadable-20261216-140102-2.json"}) {
+    const struct {
+        std::string stored;
+        std::string keptIn;
+    } starts[] = {
+        {R"({"id": "abc", "name": "Mine")", "settingsList-unreadable-20261216-140102.json"},
+        {R"({"id": "abc", "name": "Mine")", "settingsList-unreadable-20261216-140102.json"},
+        {"not a list", "settingsList-unreadable-20261216-140102-2.json"},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.stored);
         {
             corvella::KZPrefsStorage prefs;
-            prefs.setValueString(BRVStore::settingsListKey, unreadable, false);
+            prefs.setValueString(BRVStore::settingsListKey, start.stored, false);
             ASSERT_EQ(prefs.sync(), corvella::KZPrefsStorage::Synced::written);
         }
         testing::internal::CaptureStderr();
@@ -744,14 +757,261 @@ TEST_F(StoreTest, UnreadableStoredListIsKeptBesideThePreferences) {
         const std::string errors = testing::internal::GetCapturedStderr();
         EXPECT_TRUE(store.settingsList().empty());
 
-        QFile file(folder.filePath(QString::fromStdString(expected)));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << expected;
-        EXPECT_EQ(file.readAll().toStdString(), unreadable);
+        const QString kept = folder.filePath(QString::fromStdString(start.keptIn));
+        QFile file(kept);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << start.keptIn;
+        EXPECT_EQ(file.readAll().toStdString(), start.stored);
         EXPECT_EQ(errors, "Brevand: the stored workflow list could not be read; it was kept in " +
-                              folder.filePath(QString::fromStdString(expected)).toStdString() +
-                              "\n");
+                              kept.toStdString() + "\n");
     }
     EXPECT_EQ(keptNames().size(), 2);
+}
+
+// The elements of a stored list that are no workflow (here one that is no object and one that
+// is no JSON, for its NaN) are kept aside, once for every reader of the list; every other
+// workflow loads, and the next save keeps them all, and those elements no more.
+TEST_F(StoreTest, AStoredListLosesOnlyItsElementsThatAreNoWorkflow) {
+    const BRVWorkflow first("First");
+    const BRVWorkflow last("Last");
+    const auto element = [](const BRVWorkflow& workflow) { return workflow.toJson().toText(); };
+    const std::string broken =
+        R"({"id":"broken","name":"Broken","stats":{"filesCount":NaN,"totalSize":0}})";
+    {
+        corvella::KZPrefsStorage prefs;
+        prefs.setValueString(BRVStore::settingsListKey,
+                             "[" + element(first) + ",5," + broken + "," + element(last) + "]");
+        ASSERT_EQ(prefs.sync(), corvella::KZPrefsStorage::Synced::written);
+    }
+    const std::string folder = corvella::KZPrefsStorage().folderPath();
+    const std::string kept = folder + "/settingsList-unreadable-20261216-140102.json";
+    const std::string told =
+        "Brevand: 2 elements of the stored workflow list could not be read; they were kept in " +
+        kept + "\n";
+    const auto names = [](const std::vector<BRVWorkflow>& list) {
+        std::vector<std::string> result;
+        for (const BRVWorkflow& workflow : list) {
+            result.push_back(workflow.name);
+        }
+        return result;
+    };
+
+    testing::internal::CaptureStderr();
+    BRVStore store({.clock = testsupport::fixedNow});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), told);
+    EXPECT_EQ(names(store.settingsList()), (std::vector<std::string>{"First", "Last"}));
+    QFile file(QString::fromStdString(kept));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), "[5," + broken + "]");
+
+    // Another reader of the same list (brevand-cli list, on every Tab of a completion).
+    testing::internal::CaptureStderr();
+    {
+        const BRVStore again({.clock = testsupport::fixedNow});
+        EXPECT_EQ(names(again.settingsList()), (std::vector<std::string>{"First", "Last"}));
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), told);
+    EXPECT_EQ(QDir(QString::fromStdString(folder))
+                  .entryList({"settingsList-*"}, QDir::Files | QDir::System)
+                  .size(),
+              1);
+
+    testing::internal::CaptureStderr();
+    store.addWorkflow("Added");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(names(storedList()), (std::vector<std::string>{"First", "Last", "Added"}));
+    EXPECT_EQ(storedList()[0].id, first.id);
+}
+
+// Statistics near the largest count stay there: a batch's totals never wrap them around,
+// whether the batch is the store's or the detail view's.
+TEST_F(StoreTest, StatisticsStopAtTheirLimit) {
+    constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
+    BRVWorkflow workflow("Busy");
+    workflow.stats = {.filesCount = max - 1, .totalSize = max - 2};
+    storeList({workflow});
+    BRVStore store;
+    QSignalSpy ended(&store, &BRVStore::batchEnded);
+    store.notifyTotals(workflow.id, 5, 1000);
+    store.delegateForWorkflow(workflow.id)->notifyTotals("detail view", 1, 1);
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 2; }));
+    for (const BRVWorkflow::Stats& stats : {store.settingsList()[0].stats, storedList()[0].stats}) {
+        EXPECT_EQ(stats.filesCount, max);
+        EXPECT_EQ(stats.totalSize, max);
+    }
+}
+
+// A preferences file, or a lock of the list, that is something other than a regular file (a
+// FIFO here, which a plain open waits on for ever) is never waited on nor written through: the
+// store starts empty, and a save writes nothing, says why once, and writes the list once the
+// FIFO is gone.
+TEST_F(StoreTest, APreferencesFileThatIsAFifoIsNeitherWaitedOnNorWrittenThrough) {
+    const std::string folder = corvella::KZPrefsStorage().folderPath();
+    const std::string ini = corvella::KZPrefsStorage().filePath();
+    const std::string lock = folder + "/" + BRVStore::saveLockName;
+    const struct {
+        std::string fifo;
+        std::string readError;
+    } rows[] = {
+        {ini, "Brevand: the workflows cannot be read: " + ini + " is a FIFO, not a regular file\n"},
+        {lock, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.fifo);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        ASSERT_EQ(mkfifo(row.fifo.c_str(), 0600), 0);
+        AlertRecorder recorder(corvella::KZAlert::Choice::go);
+        bool saved = true;
+        std::string errors;
+        {
+            const testsupport::FifoRelease release(row.fifo, 10s);
+            testing::internal::CaptureStderr();
+            BRVStore store;
+            store.addWorkflow("Waiting");
+            saved = store.save();
+            errors = testing::internal::GetCapturedStderr();
+            EXPECT_FALSE(release.released());
+            EXPECT_EQ(fs::symlink_status(row.fifo).type(), fs::file_type::fifo);
+
+            fs::remove(row.fifo);
+            EXPECT_TRUE(store.save());
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(errors, row.readError);
+        EXPECT_EQ(recorder.alerts,
+                  std::vector<std::string>{"Workflows Not Saved: " + row.fifo +
+                                           " is a FIFO, not a regular file. Move it away so that "
+                                           "the workflows can be saved."});
+        ASSERT_EQ(storedList().size(), 1u);
+        EXPECT_EQ(storedList()[0].name, "Waiting");
+    }
+}
+
+// The store's preferences shared with brevand-cli run as a real second process: this test's
+// preferences folder is the one brevand-cli finds under XDG_CONFIG_HOME.
+class SecondProcessTest : public StoreTest {
+  protected:
+    SecondProcessTest() : savedName_(QCoreApplication::applicationName()) {
+        QCoreApplication::setApplicationName("brevand");
+        fs::remove_all(corvella::KZPrefsStorage().folderPath());
+    }
+    void SetUp() override {
+        ASSERT_EQ(corvella::KZPrefsStorage().folderPath(), (configHome + "/brevand").toStdString());
+    }
+    ~SecondProcessTest() override { QCoreApplication::setApplicationName(savedName_); }
+
+    struct Result {
+        bool finished = false;
+        int status = -1;
+        std::string out;
+        std::string err;
+    };
+
+    // Starts brevand-cli with `arguments`, behind `wrapper` (a program and its arguments) when
+    // one is given.
+    void start(QProcess& process, const QStringList& arguments, QStringList wrapper = {}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", configHome);
+        environment.insert("XDG_DATA_HOME", QString::fromStdString(tree.mkdir("data")));
+        process.setProcessEnvironment(environment);
+        wrapper.append(BREVAND_CLI_PATH);
+        wrapper.append(arguments);
+        const QString program = wrapper.takeFirst();
+        process.start(program, wrapper);
+    }
+    // brevand-cli with `arguments`, waited for 30 seconds at most (then killed).
+    Result cli(const QStringList& arguments) {
+        QProcess process;
+        start(process, arguments);
+        Result result;
+        result.finished = process.waitForFinished(30000);
+        if (!result.finished) {
+            process.kill();
+            process.waitForFinished();
+        }
+        result.status = process.exitCode();
+        result.out = process.readAllStandardOutput().toStdString();
+        result.err = process.readAllStandardError().toStdString();
+        return result;
+    }
+
+    // What brevand-cli takes for XDG_CONFIG_HOME.
+    const QString configHome =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+
+  private:
+    QString savedName_;
+};
+
+// brevand-cli list and add with a FIFO as the preferences file: neither waits on it, add saves
+// nothing through it and fails, and both say why.
+TEST_F(SecondProcessTest, BrevandCliNeitherWaitsOnAFifoNorWritesThroughIt) {
+    const std::string ini = corvella::KZPrefsStorage().filePath();
+    fs::create_directories(fs::path(ini).parent_path());
+    ASSERT_EQ(mkfifo(ini.c_str(), 0600), 0);
+    const std::string cannotRead =
+        "Brevand: the workflows cannot be read: " + ini + " is a FIFO, not a regular file\n";
+
+    const Result listed = cli({"list", "--names"});
+    ASSERT_TRUE(listed.finished) << "list waits on the FIFO";
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.out, "");
+    EXPECT_EQ(listed.err, cannotRead);
+
+    const Result added = cli({"add", "Site", "--search", QString::fromStdString(tree.mkdir("s"))});
+    ASSERT_TRUE(added.finished) << "add waits on the FIFO";
+    EXPECT_EQ(added.status, 1);
+    EXPECT_EQ(added.out, "");
+    EXPECT_EQ(added.err, cannotRead + "Workflows Not Saved: " + ini +
+                             " is a FIFO, not a regular file. Move it away so that the workflows "
+                             "can be saved.\n");
+    EXPECT_EQ(fs::symlink_status(ini).type(), fs::file_type::fifo);
+}
+
+// A save holds the lock of the list from its reading of the stored list to its writing: while
+// brevand-cli edit saves (its write slowed down), this process's save waits for it, and the
+// stored list keeps both changes. A change another process saved before is kept too.
+TEST_F(SecondProcessTest, ASaveWaitsForAnotherProcessSavingAndKeepsItsChange) {
+    if (QStandardPaths::findExecutable("strace").isEmpty()) {
+        GTEST_SKIP() << "strace is needed to hold the other process in its save";
+    }
+    BRVWorkflow site("Site");
+    site.searchFolder = tree.mkdir("search");
+    storeList({site});
+    BRVStore store;
+
+    const Result added =
+        cli({"add", "Other", "--search", QString::fromStdString(site.searchFolder)});
+    ASSERT_TRUE(added.finished && added.status == 0) << added.err;
+    store.updateWorkflow(site.id, [](BRVWorkflow& workflow) { workflow.hidden = true; });
+    ASSERT_TRUE(store.save());
+
+    store.updateWorkflow(site.id, [](BRVWorkflow& workflow) { workflow.favorite = true; });
+    QProcess editing;
+    // Each rename (the atomic write of the preferences) waits 2 s before it is made.
+    start(editing, {"edit", "Site", "--description", "theirs"},
+          {"strace", "-f", "-o", "/dev/null", "-e", "trace=rename,renameat,renameat2", "-e",
+           "inject=rename,renameat,renameat2:delay_enter=2000000"});
+    // It is saving once it holds the lock of the list, or at the latest the lock QSettings holds
+    // beside the file while it writes it.
+    const std::string folder = corvella::KZPrefsStorage().folderPath();
+    const std::string locks[] = {folder + "/" + BRVStore::saveLockName,
+                                 corvella::KZPrefsStorage().filePath() + ".lock"};
+    const auto saving = [&] {
+        return std::any_of(std::begin(locks), std::end(locks),
+                           [](const std::string& lock) { return fs::exists(lock); });
+    };
+    ASSERT_TRUE(waitUntil(saving, 30s)) << editing.readAllStandardError().toStdString();
+    EXPECT_TRUE(store.save());
+    ASSERT_TRUE(editing.waitForFinished(30000));
+    EXPECT_EQ(editing.exitCode(), 0) << editing.readAllStandardError().toStdString();
+
+    const std::vector<BRVWorkflow> list = storedList();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].description, "theirs");
+    EXPECT_TRUE(list[0].favorite);
+    EXPECT_TRUE(list[0].hidden);
+    EXPECT_EQ(list[1].name, "Other");
 }
 
 }  // namespace
