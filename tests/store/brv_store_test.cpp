@@ -907,10 +907,14 @@ class SecondProcessTest : public StoreTest {
         std::string err;
     };
 
-    // Starts brevand-cli with `arguments`, behind `wrapper` (a program and its arguments) when
+    // Starts brevand-cli with `arguments`, behind `wrapper` (a tracer and its arguments) when
     // one is given.
     void start(QProcess& process, const QStringList& arguments, QStringList wrapper = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!wrapper.isEmpty()) {
+            // LeakSanitizer cannot run under a tracer.
+            environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+        }
         environment.insert("XDG_CONFIG_HOME", configHome);
         environment.insert("XDG_DATA_HOME", QString::fromStdString(tree.mkdir("data")));
         process.setProcessEnvironment(environment);
@@ -972,8 +976,14 @@ TEST_F(SecondProcessTest, BrevandCliNeitherWaitsOnAFifoNorWritesThroughIt) {
 // brevand-cli edit saves (its write slowed down), this process's save waits for it, and the
 // stored list keeps both changes. A change another process saved before is kept too.
 TEST_F(SecondProcessTest, ASaveWaitsForAnotherProcessSavingAndKeepsItsChange) {
-    if (QStandardPaths::findExecutable("strace").isEmpty()) {
-        GTEST_SKIP() << "strace is needed to hold the other process in its save";
+    const QString strace = QStandardPaths::findExecutable("strace");
+    if (strace.isEmpty()) {
+        GTEST_SKIP() << "strace is not installed: the other process cannot be held in its save";
+    }
+    QProcess probe;
+    probe.start(strace, {"-o", "/dev/null", "true"});
+    if (!probe.waitForFinished(60000) || probe.exitCode() != 0) {
+        GTEST_SKIP() << "strace cannot trace here (ptrace is not permitted)";
     }
     BRVWorkflow site("Site");
     site.searchFolder = tree.mkdir("search");
@@ -990,7 +1000,7 @@ TEST_F(SecondProcessTest, ASaveWaitsForAnotherProcessSavingAndKeepsItsChange) {
     QProcess editing;
     // Each rename (the atomic write of the preferences) waits 2 s before it is made.
     start(editing, {"edit", "Site", "--description", "theirs"},
-          {"strace", "-f", "-o", "/dev/null", "-e", "trace=rename,renameat,renameat2", "-e",
+          {strace, "-f", "-o", "/dev/null", "-e", "trace=rename,renameat,renameat2", "-e",
            "inject=rename,renameat,renameat2:delay_enter=2000000"});
     // It is saving once it holds the lock of the list, or at the latest the lock QSettings holds
     // beside the file while it writes it.
