@@ -1,6 +1,7 @@
 #include "store/brv_store.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -515,6 +516,56 @@ TEST_F(StoreTest, WatchFolderArrivalsRunOneBatchEach) {
     EXPECT_EQ(tree.read("search/b/y.png"), "new y");
     EXPECT_EQ(store.settingsList()[0].stats.filesCount, 2);
     EXPECT_EQ(watchedNow, workflow.id);
+}
+
+// A file whose writer stalls for longer than the watch folder's settle time is taken for whole and
+// runs the workflow; its writer going on while that batch runs (here while the backup is zipped)
+// keeps it from being used up. Once it has settled again, whole, the next batch uses it.
+TEST_F(StoreTest, AWatchedFileStillBeingWrittenIsNeverUsedUp) {
+    BRVWorkflow workflow("Watched");
+    workflow.searchFolder = tree.mkdir("search");
+    workflow.preferences.backupOriginalFiles = true;
+    workflow.preferences.zipBackup = true;
+    workflow.preferences.usedFilePolicy = BRVWorkflow::UsedFilePolicy::deleteFile;
+    tree.write("search/a/g.bin", "original");
+    const std::string watched = tree.mkdir("watch");
+    auto& folder = *workflow.watchFolder();
+    folder.setUrl(corvella::url(watched));
+    folder.setPollingInterval(0.05);
+    folder.setModificationDateInterval(0.1);
+    folder.setActive(true);
+    storeList({workflow});
+
+    const std::string growing = tree.path("watch/g.bin");
+    BatchEnvironment environment;
+    std::vector<std::string> failures;
+    environment.failureSink = [&failures](const std::string& line) { failures.push_back(line); };
+    environment.journalFolder = tree.path("journal");
+    auto writtenOn = std::make_shared<std::atomic<bool>>(false);
+    environment.zipper = [growing, writtenOn, zipper = environment.zipper](
+                             const std::vector<corvella::ZipEntry>& entries,
+                             const std::string& zipPath,
+                             const corvella::Pakkon::Progress& progress) {
+        if (!writtenOn->exchange(true)) {
+            std::ofstream(growing, std::ios::app) << " and the rest";
+        }
+        return zipper(entries, zipPath, progress);
+    };
+    testing::internal::CaptureStdout();
+    BRVStore store(environment);
+    QSignalSpy ended(&store, &BRVStore::batchEnded);
+    testsupport::keepRunning(200ms);
+    tree.write("watch/g.bin", "the first part");  // then the writer stalls
+    const bool done = waitUntil([&] { return ended.count() == 2; }, 10s);
+    const std::string output = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(done) << output;
+
+    EXPECT_EQ(failures, std::vector<std::string>{
+                            "Left the dropped file " + growing +
+                            " where it is: it changed while the batch used it (is it still "
+                            "being written?)"});
+    EXPECT_EQ(tree.read("search/a/g.bin"), "the first part and the rest");
+    EXPECT_FALSE(fs::exists(growing));
 }
 
 // A workflow with no folder to search never runs: a drop is refused with the alert "Warning",
