@@ -29,6 +29,7 @@
 #include "engine/internal/put_back_original.h"
 #include "engine/name_index.h"
 #include "engine/ordered_work.h"
+#include "engine/used_files.h"
 
 using corvella::FileUrl;
 
@@ -588,24 +589,10 @@ void KZBrevand::planUsedFiles(Run& run) {
             corvella::fu_liesWithin(path, searchFolder_)) {
             continue;
         }
-        UsedFileEntry entry{.from = path};
-        switch (policy) {
-            case Policy::ignore:
-                break;
-            case Policy::moveToThrash:
-                entry.action = UsedFileEntry::Action::trash;
-                break;
-            case Policy::deleteFile:
-                entry.action = UsedFileEntry::Action::remove;
-                break;
-            case Policy::putInSubfolder:
-                entry.action = UsedFileEntry::Action::subfolder;
-                entry.to = usedFilesFolderOf(FileUrl::fromPath(path), FileUrl::Then::nothing)
-                               .append(corvella::fu_getFileNameFromPath(path))
-                               .path();
-                break;
+        if (std::optional<UsedFileEntry> action = usedFileAction(
+                policy, path, settings_.preferences.usedFileSubfolder, environment_.clock())) {
+            plan_.usedFiles.push_back(std::move(*action));
         }
-        plan_.usedFiles.push_back(std::move(entry));
     }
 }
 
@@ -924,11 +911,13 @@ void KZBrevand::account(Run& run, const Replacement& replacement) {
 
 void KZBrevand::copyToDestinationFolders(Run& run, std::size_t k, const std::string& name) {
     const std::string& dropped = filesToReplace_[k];
-    for (const BRVDestFolder& destination : settings_.destFolderList) {
-        if (!destination.destinationFolderUrl || !destination.receives(name)) {
+    // The plan's copies of this dropped file (one that would fail is tried, and told, all the
+    // same: the place may have changed since).
+    for (const CopyEntry& planned : plan_.copies) {
+        if (planned.dropped != dropped) {
             continue;
         }
-        const FileUrl folder = *destination.destinationFolderUrl;
+        const FileUrl folder = FileUrl::fromPath(std::string(corvella::parentOf(planned.to)));
         corvella::FileResult copied = corvella::fu_createFolderIfNeeded(folder);
         const std::optional<corvella::FolderBeneath> root =
             copied ? corvella::FolderBeneath::open(folder.path()) : std::nullopt;
@@ -1137,10 +1126,7 @@ void KZBrevand::applyBackupRetention() {
 }
 
 void KZBrevand::applyUsedFilePolicy(const Run& run) {
-    using Policy = BRVWorkflow::UsedFilePolicy;
-    const auto& preferences = settings_.preferences;
-    if (preferences.usedFilePolicy == Policy::ignore || run.usedFiles.empty() ||
-        !run.wholeTreeSearched) {
+    if (plan_.usedFiles.empty() || run.usedFiles.empty()) {
         return;
     }
     // The copies reach the disk before the files they came from are moved or deleted: every file
@@ -1152,11 +1138,11 @@ void KZBrevand::applyUsedFilePolicy(const Run& run) {
             return;
         }
     }
-    std::set<std::string> handled;
-    for (const std::string& path : run.usedFiles) {
-        // A file dropped from inside the search tree fixes its namesakes and stays where it is.
-        if (run.incompleteFiles.contains(path) || !handled.insert(path).second ||
-            corvella::fu_liesWithin(path, searchFolder_)) {
+    // The plan's actions, for the dropped files that were used whole after all.
+    const std::set<std::string> usedWhole(run.usedFiles.begin(), run.usedFiles.end());
+    for (const UsedFileEntry& planned : plan_.usedFiles) {
+        const std::string& path = planned.from;
+        if (run.incompleteFiles.contains(path) || !usedWhole.contains(path)) {
             continue;
         }
         // Every copy was made from the file as it was planned; one that changed since (a file
@@ -1166,37 +1152,11 @@ void KZBrevand::applyUsedFilePolicy(const Run& run) {
                           corvella::FileResult::failure(*changed));
             continue;
         }
-        const FileUrl file = FileUrl::fromPath(path);
-        UsedFileEntry entry{.from = path, .outcome = Outcome::intended};
-        switch (preferences.usedFilePolicy) {
-            case Policy::ignore:
-                break;
-            case Policy::moveToThrash:
-                entry.action = UsedFileEntry::Action::trash;
-                break;
-            case Policy::deleteFile:
-                entry.action = UsedFileEntry::Action::remove;
-                break;
-            case Policy::putInSubfolder:
-                entry.action = UsedFileEntry::Action::subfolder;
-                entry.to = usedFilesFolderOf(file, FileUrl::Then::nothing)
-                               .append(file.lastPathComponent())
-                               .path();
-                break;
-        }
+        UsedFileEntry entry = planned;
+        entry.outcome = Outcome::intended;
         corvella::MadePath handledAs{entry.to, recordFirst(journalLine(entry))};
         if (handledAs.result) {
-            switch (entry.action) {
-                case UsedFileEntry::Action::trash:
-                    handledAs = file.moveToTrash();
-                    break;
-                case UsedFileEntry::Action::remove:
-                    handledAs.result = corvella::fu_deleteFile(path);
-                    break;
-                case UsedFileEntry::Action::subfolder:
-                    handledAs = putInUsedFilesFolder(file);
-                    break;
-            }
+            handledAs = carryOutUsedFileAction(entry);
         }
         if (handledAs.result) {
             entry.to = std::move(handledAs.path);
@@ -1226,33 +1186,6 @@ std::optional<std::string> KZBrevand::changeSincePlanned(const Run& run,
         }
     }
     return std::nullopt;
-}
-
-corvella::MadePath KZBrevand::putInUsedFilesFolder(const FileUrl& file) const {
-    static constexpr std::string_view kMarkText =
-        "Brevand put the files a batch used here. It never searches this folder, and a watch "
-        "folder never takes a file in it for a new one.\n";
-    const FileUrl target = usedFilesFolderOf(file, FileUrl::Then::createParent)
-                               .append(file.lastPathComponent(), FileUrl::Then::createParent);
-    // The mark goes in first: no listing ever sees the used file in its new place.
-    const std::string folder = target.parent().path();
-    const corvella::UniqueFd opened(
-        open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    const corvella::FileResult marked =
-        opened.valid()
-            ? corvella::writeFolderMark(opened.get(), folder, corvella::kUsedFilesMarkName,
-                                        kMarkText)
-            : corvella::systemFailure("cannot open " + corvella::quotedPath(folder), errno);
-    if (!marked) {
-        return {target.path(),
-                corvella::FileResult::failure(marked.error() + ", so it stays where it is")};
-    }
-    return {target.path(), corvella::fu_moveFile(file, target, corvella::IfTargetExists::replace)};
-}
-
-FileUrl KZBrevand::usedFilesFolderOf(const FileUrl& file, FileUrl::Then then) const {
-    const std::string stamp = corvella::du_formatDate(environment_.clock(), "ddMMMyy_HHmmss");
-    return file.parent().append(settings_.preferences.usedFileSubfolder, then).append(stamp, then);
 }
 
 void KZBrevand::noteWritten(const corvella::OpenedEntry& target,

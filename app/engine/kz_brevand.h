@@ -207,15 +207,6 @@ class KZBrevand : public corvella::KZProgress {
     // gone); none when it still is.
     [[nodiscard]] std::optional<std::string> changeSincePlanned(const Run& run,
                                                                 const std::string& path) const;
-    // Moves the used file `file` into "<its folder>/<usedFileSubfolder>/<stamp>/", a folder that
-    // holds corvella::kUsedFilesMarkName before the file goes in, so no listing ever sees it there
-    // (no batch, and no watch folder over the folder it came from). A folder that cannot be marked
-    // is a failure, and the file stays where it is. Gives the file's new path.
-    corvella::MadePath putInUsedFilesFolder(const corvella::FileUrl& file) const;
-    // The folder the used-file policy puts `file` in: "<its folder>/<usedFileSubfolder>/<stamp>";
-    // with Then::createParent the folders on its way are made.
-    corvella::FileUrl usedFilesFolderOf(const corvella::FileUrl& file,
-                                        corvella::FileUrl::Then then) const;
     // Notes in the process's record (corvella::OwnWrites) that the batch has just put the file
     // `placed` at `target`, so no watch folder takes it for a new file; nothing without `placed`.
     static void noteWritten(const corvella::OpenedEntry& target,

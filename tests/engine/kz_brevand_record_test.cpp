@@ -277,35 +277,44 @@ TEST_F(BatchRecordTest, ARecordThatCannotBeWrittenTellsEveryChangeItMade) {
 // The plan is what the batch then does: a dry run changes nothing, and lists exactly the actions
 // the real run records.
 TEST_F(BatchRecordTest, APlanChangesNothingAndListsWhatTheRunThenDoes) {
-    workflow.preferences.backupOriginalFiles = true;
-    workflow.preferences.usedFilePolicy = Policy::putInSubfolder;
-    const std::string dest = tree.mkdir("dest");
-    tree.write("dest/taken.png", "keep me");
-    workflow.destFolderList = {{.destinationFolderUrl = corvella::url(dest)}};
-    tree.write("search/a/x.png", "old-a");
-    tree.write("search/b/c/x.png", "old-bc");
-    tree.write("search/a/y.png", "old-y");
-    const std::string locked = tree.write("search/z.png", "read-only");
-    fs::permissions(locked, fs::perms::owner_read);
-    const std::vector<std::string> dropped = {
-        tree.write("drop/x.png", "new x"), tree.write("drop/y.png", "new y"),
-        tree.write("drop/fresh.png", "fresh"), tree.write("drop/taken.png", "taken"),
-        tree.write("drop/z.png", "z")};
+    for (const Policy policy :
+         {Policy::ignore, Policy::moveToThrash, Policy::deleteFile, Policy::putInSubfolder}) {
+        SCOPED_TRACE(std::string(policy.rawValue()));
+        for (const char* folder : {"search", "drop", "dest", "journal"}) {
+            fs::remove_all(tree.path(folder));
+        }
+        failures.clear();
+        workflow.preferences.backupOriginalFiles = true;
+        workflow.preferences.usedFilePolicy = policy;
+        const std::string dest = tree.mkdir("dest");
+        tree.write("dest/taken.png", "keep me");
+        workflow.destFolderList = {{.destinationFolderUrl = corvella::url(dest)}};
+        tree.write("search/a/x.png", "old-a");
+        tree.write("search/b/c/x.png", "old-bc");
+        tree.write("search/a/y.png", "old-y");
+        const std::string locked = tree.write("search/z.png", "read-only");
+        fs::permissions(locked, fs::perms::owner_read);
+        const std::vector<std::string> dropped = {
+            tree.write("drop/x.png", "new x"), tree.write("drop/y.png", "new y"),
+            tree.write("drop/fresh.png", "fresh"), tree.write("drop/taken.png", "taken"),
+            tree.write("drop/z.png", "z")};
 
-    const std::map<std::string, std::string> before = snapshot();
-    KZBrevand preview("preview", workflow, dropped, environment);
-    const BatchRecord plan = preview.plan({});
-    EXPECT_EQ(snapshot(), before);
-    EXPECT_TRUE(failures.empty());
+        const std::map<std::string, std::string> before = snapshot();
+        KZBrevand preview("preview", workflow, dropped, environment);
+        const BatchRecord plan = preview.plan({});
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_TRUE(failures.empty());
 
-    runBatch(dropped);
-    const BatchRecord record = onlyRecord();
-    EXPECT_EQ(actionsOf(plan), actionsOf(record));
-    EXPECT_EQ(plan.failures.size(), 1u);
-    EXPECT_EQ(record.failures.size(), 2u);  // the read-only match, and the copy not made
-    EXPECT_EQ(plan.header.backupFolder, record.header.backupFolder);
-    for (const ReplacementEntry& entry : plan.replacements) {
-        EXPECT_EQ(entry.outcome, Outcome::planned);
+        runBatch(dropped);
+        const BatchRecord record = onlyRecord();
+        EXPECT_EQ(actionsOf(plan), actionsOf(record));
+        EXPECT_EQ(plan.usedFiles.size(), policy == Policy::ignore ? 0u : 3u);
+        EXPECT_EQ(plan.failures.size(), 1u);
+        EXPECT_EQ(record.failures.size(), 2u);  // the read-only match, and the copy not made
+        EXPECT_EQ(plan.header.backupFolder, record.header.backupFolder);
+        for (const ReplacementEntry& entry : plan.replacements) {
+            EXPECT_EQ(entry.outcome, Outcome::planned);
+        }
     }
 }
 
