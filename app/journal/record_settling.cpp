@@ -94,11 +94,8 @@ std::vector<corvella::OrderedJson> settlingLines(const BatchRecord& record, Left
         record.header.searchFolder.empty()
             ? std::nullopt
             : corvella::FolderBeneath::open(record.header.searchFolder);
-    for (ReplacementEntry entry : record.replacements) {
-        if (entry.outcome != Outcome::intended) {
-            continue;
-        }
-        const corvella::OpenedEntry target = entryOf(searchRoot, entry.target);
+    // A replacement or a copy was made when its target is the file the batch wrote.
+    const auto settlePlaced = [&](auto entry, const corvella::OpenedEntry& target) {
         if (remove) {
             removeTemporary(target, entry.temporary, entry.after);
         }
@@ -111,24 +108,16 @@ std::vector<corvella::OrderedJson> settlingLines(const BatchRecord& record, Left
             entry.after.reset();
         }
         lines.push_back(journalLine(entry));
+    };
+    for (const ReplacementEntry& entry : record.replacements) {
+        if (entry.outcome == Outcome::intended) {
+            settlePlaced(entry, entryOf(searchRoot, entry.target));
+        }
     }
-    for (CopyEntry entry : record.copies) {
-        if (entry.outcome != Outcome::intended) {
-            continue;
+    for (const CopyEntry& entry : record.copies) {
+        if (entry.outcome == Outcome::intended) {
+            settlePlaced(entry, entryOf(std::nullopt, entry.to));
         }
-        const corvella::OpenedEntry target = entryOf(std::nullopt, entry.to);
-        if (remove) {
-            removeTemporary(target, entry.temporary, entry.after);
-        }
-        entry.temporary.clear();
-        if (isFileOf(target, entry.after)) {
-            entry.outcome = Outcome::done;
-        } else {
-            entry.outcome = Outcome::failed;
-            entry.reason = kNotMade;
-            entry.after.reset();
-        }
-        lines.push_back(journalLine(entry));
     }
     for (UsedFileEntry entry : record.usedFiles) {
         if (entry.outcome != Outcome::intended) {

@@ -16,6 +16,7 @@
 #include "corvella/fu_files.h"
 #include "corvella/fu_list.h"
 #include "corvella/unique_fd.h"
+#include "support/file_size_limit.h"
 #include "support/temp_tree.h"
 
 namespace corvella {
@@ -170,28 +171,7 @@ TEST(FuCopy, FailedOverwritesLeaveTheOldTargetWhole) {
     }
 }
 
-// Caps the size of files this process may write (and ignores the signal that would stop it), so
-// that a copy fails part-way through writing.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = SIG_DFL;
-};
+using testsupport::FileSizeLimit;
 
 TEST(FuCopy, WriteFailingPartWayLeavesTheOldTargetWhole) {
     TempTree tree;

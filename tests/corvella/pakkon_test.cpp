@@ -18,6 +18,7 @@
 #include "corvella/folder_beneath.h"
 #include "corvella/unique_fd.h"
 #include "support/deep_tree.h"
+#include "support/file_size_limit.h"
 #include "support/temp_tree.h"
 
 namespace corvella {
@@ -80,28 +81,7 @@ std::string noise(std::size_t size) {
     return bytes;
 }
 
-// While it lives, no file of this process may grow beyond `bytes`: a write past it fails with
-// EFBIG, as on a full disk.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = SIG_DFL;
-};
+using testsupport::FileSizeLimit;
 
 // A folder held open, for extraction targets in it.
 struct OpenFolder {
