@@ -42,7 +42,8 @@ struct WorkflowEdit {
 // "--dest-add DIR", "--dest-remove DIR", "--watch DIR", "--watch-off",
 // "--watch-interval SECONDS", "--watch-settle SECONDS", "--watch-subfolders on|off",
 // "--watch-hidden on|off", "--watch-extensions LIST" (comma-separated, "" for any),
-// "--watch-name-contains TEXT" and "--create". A value that is not one of its kind is an error:
+// "--watch-name-contains TEXT" and "--create", each read as add reads its options. A value that is
+// not one of its kind is an error:
 //   parseEditArguments({"Site", "--color", "red"}).error
 //       == "--color needs a colour as #RRGGBB, not \"red\""
 //   parseEditArguments({"Site", "--watch-interval", "-5"}).error

@@ -70,6 +70,7 @@ const char* const usage =
     "  --dry-run             (replace and run) print every action the batch would take and\n"
     "                        change nothing; with --json as one JSON document\n"
     "  --                    ends the options: every word after it is a NAME or PATH\n"
+    "                        (a value never begins with --: write ./--x for a path so named)\n"
     "\n"
     "Edit options (edit only):\n"
     "  --backup, --no-zip, --no-hidden, --no-replace-read-only   the opposites of the above\n"

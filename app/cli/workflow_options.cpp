@@ -1,32 +1,13 @@
 #include "cli/workflow_options.h"
 
 #include <filesystem>
-#include <functional>
-#include <map>
+#include <utility>
 
 #include <QString>
 
+#include "cli/internal/option_reader.h"
 #include "corvella/file_url.h"
 #include "model/folder_name.h"
-
-namespace {
-
-std::optional<BRVWorkflow::UsedFilePolicy> policyNamed(const std::string& name) {
-    using Policy = BRVWorkflow::UsedFilePolicy;
-    static const std::map<std::string, Policy::Case> policies = {
-        {"ignore", Policy::ignore},
-        {"trash", Policy::moveToThrash},
-        {"delete", Policy::deleteFile},
-        {"subfolder", Policy::putInSubfolder},
-    };
-    const auto found = policies.find(name);
-    if (found == policies.end()) {
-        return std::nullopt;
-    }
-    return Policy(found->second);
-}
-
-}  // namespace
 
 std::optional<BackupRetention> retentionNamed(const std::string& text) {
     using Rule = BackupRetention::Rule;
@@ -88,95 +69,26 @@ std::string absolutePath(const std::string& path) {
 
 ParseResult parseWorkflowArguments(const std::vector<std::string>& arguments,
                                    AcceptedOptions accepted) {
-    ParsedArguments parsed;
-    WorkflowOptions& options = parsed.options;
-    using Setter = std::function<std::string(const std::string&)>;  // returns an error or ""
-    const auto folderNameOf = [](std::optional<std::string>& field, const std::string& option) {
-        return Setter([&field, option](const std::string& v) {
-            field = v;
-            return folderNameRefusal(option, v).value_or(std::string());
-        });
-    };
-    const std::map<std::string, Setter> valued = {
-        {"--search",
-         [&](const std::string& v) {
-             options.searchFolder = absolutePath(v);
-             return std::string();
-         }},
-        {"--backup-name", folderNameOf(options.backupName, "--backup-name")},
-        {"--subfolder", folderNameOf(options.subfolder, "--subfolder")},
-        {"--dest",
-         [&](const std::string& v) {
-             options.destinations.push_back(absolutePath(v));
-             return std::string();
-         }},
-        {"--keep-backups",
-         [&](const std::string& v) {
-             options.keepBackups = retentionNamed(v);
-             return options.keepBackups ? std::string()
-                                        : "unknown --keep-backups \"" + v +
-                                              "\" (use forever, a number of batches such as 10, "
-                                              "or of days such as 30d)";
-         }},
-        {"--policy",
-         [&](const std::string& v) {
-             options.policy = policyNamed(v);
-             return options.policy
-                        ? std::string()
-                        : "unknown policy \"" + v + "\" (use ignore, trash, delete or subfolder)";
-         }},
-    };
-    const std::map<std::string, std::function<void()>> flags = {
-        {"--no-backup", [&] { options.backup = false; }},
-        {"--zip", [&] { options.zip = true; }},
-        {"--hidden", [&] { options.hidden = true; }},
-        {"--replace-read-only", [&] { options.replaceReadOnly = true; }},
-        {"--yes", [&] { parsed.wideSearch = WideSearchConfirmation::given; }},
-        {"--dry-run", [&] { parsed.mode = BatchMode::dryRun; }},
-        {"--json", [&] { parsed.format = OutputFormat::json; }},
-    };
-    const auto isAccepted = [accepted](const std::string& option) {
-        const bool batchOption = option == "--yes" || option == "--dry-run" || option == "--json";
+    const OptionsOf command = [accepted] {
         switch (accepted) {
             case AcceptedOptions::workflowOptions:
-                return !batchOption;
+                return OptionsOf::add;
             case AcceptedOptions::batchOptions:
-                return batchOption;
+                return OptionsOf::run;
             case AcceptedOptions::all:
                 break;
         }
-        return true;
-    };
-
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (optionsEnded || argument.rfind("--", 0) != 0) {
-            parsed.words.push_back(argument);
-            continue;
-        }
-        if (argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        const auto flag = flags.find(argument);
-        const auto setter = valued.find(argument);
-        if (flag == flags.end() && setter == valued.end()) {
-            return {std::nullopt, "unknown option " + argument};
-        }
-        if (!isAccepted(argument)) {
-            return {std::nullopt, argument + " is not an option of this command"};
-        }
-        if (flag != flags.end()) {
-            flag->second();
-            continue;
-        }
-        if (i + 1 >= arguments.size()) {
-            return {std::nullopt, argument + " needs a value"};
-        }
-        if (std::string error = setter->second(arguments[++i]); !error.empty()) {
-            return {std::nullopt, error};
-        }
+        return OptionsOf::replace;
+    }();
+    CommandArgumentsResult result = readCommandArguments(arguments, command);
+    if (!result.read) {
+        return {std::nullopt, std::move(result.error)};
     }
-    return {std::move(parsed), {}};
+    CommandArguments& read = *result.read;
+    return {ParsedArguments{.options = std::move(read.edit.options),
+                            .wideSearch = read.wideSearch,
+                            .mode = read.mode,
+                            .format = read.format,
+                            .words = std::move(read.words)},
+            {}};
 }

@@ -71,10 +71,13 @@ enum class AcceptedOptions { workflowOptions, batchOptions, all };
 // "--policy ignore|trash|delete|subfolder", "--subfolder TEXT", "--dest DIR" (repeatable),
 // "--hidden", "--replace-read-only", "--yes", "--dry-run" and "--json", as far as `accepted` takes
 // them, in any order among other words; "--" ends the options. Folder paths are made absolute. An
-// unknown or not accepted option, a missing value, an unknown policy or a backup or subfolder name
-// that is no single path component (folderNameRefusal) is an error (the message):
+// unknown or not accepted option, a missing value (a value never begins with "--"), an unknown
+// policy or a backup or subfolder name that is no single path component (folderNameRefusal) is an
+// error (the message); edit reads the same options the same way (parseEditArguments):
 //   parseWorkflowArguments({"--zip", "x"}, AcceptedOptions::batchOptions).error
 //       == "--zip is not an option of this command"
+//   parseWorkflowArguments({"N", "--backup-name", "--zip"}, AcceptedOptions::workflowOptions)
+//       .error == "--backup-name needs a value before --zip"
 //   parseWorkflowArguments({"--subfolder", "../up", "x"}, AcceptedOptions::all).error
 //       == "--subfolder needs a single folder name, not \"../up\" (it holds \"/\")"
 struct [[nodiscard]] ParseResult {

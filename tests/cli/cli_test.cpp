@@ -873,3 +873,30 @@ TEST_F(CliTest, UndoThatLeavesAChangedFileEndsWithStatusOne) {
 }
 
 }  // namespace
+
+// add and edit read an option sequence the same way: an option where a value belongs is refused
+// by both with status 2, and nothing is stored.
+TEST_F(CliWorkflowTest, AddAndEditRefuseAnOptionGivenAsAValue) {
+    const std::string stored = encodeSettingsList(storedWorkflows());
+    const struct {
+        QStringList arguments;
+        std::string error;
+    } cases[] = {
+        {{"add", "Zipped", "--search", "search", "--backup-name", "--zip"},
+         "brevand-cli add: --backup-name needs a value before --zip\n"},
+        {{"edit", "Other", "--backup-name", "--zip"},
+         "brevand-cli edit: --backup-name needs a value before --zip\n"},
+        {{"add", "Zipped", "--search", "search", "--dest", "--hidden"},
+         "brevand-cli add: --dest needs a value before --hidden\n"},
+        {{"edit", "Other", "--dest", "--no-zip"},
+         "brevand-cli edit: --dest needs a value before --no-zip\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Result result = cli(c.arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, c.error);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(encodeSettingsList(storedWorkflows()), stored);
+    }
+}

@@ -104,6 +104,8 @@ TEST(EditArguments, BadValuesAreRefusedWithTheReason) {
         {{"Site", "--subfolder", ".."},
          "--subfolder needs a single folder name, not \"..\" (\"..\" is the folder above)"},
         {{"Site", "--yes"}, "--yes is not an option of this command"},
+        {{"Site", "--backup-name", "--zip"}, "--backup-name needs a value before --zip"},
+        {{"Site", "--backup-name", "--backup"}, "--backup-name needs a value before --backup"},
         {{"Site", "--frobnicate"}, "unknown option --frobnicate"},
         {{}, "give exactly one WORKFLOW (name or id)"},
         {{"Site", "Other"}, "give exactly one WORKFLOW (name or id)"},
@@ -116,3 +118,41 @@ TEST(EditArguments, BadValuesAreRefusedWithTheReason) {
 }
 
 }  // namespace
+
+// edit reads add's options as add reads them, even where one of edit's own options stands where
+// a value belongs: both refuse it alike instead of one taking it as the value.
+TEST(EditArguments, AddsOptionsAreReadAsAddReadsThem) {
+    const std::vector<std::string> sequences[] = {
+        {"--backup-name", "--zip"},        {"--backup-name", "--backup"},
+        {"--search", "--create", "/s"},    {"--dest", "--no-zip", "/d"},
+        {"--subfolder", "--name", "Web"},  {"--zip", "--backup-name", "Old", "--dest", "/d"},
+        {"--policy", "trash", "--hidden"},
+    };
+    for (const std::vector<std::string>& sequence : sequences) {
+        SCOPED_TRACE(testing::PrintToString(sequence));
+        std::vector<std::string> arguments = {"Site"};
+        arguments.insert(arguments.end(), sequence.begin(), sequence.end());
+        const ParseResult added =
+            parseWorkflowArguments(arguments, AcceptedOptions::workflowOptions);
+        const EditParseResult edited = parseEditArguments(arguments);
+        EXPECT_EQ(edited.error, added.error);
+        ASSERT_EQ(edited.edit.has_value(), added.parsed.has_value());
+        if (!added.parsed) {
+            continue;
+        }
+        EXPECT_EQ(added.parsed->words, std::vector<std::string>{"Site"});
+        BRVWorkflow byAdd("Site");
+        BRVWorkflow byEdit("Site");
+        byEdit.id = byAdd.id;
+        byEdit.creationDate = byAdd.creationDate;
+        byEdit.lastUseDate = byAdd.lastUseDate;
+        added.parsed->options.applyTo(byAdd);
+        edited.edit->applyTo(byEdit);
+        for (BRVWorkflow* workflow : {&byAdd, &byEdit}) {
+            for (BRVDestFolder& destination : workflow->destFolderList) {
+                destination.id = "destination";
+            }
+        }
+        EXPECT_EQ(byEdit.toJson().toText(), byAdd.toJson().toText());
+    }
+}

@@ -98,6 +98,8 @@ TEST(WorkflowArguments, Errors) {
          "--subfolder needs a single folder name, not \".\" (\".\" is the folder itself)"},
         {{"--subfolder", "", "x"},
          "--subfolder needs a single folder name, not \"\" (it is empty)"},
+        {{"--backup-name", "--zip", "x"}, "--backup-name needs a value before --zip"},
+        {{"--search", "--", "x"}, "--search needs a value before --"},
     };
     for (const auto& c : cases) {
         const ParseResult result = parseWorkflowArguments(c.arguments, AcceptedOptions::all);
