@@ -23,13 +23,13 @@ struct BatchEnvironment {
     std::function<void(const std::string&)> failureSink = printFailureLine;
     // Writes the backup zip holding `entries` at `zipPath`, telling `progress` how far it is,
     // read back and checked before it reports success.
-    std::function<corvella::FileResult(const std::vector<corvella::ZipEntry>& entries,
-                                       const std::string& zipPath,
-                                       const corvella::Pakkon::Progress& progress)>
-        zipper = [](const std::vector<corvella::ZipEntry>& entries, const std::string& zipPath,
-                    const corvella::Pakkon::Progress& progress) {
-            return corvella::Pakkon().zipEntries(entries, zipPath, progress);
-        };
+    using Zipper = std::function<corvella::FileResult(
+        const std::vector<corvella::ZipEntry>& entries, const std::string& zipPath,
+        const corvella::Pakkon::Progress& progress)>;
+    Zipper zipper = [](const std::vector<corvella::ZipEntry>& entries, const std::string& zipPath,
+                       const corvella::Pakkon::Progress& progress) {
+        return corvella::Pakkon().zipEntries(entries, zipPath, progress);
+    };
     // The journal folder the batch's record goes into (journal_folder.h); none when empty.
     std::string journalFolder = defaultJournalFolder();
     // Where a test changes the tree under a running batch; both do nothing by default. Called

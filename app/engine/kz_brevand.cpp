@@ -24,7 +24,7 @@
 #include "corvella/pakkon.h"
 #include "corvella/paths.h"
 #include "corvella/posix_support.h"
-#include "engine/backup_retention_rule.h"
+#include "engine/backup_folder.h"
 #include "engine/batch_texts.h"
 #include "engine/internal/put_back_original.h"
 #include "engine/name_index.h"
@@ -35,11 +35,6 @@ using corvella::FileUrl;
 
 namespace {
 
-// `path` relative to `folder` when it lies inside it; its file name otherwise.
-std::string relativeOrName(const std::string& folder, const std::string& path) {
-    return std::string(corvella::relativePathIn(folder, path).value_or(corvella::fileNameOf(path)));
-}
-
 // A small copy is over in a moment: made on a worker, its progress passed on afterwards looks
 // the same. Copies of larger files are made on the calling thread, their progress seen live.
 constexpr std::int64_t kLiveProgressSize = 8 * 1024 * 1024;
@@ -48,10 +43,6 @@ constexpr std::int64_t kLiveProgressSize = 8 * 1024 * 1024;
 constexpr std::size_t kCopyThreads = 4;
 // Matches are looked at on more threads: a look mostly waits for the disk, when it does any work.
 constexpr std::size_t kLookThreads = 8;
-// The zip is written in the backup folder under the mark's name and this suffix, which no original
-// can have; libzip's own temporary files there begin with that name too.
-constexpr const char* kZipWorkSuffix = ".zip";
-
 }  // namespace
 
 // One match of a dropped file: planned on the calling thread, carried out by `carryOut` (on a
@@ -184,9 +175,20 @@ void KZBrevand::planOnce(const std::vector<std::string>& foldersDragged) {
     }
     searchRoot_ = corvella::FolderBeneath::open(searchFolder_);
     if (preferences.backupOriginalFiles && searchRoot_) {
+        backup_.emplace(BackupFolder::Setup{
+            .searchRoot = &*searchRoot_,
+            .backupName = preferences.backupFolderName,
+            .reports = {
+                .failure = [this](
+                               const std::string& what,
+                               const corvella::FileResult& result) { reportFailure(what, result); },
+                .record = [this](const corvella::OrderedJson& line) { record(line); },
+                .recordFirst =
+                    [this](const corvella::OrderedJson& line) { return recordFirst(line); },
+                .progress = [this](double done) { reportProgress("", done); },
+            }});
         // The name the backup folder will get, unless another takes it first.
-        backupPath_ = corvella::fu_freeNumberedPath(backupStem());
-        plan_.header.backupFolder = backupPath_;
+        plan_.header.backupFolder = backup_->plannedPath(environment_.clock());
     }
     planReplacements(run);
     planDestinationCopies(run);
@@ -212,8 +214,11 @@ void KZBrevand::run(const std::vector<std::string>& foldersDragged) {
     }
     // The record names the backup folder before it appears.
     startRecord();
-    if (!run.refused && searchRoot_ && preferences.backupOriginalFiles) {
-        makeBackupFolder();
+    if (!run.refused && backup_) {
+        backup_->make(environment_.clock(), plan_.header.backupFolder);
+        reportStatus(
+            "", batch_texts::creatingBackupPhase(corvella::fu_getFileNameFromPath(backup_->path())),
+            "");
     }
     for (const FailureEntry& refusal : plan_.failures) {
         reportFailure(refusal.what, corvella::FileResult::failure(refusal.reason));
@@ -222,24 +227,30 @@ void KZBrevand::run(const std::vector<std::string>& foldersDragged) {
         endRun();
         return;
     }
-    if (backupRoot_) {
-        run.notingWritesIn(backupRoot_->fd());
-    }
-    for (Replacement& replacement : run.replacements) {
-        if (!replacement.backupCopy.empty()) {
-            replacement.backupCopy = backupPath_ + "/" + replacement.relative;
+    if (backup_ && backup_->ready()) {
+        run.notingWritesIn(backup_->fd());
+        for (Replacement& replacement : run.replacements) {
+            if (!replacement.backupCopy.empty()) {
+                replacement.backupCopy = backup_->keptPath(replacement.relative);
+            }
         }
     }
     environment_.afterPlanning();
     replaceAll(run);
     reportProgress("", std::nullopt);
 
-    if (preferences.zipBackup && preferences.backupOriginalFiles) {
-        zipBackupFolder();
-    } else if (filesToZip_.empty()) {
-        removeEmptyBackupFolder();
+    if (backup_) {
+        if (preferences.zipBackup) {
+            reportStatus(
+                "", batch_texts::zippingPhase(static_cast<std::int64_t>(backup_->kept().size())),
+                "");
+            backup_->zip(environment_.zipper);
+        } else {
+            backup_->removeIfUnused();
+        }
+        backup_->applyRetention(preferences.keepBackups, environment_.clock(),
+                                environment_.journalFolder);
     }
-    applyBackupRetention();
     applyUsedFilePolicy(run);
     removeEmptyDroppedFolders(run.foldersDragged);
     endRun();
@@ -341,18 +352,7 @@ BatchResult KZBrevand::result() const {
             .files = totalCount_,
             .size = totalSize_,
             .failures = failureEntries_,
-            .backup = !zipPath_.empty()     ? zipPath_
-                      : filesToZip_.empty() ? std::string()
-                                            : backupPath_};
-}
-
-std::string KZBrevand::compactStamp() const {
-    const QDateTime now = environment_.clock();
-    return corvella::du_getCompactDate(now) + "-" + corvella::du_getCompactTimeSec(now);
-}
-
-std::string KZBrevand::backupStem() const {
-    return searchFolder_ + "/" + settings_.preferences.backupFolderName + " " + compactStamp();
+            .backup = backup_ ? backup_->originals() : std::string()};
 }
 
 void KZBrevand::reportFinished() {
@@ -368,46 +368,9 @@ std::shared_ptr<const corvella::FUList::Listing> KZBrevand::listSearchTree() {
         &progress);
 }
 
-void KZBrevand::makeBackupFolder() {
-    // Batches started in the same second get folders of their own. The folder appears with its
-    // mark, so no walk ever takes a backup for a match, nor finds it unmarked.
-    corvella::MadePath made = corvella::fu_createNumberedFolder(
-        backupStem(),
-        [](int folder, const std::string& path) { return writeBackupMark(folder, path); });
-    reportStatus("", batch_texts::creatingBackupPhase(corvella::fu_getFileNameFromPath(made.path)),
-                 "");
-    if (made.result) {
-        backupRoot_ = corvella::FolderBeneath::open(made.path);
-        if (!backupRoot_) {
-            made.result =
-                corvella::systemFailure("cannot open " + corvella::quotedPath(made.path), errno);
-            static_cast<void>(
-                corvella::fu_removeMarkedFolder(made.path, corvella::kBackupMarkName));
-        }
-    }
-    if (!made.result) {
-        record(backupFolderLine({}));
-        reportFailure("Could not create the backup folder", made.result);
-        return;
-    }
-    if (made.path != plan_.header.backupFolder) {
-        record(backupFolderLine(made.path));
-    }
-    backupPath_ = std::move(made.path);
-    backupFolderMade_ = true;
-}
-
-corvella::FileResult KZBrevand::writeBackupMark(int folder, const std::string& folderPath) {
-    static constexpr std::string_view kMarkText =
-        "Brevand keeps the originals of the files it replaced here. It never searches this "
-        "folder.\n";
-    return corvella::writeFolderMark(folder, folderPath, corvella::kBackupMarkName, kMarkText);
-}
-
 void KZBrevand::removeLeftovers(const corvella::FUList::Listing& listing) const {
     // A copy cut short where the file system has no unnamed files leaves its temporary file
-    // behind, and a zip cut short its work files in the backup folder; an hour after they were
-    // last written, nothing is still making them.
+    // behind; an hour after it was last written, nothing is still making it.
     constexpr std::int64_t kAbandonedAfterNs = 3600LL * 1'000'000'000;
     const std::int64_t nowNs = environment_.clock().toMSecsSinceEpoch() * 1'000'000;
     const auto removeIfAbandoned = [&](int folder, const std::string& name) {
@@ -424,32 +387,7 @@ void KZBrevand::removeLeftovers(const corvella::FUList::Listing& listing) const 
             }
         }
     }
-    // Backup folders sit directly in the search folder, and are never listed.
-    const std::string mark(corvella::kBackupMarkName);
-    const std::string zipWork = mark + kZipWorkSuffix;
-    corvella::DirReader reader;
-    std::vector<corvella::DirEntry> entries;
-    std::vector<corvella::DirEntry> inside;
-    if (reader.read(searchRoot_->fd(), entries) != 0) {
-        return;
-    }
-    for (const corvella::DirEntry& entry : entries) {
-        if (corvella::entryType(searchRoot_->fd(), entry) != DT_DIR) {
-            continue;
-        }
-        const corvella::UniqueFd folder(openat(searchRoot_->fd(), entry.name.c_str(),
-                                               O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!folder.valid() ||
-            faccessat(folder.get(), mark.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) != 0 ||
-            reader.read(folder.get(), inside) != 0) {
-            continue;
-        }
-        for (const corvella::DirEntry& work : inside) {
-            if (work.name.starts_with(zipWork)) {
-                removeIfAbandoned(folder.get(), work.name);
-            }
-        }
-    }
+    BackupFolder::removeAbandonedZipWork(*searchRoot_, environment_.clock());
 }
 
 void KZBrevand::planReplacements(Run& run) {
@@ -500,10 +438,10 @@ void KZBrevand::planReplacements(Run& run) {
             replacement.before = matches[j].facts;
             replacement.span = {static_cast<std::int64_t>(k) + 1, static_cast<std::int64_t>(j) + 1,
                                 n_, matchCount, settings_.preferences.backupOriginalFiles};
-            if (replacement.span.backup) {
+            if (replacement.span.backup && backup_) {
                 // The copy keeps the match's place in the tree, so same-named matches keep
                 // their own backup.
-                replacement.backupCopy = backupPath_ + "/" + replacement.relative;
+                replacement.backupCopy = plan_.header.backupFolder + "/" + replacement.relative;
             }
             replacement.live = live;
             replacement.afterEarlier = repeatedName;
@@ -792,9 +730,11 @@ void KZBrevand::carryOut(Run& run, Replacement& replacement) {
             replacement.backupKept = true;
         } else {
             replacement.backupResult =
-                backUp(target.at(), replacement.relative,
-                       progressInto(replacement.backupProgress,
-                                    &batch_texts::CopyProgressSpan::backupCopy));
+                backup_ && backup_->ready()
+                    ? backup_->keep(target.at(), replacement.relative,
+                                    progressInto(replacement.backupProgress,
+                                                 &batch_texts::CopyProgressSpan::backupCopy))
+                    : corvella::FileResult::failure("there is no backup folder");
             if (!replacement.backupResult) {
                 return;
             }
@@ -826,19 +766,6 @@ void KZBrevand::carryOut(Run& run, Replacement& replacement) {
     }
 }
 
-corvella::FileResult KZBrevand::backUp(const corvella::EntryAt& target, const std::string& relative,
-                                       const corvella::CopyProgress& progress) const {
-    if (!backupRoot_) {
-        return corvella::FileResult::failure("there is no backup folder");
-    }
-    const corvella::OpenedEntry copy =
-        backupRoot_->entryAt(relative, corvella::MissingFolders::create);
-    if (!copy.ok()) {
-        return unreachable(copy);
-    }
-    return corvella::fu_keepFileAt(target, copy.at(), progress);
-}
-
 corvella::FileResult KZBrevand::unreachable(const corvella::OpenedEntry& entry) {
     const std::string folder(corvella::parentOf(entry.path));
     if (entry.error == ELOOP || entry.error == ENOTDIR || entry.error == EXDEV) {
@@ -863,7 +790,7 @@ void KZBrevand::takeBack(Run& run, Replacement& replacement) {
     } else if (!replacement.backupKept) {
         outcome = "there is no backup to put back";
     } else {
-        const corvella::OpenedEntry copy = backupRoot_->entryAt(replacement.relative);
+        const corvella::OpenedEntry copy = backup_->keptAt(replacement.relative);
         const corvella::FileResult restored =
             copy.ok() ? putBackOriginal(copy.at(), target) : unreachable(copy);
         if (restored) {
@@ -891,7 +818,7 @@ void KZBrevand::account(Run& run, const Replacement& replacement) {
         return;
     }
     if (replacement.backedUpHere) {
-        filesToZip_.push_back(replacement.backupCopy);
+        backup_->noteKept(replacement.backupCopy);
     }
     for (const double fraction : replacement.replaceProgress) {
         reportProgress("", replacement.span.replaceCopy(fraction));
@@ -967,161 +894,6 @@ void KZBrevand::copyToDestinationFolders(Run& run, std::size_t k, const std::str
             continue;
         }
         run.usedFiles.push_back(dropped);
-    }
-}
-
-void KZBrevand::removeEmptyBackupFolder() {
-    // The folder this batch made holds nothing of the batch's but its mark; one that something
-    // else has put a file into stays, marked, and that is no failure.
-    if (!backupFolderMade_) {
-        return;
-    }
-    const std::string mark = backupPath_ + "/" + std::string(corvella::kBackupMarkName);
-    unlink(mark.c_str());
-    if (!corvella::fu_removeEmptyFolders(backupPath_) && backupRoot_) {
-        static_cast<void>(writeBackupMark(backupRoot_->fd(), backupPath_));
-    }
-}
-
-void KZBrevand::zipBackupFolder() {
-    reportStatus("", batch_texts::zippingPhase(static_cast<std::int64_t>(filesToZip_.size())), "");
-    if (filesToZip_.empty() || !backupRoot_) {
-        // Nothing was backed up: no archive to make.
-        removeEmptyBackupFolder();
-        finishBatch();
-        return;
-    }
-    // The archive carries the mark too, and is written under a name no original can have.
-    const std::string mark(corvella::kBackupMarkName);
-    const std::string workName = mark + kZipWorkSuffix;
-    std::vector<corvella::ZipEntry> entries;
-    entries.reserve(filesToZip_.size() + 1);
-    entries.push_back({backupPath_ + "/" + mark, mark});
-    for (const std::string& copy : filesToZip_) {
-        entries.push_back({copy, relativeOrName(backupPath_, copy)});
-    }
-    // The backup folder goes only once its zip is written, checked and safe in the search folder.
-    corvella::FileResult result = environment_.zipper(
-        entries, backupPath_ + "/" + workName, [this](double done) { reportProgress("", done); });
-    std::string zipPath;
-    if (result) {
-        corvella::MadePath placed = placeZip(workName);
-        zipPath = std::move(placed.path);
-        result = std::move(placed.result);
-    }
-    if (result) {
-        result = flushZip(zipPath);
-    }
-    // The record names the zip before the first file of the folder goes: from then on an
-    // original missing from the folder is found in the zip.
-    if (result) {
-        result = recordFirst(zipLine(zipPath));
-    }
-    if (!result) {
-        reportFailure("Could not zip the backup folder " + backupPath_ + " (kept as it is)",
-                      result);
-        finishBatch();
-        return;
-    }
-    zipPath_ = zipPath;
-    if (const corvella::FileResult removed =
-            corvella::fu_removeMarkedFolder(backupPath_, corvella::kBackupMarkName);
-        !removed) {
-        reportFailure("Could not remove the backup folder " + backupPath_ +
-                          " after zipping it (every original is in " + zipPath +
-                          "; what the folder still holds stays there, marked)",
-                      removed);
-    }
-    finishBatch();
-}
-
-corvella::MadePath KZBrevand::placeZip(const std::string& workName) const {
-    // Named after its own backup folder: "Backup Files 20261216-140102-2" is zipped as
-    // "Backup Files_20261216-140102-2.zip"; a name already taken gets a number of its own.
-    const std::string folderName = corvella::fu_getFileNameFromPath(backupPath_);
-    const std::string& backupName = settings_.preferences.backupFolderName;
-    const std::string stem = folderName.starts_with(backupName + " ")
-                                 ? backupName + "_" + folderName.substr(backupName.size() + 1)
-                                 : folderName;
-    constexpr int kMostTries = 999;
-    for (int number = 1;; ++number) {
-        const std::string name =
-            (number == 1 ? stem : stem + "-" + std::to_string(number)) + ".zip";
-        const int error =
-            corvella::renameNoReplaceAt(backupRoot_->fd(), workName, searchRoot_->fd(), name);
-        if (error == 0 || error != EEXIST || number == kMostTries) {
-            return {searchFolder_ + "/" + name,
-                    error == 0 ? corvella::FileResult::success()
-                               : corvella::systemFailure(
-                                     "cannot put the zip in " + corvella::quotedPath(searchFolder_),
-                                     error)};
-        }
-    }
-}
-
-corvella::FileResult KZBrevand::flushZip(const std::string& zipPath) const {
-    const std::string name = corvella::fu_getFileNameFromPath(zipPath);
-    const corvella::UniqueFd zip(
-        openat(searchRoot_->fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!zip.valid() || fsync(zip.get()) != 0 || fsync(searchRoot_->fd()) != 0) {
-        return corvella::systemFailure("cannot write " + corvella::quotedPath(zipPath) + " to disk",
-                                       errno);
-    }
-    return corvella::FileResult::success();
-}
-
-void KZBrevand::applyBackupRetention() {
-    const std::string& backupName = settings_.preferences.backupFolderName;
-    if (settings_.preferences.keepBackups.rule == BackupRetention::Rule::allBatches ||
-        !searchRoot_) {
-        return;
-    }
-    // A folder is read from its start: a descriptor of its own.
-    const corvella::UniqueFd folder(
-        openat(searchRoot_->fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    std::vector<corvella::DirEntry> entries;
-    if (!folder.valid() || corvella::DirReader().read(folder.get(), entries) != 0) {
-        return;
-    }
-    // The backups of batches still running, this one's among them, count among the kept ones and
-    // stay whatever their age.
-    std::set<std::pair<QDateTime, int>> running;
-    const auto noteRunning = [&](const std::string& backupFolder) {
-        if (const auto stamped =
-                stampedBackupNamed(corvella::fu_getFileNameFromPath(backupFolder), backupName)) {
-            running.emplace(stamped->stamped, stamped->number);
-        }
-    };
-    noteRunning(backupPath_);
-    if (!environment_.journalFolder.empty()) {
-        for (const BatchRecord& record : readRunningRecords(environment_.journalFolder)) {
-            noteRunning(record.header.backupFolder);
-        }
-    }
-    const std::string mark(corvella::kBackupMarkName);
-    std::vector<StampedBackup> backups;
-    for (const corvella::DirEntry& entry : entries) {
-        const auto stamped = stampedBackupNamed(entry.name, backupName);
-        if (!stamped) {
-            continue;
-        }
-        const std::string path = searchFolder_ + "/" + entry.name;
-        const unsigned char type = corvella::entryType(searchRoot_->fd(), entry);
-        const bool marked = type == DT_DIR ? corvella::fu_fileFacts(path + "/" + mark).has_value()
-                                           : type == DT_REG && corvella::isMarkedBackupZip(path);
-        if (marked) {
-            backups.push_back(*stamped);
-        }
-    }
-    for (const StampedBackup& beyond : backupsBeyond(
-             std::move(backups), settings_.preferences.keepBackups, environment_.clock())) {
-        if (running.contains({beyond.stamped, beyond.number})) {
-            continue;
-        }
-        const std::string path = searchFolder_ + "/" + beyond.name;
-        if (const corvella::FileResult removed = corvella::fu_deleteFile(path); !removed) {
-            reportFailure("Could not remove the old backup " + path, removed);
-        }
     }
 }
 

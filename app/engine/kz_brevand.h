@@ -12,6 +12,7 @@
 #include "corvella/fu_list.h"
 #include "corvella/fu_list_cached.h"
 #include "corvella/fu_safety.h"
+#include "engine/backup_folder.h"
 #include "engine/batch_environment.h"
 #include "engine/batch_result.h"
 #include "engine/batch_texts.h"
@@ -84,9 +85,12 @@ class KZBrevand : public corvella::KZProgress {
     const BRVWorkflow& settings() const { return settings_; }
     const std::vector<std::string>& filesToReplace() const { return filesToReplace_; }
     // The backup folder of the run; empty without backup.
-    const std::string& backupPath() const { return backupPath_; }
+    std::string backupPath() const { return backup_ ? backup_->path() : std::string(); }
     // One entry per backup copy made.
-    const std::vector<std::string>& filesToZip() const { return filesToZip_; }
+    const std::vector<std::string>& filesToZip() const {
+        static const std::vector<std::string> kNone;
+        return backup_ ? backup_->kept() : kNone;
+    }
     // Number of dropped files.
     std::int64_t n() const { return n_; }
     // Number of matching files found.
@@ -145,11 +149,6 @@ class KZBrevand : public corvella::KZProgress {
 
     // The search folder's listing, shared with the cache.
     std::shared_ptr<const corvella::FUList::Listing> listSearchTree();
-    // Makes the backup folder, marked; without its mark it is not used.
-    void makeBackupFolder();
-    // Writes the backup mark into the folder open as `folder`, at `folderPath`.
-    [[nodiscard]] static corvella::FileResult writeBackupMark(int folder,
-                                                              const std::string& folderPath);
     // Removes what copies and zips cut short left in the search tree and its backup folders.
     void removeLeftovers(const corvella::FUList::Listing& listing) const;
     // Finds every dropped file's matches in the listing, in listing order.
@@ -176,9 +175,6 @@ class KZBrevand : public corvella::KZProgress {
     void replaceAll(Run& run);
     // The backup and the overwrite of one match; may run on a worker thread.
     void carryOut(Run& run, Replacement& replacement);
-    // Keeps `target` at `relative` in the backup folder, making the folders on its way.
-    corvella::FileResult backUp(const corvella::EntryAt& target, const std::string& relative,
-                                const corvella::CopyProgress& progress) const;
     // Turns a carried-out replacement whose dropped file changed meanwhile into a failure, and
     // puts the match's original back when it was kept.
     void takeBack(Run& run, Replacement& replacement);
@@ -191,17 +187,6 @@ class KZBrevand : public corvella::KZProgress {
     // The line of the record telling how a replacement went.
     static ReplacementEntry entryOf(const Replacement& replacement, const std::string& dropped,
                                     Outcome outcome, const std::string& reason = {});
-    // Removes the backup folder this batch made when nothing was backed up into it.
-    void removeEmptyBackupFolder();
-    void zipBackupFolder();
-    // Moves the checked zip `workName` from the backup folder into the search folder, under a
-    // name of its own.
-    corvella::MadePath placeZip(const std::string& workName) const;
-    [[nodiscard]] corvella::FileResult flushZip(const std::string& zipPath) const;
-    // Removes the backups of this workflow's earlier batches that its "Keep Backups" no longer
-    // keeps: only folders and zips that carry the backup mark, never this batch's, nor one of a
-    // batch still running.
-    void applyBackupRetention();
     void applyUsedFilePolicy(const Run& run);
     // Why the dropped file at `path` is not what the batch planned with any more (changed, or
     // gone); none when it still is.
@@ -216,29 +201,20 @@ class KZBrevand : public corvella::KZProgress {
     // The last reports of a run: finished, then the totals.
     void endRun();
 
-    // "<date>-<time>" of the environment's clock, as the backup folder and the zip are stamped.
-    std::string compactStamp() const;
-    // The backup folder's path before a number that tells it from others of the same second.
-    std::string backupStem() const;
-
     std::string batchId_;
     BRVWorkflow settings_;
     BatchEnvironment environment_;
     std::string searchFolder_;
     std::optional<corvella::FolderBeneath> searchRoot_;
-    std::string backupPath_;
-    std::optional<corvella::FolderBeneath> backupRoot_;
-    bool backupFolderMade_ = false;
+    // The backup folder of the batch, planned; none without backup.
+    std::optional<BackupFolder> backup_;
     std::vector<std::string> filesToReplace_;
-    std::vector<std::string> filesToZip_;
     std::int64_t n_ = 0;
     std::int64_t f_ = 0;
     std::int64_t totalSize_ = 0;
     std::int64_t totalCount_ = 0;
     std::int64_t failures_ = 0;
     std::vector<FailureEntry> failureEntries_;
-    // The zip the backup folder became; empty while there is none.
-    std::string zipPath_;
     std::string searchPhase_;
     std::unique_ptr<Run> run_;
     BatchRecord plan_;

@@ -16,7 +16,7 @@ class KZBrevandDelegate {
                               const std::string& subPhase) = 0;
     // Progress from 0 to 1; none once the copies are over.
     virtual void notifyProgress(const std::string& batchId, std::optional<double> percentage) = 0;
-    // The batch's work is done (twice in a batch that zips its backup).
+    // The batch's work is done, once, after its last step.
     virtual void notifyFinished(const std::string& batchId) = 0;
     // The number of files replaced and their total size in bytes; always the last report.
     virtual void notifyTotals(const std::string& batchId, std::int64_t totalCount,

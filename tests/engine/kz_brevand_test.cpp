@@ -156,12 +156,13 @@ TEST_F(BatchTest, BackupAndZipLeaveOnlyTheZipWithRelativePaths) {
     ASSERT_EQ(zips, std::vector<std::string>{"Backup Files_20261216-140102.zip"});
     EXPECT_EQ(corvella::Pakkon::listEntries(tree.path("search/" + zips[0])),
               (std::vector<std::string>{".brevand-backup", "a/x.png", "b/x.png"}));
-    EXPECT_EQ(delegate->count(Report::finished), 2);
+    // Finished once, when the batch is over: not also when the zip is, before the used files.
+    EXPECT_EQ(delegate->count(Report::finished), 1);
     int done = 0;
     for (const std::string& phase : delegate->phases()) {
         done += phase == "Done:\nReplaced 2 files of 1" ? 1 : 0;
     }
-    EXPECT_EQ(done, 2);
+    EXPECT_EQ(done, 1);
     EXPECT_NE(
         std::find(delegate->phases().begin(), delegate->phases().end(), "Zipping:\n2 Files..."),
         delegate->phases().end());
@@ -189,7 +190,7 @@ TEST_F(BatchTest, ZipWithNothingBackedUpLeavesNoFolderAndNoFailure) {
     const auto delegate = runBatch({tree.write("drop/x.png", "new")});
     EXPECT_TRUE(searchEntriesStartingWith("Backup Files").empty());
     EXPECT_EQ(engine->failures(), 0);
-    EXPECT_EQ(delegate->count(Report::finished), 2);
+    EXPECT_EQ(delegate->count(Report::finished), 1);
 }
 
 TEST_F(BatchTest, ZipWithoutBackupMakesNeither) {
