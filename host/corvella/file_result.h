@@ -5,11 +5,17 @@
 namespace corvella {
 
 // Outcome of one file operation: success, or the reason it failed (the system's message, with the
-// paths involved), ready to be printed for the user. Converts to true on success.
+// paths involved), ready to be printed for the user. Converts to true on success. A failure
+// always has a reason: one given empty is told as kUnknownFailure, never taken for success.
+//   FileResult::failure("").error() == "unknown failure"
 class [[nodiscard]] FileResult {
   public:
-    static FileResult success() { return FileResult({}); }
-    static FileResult failure(std::string reason) { return FileResult(std::move(reason)); }
+    static constexpr const char* kUnknownFailure = "unknown failure";
+
+    static FileResult success() { return FileResult(true, {}); }
+    static FileResult failure(std::string reason) {
+        return FileResult(false, reason.empty() ? std::string(kUnknownFailure) : std::move(reason));
+    }
 
     bool ok() const { return ok_; }
     explicit operator bool() const { return ok_; }
@@ -17,7 +23,7 @@ class [[nodiscard]] FileResult {
     const std::string& error() const { return error_; }
 
   private:
-    explicit FileResult(std::string reason) : ok_(reason.empty()), error_(std::move(reason)) {}
+    FileResult(bool ok, std::string reason) : ok_(ok), error_(std::move(reason)) {}
 
     bool ok_;
     std::string error_;
