@@ -47,6 +47,22 @@ LineList greedyLines(const StringList& words, int maxCharPerLine) {
     return result;
 }
 
+// flatten of a text holding no "...".
+std::string sentenceEndsAsLineBreaks(std::string text, int newLinesAtPeriod) {
+    if (newLinesAtPeriod >= 1) {
+        const std::string period =
+            "." + std::string(static_cast<std::size_t>(newLinesAtPeriod), '\n');
+        for (std::string_view end : {". ", "? ", "! ", ".\n"}) {
+            text = replace(text, end, period, false);
+        }
+    }
+    text = replace(text, "\n ", "\n", false);
+    for (int pass = 0; pass < 5; ++pass) {
+        text = replace(text, "\n.\n", ".\n", false);
+    }
+    return replace(text, ".\n.\n.", "...", false);
+}
+
 bool endsLine(std::string_view character) {
     static constexpr std::string_view lineEnds[] = {"\n",       "\r",           "\r\n",
                                                     "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"};
@@ -72,21 +88,13 @@ std::string elegantSplitInLinesAndCompact(std::string_view s, int maxCharPerLine
 }
 
 std::string flatten(const WordList& words, int newLinesAtPeriod) {
-    static constexpr std::string_view marker = "%%%THREEPOINTS%%%";
-    std::string text = replace(joined(words, " "), "...", marker);
-    if (newLinesAtPeriod >= 1) {
-        const std::string period =
-            "." + std::string(static_cast<std::size_t>(newLinesAtPeriod), '\n');
-        for (std::string_view end : {". ", "? ", "! ", ".\n"}) {
-            text = replace(text, end, period, false);
-        }
+    // Each stretch between two "..." is flattened on its own, so an ellipsis is never taken for
+    // a sentence end and no other text is mistaken for one.
+    StringList stretches = createArray(joined(words, " "), "...");
+    for (std::string& stretch : stretches) {
+        stretch = sentenceEndsAsLineBreaks(stretch, newLinesAtPeriod);
     }
-    text = replace(text, "\n ", "\n", false);
-    for (int pass = 0; pass < 5; ++pass) {
-        text = replace(text, "\n.\n", ".\n", false);
-    }
-    text = replace(text, ".\n.\n.", "...", false);
-    return replace(text, marker, "...", false);
+    return joined(stretches, "...");
 }
 
 StringList flatten(const LineList& lines, int newLinesAtPeriod) {

@@ -108,6 +108,11 @@ TEST(LineWrapping, FlattenTurnsSentenceEndsIntoLineBreaks) {
         {{"Hello.", "How", "are", "you?", "Fine"}, 1, "Hello.\nHow are you.\nFine"},
         {{"A.", "B"}, 2, "A.\n\n\nB"},
         {{"Wait...", "go"}, 1, "Wait... go"},
+        {{"Wait...", "go.", "Now"}, 1, "Wait... go.\nNow"},
+        {{"So....", "Next"}, 1, "So....\nNext"},
+        // Any text is kept as it is, whatever it looks like.
+        {{"%%%THREEPOINTS%%%", "ends."}, 1, "%%%THREEPOINTS%%% ends."},
+        {{"Keep", "%%%THREEPOINTS%%%...", "x"}, 1, "Keep %%%THREEPOINTS%%%... x"},
         {{"Stop!", "Go"}, 1, "Stop.\nGo"},
         {{"A.", "B"}, 0, "A. B"},
         {{"A.", "B"}, -3, "A. B"},
