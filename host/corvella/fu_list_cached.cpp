@@ -5,11 +5,12 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace corvella {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using TimePoint = std::chrono::steady_clock::time_point;
 using SharedListing = std::shared_ptr<const FUList::Listing>;
 
 // Everything that shapes a listing's answer (the progress object does not).
@@ -31,26 +32,26 @@ bool isReady(const std::shared_future<SharedListing>& listing) {
 // asking the same question: they wait for its answer instead of walking the tree again.
 struct FUListCached::Cache {
     struct Answer {
-        Clock::time_point walkStarted;
+        TimePoint walkStarted;
         std::shared_future<SharedListing> listing;
     };
 
     std::mutex mutex;
     std::map<Question, Answer> answers;
 
-    bool usable(const Answer& answer, Clock::time_point now, double timeout) const {
+    bool usable(const Answer& answer, TimePoint now, double timeout) const {
         return !isReady(answer.listing) ||
                std::chrono::duration<double>(now - answer.walkStarted).count() < timeout;
     }
 
-    void dropExpired(Clock::time_point now, double timeout) {
+    void dropExpired(TimePoint now, double timeout) {
         std::erase_if(answers,
                       [&](const auto& item) { return !usable(item.second, now, timeout); });
     }
 };
 
-FUListCached::FUListCached(double cacheTimeout)
-    : cacheTimeout_(cacheTimeout), cache_(std::make_unique<Cache>()) {}
+FUListCached::FUListCached(double cacheTimeout, Clock clock)
+    : cacheTimeout_(cacheTimeout), clock_(std::move(clock)), cache_(std::make_unique<Cache>()) {}
 
 FUListCached::~FUListCached() = default;
 
@@ -67,7 +68,7 @@ SharedListing FUListCached::getSharedListing(const std::string& folder, const FU
     bool walksHere = false;
     {
         std::lock_guard lock(cache_->mutex);
-        const Clock::time_point now = Clock::now();
+        const TimePoint now = clock_();
         cache_->dropExpired(now, cacheTimeout_);
         const auto found = cache_->answers.find(question);
         if (found != cache_->answers.end()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -8,13 +10,16 @@
 namespace corvella {
 
 // FUList.getFiles behind a cache: the same question (folder and query) asked again within
-// `cacheTimeout` seconds of the start of the walk that answered it is answered from memory,
-// reporting progress 1 at once. The whole listing is kept, the folders it could not search
+// `cacheTimeout` seconds (by `clock`) of the start of the walk that answered it is answered from
+// memory, reporting progress 1 at once. The whole listing is kept, the folders it could not search
 // included, so every caller answered from it learns of them. Safe to call from several threads
 // at once: callers asking a question whose walk is still running wait for that walk's answer.
 class FUListCached {
   public:
-    explicit FUListCached(double cacheTimeout);
+    // The clock the age of an answer is read from; tests pass one they move on themselves.
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    explicit FUListCached(double cacheTimeout, Clock clock = std::chrono::steady_clock::now);
     ~FUListCached();
     FUListCached(const FUListCached&) = delete;
     FUListCached& operator=(const FUListCached&) = delete;
@@ -31,6 +36,7 @@ class FUListCached {
   private:
     struct Cache;
     double cacheTimeout_;
+    Clock clock_;
     std::unique_ptr<Cache> cache_;
 };
 

@@ -19,16 +19,45 @@ namespace {
 
 using testsupport::TempTree;
 
+// A clock that stands still until a test moves it on.
+class SetClock {
+  public:
+    FUListCached::Clock clock() {
+        return [this] { return now_; };
+    }
+    void advance(std::chrono::milliseconds span) { now_ += span; }
+
+  private:
+    std::chrono::steady_clock::time_point now_{};
+};
+
 TEST(FUListCachedTest, AnswersFromCacheWithinTimeoutAndWalksAgainAfter) {
+    using std::chrono::milliseconds;
     TempTree tree;
     tree.write("one");
-    FUListCached cached(0.2);
+    SetClock time;
+    FUListCached cached(0.2, time.clock());
     const auto first = cached.getFiles(tree.path(), {}).files;
     tree.write("two");
+    time.advance(milliseconds(199));
     EXPECT_EQ(cached.getFiles(tree.path(), {}).files, first);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    time.advance(milliseconds(1));
     EXPECT_EQ(cached.getFiles(tree.path(), {}).files.paths(),
               (std::vector<std::string>{tree.path("one"), tree.path("two")}));
+}
+
+// The age of an answer counts from the walk that made it, not from the last time it served.
+TEST(FUListCachedTest, AnAnswerServedAgainDoesNotGrowYounger) {
+    using std::chrono::milliseconds;
+    TempTree tree;
+    tree.write("one");
+    SetClock time;
+    FUListCached cached(10, time.clock());
+    const auto first = cached.getSharedListing(tree.path(), {});
+    time.advance(milliseconds(9000));
+    EXPECT_EQ(cached.getSharedListing(tree.path(), {}), first);
+    time.advance(milliseconds(1000));
+    EXPECT_NE(cached.getSharedListing(tree.path(), {}), first);
 }
 
 TEST(FUListCachedTest, KeysOnEveryArgument) {
