@@ -63,7 +63,7 @@ void PollScheduler::run() {
         if (!due.empty()) {
             lock.unlock();
             for (const auto& target : due) {
-                target->poll();
+                target->poll(PollTarget::Clock::now());
             }
             due.clear();
             lock.lock();

@@ -16,10 +16,12 @@ class PollTarget {
     using Clock = std::chrono::steady_clock;
 
     virtual ~PollTarget() = default;
-    // When the target wants its next poll; none while it wants none.
+    // When the target wants its next poll (Clock::time_point::min() for at once); none while it
+    // wants none.
     virtual std::optional<Clock::time_point> nextPoll() const = 0;
-    // One poll. Runs on the scheduler's thread, never twice at once for all targets.
-    virtual void poll() = 0;
+    // One poll, due at `now` (the scheduler's clock, which the next poll is to be timed from).
+    // Runs on the scheduler's thread, never twice at once for all targets.
+    virtual void poll(Clock::time_point now) = 0;
 };
 
 // One process-wide background thread that polls every registered target when it is due. Targets

@@ -42,14 +42,6 @@ std::int64_t nanoseconds(double seconds) {
     return static_cast<std::int64_t>(std::llround(seconds * 1e9));
 }
 
-// The wall clock that file times are taken from. Files written within one tick of the file
-// system's clock after a reading may carry a time just before it.
-std::int64_t wallClock() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return nanoseconds(now);
-}
-
 // The folder's files with their stamps; files gone between listing and stat are left out.
 NewFileTracker::Listing stampedListing(const FileList& files) {
     NewFileTracker::Listing listing;
@@ -92,8 +84,10 @@ enum class StartOver {
 };
 
 struct KZWatchFolder::State final : PollTarget {
-    State(Setup initial, NewFileCallback newFileCallback)
-        : setup(std::move(initial)), callback(std::move(newFileCallback)) {
+    State(Setup initial, NewFileCallback newFileCallback, WallClock clock)
+        : setup(std::move(initial)),
+          callback(std::move(newFileCallback)),
+          wallClock(std::move(clock)) {
         setup.pollingInterval = boundedSeconds(setup.pollingInterval, minimumPollingInterval);
         setup.modificationDateInterval = boundedSeconds(setup.modificationDateInterval, 0);
     }
@@ -138,7 +132,7 @@ struct KZWatchFolder::State final : PollTarget {
             tracker.ignoreChangedUpTo(wallClock());
         }
         ++generation;
-        nextPollAt = Clock::now();
+        nextPollAt = Clock::time_point::min();
     }
 
     std::optional<Clock::time_point> nextPoll() const override {
@@ -149,21 +143,22 @@ struct KZWatchFolder::State final : PollTarget {
         return nextPollAt;
     }
 
-    void poll() override {
-        listAndReport();
+    void poll(Clock::time_point now) override {
+        listAndReport(now);
         polls.fetch_add(1);
     }
 
-    // One poll: lists the folder and reports the files that have just become new and settled.
-    void listAndReport() {
+    // One poll due at `now`: lists the folder and reports the files that have just become new and
+    // settled.
+    void listAndReport(Clock::time_point now) {
         Setup current;
         std::uint64_t pollGeneration = 0;
         {
             std::lock_guard lock(mutex);
             current = setup;
             pollGeneration = generation;
-            nextPollAt = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                            std::chrono::duration<double>(setup.pollingInterval));
+            nextPollAt = now + std::chrono::duration_cast<Clock::duration>(
+                                   std::chrono::duration<double>(setup.pollingInterval));
         }
         if (!current.url || !FUList::isFolder(current.url->path())) {
             return;
@@ -215,6 +210,7 @@ struct KZWatchFolder::State final : PollTarget {
     mutable std::mutex mutex;
     Setup setup;
     NewFileCallback callback;
+    const WallClock wallClock;
     bool started = false;
     bool stopped = false;
     std::uint64_t generation = 0;
@@ -223,8 +219,15 @@ struct KZWatchFolder::State final : PollTarget {
     std::atomic<std::uint64_t> polls{0};
 };
 
-KZWatchFolder::KZWatchFolder(Setup setup, NewFileCallback newFileCallback)
-    : state_(std::make_shared<State>(std::move(setup), std::move(newFileCallback))) {}
+KZWatchFolder::KZWatchFolder(Setup setup, NewFileCallback newFileCallback, WallClock wallClock)
+    : state_(std::make_shared<State>(std::move(setup), std::move(newFileCallback),
+                                     std::move(wallClock))) {}
+
+std::int64_t KZWatchFolder::systemWallClock() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return nanoseconds(now);
+}
 
 KZWatchFolder::~KZWatchFolder() {
     std::lock_guard lock(state_->mutex);

@@ -51,9 +51,18 @@ class KZWatchFolder {
     };
 
     using NewFileCallback = std::function<void(const FileUrl&)>;
+    // The wall clock a file's times are held against, in nanoseconds since 1970 (as file times
+    // are): how long a file has been still, and which files were there at the start.
+    using WallClock = std::function<std::int64_t()>;
 
-    // Not polling until polling() is called; the intervals are bounded as told above.
-    explicit KZWatchFolder(Setup setup, NewFileCallback newFileCallback = nullptr);
+    // The system's wall clock. Files written within one tick of the file system's clock after a
+    // reading may carry a time just before it.
+    static std::int64_t systemWallClock();
+
+    // Not polling until polling() is called; the intervals are bounded as told above. Polls are
+    // timed by the PollScheduler; what has settled is judged by `wallClock`.
+    explicit KZWatchFolder(Setup setup, NewFileCallback newFileCallback = nullptr,
+                           WallClock wallClock = systemWallClock);
     ~KZWatchFolder();
     KZWatchFolder(const KZWatchFolder&) = delete;
     KZWatchFolder& operator=(const KZWatchFolder&) = delete;

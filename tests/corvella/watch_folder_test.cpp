@@ -1,6 +1,7 @@
 #include "corvella/watch_folder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -276,6 +277,28 @@ TEST_F(WatchFolder, AFileThisProcessWroteIsNewOnceChangedBySomebodyElse) {
 
     std::ofstream(tree.path("x.png"), std::ios::app) << ", then edited";
     ASSERT_TRUE(waitUntil([&] { return reports.has("x.png"); }));
+}
+
+// How long a file has been still is read from the clock the folder was given: a file that is to
+// settle for a minute is reported as soon as that clock says a minute has passed, and not before.
+TEST_F(WatchFolder, SettlingIsJudgedByTheGivenWallClock) {
+    std::atomic<std::int64_t> ahead{0};
+    KZWatchFolder folder({.url = corvella::url(tree.path()),
+                          .pollingInterval = pollEvery,
+                          .modificationDateInterval = 60,
+                          .active = true},
+                         reports.callback(),
+                         [&] { return KZWatchFolder::systemWallClock() + ahead.load(); });
+    folder.polling();
+    ASSERT_TRUE(waitForPolls(folder, 1));
+    tree.write("new.txt", "content");
+    ASSERT_TRUE(waitForPolls(folder, 3));
+    EXPECT_EQ(reports.names(), Names{});
+
+    ahead = std::int64_t{61} * 1'000'000'000;
+    ASSERT_TRUE(waitUntil([&] { return reports.has("new.txt"); }));
+    ASSERT_TRUE(waitForPolls(folder, 2));
+    EXPECT_EQ(reports.names(), Names{"new.txt"});
 }
 
 }  // namespace
