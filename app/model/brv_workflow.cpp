@@ -195,14 +195,21 @@ std::optional<BRVWorkflow::Stats> BRVWorkflow::Stats::fromJson(const QJsonValue&
     return Stats{*files, *size};
 }
 
-BRVWorkflow::BRVWorkflow(std::string workflowName, WatchFolderCallback watchFolderCallback)
-    : BRVWorkflow(std::move(workflowName), std::move(watchFolderCallback), newWatchFolder()) {}
+QDateTime BRVWorkflow::systemDateClock() {
+    return QDateTime::currentDateTimeUtc();
+}
 
 BRVWorkflow::BRVWorkflow(std::string workflowName, WatchFolderCallback watchFolderCallback,
-                         std::shared_ptr<corvella::KZWatchFolder> watchFolder)
+                         const DateClock& clock)
+    : BRVWorkflow(std::move(workflowName), std::move(watchFolderCallback), newWatchFolder(),
+                  clock) {}
+
+BRVWorkflow::BRVWorkflow(std::string workflowName, WatchFolderCallback watchFolderCallback,
+                         std::shared_ptr<corvella::KZWatchFolder> watchFolder,
+                         const DateClock& clock)
     : id(corvella::KZId::newId()),
       name(std::move(workflowName)),
-      lastUseDate(QDateTime::currentDateTimeUtc()),
+      lastUseDate(clock()),
       creationDate(lastUseDate),
       watchFolder_(std::move(watchFolder)),
       callbackSlot_(std::make_shared<CallbackSlot>()) {
@@ -255,7 +262,7 @@ void BRVWorkflow::takeStoredValues(const BRVWorkflow& stored) {
     follow(&Setup::active, &corvella::KZWatchFolder::setActive);
 }
 
-BRVWorkflow BRVWorkflow::duplicate(const std::string& copyName) const {
+BRVWorkflow BRVWorkflow::duplicate(const std::string& copyName, const DateClock& clock) const {
     QJsonObject stored = corvella::JU::parse(toJson().toText()).value_or(QJsonValue()).toObject();
     QJsonObject watching = stored.value("watchFolder").toObject();
     watching.insert("active", false);
@@ -265,7 +272,7 @@ BRVWorkflow BRVWorkflow::duplicate(const std::string& copyName) const {
     }
     stored.insert("name", QString::fromStdString(copyName));
     // Decoding an object never fails.
-    return *fromJson(stored);
+    return *fromJson(stored, clock);
 }
 
 void BRVWorkflow::setItemId(const std::string& newId) {
@@ -330,7 +337,7 @@ bool BRVWorkflow::searchFolderIsFolder() const {
 
 const corvella::KZShareApp& BRVWorkflow::shareApp() {
     static const corvella::KZShareApp kShareApp = [] {
-        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QDateTime now = systemDateClock();
         return corvella::KZShareApp{
             .id = corvella::KZId::newId(),
             .displayName = "Brevand 2",
@@ -376,14 +383,14 @@ corvella::OrderedJson BRVWorkflow::toJson() const {
     return json;
 }
 
-std::optional<BRVWorkflow> BRVWorkflow::fromJson(const QJsonValue& json) {
+std::optional<BRVWorkflow> BRVWorkflow::fromJson(const QJsonValue& json, const DateClock& clock) {
     if (!json.isObject()) {
         return std::nullopt;
     }
     const QJsonObject object = json.toObject();
     auto watchFolder = corvella::watchFolderFromJson(object.value("watchFolder"));
     BRVWorkflow workflow(stringFromJson(object.value("name")).value_or("Settings"), {},
-                         watchFolder ? std::move(watchFolder) : newWatchFolder());
+                         watchFolder ? std::move(watchFolder) : newWatchFolder(), clock);
     if (const auto storedId = stringFromJson(object.value("id"))) {
         workflow.setItemId(*storedId);
     }

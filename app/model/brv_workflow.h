@@ -128,10 +128,17 @@ class BRVWorkflow : public vistrel::KZLeftSideItemable {
     bool enabled = true;
     Performing performing;
 
-    // A new workflow: a new id, `name`, every other field at its creation value, and a new
-    // inactive watch folder (no folder, 60 s polling and settling, ignoring the files present at
-    // launch) that is already polling and reports to `watchFolderCallback`.
-    explicit BRVWorkflow(std::string name, WatchFolderCallback watchFolderCallback = {});
+    // The clock a new workflow's dates are read from, in UTC; tests pass a fixed one.
+    using DateClock = std::function<QDateTime()>;
+    // The system's clock in UTC.
+    static QDateTime systemDateClock();
+
+    // A new workflow: a new id, `name`, every other field at its creation value (its dates
+    // `clock`'s present time), and a new inactive watch folder (no folder, 60 s polling and
+    // settling, ignoring the files present at launch) that is already polling and reports to
+    // `watchFolderCallback`.
+    explicit BRVWorkflow(std::string name, WatchFolderCallback watchFolderCallback = {},
+                         const DateClock& clock = systemDateClock);
 
     // The watch folder shared by every copy of this workflow; edit it in place.
     const std::shared_ptr<corvella::KZWatchFolder>& watchFolder() const { return watchFolder_; }
@@ -146,10 +153,11 @@ class BRVWorkflow : public vistrel::KZLeftSideItemable {
     void takeStoredValues(const BRVWorkflow& stored);
 
     // A new workflow made from this one: a new id, `copyName`, every stored setting of this one
-    // except its statistics (none) and dates (now), and a watch folder of its own with the same
-    // settings, switched off so that two workflows never take the same folder's files, and no
-    // handler yet.
-    [[nodiscard]] BRVWorkflow duplicate(const std::string& copyName) const;
+    // except its statistics (none) and dates (`clock`'s present time), and a watch folder of its
+    // own with the same settings, switched off so that two workflows never take the same folder's
+    // files, and no handler yet.
+    [[nodiscard]] BRVWorkflow duplicate(const std::string& copyName,
+                                        const DateClock& clock = systemDateClock) const;
 
     // True when every destination folder has a URL at which an existing folder is found (true
     // for an empty list).
@@ -189,9 +197,10 @@ class BRVWorkflow : public vistrel::KZLeftSideItemable {
     // The settings-list object: keys in stored order, "shareAppImageId" only when present.
     corvella::OrderedJson toJson() const;
     // Lenient, key by key, with the creation values as fallbacks ("Settings" for the name, a new
-    // id, now for dates, a new watch folder). The decoded watch folder is polling on return.
-    // None only when the JSON is not an object.
-    static std::optional<BRVWorkflow> fromJson(const QJsonValue& json);
+    // id, `clock`'s present time for dates, a new watch folder). The decoded watch folder is
+    // polling on return. None only when the JSON is not an object.
+    static std::optional<BRVWorkflow> fromJson(const QJsonValue& json,
+                                               const DateClock& clock = systemDateClock);
 
     // List-item answers. The watch folder reports the id set here (or at creation or decoding).
     std::string itemId() const override { return id; }
@@ -214,7 +223,7 @@ class BRVWorkflow : public vistrel::KZLeftSideItemable {
     struct CallbackSlot;
 
     BRVWorkflow(std::string name, WatchFolderCallback watchFolderCallback,
-                std::shared_ptr<corvella::KZWatchFolder> watchFolder);
+                std::shared_ptr<corvella::KZWatchFolder> watchFolder, const DateClock& clock);
 
     std::shared_ptr<corvella::KZWatchFolder> watchFolder_;
     std::shared_ptr<CallbackSlot> callbackSlot_;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 #include "corvella/json.h"
@@ -116,6 +118,30 @@ TEST(Workflow, DuplicateKeepsSettingsButNotIdentityStatisticsOrWatching) {
     EXPECT_EQ(copy.watchFolder()->pollingInterval(), 7);
     EXPECT_FALSE(copy.watchFolder()->active());
     EXPECT_TRUE(original.watchFolder()->active());
+}
+
+// Every date a workflow is given when it is made is the present time of the clock passed in:
+// made new, decoded without dates, or duplicated (whatever dates the original had).
+TEST(Workflow, NewDatesComeFromTheGivenClock) {
+    const QDateTime fixed = QDateTime::fromString("2031-02-03T04:05:06.789Z", Qt::ISODateWithMs);
+    const BRVWorkflow::DateClock clock = [&] { return fixed; };
+    BRVWorkflow original("Original");
+    original.creationDate = fixed.addYears(-3);
+    original.lastUseDate = fixed.addYears(-2);
+    struct Case {
+        const char* what;
+        BRVWorkflow workflow;
+    };
+    const std::vector<Case> cases = {
+        {"made new", BRVWorkflow("New", {}, clock)},
+        {"decoded without dates", *BRVWorkflow::fromJson(QJsonObject{{"name", "Stored"}}, clock)},
+        {"duplicated", original.duplicate("Copy", clock)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.workflow.creationDate, fixed);
+        EXPECT_EQ(c.workflow.lastUseDate, fixed);
+    }
 }
 
 // A stored backup folder name or used-file subfolder that is no single path component would
