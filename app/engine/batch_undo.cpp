@@ -228,47 +228,51 @@ void BatchUndo::restoreOriginals() {
             (kept.inZip(entry) ? fromZip : fromFolder).push_back(&entry);
         }
     }
-    const auto account = [&](const ReplacementEntry& entry, const corvella::FileResult& result,
-                             bool alreadyBack) {
-        if (alreadyBack) {
-            return;
+    const auto account = [&](const ReplacementEntry& entry, const PutBack& putBack) {
+        switch (putBack.outcome) {
+            case PutBackOutcome::alreadyBack:
+                return;
+            case PutBackOutcome::putBack:
+                ++takenBack_;
+                note({.action = UndoneEntry::Action::restored,
+                      .path = entry.target,
+                      .from = entry.kept});
+                environment_.afterReplacing(entry.target);
+                return;
+            case PutBackOutcome::changedSince:
+                tell("Left " + entry.target + " as it is", putBack.result.error(), Retry::never);
+                return;
+            case PutBackOutcome::notTheOriginal:
+            case PutBackOutcome::noBackup:
+            case PutBackOutcome::retryLater:
+                break;
         }
-        if (!result) {
-            const bool left = result.error() == kChangedSince;
-            const bool final = left || result.error().starts_with(KeptOriginals::kNotTheOriginal) ||
-                               entry.kept.empty();
-            tell((left ? "Left " + entry.target + " as it is"
-                       : "Could not put back the original of " + entry.target),
-                 result.error(), final ? Retry::never : Retry::later);
-            return;
-        }
-        ++takenBack_;
-        note({.action = UndoneEntry::Action::restored, .path = entry.target, .from = entry.kept});
-        environment_.afterReplacing(entry.target);
+        tell("Could not put back the original of " + entry.target, putBack.result.error(),
+             putBack.outcome == PutBackOutcome::retryLater ? Retry::later : Retry::never);
     };
-    const auto restoreWith = [&](const ReplacementEntry& entry, bool& alreadyBack) {
-        alreadyBack = false;
+    const auto restoreWith = [&](const ReplacementEntry& entry) {
         if (entry.kept.empty()) {
-            return corvella::FileResult::failure(
+            return PutBack::failure(
+                PutBackOutcome::noBackup,
                 "the batch kept no backup of it (\"Backup Original Files\" was off)");
         }
         const auto relative = corvella::relativePathIn(record_.header.searchFolder, entry.target);
         if (!relative || !searchRoot_) {
-            return corvella::FileResult::failure("cannot open the search folder " +
-                                                 corvella::quotedPath(record_.header.searchFolder));
+            return PutBack::failure(PutBackOutcome::retryLater,
+                                    "cannot open the search folder " +
+                                        corvella::quotedPath(record_.header.searchFolder));
         }
         const corvella::OpenedEntry target = searchRoot_->entryAt(*relative);
         if (!target.ok()) {
-            return corvella::systemFailure("cannot reach " + corvella::quotedPath(entry.target),
-                                           target.error);
+            return PutBack::of(corvella::systemFailure(
+                "cannot reach " + corvella::quotedPath(entry.target), target.error));
         }
         switch (stateOf(corvella::fu_fileFactsAt(target.folder.get(), target.name), entry.after,
                         entry.before)) {
             case FileState::asBefore:
-                alreadyBack = true;
-                return corvella::FileResult::success();
+                return PutBack{PutBackOutcome::alreadyBack, corvella::FileResult::success()};
             case FileState::changed:
-                return corvella::FileResult::failure(kChangedSince);
+                return PutBack::failure(PutBackOutcome::changedSince, kChangedSince);
             case FileState::asLeft:
                 break;
         }
@@ -284,25 +288,18 @@ void BatchUndo::restoreOriginals() {
     // Those kept in the folder a few at a time (each costs a link and a rename rather than
     // bytes), told in the record's order.
     constexpr std::size_t kThreads = 4;
-    std::vector<corvella::FileResult> results(fromFolder.size(), corvella::FileResult::success());
-    std::vector<char> alreadyBack(fromFolder.size(), 0);
+    std::vector<std::optional<PutBack>> results(fromFolder.size());
     {
         OrderedWork work(std::vector<OrderedWork::Order>(fromFolder.size()), kThreads,
-                         [&](std::size_t i) {
-                             bool back = false;
-                             results[i] = restoreWith(*fromFolder[i], back);
-                             alreadyBack[i] = back ? 1 : 0;
-                         });
+                         [&](std::size_t i) { results[i] = restoreWith(*fromFolder[i]); });
         for (std::size_t i = 0; i < fromFolder.size(); ++i) {
             work.await(i);
-            account(*fromFolder[i], results[i], alreadyBack[i] != 0);
+            account(*fromFolder[i], *results[i]);
         }
     }
     // Those in the zip one after the other, as they lie in it: the zip is read once.
     for (const std::size_t i : kept.zipOrder(fromZip)) {
-        bool back = false;
-        const corvella::FileResult result = restoreWith(*fromZip[i], back);
-        account(*fromZip[i], result, back);
+        account(*fromZip[i], restoreWith(*fromZip[i]));
     }
 }
 

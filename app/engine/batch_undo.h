@@ -80,9 +80,6 @@ class BatchUndo {
     // Puts back every original the batch replaced: those kept in the folder a few at a time,
     // those in the zip in the zip's order; each told in turn.
     void restoreOriginals();
-    // Puts back the original of one replacement when its file is still as the batch left it;
-    // what is already the original is passed over (`alreadyBack`).
-    [[nodiscard]] corvella::FileResult restore(const ReplacementEntry& entry, bool& alreadyBack);
     void removeCopy(const CopyEntry& entry);
     void bringBack(const UsedFileEntry& entry);
     void tell(const std::string& what, const std::string& why, Retry retry);

@@ -420,7 +420,7 @@ FileResult ZipReader::check(std::string_view name, std::optional<std::int64_t> e
 Extraction ZipReader::extract(const ExtractJob& job) {
     Located located = locate(job.entry, job.expectedSize);
     if (located.entry == nullptr) {
-        return {std::nullopt, std::move(located.result)};
+        return {std::nullopt, std::move(located.result), ExtractionFault::entry};
     }
     const std::string what = "Cannot take " + quotedPath(job.entry) + " out of " +
                              quotedPath(path_) + " into " + quotedPath(job.target.path);
@@ -428,18 +428,24 @@ Extraction ZipReader::extract(const ExtractJob& job) {
     std::optional<internal::TempFileIn> file =
         internal::TempFileIn::create(job.target.folder, job.mode, error);
     if (!file) {
-        return {std::nullopt, systemFailure(what, error)};
+        return {std::nullopt, systemFailure(what, error), ExtractionFault::writing};
     }
     // The mode asked for, whatever the umask took from it.
     if (fchmod(file->fd(), job.mode) != 0) {
-        return {std::nullopt, systemFailure(what, errno)};
+        return {std::nullopt, systemFailure(what, errno), ExtractionFault::writing};
     }
     const int fd = file->fd();
+    int writeError = 0;
     if (FileResult written = stream(
             *located.entry,
-            [fd](const char* data, std::size_t size) { return writeAll(fd, data, size); }, what);
+            [fd, &writeError](const char* data, std::size_t size) {
+                writeError = writeAll(fd, data, size);
+                return writeError;
+            },
+            what);
         !written) {
-        return {std::nullopt, std::move(written)};
+        return {std::nullopt, std::move(written),
+                writeError != 0 ? ExtractionFault::writing : ExtractionFault::entry};
     }
     return {ExtractedFile(std::move(*file), *located.entry, job.target.name, what),
             FileResult::success()};

@@ -143,10 +143,21 @@ class ExtractedFile {
     std::string message_;
 };
 
-// What ZipReader::extract gives: the extracted file, or none and why.
+// Why ZipReader::extract gave no file.
+enum class ExtractionFault {
+    none,
+    // The archive does not hold the entry whole: it is missing, of another size than expected, or
+    // its data is damaged. Trying again gives the same answer.
+    entry,
+    // The file beside the target could not be made or written (a full disk, say).
+    writing,
+};
+
+// What ZipReader::extract gives: the extracted file, or none, why (the text) and whose fault.
 struct [[nodiscard]] Extraction {
     std::optional<ExtractedFile> file;
     FileResult result;
+    ExtractionFault fault = ExtractionFault::none;
 };
 
 struct OpenedZip;

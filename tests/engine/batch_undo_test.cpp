@@ -298,6 +298,69 @@ TEST_F(BatchUndoTest, ABackupThatIsNotTheOriginalIsNotPutBack) {
     }
 }
 
+// Each way an original can fail to come back is told with its own reason, and only one a later
+// undo may mend (the backup out of reach) leaves the batch to undo again; a file changed since,
+// a backup that is not the original and no backup at all are final.
+TEST_F(BatchUndoTest, EachFailureToPutBackIsToldAndFinalOrLeftForLater) {
+    struct Case {
+        const char* name;
+        bool backup;
+        // Changes the search folder or the backup folder after the batch.
+        std::function<void(const std::string& backup)> after;
+        // The line told, given the backup folder.
+        std::function<std::string(const std::string& backup)> told;
+        bool leftForLater;
+    };
+    const std::string target = tree.path("search/a/x.png");
+    const std::string notBack = "Could not put back the original of " + target + ": ";
+    const std::vector<Case> cases = {
+        {"changed since", true, [&](const std::string&) { tree.write("search/a/x.png", "edited"); },
+         [&](const std::string&) {
+             return "Left " + target + " as it is: it changed after the batch";
+         },
+         false},
+        {"not the original", true,
+         [](const std::string& backup) { fs::resize_file(backup + "/a/x.png", 2); },
+         [&](const std::string& backup) {
+             return notBack + "what the backup holds is not the original (\"" + backup +
+                    "/a/x.png\" changed after the batch)";
+         },
+         false},
+        {"no backup", false, [](const std::string&) {},
+         [&](const std::string&) {
+             return notBack + "the batch kept no backup of it (\"Backup Original Files\" was off)";
+         },
+         false},
+        {"backup out of reach", true,
+         [](const std::string& backup) { fs::remove(backup + "/a/x.png"); },
+         [&](const std::string& backup) {
+             return notBack + "cannot look at its backup \"" + backup +
+                    "/a/x.png\": No such file or directory";
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(tree.path("search"));
+        fs::remove_all(journal());
+        failures.clear();
+        workflow.preferences.backupOriginalFiles = c.backup;
+        tree.write("search/a/x.png", "old");
+        runBatch({tree.write("drop/x.png", "new")});
+        ASSERT_EQ(engine->totalCount(), 1);
+        const std::string backup = engine->result().backup;
+        c.after(backup);
+
+        const BatchUndo undo = undoLastBatch();
+        EXPECT_EQ(failures, std::vector<std::string>{c.told(backup)});
+        EXPECT_EQ(undo.takenBack(), 0);
+        EXPECT_EQ(refusalNow(), c.leftForLater
+                                    ? std::nullopt
+                                    : std::optional<std::string>("it was undone already (by " +
+                                                                 undo.recordId() + ")"));
+    }
+}
+
 // Originals come back as they were: the same file linked back from the folder (no copy, so a
 // nearly full disk is no obstacle), two matches that were one file stay one, and a path longer
 // than the system's limit is reached folder by folder (such a backup is not zipped: its files

@@ -32,9 +32,9 @@ int setModified(int fd, std::int64_t modifiedNs) {
     return futimens(fd, times) == 0 ? 0 : errno;
 }
 
-corvella::FileResult notTheOriginal(const std::string& what) {
-    return corvella::FileResult::failure(std::string(KeptOriginals::kNotTheOriginal) + " (" + what +
-                                         ")");
+PutBack notTheOriginal(const std::string& what) {
+    return PutBack::failure(PutBackOutcome::notTheOriginal,
+                            std::string(KeptOriginals::kNotTheOriginal) + " (" + what + ")");
 }
 
 void noteWritten(const corvella::OpenedEntry& target) {
@@ -44,6 +44,15 @@ void noteWritten(const corvella::OpenedEntry& target) {
 }
 
 }  // namespace
+
+PutBack PutBack::of(corvella::FileResult result) {
+    const PutBackOutcome outcome = result ? PutBackOutcome::putBack : PutBackOutcome::retryLater;
+    return {outcome, std::move(result)};
+}
+
+PutBack PutBack::failure(PutBackOutcome outcome, std::string reason) {
+    return {outcome, corvella::FileResult::failure(std::move(reason))};
+}
 
 KeptOriginals::KeptOriginals(const BatchRecord& record)
     : backupFolder_(record.header.backupFolder), zipPath_(record.zip) {
@@ -91,34 +100,32 @@ std::vector<std::size_t> KeptOriginals::zipOrder(
     return zip_->archiveOrder(names);
 }
 
-corvella::FileResult KeptOriginals::putBack(const ReplacementEntry& entry,
-                                            const corvella::OpenedEntry& target,
-                                            const BeforeNaming& beforeNaming) {
+PutBack KeptOriginals::putBack(const ReplacementEntry& entry, const corvella::OpenedEntry& target,
+                               const BeforeNaming& beforeNaming) {
     const std::optional<std::string> relative = relativeInBackup(entry);
     if (!relative) {
-        return corvella::FileResult::failure("its backup " + corvella::quotedPath(entry.kept) +
-                                             " is not in the backup folder");
+        return PutBack::of(corvella::FileResult::failure(
+            "its backup " + corvella::quotedPath(entry.kept) + " is not in the backup folder"));
     }
     if (inZip(entry)) {
         return extractBack(entry, target, beforeNaming);
     }
     const corvella::OpenedEntry kept = backupRoot_->entryAt(*relative);
     if (!kept.ok()) {
-        return corvella::systemFailure("cannot reach " + corvella::quotedPath(entry.kept),
-                                       kept.error);
+        return PutBack::of(corvella::systemFailure(
+            "cannot reach " + corvella::quotedPath(entry.kept), kept.error));
     }
     return linkBack(entry, kept, target, beforeNaming);
 }
 
-corvella::FileResult KeptOriginals::linkBack(const ReplacementEntry& entry,
-                                             const corvella::OpenedEntry& kept,
-                                             const corvella::OpenedEntry& target,
-                                             const BeforeNaming& beforeNaming) const {
+PutBack KeptOriginals::linkBack(const ReplacementEntry& entry, const corvella::OpenedEntry& kept,
+                                const corvella::OpenedEntry& target,
+                                const BeforeNaming& beforeNaming) const {
     const std::optional<corvella::FileFacts> facts =
         corvella::fu_fileFactsAt(kept.folder.get(), kept.name);
     if (!facts) {
-        return corvella::systemFailure(
-            "cannot look at its backup " + corvella::quotedPath(entry.kept), errno);
+        return PutBack::of(corvella::systemFailure(
+            "cannot look at its backup " + corvella::quotedPath(entry.kept), errno));
     }
     // A backup linked to the original is the original: written to since, it is not what was
     // replaced any more.
@@ -128,13 +135,13 @@ corvella::FileResult KeptOriginals::linkBack(const ReplacementEntry& entry,
     }
     const std::string temporary = freshTemporaryName();
     if (corvella::FileResult ready = beforeNaming({temporary, *facts}); !ready) {
-        return ready;
+        return PutBack::of(ready);
     }
     if (linkat(kept.folder.get(), kept.name.c_str(), target.folder.get(), temporary.c_str(), 0) !=
         0) {
         if (errno != EXDEV) {
-            return corvella::systemFailure(
-                "cannot link its backup beside " + corvella::quotedPath(target.path), errno);
+            return PutBack::of(corvella::systemFailure(
+                "cannot link its backup beside " + corvella::quotedPath(target.path), errno));
         }
         // Another file system: a copy, given the original's time.
         std::optional<corvella::FileFacts> placed;
@@ -156,26 +163,27 @@ corvella::FileResult KeptOriginals::linkBack(const ReplacementEntry& entry,
             }
             noteWritten(target);
         }
-        return copied;
+        return PutBack::of(copied);
     }
     if (renameat(target.folder.get(), temporary.c_str(), target.folder.get(),
                  target.name.c_str()) != 0) {
         const int error = errno;
         unlinkat(target.folder.get(), temporary.c_str(), 0);
-        return corvella::systemFailure("cannot put it back at " + corvella::quotedPath(target.path),
-                                       error);
+        return PutBack::of(corvella::systemFailure(
+            "cannot put it back at " + corvella::quotedPath(target.path), error));
     }
     noteWritten(target);
-    return corvella::FileResult::success();
+    return PutBack::of(corvella::FileResult::success());
 }
 
-corvella::FileResult KeptOriginals::extractBack(const ReplacementEntry& entry,
-                                                const corvella::OpenedEntry& target,
-                                                const BeforeNaming& beforeNaming) {
+PutBack KeptOriginals::extractBack(const ReplacementEntry& entry,
+                                   const corvella::OpenedEntry& target,
+                                   const BeforeNaming& beforeNaming) {
     if (!zip_) {
-        return zipOpened_ ? corvella::FileResult::failure(
-                                "its backup is neither in the backup folder nor in a zip")
-                          : zipOpened_;
+        return PutBack::of(zipOpened_
+                               ? corvella::FileResult::failure(
+                                     "its backup is neither in the backup folder nor in a zip")
+                               : zipOpened_);
     }
     const std::string name = relativeInBackup(entry).value_or(std::string());
     // Hard links of one file were one original: the first put back serves the others.
@@ -203,8 +211,8 @@ corvella::FileResult KeptOriginals::extractBack(const ReplacementEntry& entry,
     // The original gets the owner and permission bits the replacement kept of it.
     struct stat now {};
     if (fstatat(target.folder.get(), target.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
-        return corvella::systemFailure("cannot look at " + corvella::quotedPath(target.path),
-                                       errno);
+        return PutBack::of(
+            corvella::systemFailure("cannot look at " + corvella::quotedPath(target.path), errno));
     }
     corvella::Extraction extracted =
         zip_->extract({.entry = name,
@@ -212,31 +220,32 @@ corvella::FileResult KeptOriginals::extractBack(const ReplacementEntry& entry,
                        .expectedSize = entry.before.size,
                        .mode = static_cast<mode_t>(now.st_mode & 07777)});
     if (!extracted.file) {
-        // The reader tells of an entry that is not whole as "The entry ... of the archive ...";
-        // anything else (a full disk, say) may be mended by trying again.
-        return extracted.result.error().starts_with("The entry ")
+        // An entry that is not whole is no original; anything else (a full disk, say) may be
+        // mended by trying again.
+        return extracted.fault == corvella::ExtractionFault::entry
                    ? notTheOriginal(extracted.result.error())
-                   : extracted.result;
+                   : PutBack::of(std::move(extracted.result));
     }
     if (fchown(extracted.file->fd(), now.st_uid, now.st_gid) != 0 && errno != EPERM) {
-        return corvella::systemFailure("cannot give it its owner back", errno);
+        return PutBack::of(corvella::systemFailure("cannot give it its owner back", errno));
     }
     if (const int error = setModified(extracted.file->fd(), entry.before.modifiedNs); error != 0) {
-        return corvella::systemFailure("cannot give it its time back", error);
+        return PutBack::of(corvella::systemFailure("cannot give it its time back", error));
     }
     const std::optional<corvella::FileFacts> facts = corvella::fu_fileFactsOf(extracted.file->fd());
     if (!facts) {
-        return corvella::systemFailure("cannot look at what was taken out of the zip", errno);
+        return PutBack::of(
+            corvella::systemFailure("cannot look at what was taken out of the zip", errno));
     }
     if (corvella::FileResult ready = beforeNaming({extracted.file->temporaryName(), *facts});
         !ready) {
-        return ready;
+        return PutBack::of(ready);
     }
     if (corvella::FileResult placed = extracted.file->place(corvella::IfTargetExists::replace);
         !placed) {
-        return placed;
+        return PutBack::of(placed);
     }
     noteWritten(target);
     putBackFromZip_.emplace(identity, entry.target);
-    return corvella::FileResult::success();
+    return PutBack::of(corvella::FileResult::success());
 }

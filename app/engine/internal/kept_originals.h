@@ -12,6 +12,39 @@
 #include "corvella/pakkon.h"
 #include "journal/batch_record.h"
 
+// How an attempt to put an original back over its target ended, as far as an undo acts on it.
+enum class PutBackOutcome {
+    // The original is over its target again.
+    putBack,
+    // The target was the original already: nothing was done.
+    alreadyBack,
+    // The target changed after the batch: it is left as it is, for good.
+    changedSince,
+    // What the backup holds is not the original: trying again changes nothing.
+    notTheOriginal,
+    // The batch kept no backup of it: trying again changes nothing.
+    noBackup,
+    // Anything else (a full disk, a folder out of reach): a later undo may mend it.
+    retryLater,
+};
+
+// The outcome of putting one original back, and the text that tells a failure (empty for
+// putBack and alreadyBack).
+//   PutBack::of(FileResult::failure("cannot reach x")).outcome == PutBackOutcome::retryLater
+struct [[nodiscard]] PutBack {
+    PutBackOutcome outcome;
+    corvella::FileResult result;
+
+    // putBack on success, retryLater on a failure.
+    static PutBack of(corvella::FileResult result);
+    // A failure of `outcome`, told by `reason`.
+    static PutBack failure(PutBackOutcome outcome, std::string reason);
+    // Whether the original is over its target now.
+    bool back() const {
+        return outcome == PutBackOutcome::putBack || outcome == PutBackOutcome::alreadyBack;
+    }
+};
+
 // Where a batch kept the originals it replaced: its backup folder, the zip that folder became, or
 // both (a folder whose removal after zipping stopped part way); an original missing from the
 // folder is looked for in the zip. Each original is checked against what the record says of it
@@ -37,27 +70,26 @@ class KeptOriginals {
 
     // Puts the original of `entry` over `target` (reached beneath the search folder), after
     // checking that what is kept is that original: its size and modification time (or identity)
-    // as recorded, and for a zip entry its data whole. A kept file that is not the original is a
-    // failure saying so; nothing is changed then. Safe on several threads for originals kept in
-    // the folder; those in the zip one at a time.
-    [[nodiscard]] corvella::FileResult putBack(const ReplacementEntry& entry,
-                                               const corvella::OpenedEntry& target,
-                                               const BeforeNaming& beforeNaming);
+    // as recorded, and for a zip entry its data whole. A kept file that is not the original is
+    // notTheOriginal, its text starting with kNotTheOriginal; nothing is changed then. Any other
+    // failure is retryLater. Safe on several threads for originals kept in the folder; those in
+    // the zip one at a time.
+    [[nodiscard]] PutBack putBack(const ReplacementEntry& entry,
+                                  const corvella::OpenedEntry& target,
+                                  const BeforeNaming& beforeNaming);
 
-    // Why a failure of putBack cannot be mended by trying again (the kept file is not the
-    // original); such a failure's text starts with it.
+    // How a notTheOriginal failure of putBack begins.
     static constexpr const char* kNotTheOriginal = "what the backup holds is not the original";
 
   private:
     // The original's place in the backup folder, relative to it; none when `entry` lies outside.
     std::optional<std::string> relativeInBackup(const ReplacementEntry& entry) const;
-    [[nodiscard]] corvella::FileResult linkBack(const ReplacementEntry& entry,
-                                                const corvella::OpenedEntry& kept,
-                                                const corvella::OpenedEntry& target,
-                                                const BeforeNaming& beforeNaming) const;
-    [[nodiscard]] corvella::FileResult extractBack(const ReplacementEntry& entry,
-                                                   const corvella::OpenedEntry& target,
-                                                   const BeforeNaming& beforeNaming);
+    [[nodiscard]] PutBack linkBack(const ReplacementEntry& entry, const corvella::OpenedEntry& kept,
+                                   const corvella::OpenedEntry& target,
+                                   const BeforeNaming& beforeNaming) const;
+    [[nodiscard]] PutBack extractBack(const ReplacementEntry& entry,
+                                      const corvella::OpenedEntry& target,
+                                      const BeforeNaming& beforeNaming);
 
     std::string backupFolder_;
     std::optional<corvella::FolderBeneath> backupRoot_;
