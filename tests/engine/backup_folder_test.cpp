@@ -1,0 +1,94 @@
+#include "engine/backup_folder.h"
+
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+
+#include <gtest/gtest.h>
+
+#include "corvella/backup_mark.h"
+#include "corvella/pakkon.h"
+#include "corvella/unique_fd.h"
+#include "support/fixed_clock.h"
+#include "support/temp_tree.h"
+
+namespace {
+
+using testsupport::TempTree;
+
+// A backup folder in the search folder "s" of a tree, its reports kept.
+class BackupFolderTest : public ::testing::Test {
+  protected:
+    BackupFolderTest() : root(*corvella::FolderBeneath::open(tree.mkdir("s"))) {}
+
+    BackupFolder folder() {
+        return BackupFolder(
+            {.searchRoot = &root,
+             .backupName = "Backup Files",
+             .reports = {
+                 .failure =
+                     [this](const std::string& what, const corvella::FileResult& result) {
+                         failures.push_back(what + ": " + result.error());
+                     },
+                 .record =
+                     [this](const corvella::OrderedJson& line) { lines.push_back(line.toText()); },
+                 .recordFirst =
+                     [this](const corvella::OrderedJson& line) {
+                         lines.push_back(line.toText());
+                         return corvella::FileResult::success();
+                     },
+                 .progress = [](double) {},
+             }});
+    }
+
+    TempTree tree;
+    corvella::FolderBeneath root;
+    std::vector<std::string> failures;
+    std::vector<std::string> lines;
+};
+
+// The folder takes the first free name of its second, appears with its mark, and says in the
+// record when another took the name planned for it.
+TEST_F(BackupFolderTest, TakesTheFirstFreeNameAndAppearsMarked) {
+    BackupFolder backup = folder();
+    const std::string planned = backup.plannedPath(testsupport::fixedNow());
+    EXPECT_EQ(planned, tree.path("s/Backup Files 20261216-140102"));
+    tree.mkdir("s/Backup Files 20261216-140102");  // another batch of the same second
+    backup.make(testsupport::fixedNow(), planned);
+    ASSERT_TRUE(backup.ready());
+    EXPECT_EQ(backup.path(), tree.path("s/Backup Files 20261216-140102-2"));
+    EXPECT_EQ(testsupport::namesIn(backup.path()),
+              std::vector<std::string>{std::string(corvella::kBackupMarkName)});
+    EXPECT_EQ(lines, std::vector<std::string>{backupFolderLine(backup.path()).toText()});
+    EXPECT_TRUE(failures.empty());
+
+    // Unused, it goes.
+    backup.removeIfUnused();
+    EXPECT_FALSE(tree.exists("s/Backup Files 20261216-140102-2"));
+    EXPECT_EQ(backup.originals(), "");
+}
+
+// Zipped, the folder becomes one zip beside it holding the mark and every original at its path,
+// named in the record before the folder goes.
+TEST_F(BackupFolderTest, ZipsIntoOneZipNamedInTheRecordFirst) {
+    BackupFolder backup = folder();
+    const std::string planned = backup.plannedPath(testsupport::fixedNow());
+    backup.make(testsupport::fixedNow(), planned);
+    ASSERT_TRUE(backup.ready());
+    const std::string original = tree.write("s/a/x.png", "old");
+    const corvella::UniqueFd a(open(tree.path("s/a").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(backup.keep({.folder = a.get(), .name = "x.png", .path = original}, "a/x.png", {}));
+    backup.noteKept(backup.keptPath("a/x.png"));
+    backup.zip(BatchEnvironment{}.zipper);
+
+    const std::string zip = tree.path("s/Backup Files_20261216-140102.zip");
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_EQ(backup.originals(), zip);
+    EXPECT_FALSE(tree.exists("s/Backup Files 20261216-140102"));
+    EXPECT_EQ(corvella::Pakkon::listEntries(zip),
+              (std::vector<std::string>{".brevand-backup", "a/x.png"}));
+    EXPECT_EQ(lines, std::vector<std::string>{zipLine(zip).toText()});
+}
+
+}  // namespace
