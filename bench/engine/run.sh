@@ -15,7 +15,8 @@ cd "$(dirname "$0")/../.."
 rounds=${1:-5}
 build=build/bench
 tree=${BENCH_TREE:-$build/engine-tree}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBREVAND_BUILD_GUI=OFF >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBREVAND_BUILD_GUI=OFF \
+    -DBREVAND_BENCH=ON >/dev/null
 cmake --build "$build" --target brevand-cli bench_engine --parallel "$(nproc)" >/dev/null
 python3 bench/engine/make_tree.py "$tree"
 tree=$(cd "$tree" && pwd)

@@ -9,6 +9,7 @@ cd "$(dirname "$0")/../.."
 rounds=${1:-7}
 build=${BENCH_BUILD:-build/bench}
 tree=${BENCH_TREE:-$build/listing-tree}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBREVAND_BUILD_GUI=OFF >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBREVAND_BUILD_GUI=OFF \
+    -DBREVAND_BENCH=ON >/dev/null
 cmake --build "$build" --target bench_listing --parallel "$(nproc)" >/dev/null
 "$build/bench/listing/bench_listing" --make "$tree" "$rounds"

@@ -3,13 +3,17 @@
 # recursion it replaces, measured in the same run on twenty ragged line lists of 4, 8, 12 and 16
 # lines at width 40. The direct form is stopped after BOUND seconds per line count.
 # Usage: bench/normalize/run.sh [BUILD_DIR] [BOUND]   (defaults: build/bench 60; an existing
-# BUILD_DIR keeps its configuration)
+# BUILD_DIR keeps its configuration, with the benchmark programs turned on)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build/bench}
 bound=${2:-60}
-[ -f "$build/CMakeCache.txt" ] ||
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBREVAND_BUILD_GUI=OFF >/dev/null
+if [ -f "$build/CMakeCache.txt" ]; then
+    cmake -S . -B "$build" -DBREVAND_BENCH=ON >/dev/null
+else
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBREVAND_BUILD_GUI=OFF \
+        -DBREVAND_BENCH=ON >/dev/null
+fi
 cmake --build "$build" --target bench_normalize >/dev/null
 program=$build/bench/normalize/bench_normalize
 

@@ -13,7 +13,8 @@ rounds=${1:-3}
 build=build/bench
 trees=${BENCH_TREES:-/var/tmp/brevand-bench}
 bash scripts/setup.sh --bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBREVAND_BUILD_GUI=OFF >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBREVAND_BUILD_GUI=OFF \
+    -DBREVAND_BENCH=ON >/dev/null
 cmake --build "$build" --target brevand-cli --parallel "$(nproc)" >/dev/null
 mkdir -p "$trees"
 python3 bench/engine/make_tree.py "$trees/200k"
