@@ -269,4 +269,8 @@ bool isCopyLeftover(std::string_view name) {
     return internal::isTempFileName(name);
 }
 
+std::string freshLeftoverName() {
+    return internal::freshTempName();
+}
+
 }  // namespace corvella

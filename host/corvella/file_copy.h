@@ -69,5 +69,8 @@ FileResult fu_copy(const CopyJob& job);
 //   isCopyLeftover(".brevand-00ff00ff00ff00ff.part") == true
 //   isCopyLeftover(".brevand-backup") == false
 bool isCopyLeftover(std::string_view name);
+// A new random name of that kind, for a file or folder about to be put in place under its own.
+//   freshLeftoverName() == ".brevand-3fa9c2e01b7d4e66.part"
+[[nodiscard]] std::string freshLeftoverName();
 
 }  // namespace corvella

@@ -1,11 +1,9 @@
 #include "corvella/fu_safety.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <random>
 #include <set>
 
 #include <fcntl.h>
@@ -13,6 +11,7 @@
 #include <unistd.h>
 
 #include "corvella/dir_reader.h"
+#include "corvella/file_copy.h"
 #include "corvella/fu_files.h"
 #include "corvella/paths.h"
 #include "corvella/posix_support.h"
@@ -42,14 +41,6 @@ bool removeEmptyChildren(int dirFd, DirReader& reader) {
         }
     }
     return empty;
-}
-
-// A hidden name of its own for a folder being made: ".brevand-<16 hex digits>.part".
-std::string freshHiddenName() {
-    thread_local std::mt19937_64 random{std::random_device{}()};
-    char digits[17];
-    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(random()));
-    return std::string(".brevand-") + digits + ".part";
 }
 
 // Removes the folder `name` of the folder open as `parent` with everything in it, deepest first,
@@ -141,7 +132,7 @@ MadePath fu_createNumberedFolder(const std::string& stem, const FolderFill& fill
     std::string hidden;
     constexpr int kAttempts = 100;
     for (int attempt = 0; attempt < kAttempts && hidden.empty(); ++attempt) {
-        std::string name = freshHiddenName();
+        std::string name = freshLeftoverName();
         if (mkdirat(folder.get(), name.c_str(), 0777) == 0) {
             hidden = std::move(name);
         } else if (errno != EEXIST) {

@@ -1,8 +1,6 @@
 #include "engine/internal/kept_originals.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <random>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,15 +12,6 @@
 #include "corvella/posix_support.h"
 
 namespace {
-
-// A hidden name beside a target for an original about to be renamed over it; a batch that finds
-// one left behind removes it (corvella::isCopyLeftover).
-std::string freshTemporaryName() {
-    thread_local std::mt19937_64 random{std::random_device{}()};
-    char digits[17];
-    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(random()));
-    return std::string(".brevand-") + digits + ".part";
-}
 
 // Gives the file open as `fd` the modification time `modifiedNs` (its access time too).
 int setModified(int fd, std::int64_t modifiedNs) {
@@ -133,7 +122,8 @@ PutBack KeptOriginals::linkBack(const ReplacementEntry& entry, const corvella::O
         facts->modifiedNs != entry.before.modifiedNs) {
         return notTheOriginal(corvella::quotedPath(entry.kept) + " changed after the batch");
     }
-    const std::string temporary = freshTemporaryName();
+    // A name a batch that finds it left behind removes (corvella::isCopyLeftover).
+    const std::string temporary = corvella::freshLeftoverName();
     if (corvella::FileResult ready = beforeNaming({temporary, *facts}); !ready) {
         return PutBack::of(ready);
     }

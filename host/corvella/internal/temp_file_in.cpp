@@ -23,6 +23,8 @@ bool unnamedFilesCanBeLinked() {
     return linkable;
 }
 
+}  // namespace
+
 // A hidden name of its own in a folder, short so that a target whose name is near the file
 // system's limit can still be replaced.
 std::string freshTempName() {
@@ -31,8 +33,6 @@ std::string freshTempName() {
     std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(random()));
     return std::string(kTempPrefix) + digits + std::string(kTempSuffix);
 }
-
-}  // namespace
 
 bool isTempFileName(std::string_view name) {
     if (name.size() != kTempPrefix.size() + kTempDigits + kTempSuffix.size() ||

@@ -15,6 +15,9 @@ namespace corvella::internal {
 //   isTempFileName(".brevand-00ff00ff00ff00ff.part") == true
 //   isTempFileName(".brevand-backup") == false
 [[nodiscard]] bool isTempFileName(std::string_view name);
+// A new name of that kind, random.
+//   freshTempName() == ".brevand-3fa9c2e01b7d4e66.part"
+[[nodiscard]] std::string freshTempName();
 
 // A new file being written in a folder, to be renamed to its real name there once it is whole:
 // unnamed while it is written where the file system allows it, under a hidden temporary name
