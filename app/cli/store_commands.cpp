@@ -95,14 +95,17 @@ int runAddCommand(const std::vector<std::string>& arguments) {
         return usageError("add", "search folder not found: " + *parsed.options.searchFolder);
     }
     BRVStore store;
-    const BRVWorkflow added = store.addWorkflow(parsed.words.front());
-    store.updateWorkflow(added.id,
-                         [&](BRVWorkflow& workflow) { parsed.options.applyTo(workflow); });
-    // The store has said why a save failed.
-    if (!store.save()) {
+    // The store's alert has said on standard error why a save failed.
+    const BRVStore::SavedChange added = store.addWorkflow(parsed.words.front());
+    if (!added.saved) {
         return 1;
     }
-    std::printf("%s\n", added.id.c_str());
+    const BRVStore::SavedChange edited = store.editWorkflow(
+        added.workflowId, [&](BRVWorkflow& workflow) { parsed.options.applyTo(workflow); });
+    if (!edited.saved) {
+        return 1;
+    }
+    std::printf("%s\n", added.workflowId.c_str());
     return 0;
 }
 
@@ -119,6 +122,10 @@ int runListCommand(const std::vector<std::string>& arguments) {
         }
     }
     const BRVStore store;
+    // The store has said on standard error why the list cannot be read.
+    if (!store.storedListRead()) {
+        return 1;
+    }
     corvella::OrderedJson list = corvella::OrderedJson::array();
     for (const BRVWorkflow& workflow : store.settingsList()) {
         switch (listing) {

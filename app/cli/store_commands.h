@@ -4,12 +4,15 @@
 #include <vector>
 
 // brevand-cli commands on the stored workflows of the user (the same ones the desktop
-// application shows). Each returns the exit status: 0 done, 2 a usage error or unknown workflow.
+// application shows). Each returns the exit status: 0 done, 2 a usage error or unknown workflow,
+// 1 when the stored list cannot be read or a save wrote nothing (standard error says why, and
+// nothing is claimed done).
 
 // add NAME --search DIR [OPTIONS]: creates a workflow, saves it and prints its id; 1, printing
 // nothing, when it could not be saved.
 int runAddCommand(const std::vector<std::string>& arguments);
-// list [--names | --json]: one line per workflow: name, id, search folder, enabled, statistics;
+// list [--names | --json]: 1, printing nothing, when the stored list cannot be read; else one
+// line per workflow: name, id, search folder, enabled, statistics;
 // the search folder written as batch_texts::printable writes it (a byte that is not UTF-8 as
 // "\xe9"). With --names only the names, one a line (for completion); with --json an array of
 // objects with those fields (the search folder as it is stored, statistics as "stats").

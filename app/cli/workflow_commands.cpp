@@ -148,6 +148,10 @@ int runShowCommand(const std::vector<std::string>& arguments) {
     }
     const bool json = given.flag;
     const BRVStore store;
+    // The store has said on standard error why the list cannot be read.
+    if (!store.storedListRead()) {
+        return 1;
+    }
     const WorkflowLookup lookup = findWorkflow(store, given.workflow);
     if (lookup.workflow == nullptr) {
         return usageError("show", lookup.error);
@@ -199,10 +203,15 @@ int runEditCommand(const std::vector<std::string>& arguments) {
         }
     }
     const std::string id = lookup.workflow->id;
-    if (!store.updateWorkflow(id, [&edit](BRVWorkflow& workflow) { edit.applyTo(workflow); })) {
+    const BRVStore::SavedChange edited =
+        store.editWorkflow(id, [&edit](BRVWorkflow& workflow) { edit.applyTo(workflow); });
+    if (!edited.found()) {
         return usageError("edit", "no workflow with the id \"" + id + "\" any more");
     }
-    store.save();
+    // The store's alert has said on standard error why the save failed.
+    if (!edited.saved) {
+        return 1;
+    }
     const BRVWorkflow* saved = store.workflow(id);
     std::printf("Saved \"%s\".\n",
                 batch_texts::printable(saved != nullptr ? saved->name : parsed.workflow).c_str());
@@ -228,8 +237,13 @@ int runRemoveCommand(const std::vector<std::string>& arguments) {
                                         ? "nothing removed"
                                         : "nothing removed: add --yes to remove without asking");
     }
-    if (!store.removeWorkflow(id)) {
+    const BRVStore::SavedChange removed = store.removeWorkflow(id);
+    if (!removed.found()) {
         return usageError("remove", "no workflow with the id \"" + id + "\" any more");
+    }
+    // The store's alert has said on standard error why the save failed.
+    if (!removed.saved) {
+        return 1;
     }
     std::printf("Removed \"%s\".\n", name.c_str());
     return 0;
@@ -237,6 +251,10 @@ int runRemoveCommand(const std::vector<std::string>& arguments) {
 
 int runExportCommand(const std::vector<std::string>& arguments) {
     const BRVStore store;
+    // The store has said on standard error why the list cannot be read.
+    if (!store.storedListRead()) {
+        return 1;
+    }
     std::vector<BRVWorkflow> exported;
     for (const std::string& key : arguments) {
         if (key.starts_with("--")) {
@@ -272,15 +290,12 @@ int runImportCommand(const std::vector<std::string>& arguments) {
         return usageError("import", *refusal);
     }
     BRVStore store;
-    std::vector<BRVWorkflow> list = store.settingsList();
-    std::vector<std::string> ids;
-    for (const BRVWorkflow& workflow : *decoded) {
-        list.push_back(workflow.duplicate(workflow.name));
-        ids.push_back(list.back().id);
+    const BRVStore::SavedImport imported = store.importWorkflows(*decoded);
+    // The store's alert has said on standard error why the save failed.
+    if (!imported.saved) {
+        return 1;
     }
-    store.setSettingsList(std::move(list));
-    store.save();
-    for (const std::string& id : ids) {
+    for (const std::string& id : imported.workflowIds) {
         std::printf("%s\n", id.c_str());
     }
     return 0;

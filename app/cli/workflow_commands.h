@@ -6,7 +6,8 @@
 // brevand-cli commands that show, remove, export and import stored workflows (the ones the
 // desktop application shows, saved through the same store, safe beside other processes). Each
 // returns the exit status: 0 done, 2 a usage error, an unknown workflow or an unreadable file,
-// nothing saved.
+// nothing saved; 1 when the stored list cannot be read (show, export) or the save wrote nothing
+// (edit, remove, import): standard error says why, and nothing is claimed done.
 
 // show WORKFLOW [--json]: every setting of the workflow (a name or an id), one "Label: value"
 // line each; with --json the workflow's stored JSON object.

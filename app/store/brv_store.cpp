@@ -80,6 +80,16 @@ std::string unreadPart(std::size_t elements) {
     return std::to_string(elements) + (elements == 1 ? " element of " : " elements of ") + part;
 }
 
+// Why the lock of the list at `path` could not be taken, as QLockFile's `error` tells: only a
+// lock that is there and held waits, and is blamed on another process.
+std::string lockFailure(QLockFile::LockError error, const std::string& path) {
+    if (error == QLockFile::LockFailedError) {
+        return "another Brevand process has held " + path + " for 10 seconds";
+    }
+    return "cannot make the lock \"" + path +
+           "\": " + corvella::writeProblem(path, "the file system refused it");
+}
+
 }  // namespace
 
 // What outlives the store: batches and watch folders reach the store only through this, and
@@ -183,8 +193,9 @@ class BRVStore::Reports : public KZBrevandDelegate {
                 workflow.stats.filesCount = saturatingSum(workflow.stats.filesCount, totalCount);
                 workflow.stats.totalSize = saturatingSum(workflow.stats.totalSize, totalSize);
             });
+            // A failed save is told by the store's alert; the totals stay for the next save.
             if (found) {
-                store.save();
+                static_cast<void>(store.save());
             }
             emit store.batchEnded(QString::fromStdString(id));
         });
@@ -367,25 +378,29 @@ bool BRVStore::keepAside(const std::string& content, std::size_t elements) {
 }
 
 void BRVStore::tellUnreadablePreferences() {
-    const std::string why = prefs_.problem().value_or("cannot read " + prefs_.filePath());
+    const std::string why = prefs_.problem().value_or(
+        "cannot read \"" + prefs_.filePath() + "\": " + corvella::readProblem(prefs_.filePath()));
     if (why != toldReadProblem_) {
         toldReadProblem_ = why;
         std::fprintf(stderr, "Brevand: the workflows cannot be read: %s\n", why.c_str());
     }
 }
 
-bool BRVStore::refuseSave(const std::string& why) {
-    std::fprintf(stderr, "Brevand: could not save the workflows: %s\n", why.c_str());
-    return false;
+corvella::FileResult BRVStore::storedListRead() const {
+    return toldReadProblem_ ? corvella::FileResult::failure(*toldReadProblem_)
+                            : corvella::FileResult::success();
 }
 
-bool BRVStore::refuseSaveThrough(const std::string& problem) {
-    if (problem != toldSaveProblem_) {
-        toldSaveProblem_ = problem;
-        corvella::KZAlert::ok(workflowsNotSavedNotice,
-                              problem + ". Move it away so that the workflows can be saved.");
+corvella::FileResult BRVStore::refuseSave(const std::string& why, const std::string& advice) {
+    if (why != toldSaveProblem_) {
+        toldSaveProblem_ = why;
+        corvella::KZAlert::ok(workflowsNotSavedNotice, why + "." + advice);
     }
-    return false;
+    return corvella::FileResult::failure(why);
+}
+
+corvella::FileResult BRVStore::refuseSaveThrough(const std::string& problem) {
+    return refuseSave(problem, " Move it away so that the workflows can be saved.");
 }
 
 void BRVStore::installHandler(BRVWorkflow& workflow) {
@@ -434,7 +449,8 @@ void BRVStore::setSelectedSettingsId(std::optional<std::string> id) {
 
 void BRVStore::setKeepWatchingInBackground(bool keep) {
     keepWatching_ = keep;
-    save();
+    // A failed save is told by the store's alert; the switch stays for the next save.
+    static_cast<void>(save());
 }
 
 bool BRVStore::hasActiveWatchFolder() const {
@@ -452,7 +468,7 @@ void BRVStore::setShowHidden(bool show) {
     emit showHiddenChanged();
 }
 
-bool BRVStore::save() {
+corvella::FileResult BRVStore::save() {
     constexpr int kLockWaitMs = 10'000;
     const std::string lockPath = prefs_.folderPath() + "/" + saveLockName;
     const corvella::FileResult folder = corvella::fu_createFolder(prefs_.folderPath());
@@ -465,15 +481,15 @@ bool BRVStore::save() {
     }
     QLockFile lock(QString::fromStdString(lockPath));
     if (!lock.tryLock(kLockWaitMs)) {
-        return refuseSave("another Brevand process has held " + lockPath + " for 10 seconds");
+        return refuseSave(lockFailure(lock.error(), lockPath));
     }
     if (!prefs_.reload()) {
         if (const std::optional<std::string>& problem = prefs_.problem()) {
             return refuseSaveThrough(*problem);
         }
-        return refuseSave("cannot read " + prefs_.filePath());
+        return refuseSave("cannot read \"" + prefs_.filePath() +
+                          "\": " + corvella::readProblem(prefs_.filePath()));
     }
-    toldSaveProblem_.reset();
     const StoredList stored = readStoredList();
     if (!stored.keptAside) {
         return refuseSave("what of the stored list cannot be read could not be kept aside");
@@ -509,15 +525,16 @@ bool BRVStore::save() {
             if (const std::optional<std::string>& problem = prefs_.problem()) {
                 return refuseSaveThrough(*problem);
             }
-            std::fprintf(stderr, "Brevand: could not write the preferences in %s\n",
-                         prefs_.filePath().c_str());
-            return false;
+            return refuseSave(
+                "cannot write \"" + prefs_.filePath() +
+                "\": " + corvella::writeProblem(prefs_.filePath(), "the file system refused it"));
     }
+    toldSaveProblem_.reset();
     StoredList written{.text = merged.text,
                        .workflows = decodeSettingsList(merged.text).value_or(stored.workflows)};
     takeList(written.workflows);
     noteStored(written);
-    return true;
+    return corvella::FileResult::success();
 }
 
 void BRVStore::keepOverwrittenValues(const std::string& stored, const UnreadValues& overwritten) {
@@ -545,34 +562,46 @@ void BRVStore::keepOverwrittenValues(const std::string& stored, const UnreadValu
     corvella::KZAlert::ok(unreadValuesKeptNotice, message);
 }
 
-BRVWorkflow BRVStore::addWorkflow(const std::string& name) {
+BRVStore::SavedChange BRVStore::addWorkflow(const std::string& name) {
     return add(BRVWorkflow(name));
 }
 
-BRVWorkflow BRVStore::add(BRVWorkflow workflow) {
+BRVStore::SavedChange BRVStore::add(BRVWorkflow workflow) {
     installHandler(workflow);
     settingsList_.push_back(workflow);
     emit settingsListChanged();
-    save();
+    corvella::FileResult saved = save();
     setSelectedSettingsId(workflow.id);
-    return workflow;
+    return {.workflowId = workflow.id, .saved = std::move(saved)};
 }
 
-std::optional<std::string> BRVStore::duplicateWorkflow(const std::string& id) {
+BRVStore::SavedChange BRVStore::duplicateWorkflow(const std::string& id) {
     const BRVWorkflow* original = workflow(id);
     if (original == nullptr) {
-        return std::nullopt;
+        return {};
     }
     BRVWorkflow copy = original->duplicate(copyName(original->name));
     copy.enabled = copy.searchFolderExists();
-    return add(std::move(copy)).id;
+    return add(std::move(copy));
+}
+
+BRVStore::SavedImport BRVStore::importWorkflows(const std::vector<BRVWorkflow>& workflows) {
+    std::vector<BRVWorkflow> list = settingsList_;
+    SavedImport imported;
+    for (const BRVWorkflow& workflow : workflows) {
+        list.push_back(workflow.duplicate(workflow.name));
+        imported.workflowIds.push_back(list.back().id);
+    }
+    setSettingsList(std::move(list));
+    imported.saved = save();
+    return imported;
 }
 
 std::string BRVStore::copyName(const std::string& name) {
     return name + " (copy)";
 }
 
-bool BRVStore::removeWorkflow(const std::string& id) {
+BRVStore::SavedChange BRVStore::removeWorkflow(const std::string& id) {
     std::vector<BRVWorkflow> kept;
     for (const BRVWorkflow& workflow : settingsList_) {
         if (workflow.id != id) {
@@ -580,19 +609,22 @@ bool BRVStore::removeWorkflow(const std::string& id) {
         }
     }
     if (kept.size() == settingsList_.size()) {
-        return false;
+        return {};
     }
     setSettingsList(std::move(kept));
-    save();
-    return true;
+    return {.workflowId = id, .saved = save()};
 }
 
-bool BRVStore::renameWorkflow(const std::string& id, const std::string& name) {
-    if (!updateWorkflow(id, [&name](BRVWorkflow& workflow) { workflow.name = name; })) {
-        return false;
+BRVStore::SavedChange BRVStore::renameWorkflow(const std::string& id, const std::string& name) {
+    return editWorkflow(id, [&name](BRVWorkflow& workflow) { workflow.name = name; });
+}
+
+BRVStore::SavedChange BRVStore::editWorkflow(const std::string& id,
+                                             const std::function<void(BRVWorkflow&)>& edit) {
+    if (!updateWorkflow(id, edit)) {
+        return {};
     }
-    save();
-    return true;
+    return {.workflowId = id, .saved = save()};
 }
 
 std::vector<BRVWorkflow> BRVStore::visibleSettingsList() const {

@@ -15,6 +15,7 @@
 
 #include "corvella/execution.h"
 #include "corvella/file_facts.h"
+#include "corvella/file_result.h"
 #include "corvella/file_url.h"
 #include "corvella/prefs_storage.h"
 #include "engine/batch_environment.h"
@@ -76,6 +77,24 @@ class BRVStore : public QObject, public KZBrevandDelegate {
         Preview preview{};
     };
 
+    // What an operation on the list that saves did: the workflow it made or changed, and whether
+    // the list was then written. Not written, the change stays in this process (a later save
+    // may write it), and `saved` says why:
+    //   "cannot write \"/h/.config/brevand/brevand.ini\": No space left on device"
+    struct [[nodiscard]] SavedChange {
+        // The workflow made or changed; empty when no workflow had the id given (then nothing
+        // changed, and `saved` is a success).
+        std::string workflowId;
+        corvella::FileResult saved = corvella::FileResult::success();
+
+        bool found() const { return !workflowId.empty(); }
+    };
+    // The workflows an import appended, and whether the list was then written.
+    struct [[nodiscard]] SavedImport {
+        std::vector<std::string> workflowIds;
+        corvella::FileResult saved = corvella::FileResult::success();
+    };
+
     // Where the batches of the store keep their records (BatchEnvironment::journalFolder).
     const std::string& journalFolder() const { return environment_.journalFolder; }
 
@@ -88,8 +107,7 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     static constexpr const char* undoPhase = "Taking back the batch";
     // The alert of a save that replaced stored values this process could not read.
     static constexpr const char* unreadValuesKeptNotice = "Stored Values Kept";
-    // The alert of a save refused because the preferences file (or the lock beside it) is no
-    // regular file.
+    // The alert of a save that wrote nothing, naming the file and why.
     static constexpr const char* workflowsNotSavedNotice = "Workflows Not Saved";
     // The file beside the preferences that saves of the workflow list hold while they merge.
     static constexpr const char* saveLockName = "brevand-list.lock";
@@ -121,6 +139,12 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     const BRVWorkflow* workflow(const std::string& id) const;
     // Changes the workflow with this id and announces it; false when there is none.
     bool updateWorkflow(const std::string& id, const std::function<void(BRVWorkflow&)>& edit);
+    // updateWorkflow, then saves; found() is false when no workflow has this id.
+    SavedChange editWorkflow(const std::string& id, const std::function<void(BRVWorkflow&)>& edit);
+    // Whether the stored list could be read at the last reading (construction or reload); why
+    // not otherwise, as standard error was told:
+    //   "/h/.config/brevand/brevand.ini is a folder, not a regular file"
+    [[nodiscard]] corvella::FileResult storedListRead() const;
 
     const std::optional<std::string>& selectedSettingsId() const { return selectedSettingsId_; }
     void setSelectedSettingsId(std::optional<std::string> id);
@@ -140,26 +164,34 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     // fallback stood in for it), the stored list is copied into a file beside the preferences
     // and the alert unreadValuesKeptNotice names it (on standard error too), once. Elements of
     // the stored list that are no workflow are not written again: they are kept aside (see the
-    // constructor). True when the list was written; a failed save says why on standard error,
-    // and writes nothing when the preferences file or its lock is no regular file (told once by
-    // the alert workflowsNotSavedNotice instead) or when what cannot be read of the stored list
-    // could not be kept aside.
-    bool save();
+    // constructor). A save that writes nothing says why, naming the file, in the alert
+    // workflowsNotSavedNotice (once for each reason until a save succeeds) and in its result:
+    // the preferences folder cannot be made, the lock of the list cannot be made (its folder
+    // unwritable or full) or another process has held it for 10 seconds (the only case that
+    // waits), the preferences file or a lock is no regular file, the stored list cannot be read
+    // or what of it cannot be read could not be kept aside, or the file cannot be written.
+    //   store.save().error() == "cannot write \"/h/.config/brevand/brevand.ini\": Permission
+    //   denied"
+    corvella::FileResult save();
     // Takes in the list stored now when other processes changed it since this one last read or
     // wrote it; this process's changes not yet saved stay. Announces the list when it changed.
     // Called by itself when the preferences file changes, and before every batch starts.
     void reload();
-    // Appends a new workflow named `name` (handler installed), saves, selects it, returns it.
-    BRVWorkflow addWorkflow(const std::string& name);
+    // Appends a new workflow named `name` (handler installed), saves and selects it; its id.
+    SavedChange addWorkflow(const std::string& name);
     // Appends a copy of the workflow `id` (BRVWorkflow::duplicate, named by copyName), saves
-    // and selects it; the copy's id, none when no workflow has that id.
-    std::optional<std::string> duplicateWorkflow(const std::string& id);
+    // and selects it; the copy's id (found() false when no workflow has that id).
+    SavedChange duplicateWorkflow(const std::string& id);
+    // Appends copies of `workflows` under new ids (BRVWorkflow::duplicate, names kept) and
+    // saves; their ids, in order.
+    SavedImport importWorkflows(const std::vector<BRVWorkflow>& workflows);
     //   copyName("Site") == "Site (copy)"
     static std::string copyName(const std::string& name);
-    // Renames the workflow `id` and saves; false when no workflow has that id.
-    bool renameWorkflow(const std::string& id, const std::string& name);
-    // Removes the workflow `id` from the list and saves; false when no workflow has that id.
-    bool removeWorkflow(const std::string& id);
+    // Renames the workflow `id` and saves; found() is false when no workflow has that id.
+    SavedChange renameWorkflow(const std::string& id, const std::string& name);
+    // Removes the workflow `id` from the list and saves; found() is false when no workflow has
+    // that id.
+    SavedChange removeWorkflow(const std::string& id);
     // The list the main window shows: everything with showHidden, else the workflows not hidden.
     std::vector<BRVWorkflow> visibleSettingsList() const;
     // Sets every workflow's `enabled` to whether its search folder exists.
@@ -250,16 +282,17 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     bool keepAside(const std::string& content, std::size_t elements);
     // Says on standard error, once for each reason, why the preferences cannot be read.
     void tellUnreadablePreferences();
-    // Says on standard error why a save writes nothing; false.
-    static bool refuseSave(const std::string& why);
-    // The same for a preferences file or lock that is no regular file, told once by an alert.
-    bool refuseSaveThrough(const std::string& problem);
+    // Tells why a save writes nothing, once for each reason, by the alert
+    // workflowsNotSavedNotice (`advice` after it); its failure.
+    corvella::FileResult refuseSave(const std::string& why, const std::string& advice = {});
+    // refuseSave for a preferences file or lock that is no regular file.
+    corvella::FileResult refuseSaveThrough(const std::string& problem);
     void keepOverwrittenValues(const std::string& stored, const UnreadValues& overwritten);
     // Tells once per workflow and reason that a watch folder's batch does not run.
     void tellWatchFolderNotRun(const BRVWorkflow& workflow, const std::string& why);
     void installHandler(BRVWorkflow& workflow);
-    // Appends `workflow` with its handler installed, saves, selects it and returns it.
-    BRVWorkflow add(BRVWorkflow workflow);
+    // Appends `workflow` with its handler installed, saves and selects it.
+    SavedChange add(BRVWorkflow workflow);
     BRVWorkflow* findWorkflow(const std::string& id);
     // The main-thread half of startBatch, once the dropped folders are expanded.
     void runBatch(const BatchRequest& request, const DroppedPaths& dropped);

@@ -80,7 +80,8 @@ BRVDestFolderView::BRVDestFolderView(BRVStore& store, std::string workflowId,
 void BRVDestFolderView::folderDropped(const corvella::FileUrl& url) {
     if (editDestFolder(store_, workflowId_, destFolderId_,
                        [&url](BRVDestFolder& folder) { folder.destinationFolderUrl = url; })) {
-        store_.save();
+        // A failed save is shown by the store's alert.
+        static_cast<void>(store_.save());
     }
 }
 
@@ -95,7 +96,8 @@ void BRVDestFolderView::removeDestFolder() {
                       [this](const BRVDestFolder& folder) { return folder.id == destFolderId_; });
     });
     if (removed) {
-        store_.save();
+        // A failed save is shown by the store's alert.
+        static_cast<void>(store_.save());
     }
 }
 

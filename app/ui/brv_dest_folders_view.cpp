@@ -42,7 +42,8 @@ BRVDestFoldersView::BRVDestFoldersView(BRVStore& store, std::string workflowId, 
 void BRVDestFoldersView::addDestFolder() {
     if (store_.updateWorkflow(
             workflowId_, [](BRVWorkflow& workflow) { workflow.destFolderList.push_back({}); })) {
-        store_.save();
+        // A failed save is shown by the store's alert.
+        static_cast<void>(store_.save());
     }
 }
 

@@ -108,7 +108,8 @@ BRVMainVew::BRVMainVew(BRVStore& store, vistrel::KZConfig& config, QWidget* pare
         }
         showSelection();
         showDetail();
-        store_.save();
+        // A failed save is shown by the store's alert.
+        static_cast<void>(store_.save());
     });
 
     showList();
@@ -216,7 +217,8 @@ vistrel::KZNamePrompt* BRVMainVew::addWorkflow() {
     return vistrel::KZAddName::selectName(
         QStringLiteral("Add Settings"), QStringLiteral("Select Settings Name"),
         QStringLiteral("BRV Settings"),
-        [this](const std::string& name) { store_.addWorkflow(name); }, this);
+        // A failed save is shown by the store's alert.
+        [this](const std::string& name) { static_cast<void>(store_.addWorkflow(name)); }, this);
 }
 
 std::string BRVMainVew::removeQuestion(const std::string& name) {
@@ -247,7 +249,11 @@ vistrel::KZNamePrompt* BRVMainVew::askToRenameWorkflow(const std::string& id) {
         QStringLiteral("Rename Workflow"),
         QString::fromStdString("New name of \"" + batch_texts::printable(workflow->name) + "\""),
         QString::fromStdString(workflow->name),
-        [this, id](const std::string& name) { store_.renameWorkflow(id, name); }, this);
+        [this, id](const std::string& name) {
+            // A failed save is shown by the store's alert.
+            static_cast<void>(store_.renameWorkflow(id, name));
+        },
+        this);
 }
 
 QMenu* BRVMainVew::rowMenu(const std::string& id) {
@@ -259,7 +265,8 @@ QMenu* BRVMainVew::rowMenu(const std::string& id) {
     }
     menu->addAction(QStringLiteral("Rename…"), this, [this, id] { askToRenameWorkflow(id); });
     menu->addAction(QStringLiteral("Duplicate"), this,
-                    [this, id] { store_.duplicateWorkflow(id); });
+                    // A failed save is shown by the store's alert.
+                    [this, id] { static_cast<void>(store_.duplicateWorkflow(id)); });
     QAction* showFolder = menu->addAction(QStringLiteral("Show Search Folder"), this, [this, id] {
         if (const BRVWorkflow* shown = store_.workflow(id)) {
             openUrl_(QUrl::fromLocalFile(QString::fromStdString(shown->searchFolder)));
@@ -307,12 +314,14 @@ void BRVMainVew::setUrlOpener(BRVWorkflowDetailView::UrlOpener opener) {
 }
 
 void BRVMainVew::removeWorkflow(const std::string& id) {
-    store_.removeWorkflow(id);
+    // A failed save is shown by the store's alert.
+    static_cast<void>(store_.removeWorkflow(id));
 }
 
 void BRVMainVew::toggleShowHidden() {
     store_.setShowHidden(!store_.showHidden());
-    store_.save();
+    // A failed save is shown by the store's alert.
+    static_cast<void>(store_.save());
 }
 
 void BRVMainVew::showAbout() {

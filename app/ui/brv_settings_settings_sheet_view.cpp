@@ -22,5 +22,6 @@ BRVSettingsSettingsSheetView::BRVSettingsSettingsSheetView(BRVStore& store, std:
     column->addWidget(sheetDivider());
     column->addSpacing(4);
     column->addWidget(ok_, 0, Qt::AlignHCenter);
-    connect(this, &QDialog::finished, &store, [&store] { store.save(); });
+    // A failed save is shown by the store's alert.
+    connect(this, &QDialog::finished, &store, [&store] { static_cast<void>(store.save()); });
 }

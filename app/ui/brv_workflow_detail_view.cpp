@@ -396,15 +396,17 @@ void BRVWorkflowDetailView::saveWatchedChanges(const BRVWorkflow& workflow) {
     const WatchedFields now(workflow);
     const bool changed = watched_.has_value() && *watched_ != now;
     watched_ = now;
+    // A failed save is shown by the store's alert.
     if (changed) {
-        store_.save();
+        static_cast<void>(store_.save());
     }
 }
 
 void BRVWorkflowDetailView::edit(const std::function<void(BRVWorkflow&)>& change, Then then) {
     store_.updateWorkflow(workflowId_, change);
+    // A failed save is shown by the store's alert.
     if (then == Then::save) {
-        store_.save();
+        static_cast<void>(store_.save());
     }
 }
 

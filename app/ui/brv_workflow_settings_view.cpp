@@ -419,8 +419,9 @@ void BRVWorkflowSettingsView::searchFolderDropped(const corvella::FileUrl& url) 
             if (store == nullptr) {
                 return;
             }
-            store->updateWorkflow(id, [&](BRVWorkflow& workflow) { workflow.searchFolder = path; });
-            store->save();
+            // A failed save is shown by the store's alert.
+            static_cast<void>(store->editWorkflow(
+                id, [&](BRVWorkflow& workflow) { workflow.searchFolder = path; }));
         });
 }
 

@@ -86,7 +86,7 @@ bool save(QWidget* widget, const QString& folder, const QString& name) {
 std::string addSample(BRVStore& store, const std::string& name, const std::string& searchFolder,
                       const vistrel::KZColor& color, int daysAgo,
                       const std::function<void(BRVWorkflow&)>& more) {
-    const std::string id = store.addWorkflow(name).id;
+    const std::string id = store.addWorkflow(name).workflowId;
     store.updateWorkflow(id, [&](BRVWorkflow& workflow) {
         workflow.searchFolder = searchFolder;
         workflow.color = color;
@@ -126,7 +126,8 @@ std::string fillStore(BRVStore& store, const SampleFolders& folders) {
               [](BRVWorkflow&) {});
     store.refreshEnabled();
     store.setSelectedSettingsId(website);
-    store.save();
+    // The samples are shown whether or not they could be stored.
+    static_cast<void>(store.save());
     return website;
 }
 

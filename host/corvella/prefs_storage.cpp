@@ -1,9 +1,13 @@
 #include "corvella/prefs_storage.h"
 
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <stdexcept>
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QString>
@@ -51,6 +55,30 @@ std::optional<std::string> irregularFileProblem(const std::string& path) {
         return std::nullopt;
     }
     return path + " is " + kindOf(info.st_mode) + ", not a regular file";
+}
+
+std::string writeProblem(const std::string& path, const std::string& fallback) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    struct stat info {};
+    if (lstat(path.c_str(), &info) == 0 && access(path.c_str(), W_OK) != 0) {
+        return std::strerror(errno);
+    }
+    if (access(folder.c_str(), W_OK) != 0) {
+        return std::strerror(errno);
+    }
+    struct statvfs space {};
+    if (statvfs(folder.c_str(), &space) == 0 && (space.f_bavail == 0 || space.f_favail == 0)) {
+        return std::strerror(ENOSPC);
+    }
+    return fallback;
+}
+
+std::string readProblem(const std::string& path) {
+    if (access(path.c_str(), R_OK) != 0) {
+        return std::strerror(errno);
+    }
+    return "the file system refused it";
 }
 
 // The file, and the lock QSettings takes beside it to write it, are looked at before every read

@@ -65,4 +65,13 @@ class KZPrefsStorage {
 //   irregularFileProblem("/c/brevand.ini") == "/c/brevand.ini is a FIFO, not a regular file"
 [[nodiscard]] std::optional<std::string> irregularFileProblem(const std::string& path);
 
+// Why a file could not be written at `path`, as the file system tells it: the file or its
+// folder may not be written, or the folder's file system is full; `fallback` when none of these
+// shows.
+//   writeProblem("/full/brevand.ini", "refused") == "No space left on device"
+[[nodiscard]] std::string writeProblem(const std::string& path, const std::string& fallback);
+// Why the file at `path` could not be read, as the file system tells it.
+//   readProblem("/c/brevand.ini") == "Permission denied"
+[[nodiscard]] std::string readProblem(const std::string& path);
+
 }  // namespace corvella

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -27,11 +29,13 @@
 
 #include "corvella/execution.h"
 #include "corvella/prefs_storage.h"
+#include "corvella/unique_fd.h"
 #include "corvella/watch_folder.h"
 #include "engine/kz_brevand.h"
 #include "model/settings_list.h"
 #include "support/fifo_release.h"
 #include "support/fixed_clock.h"
+#include "support/small_file_system.h"
 #include "support/temp_tree.h"
 #include "support/test_wait.h"
 
@@ -105,7 +109,7 @@ TEST_F(StoreTest, FirstStartAndFirstSave) {
     EXPECT_EQ(store.selectedSettingsId(), std::optional<std::string>(""));
     EXPECT_FALSE(store.showHidden());
 
-    store.save();
+    EXPECT_TRUE(store.save());
     EXPECT_EQ(stored(BRVStore::settingsListKey), "[]");
     EXPECT_EQ(stored(BRVStore::selectedSettingsIdKey), "");
     EXPECT_FALSE(corvella::KZPrefsStorage().getValueBool(BRVStore::showHiddenKey, true));
@@ -125,15 +129,16 @@ TEST_F(StoreTest, StoredListLoadsInOrderWithTheHandlerInstalled) {
 
 TEST_F(StoreTest, AddWorkflowAppendsSavesAndSelects) {
     BRVStore store;
-    store.addWorkflow("One");
-    const BRVWorkflow added = store.addWorkflow("Two");
+    EXPECT_TRUE(store.addWorkflow("One").saved);
+    const BRVStore::SavedChange added = store.addWorkflow("Two");
+    EXPECT_TRUE(added.saved);
     ASSERT_EQ(store.settingsList().size(), 2u);
     EXPECT_EQ(store.settingsList().back().name, "Two");
-    EXPECT_EQ(store.selectedSettingsId(), added.id);
+    EXPECT_EQ(store.selectedSettingsId(), added.workflowId);
     EXPECT_TRUE(store.settingsList().back().watchFolderCallback());
     const auto saved = storedList();
     ASSERT_EQ(saved.size(), 2u);
-    EXPECT_EQ(saved[1].id, added.id);
+    EXPECT_EQ(saved[1].id, added.workflowId);
 }
 
 TEST_F(StoreTest, VisibleListFollowsShowHidden) {
@@ -318,15 +323,16 @@ TEST_F(StoreTest, TwoStoresOnOneStoredListKeepEachOthersChanges) {
             workflow.stats.filesCount += files;
             workflow.stats.totalSize += 10 * files;
         });
-        store.save();
+        EXPECT_TRUE(store.save());
     };
 
-    const BRVWorkflow other = window.addWorkflow("Other");
+    const BRVStore::SavedChange other = window.addWorkflow("Other");
+    EXPECT_TRUE(other.saved);
     window.updateWorkflow(site.id, [](BRVWorkflow& workflow) { workflow.name = "Site here"; });
     std::vector<BRVWorkflow> kept = window.settingsList();
     kept.erase(kept.begin() + 1);  // "Gone"
     window.setSettingsList(kept);
-    window.save();
+    EXPECT_TRUE(window.save());
     // The watcher has not taken in the window's save yet: its own saves must not undo it.
     watcher.updateWorkflow(site.id, [](BRVWorkflow& workflow) { workflow.description = "d"; });
     addStats(watcher, site.id, 2);
@@ -337,7 +343,7 @@ TEST_F(StoreTest, TwoStoresOnOneStoredListKeepEachOthersChanges) {
     EXPECT_EQ(list[0].name, "Site here");
     EXPECT_EQ(list[0].description, "d");
     EXPECT_EQ(list[0].stats, (BRVWorkflow::Stats{.filesCount = 5, .totalSize = 50}));
-    EXPECT_EQ(list[1].id, other.id);
+    EXPECT_EQ(list[1].id, other.workflowId);
     for (BRVStore* store : {&window, &watcher}) {
         EXPECT_TRUE(waitUntil(
             [&] { return encodeSettingsList(store->settingsList()) == encodeSettingsList(list); }));
@@ -353,10 +359,10 @@ TEST_F(StoreTest, ASaveKeepsTheRecordsItDoesNotAddOrRemove) {
     BRVStore window;
     BRVStore other;
     other.updateWorkflow(site.id, [](BRVWorkflow& workflow) { workflow.description = "theirs"; });
-    other.save();
+    EXPECT_TRUE(other.save());
     const BRVWorkflow* held = window.workflow(site.id);
     window.updateWorkflow(site.id, [](BRVWorkflow& workflow) { workflow.favorite = true; });
-    window.save();
+    EXPECT_TRUE(window.save());
     EXPECT_EQ(window.workflow(site.id), held);
     EXPECT_EQ(held->description, "theirs");
     EXPECT_TRUE(held->favorite);
@@ -389,7 +395,7 @@ TEST_F(StoreTest, UnreadValuesStayUntilReplacedAndAreKeptThen) {
     BRVStore store({.clock = testsupport::fixedNow});
     testing::internal::CaptureStderr();
     store.updateWorkflow(workflow.id, [](BRVWorkflow& w) { w.name = "Site 2"; });
-    store.save();
+    EXPECT_TRUE(store.save());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(storedValue("destFolderList"), QJsonArray{5});
     EXPECT_TRUE(recorder.alerts.empty());
@@ -400,7 +406,7 @@ TEST_F(StoreTest, UnreadValuesStayUntilReplacedAndAreKeptThen) {
             w.destFolderList.push_back(*BRVDestFolder::fromJson(QJsonObject{}));
             w.stats.filesCount += 1;
         });
-        store.save();
+        EXPECT_TRUE(store.save());
     }
     const std::string kept =
         corvella::KZPrefsStorage().folderPath() + "/settingsList-replaced-20261216-140102.json";
@@ -425,16 +431,16 @@ TEST_F(StoreTest, AStrayLineInThePreferencesIsToldForWhatItIs) {
     fs::create_directories(fs::path(file).parent_path());
     std::ofstream(file) << "a stray line\n[General]\n";
     BRVStore store;
-    store.addWorkflow("Kept");
+    EXPECT_TRUE(store.addWorkflow("Kept").saved);
     testing::internal::CaptureStderr();
-    store.save();
+    EXPECT_TRUE(store.save());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(storedList().size(), 1u);
 }
 
 TEST_F(StoreTest, UnknownWorkflowStartsNothing) {
     BRVStore store;
-    store.addWorkflow("Only");
+    EXPECT_TRUE(store.addWorkflow("Only").saved);
     QSignalSpy ended(&store, &BRVStore::batchEnded);
     bool started = false;
     store.startBatch({.workflowId = "no such id",
@@ -867,7 +873,7 @@ TEST_F(StoreTest, AStoredListLosesOnlyItsElementsThatAreNoWorkflow) {
               1);
 
     testing::internal::CaptureStderr();
-    store.addWorkflow("Added");
+    EXPECT_TRUE(store.addWorkflow("Added").saved);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(names(storedList()), (std::vector<std::string>{"First", "Last", "Added"}));
     EXPECT_EQ(storedList()[0].id, first.id);
@@ -918,8 +924,8 @@ TEST_F(StoreTest, APreferencesFileThatIsAFifoIsNeitherWaitedOnNorWrittenThrough)
             const testsupport::FifoRelease release(row.fifo, 10s);
             testing::internal::CaptureStderr();
             BRVStore store;
-            store.addWorkflow("Waiting");
-            saved = store.save();
+            EXPECT_FALSE(store.addWorkflow("Waiting").saved);
+            saved = store.save().ok();
             errors = testing::internal::GetCapturedStderr();
             EXPECT_FALSE(release.released());
             EXPECT_EQ(fs::symlink_status(row.fifo).type(), fs::file_type::fifo);
@@ -936,6 +942,27 @@ TEST_F(StoreTest, APreferencesFileThatIsAFifoIsNeitherWaitedOnNorWrittenThrough)
         ASSERT_EQ(storedList().size(), 1u);
         EXPECT_EQ(storedList()[0].name, "Waiting");
     }
+}
+
+// A save that cannot write says why, naming what it could not make or write, in its result and
+// once in the alert the window shows; the change stays and is written once the way is clear.
+TEST_F(StoreTest, ASaveThatCannotWriteSaysWhyAndWritesLater) {
+    const std::string folder = corvella::KZPrefsStorage().folderPath();
+    fs::create_directories(fs::path(folder).parent_path());
+    std::ofstream(folder) << "not a folder\n";
+    AlertRecorder recorder(corvella::KZAlert::Choice::go);
+    BRVStore store;
+    const BRVStore::SavedChange added = store.addWorkflow("Site");
+    const std::string why = "Cannot create the folder \"" + folder + "\": Not a directory";
+    EXPECT_EQ(added.saved.error(), why);
+    EXPECT_EQ(store.renameWorkflow(added.workflowId, "Site 2").saved.error(), why);
+    EXPECT_EQ(store.removeWorkflow("no such id").saved.ok(), true);
+    EXPECT_EQ(recorder.alerts, std::vector<std::string>{"Workflows Not Saved: " + why + "."});
+
+    fs::remove(folder);
+    EXPECT_TRUE(store.save());
+    ASSERT_EQ(storedList().size(), 1u);
+    EXPECT_EQ(storedList()[0].name, "Site 2");
 }
 
 // The store's preferences shared with brevand-cli run as a real second process: this test's
@@ -1009,7 +1036,7 @@ TEST_F(SecondProcessTest, BrevandCliNeitherWaitsOnAFifoNorWritesThroughIt) {
 
     const Result listed = cli({"list", "--names"});
     ASSERT_TRUE(listed.finished) << "list waits on the FIFO";
-    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.status, 1);
     EXPECT_EQ(listed.out, "");
     EXPECT_EQ(listed.err, cannotRead);
 
@@ -1073,6 +1100,140 @@ TEST_F(SecondProcessTest, ASaveWaitsForAnotherProcessSavingAndKeepsItsChange) {
     EXPECT_TRUE(list[0].favorite);
     EXPECT_TRUE(list[0].hidden);
     EXPECT_EQ(list[1].name, "Other");
+}
+
+// Fills the file system holding `folder` to its last byte.
+void fillToTheLastByte(const std::string& folder) {
+    const corvella::UniqueFd fd(
+        open((folder + "/.last").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    const char byte = 'f';
+    while (fd.valid() && write(fd.get(), &byte, 1) == 1) {
+    }
+}
+
+// Every command that saves, where nothing can be written: each ends with status 1, says why on
+// standard error, claims nothing on standard output, and the stored list stays as it was.
+TEST_F(SecondProcessTest, CommandsThatCannotSaveFailAndClaimNothing) {
+    const std::string folder = corvella::KZPrefsStorage().folderPath();
+    const std::string ini = corvella::KZPrefsStorage().filePath();
+    const QString search = QString::fromStdString(tree.mkdir("search"));
+    const QString exported = QString::fromStdString(
+        tree.write("exported.json", encodeSettingsList({BRVWorkflow("Imported")})));
+    std::optional<testsupport::SmallFileSystem> small;
+    const struct {
+        const char* name;
+        // Makes the preferences folder unwritable; false when it cannot here (then `whyNot`).
+        std::function<bool()> spoil;
+        std::string why;
+        const char* whyNot;
+    } rows[] = {
+        {"the preferences folder a file",
+         [&] {
+             fs::remove_all(folder);
+             fs::create_directories(fs::path(folder).parent_path());
+             std::ofstream(folder) << "not a folder\n";
+             return fs::is_regular_file(folder);
+         },
+         "Cannot create the folder \"" + folder + "\": Not a directory", ""},
+        {"a full disk",
+         [&] {
+             fs::remove_all(folder);
+             fs::create_directories(folder);
+             small.emplace(folder, 64 * 1024);
+             if (!small->mounted()) {
+                 return false;
+             }
+             if (cli({"add", "Site", "--search", search}).status != 0) {
+                 return false;
+             }
+             small->fillUntil(0);
+             fillToTheLastByte(folder);
+             return true;
+         },
+         "cannot make the lock \"" + folder + "/" + BRVStore::saveLockName +
+             "\": No space left on device",
+         testsupport::SmallFileSystem::kWhyNot},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!row.spoil()) {
+            GTEST_SKIP() << row.whyNot;
+        }
+        const std::string before = stored(BRVStore::settingsListKey);
+        const std::vector<QStringList> commands = {
+            {"add", "Other", "--search", search},
+            {"edit", "Site", "--description", "changed"},
+            {"remove", "Site", "--yes"},
+            {"import", exported},
+        };
+        for (const QStringList& command : commands) {
+            SCOPED_TRACE(command.join(' ').toStdString());
+            const Result result = cli(command);
+            ASSERT_TRUE(result.finished);
+            EXPECT_NE(result.status, 0) << result.err;
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err.find("another Brevand process"), std::string::npos) << result.err;
+            if (std::string(row.name) == "a full disk") {
+                EXPECT_EQ(result.status, 1);
+                EXPECT_NE(result.err.find("Workflows Not Saved: " + row.why + "."),
+                          std::string::npos)
+                    << result.err;
+            }
+        }
+        EXPECT_EQ(stored(BRVStore::settingsListKey), before);
+    }
+}
+
+// A lock that is a folder is no lock held by another process: edit fails at once, saves nothing
+// and says what is there.
+TEST_F(SecondProcessTest, ALockThatIsAFolderFailsTheSaveAtOnce) {
+    const std::string folder = corvella::KZPrefsStorage().folderPath();
+    const QString search = QString::fromStdString(tree.mkdir("search"));
+    ASSERT_EQ(cli({"add", "Site", "--search", search}).status, 0);
+    for (const std::string& lock :
+         {folder + "/" + BRVStore::saveLockName, corvella::KZPrefsStorage().filePath() + ".lock"}) {
+        SCOPED_TRACE(lock);
+        fs::create_directory(lock);
+        const Result edited = cli({"edit", "Site", "--description", "changed"});
+        ASSERT_TRUE(edited.finished);
+        EXPECT_NE(edited.status, 0);
+        EXPECT_EQ(edited.out, "");
+        EXPECT_NE(edited.err.find(lock + " is a folder, not a regular file"), std::string::npos)
+            << edited.err;
+        fs::remove(lock);
+        ASSERT_EQ(storedList().size(), 1u);
+        EXPECT_EQ(storedList()[0].description, "");
+    }
+}
+
+// A stored list that cannot be read is not an empty one: list, show and export fail and say why.
+TEST_F(SecondProcessTest, AListThatCannotBeReadFailsListAndShow) {
+    const QString search = QString::fromStdString(tree.mkdir("search"));
+    ASSERT_EQ(cli({"add", "Site", "--search", search}).status, 0);
+    const std::string ini = corvella::KZPrefsStorage().filePath();
+    ASSERT_EQ(chmod(ini.c_str(), 0), 0);
+    // Root reads any file: brevand-cli then runs without the powers that let it.
+    QStringList asAnyUser;
+    if (geteuid() == 0) {
+        const QString setpriv = QStandardPaths::findExecutable("setpriv");
+        if (setpriv.isEmpty()) {
+            GTEST_SKIP() << "setpriv is not installed: root would read the unreadable list";
+        }
+        asAnyUser = {setpriv, "--inh-caps=-dac_override,-dac_read_search",
+                     "--bounding-set=-dac_override,-dac_read_search"};
+    }
+    for (const QStringList& command :
+         {QStringList{"list"}, QStringList{"show", "Site"}, QStringList{"export"}}) {
+        SCOPED_TRACE(command.join(' ').toStdString());
+        QProcess process;
+        start(process, command, asAnyUser);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_EQ(process.readAllStandardOutput().toStdString(), "");
+        EXPECT_TRUE(process.readAllStandardError().toStdString().starts_with(
+            "Brevand: the workflows cannot be read: cannot read \"" + ini +
+            "\": Permission denied\n"));
+    }
 }
 
 }  // namespace

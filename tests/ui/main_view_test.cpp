@@ -1,4 +1,7 @@
 // The main window: list contents and order, show-hidden, selection, add and remove.
+#include <filesystem>
+#include <fstream>
+
 #include <QAction>
 #include <QFontDatabase>
 #include <QImage>
@@ -12,6 +15,7 @@
 #include <QTest>
 
 #include "corvella/execution.h"
+#include "corvella/prefs_storage.h"
 #include "support/temp_tree.h"
 #include "ui/brv_main_vew.h"
 #include "ui/brv_settings_settings_sheet_view.h"
@@ -214,7 +218,7 @@ class MainViewTest : public QObject {
         uitest::addWorkflow(store, "First");
         const std::string second = uitest::addWorkflow(store, "Second");
         store.setSelectedSettingsId(std::string());
-        store.save();
+        QVERIFY(store.save());
         BRVMainVew window(store, config());
         window.show();
         vistrel::KZLeftSideRowView* row = window.listView()->rowView(second);
@@ -437,6 +441,33 @@ class MainViewTest : public QObject {
         QVERIFY(window.runWorkflowNamed("Site", {corvella::url(dropped)}));
         QCOMPARE(store.selectedSettingsId(), std::optional(site));
         QTRY_COMPARE(tree.read("search/deep/logo.png"), std::string("new"));
+    }
+
+    // A change the window cannot save is told in an alert naming the file and why.
+    void aSaveThatFailsIsToldInAnAlert() {
+        BRVStore store;
+        const std::string site = uitest::addWorkflow(store, "Site");
+        BRVMainVew window(store, config());
+        window.show();
+        std::vector<std::string> alerts;
+        corvella::KZAlert::setPresenter(
+            [&alerts](const std::string& message, const std::string& informativeText) {
+                alerts.push_back(message + ": " + informativeText);
+            });
+        const std::string folder = corvella::KZPrefsStorage().folderPath();
+        const std::string away = folder + ".away";
+        std::filesystem::rename(folder, away);
+        std::ofstream(folder) << "not a folder\n";
+        const auto restore = qScopeGuard([&] {
+            corvella::KZAlert::setPresenter({});
+            std::filesystem::remove(folder);
+            std::filesystem::rename(away, folder);
+        });
+
+        window.removeWorkflow(site);
+        QCOMPARE(alerts,
+                 std::vector<std::string>{"Workflows Not Saved: Cannot create the folder \"" +
+                                          folder + "\": Not a directory."});
     }
 
     // A running workflow's row shows its progress; the others none.

@@ -189,7 +189,7 @@ class SettingsSheetTest : public QObject {
             workflow.preferences.usedFilePolicy = BRVWorkflow::UsedFilePolicy::putInSubfolder;
             workflow.preferences.usedFileSubfolder = "Done";
         });
-        store.save();
+        QVERIFY(store.save());
         QTRY_VERIFY(view.settingsSheet() != nullptr);
         BRVSettingsSettingsSheetView* sheet = view.settingsSheet();
         BRVWorkflowSettingsView* editor = sheet->editor();

@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
+#include <QtGlobal>
 
 #include "corvella/file_url.h"
 
@@ -16,17 +17,21 @@ void clearStoredState() {
     store.setSelectedSettingsId(std::string());
     store.setShowHidden(false);
     store.setKeepWatchingInBackground(false);
-    store.save();
+    if (!store.save()) {
+        qFatal("the test's preferences could not be cleared");
+    }
 }
 
 std::string addWorkflow(BRVStore& store, const std::string& name, const std::string& searchFolder) {
-    const std::string id = store.addWorkflow(name).id;
+    const std::string id = store.addWorkflow(name).workflowId;
     store.updateWorkflow(id, [&](BRVWorkflow& workflow) {
         workflow.searchFolder = searchFolder;
         workflow.settingsDisclosured = false;
     });
     store.refreshEnabled();
-    store.save();
+    if (!store.save()) {
+        qFatal("the test's workflow could not be saved");
+    }
     return id;
 }
 
