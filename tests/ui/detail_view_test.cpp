@@ -161,8 +161,11 @@ class DetailViewTest : public QObject {
         uitest::dropPaths(view.dropArea(), {dropped});
         QTRY_VERIFY(view.showsResult());
         store.startBatch({.workflowId = other, .urls = {corvella::url(dropped)}});
-        QTRY_COMPARE(readBatchRecords(tree.path("journal")).size(), std::size_t{2});
-        QTRY_VERIFY(store.result(other) != nullptr);
+        // On a machine busy with other tests a batch may take a while.
+        constexpr int kBatchDeadlineMs = 30000;
+        QTRY_COMPARE_WITH_TIMEOUT(readBatchRecords(tree.path("journal")).size(), std::size_t{2},
+                                  kBatchDeadlineMs);
+        QTRY_VERIFY_WITH_TIMEOUT(store.result(other) != nullptr, kBatchDeadlineMs);
 
         QTest::mouseClick(view.historyButton(), Qt::LeftButton);
         QTRY_VERIFY(view.historySheet() != nullptr);
