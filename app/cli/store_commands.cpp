@@ -195,19 +195,26 @@ int runRunCommand(const std::vector<std::string>& arguments) {
     }
 
     store.setReportListener(reporter);
-    QObject::connect(&store, &BRVStore::batchEnded, [&](const QString& workflowId) {
-        if (workflowId.toStdString() == id) {
-            QCoreApplication::quit();
-        }
-    });
     std::shared_ptr<KZBrevand> batch;
+    // The store answers the request once, refused or done: the wait always ends.
+    std::optional<BRVStore::BatchAnswer> answer;
     store.startBatch({.workflowId = id,
                       .urls = std::move(urls),
                       .started = [&batch](const std::shared_ptr<KZBrevand>& engine,
                                           const DroppedPaths&) { batch = engine; },
                       // Checked above: a wide search folder got here only with --yes.
-                      .wideSearch = BRVStore::WideSearch::confirmed});
+                      .wideSearch = BRVStore::WideSearch::confirmed,
+                      .ended =
+                          [&answer](const BRVStore::BatchAnswer& ended) {
+                              answer = ended;
+                              QCoreApplication::quit();
+                          }});
     QCoreApplication::exec();
+    // Refused since the checks above (the search folder went meanwhile, say).
+    if (!answer || !answer->result || !batch) {
+        return usageError("run", answer && answer->refusal ? *answer->refusal
+                                                           : std::string("the batch did not run"));
+    }
     std::printf("%s\n", closingLine(*batch).c_str());
     return exitStatusOf(*batch);
 }

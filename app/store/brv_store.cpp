@@ -659,8 +659,14 @@ void BRVStore::runBatch(const BatchRequest& request, const DroppedPaths& dropped
     if (preferencesChangedElsewhere()) {
         reload();
     }
+    const auto refuse = [&request](const std::string& why) {
+        if (request.ended) {
+            request.ended({.refusal = why});
+        }
+    };
     BRVWorkflow* workflow = findWorkflow(request.workflowId);
     if (workflow == nullptr) {
+        refuse("no workflow has the id " + request.workflowId);
         return;
     }
     if (const std::optional<std::string> refusal = workflow->dropRefusal(dropped.folders)) {
@@ -669,6 +675,7 @@ void BRVStore::runBatch(const BatchRequest& request, const DroppedPaths& dropped
         } else {
             corvella::KZAlert::ok("Warning", *refusal);
         }
+        refuse(*refusal);
         return;
     }
     if (request.wideSearch != WideSearch::confirmed) {
@@ -686,6 +693,9 @@ void BRVStore::holdWideSearch(const BRVWorkflow& workflow, const std::string& wa
     if (request.wideSearch == WideSearch::nobodyToAsk) {
         tellWatchFolderNotRun(workflow,
                               warning + ". Drop the files on the workflow to be asked instead");
+        if (request.ended) {
+            request.ended({.refusal = warning});
+        }
         return;
     }
     BatchRequest confirmed = request;
@@ -693,6 +703,9 @@ void BRVStore::holdWideSearch(const BRVWorkflow& workflow, const std::string& wa
     auto answer = [link = link_, confirmed = std::move(confirmed),
                    dropped](corvella::KZAlert::Choice choice) {
         if (choice != corvella::KZAlert::Choice::go) {
+            if (confirmed.ended) {
+                confirmed.ended({.refusal = "the search of the wide folder was cancelled"});
+            }
             return;
         }
         Link::onMainThread(
@@ -724,19 +737,23 @@ void BRVStore::startEngine(BRVWorkflow& workflow, const BatchRequest& request,
         request.started(engine, dropped);
     }
     if (!workflow.preferences.startReplacingImmediatelyAtDrop && request.preview) {
-        previewEngine(workflow.id, engine, request.preview, dropped);
+        previewEngine(workflow.id, engine, request, dropped);
         return;
     }
-    runEngine(link_, engine, dropped.folders);
+    runEngine(link_, engine, dropped.folders, request.ended);
 }
 
 void BRVStore::runEngine(const std::shared_ptr<Link>& link,
                          const std::shared_ptr<KZBrevand>& engine,
-                         const std::vector<std::string>& folders) {
-    corvella::Queue::execute([link, engine, folders] {
+                         const std::vector<std::string>& folders, const BatchEnded& ended) {
+    corvella::Queue::execute([link, engine, folders, ended] {
         engine->run(folders);
-        Link::onMainThread(
-            link, [result = engine->result()](BRVStore& store) { store.keepResult(result); });
+        Link::onMainThread(link, [result = engine->result(), ended](BRVStore& store) {
+            store.keepResult(result);
+            if (ended) {
+                ended({.result = result});
+            }
+        });
     });
 }
 
@@ -792,29 +809,50 @@ void BRVStore::undoBatch(const std::string& workflowId, const std::string& recor
     });
 }
 
-void BRVStore::previewEngine(const std::string& workflowId,
-                             const std::shared_ptr<KZBrevand>& engine, const Preview& preview,
-                             const DroppedPaths& dropped) {
+void BRVStore::readHistory(const std::string& workflowId, std::function<void(HistoryRead)> done) {
     corvella::Queue::execute(
-        [link = link_, workflowId, engine, preview, folders = dropped.folders] {
-            const BatchRecord plan = engine->plan(folders);
-            Link::onMainThread(
-                link, [link, workflowId, engine, preview, folders, plan](BRVStore& store) {
-                    // Nothing runs while the plan is shown.
-                    store.updateWorkflow(workflowId, [](BRVWorkflow& workflow) {
-                        workflow.performing = BRVWorkflow::Performing{};
-                    });
-                    preview(plan, [link, workflowId, engine, folders](PreviewAnswer answer) {
-                        if (answer != PreviewAnswer::replace || link->store == nullptr) {
-                            return;
-                        }
-                        link->store->updateWorkflow(workflowId, [](BRVWorkflow& workflow) {
-                            workflow.performing.performing = true;
-                        });
-                        runEngine(link, engine, folders);
-                    });
-                });
+        [link = link_, environment = environment_, workflowId, done = std::move(done)] {
+            closeInterruptedRecords(environment.journalFolder, environment.clock());
+            auto read = std::make_shared<HistoryRead>();
+            read->journal = readBatchRecords(environment.journalFolder);
+            for (const BatchRecord& record : read->journal) {
+                if (record.header.workflowId == workflowId) {
+                    read->records.push_back(record);
+                }
+            }
+            Link::onMainThread(link, [read, done](BRVStore&) { done(std::move(*read)); });
         });
+}
+
+void BRVStore::previewEngine(const std::string& workflowId,
+                             const std::shared_ptr<KZBrevand>& engine, const BatchRequest& request,
+                             const DroppedPaths& dropped) {
+    corvella::Queue::execute([link = link_, workflowId, engine, preview = request.preview,
+                              ended = request.ended, folders = dropped.folders] {
+        const BatchRecord plan = engine->plan(folders);
+        Link::onMainThread(
+            link, [link, workflowId, engine, preview, ended, folders, plan](BRVStore& store) {
+                // Nothing runs while the plan is shown.
+                store.updateWorkflow(workflowId, [](BRVWorkflow& workflow) {
+                    workflow.performing = BRVWorkflow::Performing{};
+                });
+                preview(plan, [link, workflowId, engine, folders, ended](PreviewAnswer answer) {
+                    if (link->store == nullptr) {
+                        return;
+                    }
+                    if (answer != PreviewAnswer::replace) {
+                        if (ended) {
+                            ended({.refusal = "the plan was cancelled"});
+                        }
+                        return;
+                    }
+                    link->store->updateWorkflow(workflowId, [](BRVWorkflow& workflow) {
+                        workflow.performing.performing = true;
+                    });
+                    runEngine(link, engine, folders, ended);
+                });
+            });
+    });
 }
 
 void BRVStore::notifyStatus(const std::string& batchId, const std::string& phase,

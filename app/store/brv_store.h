@@ -64,6 +64,16 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     using Preview =
         std::function<void(const BatchRecord& plan, std::function<void(PreviewAnswer)> answer)>;
 
+    // How a batch request ended: refused, with the one text of the rule that refused it (or of
+    // the person who cancelled it), or carried out, with what the batch did.
+    struct BatchAnswer {
+        std::optional<std::string> refusal{};
+        std::optional<BatchResult> result{};
+    };
+    // Called exactly once per request, on the main thread, with its answer (unless the store
+    // goes away first).
+    using BatchEnded = std::function<void(const BatchAnswer& answer)>;
+
     // One batch to start: on which workflow, on what, and what its starter wants to know.
     struct BatchRequest {
         std::string workflowId{};
@@ -75,6 +85,8 @@ class BRVStore : public QObject, public KZBrevandDelegate {
         // Who shows the plan first when the workflow's "Replace at Once" is off; without one (a
         // watch folder, brevand-cli run) the batch runs at once.
         Preview preview{};
+        // Told how the request ended.
+        BatchEnded ended{};
     };
 
     // What an operation on the list that saves did: the workflow it made or changed, and whether
@@ -208,6 +220,8 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     // wideSearchQuestion (cancelled: nothing starts), confirmed starts, nobodyToAsk starts
     // nothing. A request with nobody to ask that is refused or held tells so in the alert
     // watchFolderNotRunNotice instead, once per workflow and reason for the life of the store.
+    // Whatever happens, the request's `ended` is told once how it ended: refused (no such
+    // workflow, the drop refused, the wide folder not confirmed, the plan cancelled) or done.
     //   store.startBatch({.workflowId = id, .urls = {corvella::url("/drop/x.png")}});
     void startBatch(BatchRequest request);
     // Takes back the batch whose record is `recordId` (BatchUndo) for the workflow `workflowId`,
@@ -215,6 +229,20 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     // workflow's. A batch that cannot be undone changes nothing, and the alert undoRefusedNotice
     // says why. Nothing happens while the workflow performs.
     void undoBatch(const std::string& workflowId, const std::string& recordId);
+
+    // What the History sheet of a workflow shows: its records and the journal they are judged
+    // against (whether a batch was undone is told by records of any workflow).
+    struct HistoryRead {
+        // The records of the workflow, newest first.
+        std::vector<BatchRecord> records{};
+        // Every record of the journal, newest first.
+        std::vector<BatchRecord> journal{};
+    };
+    // Any thread. Closes the journal's interrupted records (noticed at the store's clock) and
+    // reads the records, off the main thread; then calls `done` once on the main thread, unless
+    // the store is gone by then.
+    //   store.readHistory(id, [](BRVStore::HistoryRead read) { show(read.records); });
+    void readHistory(const std::string& workflowId, std::function<void(HistoryRead)> done);
 
     // The result of the workflow's last batch or undo in this process until it is dismissed;
     // null when there is none. Valid until the next result or dismissal.
@@ -303,16 +331,17 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     // Starts the batch of `request` on `workflow`, all checks passed.
     void startEngine(BRVWorkflow& workflow, const BatchRequest& request,
                      const DroppedPaths& dropped);
-    // Runs the batch `engine` off the main thread; its result then becomes the workflow's.
+    // Runs the batch `engine` off the main thread; its result then becomes the workflow's, and
+    // `ended` is told it.
     static void runEngine(const std::shared_ptr<Link>& link,
                           const std::shared_ptr<KZBrevand>& engine,
-                          const std::vector<std::string>& folders);
+                          const std::vector<std::string>& folders, const BatchEnded& ended);
     // Keeps `result` as its workflow's and announces it.
     void keepResult(BatchResult result);
     // Plans the batch `engine` off the main thread, shows the plan through `preview`, and runs
     // it when the answer is to replace.
     void previewEngine(const std::string& workflowId, const std::shared_ptr<KZBrevand>& engine,
-                       const Preview& preview, const DroppedPaths& dropped);
+                       const BatchRequest& request, const DroppedPaths& dropped);
 
     BatchEnvironment environment_;
     std::vector<BRVWorkflow> settingsList_;
