@@ -1,7 +1,5 @@
 #include "ui/autostart_entry.h"
 
-#include <filesystem>
-
 #include <QSaveFile>
 
 #include "corvella/fu_files.h"
@@ -31,8 +29,7 @@ corvella::FormattedText autostartEntryText(const std::string& executable) {
 }
 
 bool hasAutostartEntry(const std::string& configHome) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(autostartEntryPath(configHome), error);
+    return corvella::fu_isFile(autostartEntryPath(configHome));
 }
 
 corvella::FileResult writeAutostartEntry(const std::string& configHome,

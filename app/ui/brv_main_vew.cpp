@@ -15,6 +15,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "corvella/qt_paths.h"
 #include "engine/batch_texts.h"
 #include "project_version.h"
 #include "ui/brevand_icon.h"
@@ -269,7 +270,7 @@ QMenu* BRVMainVew::rowMenu(const std::string& id) {
                     [this, id] { static_cast<void>(store_.duplicateWorkflow(id)); });
     QAction* showFolder = menu->addAction(QStringLiteral("Show Search Folder"), this, [this, id] {
         if (const BRVWorkflow* shown = store_.workflow(id)) {
-            openUrl_(QUrl::fromLocalFile(QString::fromStdString(shown->searchFolder)));
+            openUrl_(corvella::urlOfPath(shown->searchFolder));
         }
     });
     showFolder->setEnabled(workflow->searchFolderIsFolder());

@@ -13,6 +13,7 @@
 
 #include "corvella/execution.h"
 #include "corvella/fu_files.h"
+#include "corvella/qt_paths.h"
 #include "engine/batch_undo.h"
 #include "model/folder_name.h"
 #include "ui/brv_dest_folders_sheet_button_view.h"
@@ -351,7 +352,7 @@ void BRVWorkflowSettingsView::refresh() {
     color_->setColor(vistrel::toQColor(workflow->color));
 
     const QString folderName =
-        QString::fromStdString(corvella::fu_getFileNameFromPath(workflow->searchFolder));
+        corvella::displayTextOfPath(corvella::fu_getFileNameFromPath(workflow->searchFolder));
     searchFolderName_->setFullText(folderName);
     searchFolderWarning_->setVisible(!workflow->searchFolderIsFolder());
     searchFolderPrompt_->setFullText(workflow->searchFolder.empty()
@@ -360,7 +361,7 @@ void BRVWorkflowSettingsView::refresh() {
     searchFolderZone_->setToolTip(
         workflow->searchFolder.empty()
             ? QString::fromUtf8(vistrel::KZFolderDragAreaView::emptyToolTip)
-            : QString::fromStdString(workflow->searchFolder));
+            : corvella::displayTextOfPath(workflow->searchFolder));
 
     if (imageWell_->imageId() != workflow->shareAppImageId) {
         imageWell_->setImageId(workflow->shareAppImageId);

@@ -269,4 +269,9 @@ bool fu_fileExists(const FileUrl& url, std::int64_t minSizeInKB) {
     return fu_fileExists(url.path(), minSizeInKB);
 }
 
+bool fu_isFile(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 }  // namespace corvella

@@ -42,4 +42,7 @@ FileResult fu_createFolderIfNeeded(const FileUrl& url);
 bool fu_fileExists(const std::string& path, std::int64_t minSizeInKB = 0);
 bool fu_fileExists(const FileUrl& url, std::int64_t minSizeInKB = 0);
 
+// True when the path is a regular file, or a symbolic link to one (a folder is not).
+bool fu_isFile(const std::string& path);
+
 }  // namespace corvella

@@ -21,6 +21,13 @@ std::string_view fileNameOf(std::string_view path);
 //   parentOf("x.png") == ""
 std::string_view parentOf(std::string_view path);
 
+// The extension of the last component: what follows its last dot; "" when it has none. A name
+// that begins with its only dot is all extension.
+//   extensionOf("/a/b/x.tar.gz") == "gz"
+//   extensionOf("/a.d/readme") == ""
+//   extensionOf("/a/.desktop") == "desktop"
+std::string_view extensionOf(std::string_view path);
+
 // The path of `name` in the folder that holds `path`.
 //   siblingPath("/a/b/x.png", ".x.png.part") == "/a/b/.x.png.part"
 //   siblingPath("/x.png", "y.png") == "/y.png"

@@ -1,10 +1,10 @@
 #include "vistrel/kz_drop_area.h"
 
-#include <filesystem>
+#include <string>
+#include <string_view>
 
 #include <QDragEnterEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -13,13 +13,18 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "corvella/fu_list.h"
+#include "corvella/paths.h"
+#include "corvella/qt_paths.h"
+
 namespace vistrel {
 
 std::optional<corvella::FileUrl> localFileUrl(const QUrl& url) {
-    if (!url.isLocalFile()) {
+    const std::optional<std::string> path = corvella::pathOfUrl(url);
+    if (!path) {
         return std::nullopt;
     }
-    return corvella::FileUrl::fromString(url.toEncoded().toStdString());
+    return corvella::FileUrl::fromPath(*path);
 }
 
 std::vector<corvella::FileUrl> localFileUrls(const QMimeData* mime) {
@@ -41,12 +46,13 @@ std::vector<corvella::FileUrl> urlsWithExtension(std::vector<corvella::FileUrl> 
         return urls;
     }
     std::erase_if(urls, [&extensions](const corvella::FileUrl& url) {
-        std::error_code ignored;
-        if (std::filesystem::is_directory(url.path(), ignored)) {
+        if (corvella::FUList::isFolder(url)) {
             return false;
         }
-        const QString suffix = QFileInfo(QString::fromStdString(url.path())).suffix();
-        return !extensions->contains(suffix, Qt::CaseInsensitive);
+        const std::string_view extension = corvella::extensionOf(url.path());
+        return !extensions->contains(
+            QString::fromUtf8(extension.data(), static_cast<qsizetype>(extension.size())),
+            Qt::CaseInsensitive);
     });
     return urls;
 }

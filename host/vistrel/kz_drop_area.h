@@ -15,8 +15,8 @@ class QVBoxLayout;
 
 namespace vistrel {
 
-// The file URL of a local file `url`, the bytes of its path kept as percent-encoded (a name that
-// is not UTF-8 keeps them, where QUrl::toLocalFile would put U+FFFD); none for any other URL.
+// The file URL of a local file `url`, the bytes of its path kept as corvella::pathOfUrl reads
+// them (a name that is not UTF-8 keeps them); none for any other URL.
 //   localFileUrl(QUrl("file:///S/Lat%E9in"))->path() == "/S/Lat\xe9in"
 [[nodiscard]] std::optional<corvella::FileUrl> localFileUrl(const QUrl& url);
 // The local file URLs a drag carries (its `text/uri-list`), in order, each as localFileUrl reads

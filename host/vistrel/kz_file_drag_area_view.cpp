@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "corvella/qt_paths.h"
 #include "vistrel/kz_style.h"
 #include "vistrel/kz_symbols.h"
 
@@ -58,7 +59,7 @@ void KZFileDragAreaView::updateText() {
         lines.append(*options_.promptString);
     }
     if (options_.displayFileName && url_) {
-        lines.append(QString::fromStdString(url_->lastPathComponent()));
+        lines.append(corvella::displayTextOfPath(url_->lastPathComponent()));
     }
     text_->setText(lines.join('\n'));
     text_->setVisible(!lines.isEmpty());

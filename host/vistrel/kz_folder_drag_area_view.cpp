@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include <QFileIconProvider>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "corvella/fu_files.h"
+#include "corvella/fu_list.h"
+#include "corvella/paths.h"
+#include "corvella/qt_paths.h"
 #include "vistrel/kz_elided_label.h"
 #include "vistrel/kz_style.h"
 #include "vistrel/kz_symbols.h"
@@ -16,6 +19,15 @@ namespace vistrel {
 namespace {
 
 constexpr int kImageSide = 20;
+
+// The desktop's icon for a folder or a file at `path`; none when nothing is there.
+QIcon fileIcon(const std::string& path) {
+    if (corvella::FUList::isFolder(path)) {
+        return QFileIconProvider().icon(QAbstractFileIconProvider::Folder);
+    }
+    return corvella::fu_fileExists(path) ? QFileIconProvider().icon(QAbstractFileIconProvider::File)
+                                         : QIcon();
+}
 
 }  // namespace
 
@@ -54,8 +66,8 @@ std::vector<corvella::FileUrl> KZFolderDragAreaView::acceptedUrls(
     std::vector<corvella::FileUrl> urls) const {
     if (options_.appsOnly) {
         std::erase_if(urls, [](const corvella::FileUrl& url) {
-            const QFileInfo info(QString::fromStdString(url.path()));
-            return !info.isFile() || info.suffix() != QLatin1String("desktop");
+            return !corvella::fu_isFile(url.path()) ||
+                   corvella::extensionOf(url.path()) != "desktop";
         });
     }
     return urls;
@@ -71,17 +83,17 @@ void KZFolderDragAreaView::handleUrls(const std::vector<corvella::FileUrl>& urls
 }
 
 void KZFolderDragAreaView::updateContent() {
-    const QString name =
-        url_ && options_.showName ? QString::fromStdString(url_->lastPathComponent()) : QString();
+    const QString name = url_ && options_.showName
+                             ? corvella::displayTextOfPath(url_->lastPathComponent())
+                             : QString();
     const QString text = url_ ? name : options_.callToAction.value_or(QString());
     name_->setFullText(text);
     name_->setVisible(!text.isEmpty());
-    setToolTip(url_ ? QString::fromStdString(url_->path()) : QString::fromUtf8(emptyToolTip));
+    setToolTip(url_ ? corvella::displayTextOfPath(url_->path()) : QString::fromUtf8(emptyToolTip));
     const bool showImage = options_.showImage && url_.has_value();
     image_->setVisible(showImage);
     if (showImage) {
-        const QFileInfo info(QString::fromStdString(url_->path()));
-        const QIcon icon = info.exists() ? QFileIconProvider().icon(info) : QIcon();
+        const QIcon icon = fileIcon(url_->path());
         image_->setPixmap(icon.isNull() ? kzSymbolPixmap("folder.fill", kImageSide,
                                                          palette().color(QPalette::WindowText))
                                         : icon.pixmap(kImageSide, kImageSide));

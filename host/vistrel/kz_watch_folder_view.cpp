@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include "corvella/qt_paths.h"
 #include "vistrel/caption_gray_text.h"
 #include "vistrel/kz_folder_drag_area_view.h"
 #include "vistrel/kz_small_switch.h"
@@ -32,7 +33,7 @@ QDoubleSpinBox* secondsBox(double minimum) {
 }
 
 QString pathText(const std::optional<corvella::FileUrl>& url) {
-    return url ? QString::fromStdString(url->path()) : QStringLiteral("No folder");
+    return url ? corvella::displayTextOfPath(url->path()) : QStringLiteral("No folder");
 }
 
 }  // namespace

@@ -96,6 +96,26 @@ TEST(FuFileExists, MinimumSizeCountsForFilesOnly) {
     }
 }
 
+// Links are followed: a link to a file is a file, a link to a folder or to nothing is not.
+TEST(FuIsFile, RegularFilesAndLinksToThem) {
+    TempTree tree;
+    tree.write("file", "x");
+    tree.mkdir("folder");
+    fs::create_symlink(tree.path("file"), tree.path("to_file"));
+    fs::create_symlink(tree.path("folder"), tree.path("to_folder"));
+    fs::create_symlink(tree.path("missing"), tree.path("dangling"));
+    ASSERT_EQ(mkfifo(tree.path("fifo").c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        bool isFile;
+    };
+    for (const Case& c : {Case{"file", true}, Case{"to_file", true}, Case{"folder", false},
+                          Case{"to_folder", false}, Case{"dangling", false}, Case{"missing", false},
+                          Case{"fifo", false}}) {
+        EXPECT_EQ(fu_isFile(tree.path(c.name)), c.isFile) << c.name;
+    }
+}
+
 TEST(FuMove, RenamesAndRespectsOverwrite) {
     TempTree tree;
     tree.write("a", "A");

@@ -58,6 +58,24 @@ TEST(Paths, SiblingPath) {
     }
 }
 
+TEST(Paths, ExtensionOf) {
+    for (const auto& [path, expected] : {
+             OneArgumentCase{"/a/b/x.png", "png"},
+             OneArgumentCase{"/a/b/x.tar.gz", "gz"},
+             OneArgumentCase{"/a/b/x.PNG", "PNG"},
+             OneArgumentCase{"/a.d/readme", ""},
+             OneArgumentCase{"/a/x.", ""},
+             OneArgumentCase{"/a/.desktop", "desktop"},
+             OneArgumentCase{"/a/photos.d/", "d"},
+             OneArgumentCase{"/a/Lat\xe9in.p\xe9", "p\xe9"},
+             OneArgumentCase{"/", ""},
+             OneArgumentCase{"", ""},
+         }) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(extensionOf(path), expected);
+    }
+}
+
 TEST(Paths, WithoutTrailingSlashes) {
     for (const auto& [path, expected] : {
              OneArgumentCase{"/a/b//", "/a/b"},

@@ -321,6 +321,29 @@ class MainViewTest : public QObject {
         QCOMPARE(config().toDouble("mainWindow", "leftSideW"), std::optional(260.0));
     }
 
+    // Show Search Folder opens the folder itself when its name is not UTF-8 (a URL made from a
+    // QString would name "Lat\uFFFDin", which is not there).
+    void showSearchFolderKeepsTheBytesOfItsName() {
+        testsupport::TempTree tree;
+        BRVStore store;
+        const std::string folder = tree.mkdir("Lat\xe9in");
+        const std::string id = uitest::addWorkflow(store, "Latin", folder);
+        BRVMainVew window(store, config());
+        std::vector<QUrl> opened;
+        window.setUrlOpener([&opened](const QUrl& url) { opened.push_back(url); });
+        QMenu* menu = window.rowMenu(id);
+        QAction* action = menuAction(menu, "Show Search Folder");
+        QVERIFY(action != nullptr && action->isEnabled());
+        action->trigger();
+        menu->close();
+        QCOMPARE(opened.size(), std::size_t{1});
+        QVERIFY(opened[0].isLocalFile());
+        QVERIFY(opened[0].toEncoded().endsWith("/Lat%E9in"));
+        const QByteArray path =
+            QByteArray::fromPercentEncoding(opened[0].path(QUrl::FullyEncoded).toLatin1());
+        QCOMPARE(path.toStdString(), folder);
+    }
+
     // The row menu acts on its row's workflow, whichever is selected.
     void rowMenuActsOnItsWorkflow() {
         testsupport::TempTree tree;

@@ -266,7 +266,11 @@ class DropAreasTest : public QObject {
                                   [&seen](const FileUrl& url) { seen.push_back(url.path()); });
         QVERIFY(!vistrel_test::drop(&area, vistrel_test::fileUrls({qpath(dropped.folder)})));
         QVERIFY(vistrel_test::drop(&area, vistrel_test::fileUrls({qpath(app)})));
-        QCOMPARE(seen, Paths{app});
+        // Also in a folder whose name is not UTF-8.
+        const std::string latin =
+            dropped.tree.write("Lat\xe9in/viewer.desktop", "[Desktop Entry]\n");
+        QVERIFY(vistrel_test::drop(&area, {vistrel_test::fileUrlOf(latin)}));
+        QCOMPARE(seen, (Paths{app, latin}));
     }
 
     void pictureWellStoresPicturesAndReportsTheirId() {
