@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -13,7 +14,6 @@
 #include "engine/batch_history.h"
 #include "engine/batch_texts.h"
 #include "engine/batch_undo.h"
-#include "journal/journal_folder.h"
 #include "ui/backup_location.h"
 #include "ui/sheet_parts.h"
 #include "vistrel/kz_layout.h"
@@ -126,7 +126,12 @@ BRVHistorySheetView::BRVHistorySheetView(BRVStore& store, std::string workflowId
     column->addWidget(sheetDivider());
     column->addLayout(buttons);
     vistrel::rectMin(this, 640, 420);
-    fill();
+    showChosen();
+    store_.readHistory(workflowId_, [sheet = QPointer(this)](BRVStore::HistoryRead read) {
+        if (sheet != nullptr) {
+            sheet->fill(std::move(read));
+        }
+    });
 }
 
 std::vector<std::string> BRVHistorySheetView::entryLines(const BatchRecord& record) {
@@ -153,13 +158,10 @@ std::vector<std::string> BRVHistorySheetView::entryLines(const BatchRecord& reco
     return lines;
 }
 
-void BRVHistorySheetView::fill() {
-    closeInterruptedRecords(store_.journalFolder(), QDateTime::currentDateTime());
-    journal_ = readBatchRecords(store_.journalFolder());
-    for (const BatchRecord& record : journal_) {
-        if (record.header.workflowId != workflowId_) {
-            continue;
-        }
+void BRVHistorySheetView::fill(BRVStore::HistoryRead read) {
+    history_ = std::move(read);
+    filled_ = true;
+    for (const BatchRecord& record : history_.records) {
         auto* item = new QTreeWidgetItem(
             tree_, {record.header.started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                     textOf(summaryOf(resultOf(record))), failuresColumnText(record)});
@@ -168,7 +170,6 @@ void BRVHistorySheetView::fill() {
             new QTreeWidgetItem(item, {textOf(line)});
             item->child(item->childCount() - 1)->setFirstColumnSpanned(true);
         }
-        shown_.push_back(&record);
     }
     tree_->resizeColumnToContents(0);
     tree_->resizeColumnToContents(1);
@@ -184,18 +185,19 @@ const BatchRecord* BRVHistorySheetView::chosen() const {
         item = item->parent();
     }
     const int index = item != nullptr ? tree_->indexOfTopLevelItem(item) : -1;
-    return index >= 0 ? shown_[static_cast<std::size_t>(index)] : nullptr;
+    return index >= 0 ? &history_.records[static_cast<std::size_t>(index)] : nullptr;
 }
 
 void BRVHistorySheetView::showChosen() {
     const BatchRecord* record = chosen();
     if (record == nullptr) {
-        undoState_->setText(QStringLiteral("No batch of this workflow is in the history."));
+        undoState_->setText(filled_ ? QStringLiteral("No batch of this workflow is in the history.")
+                                    : QString::fromUtf8(readingText));
         showBackup_->setEnabled(false);
         undo_->setEnabled(false);
         return;
     }
-    const std::optional<std::string> refusal = BatchUndo::refusal(*record, journal_);
+    const std::optional<std::string> refusal = BatchUndo::refusal(*record, history_.journal);
     const std::string backup = backupOf(*record);
     undoState_->setText(textOf(
         refusal ? "Cannot be undone: " + *refusal

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,8 @@ class QTreeWidget;
 // file it replaced, copied, moved or failed on. For the chosen batch, "Show Backup" opens the
 // folder of its originals and "Undo" takes it back through the store (closing the sheet, whose
 // result then shows in the detail view); a line beneath tells whether it can be undone and why
-// not. The journal is read when the sheet opens.
+// not. The journal is read when the sheet opens, off the GUI thread (BRVStore::readHistory):
+// until it is read, the line beneath says so and both buttons are off.
 class BRVHistorySheetView : public QDialog {
     Q_OBJECT
   public:
@@ -32,6 +34,12 @@ class BRVHistorySheetView : public QDialog {
     //   "Could not replace /s/r.png: it is read-only", "Put back /s/a/x.png"
     static std::vector<std::string> entryLines(const BatchRecord& record);
 
+    // The line beneath while the journal is read.
+    static constexpr const char* readingText = "Reading the history…";
+
+    // Whether the journal has been read and the tree lists its batches.
+    bool isFilled() const { return filled_; }
+
     // Parts, for tests and screenshots.
     QTreeWidget* batchTree() const { return tree_; }
     QLabel* undoStateLabel() const { return undoState_; }
@@ -39,7 +47,8 @@ class BRVHistorySheetView : public QDialog {
     QPushButton* undoButton() const { return undo_; }
 
   private:
-    void fill();
+    // Lists the workflow's batches of `read`.
+    void fill(BRVStore::HistoryRead read);
     // Enables the buttons and tells the undo state of the chosen batch.
     void showChosen();
     // The record of the chosen batch; null when none is chosen.
@@ -48,10 +57,9 @@ class BRVHistorySheetView : public QDialog {
     BRVStore& store_;
     std::string workflowId_;
     UrlOpener openUrl_;
-    // Every record of the journal (whether one undid another is told across workflows), and
-    // those of this workflow, as the tree lists them.
-    std::vector<BatchRecord> journal_;
-    std::vector<const BatchRecord*> shown_;
+    // The journal as read, the workflow's records in the tree's order.
+    BRVStore::HistoryRead history_;
+    bool filled_ = false;
     QTreeWidget* tree_ = nullptr;
     QLabel* undoState_ = nullptr;
     QPushButton* showBackup_ = nullptr;

@@ -208,6 +208,7 @@ int main(int argc, char** argv) {
     window.detailView()->historyButton()->click();
     settle();
     if (BRVHistorySheetView* history = window.detailView()->historySheet()) {
+        waitUntil([&] { return history->isFilled(); });
         history->batchTree()->expandAll();
         written = save(history, output, "history_sheet.png") && written;
         history->reject();

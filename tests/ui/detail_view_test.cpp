@@ -170,6 +170,7 @@ class DetailViewTest : public QObject {
         QTest::mouseClick(view.historyButton(), Qt::LeftButton);
         QTRY_VERIFY(view.historySheet() != nullptr);
         BRVHistorySheetView* sheet = view.historySheet();
+        QTRY_VERIFY(sheet->isFilled());
         QCOMPARE(sheet->batchTree()->topLevelItemCount(), 1);
         QTreeWidgetItem* batch = sheet->batchTree()->topLevelItem(0);
         QCOMPARE(batch->text(0), QStringLiteral("2026-12-16 14:01:02"));
@@ -192,6 +193,7 @@ class DetailViewTest : public QObject {
         QTest::mouseClick(view.historyButton(), Qt::LeftButton);
         QTRY_VERIFY(view.historySheet() != nullptr);
         sheet = view.historySheet();
+        QTRY_VERIFY(sheet->isFilled());
         QCOMPARE(sheet->batchTree()->topLevelItemCount(), 2);
         // Both started in the same second of the fixed clock: found by what they did.
         const auto itemDoing = [&](const QString& what) {
