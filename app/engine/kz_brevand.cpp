@@ -1,37 +1,26 @@
 #include "engine/kz_brevand.h"
 
 #include <cerrno>
-#include <map>
-#include <mutex>
 #include <set>
 #include <unordered_map>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDateTime>
 
-#include "corvella/backup_mark.h"
-#include "corvella/dates.h"
-#include "corvella/dir_reader.h"
-#include "corvella/file_copy.h"
-#include "corvella/file_url.h"
 #include "corvella/fu_files.h"
 #include "corvella/fu_safety.h"
-#include "corvella/own_writes.h"
-#include "corvella/pakkon.h"
 #include "corvella/paths.h"
 #include "corvella/posix_support.h"
 #include "engine/backup_folder.h"
 #include "engine/batch_texts.h"
-#include "engine/internal/put_back_original.h"
-#include "engine/name_index.h"
+#include "engine/destination_copies.h"
+#include "engine/internal/batch_run.h"
+#include "engine/internal/placed_files.h"
+#include "engine/match_plan.h"
 #include "engine/ordered_work.h"
 #include "engine/used_files.h"
-
-using corvella::FileUrl;
 
 namespace {
 
@@ -41,81 +30,7 @@ constexpr std::int64_t kLiveProgressSize = 8 * 1024 * 1024;
 // A replacement costs file-system latency (a link, a new file, a rename) rather than bytes, so
 // a few are carried out at once.
 constexpr std::size_t kCopyThreads = 4;
-// Matches are looked at on more threads: a look mostly waits for the disk, when it does any work.
-constexpr std::size_t kLookThreads = 8;
 }  // namespace
-
-// One match of a dropped file: planned on the calling thread, carried out by `carryOut` (on a
-// worker, or on the calling thread when `live`), then accounted for in order by `account`.
-struct KZBrevand::Replacement {
-    std::size_t dropped = 0;  // position in filesToReplace_
-    std::string target;
-    std::string relative;  // the target's path inside the search folder
-    batch_texts::CopyProgressSpan span{};
-    std::string backupCopy;  // where the original is kept; empty without backup
-    bool live = false;
-    bool afterEarlier = false;                    // waits for every earlier replacement
-    std::optional<std::size_t> sameTargetBefore;  // an earlier replacement of the same file
-    // The match as planned; read again when an earlier replacement changed the file.
-    corvella::FileFacts before{};
-
-    // The outcome.
-    bool backupKept = false;  // the original is in the backup folder (kept here or before)
-    bool backedUpHere = false;
-    std::vector<double> backupProgress;
-    std::vector<double> replaceProgress;
-    corvella::FileResult backupResult = corvella::FileResult::success();
-    corvella::FileResult replaceResult = corvella::FileResult::success();
-    // The copy put in place, told from whatever replaces it later.
-    std::optional<corvella::FileFacts> placed;
-    // Put back to its original by the batch (its dropped file changed while it was copied).
-    bool takenBack = false;
-};
-
-// The state of one run, dropped when it ends.
-struct KZBrevand::Run {
-    std::vector<std::string> foldersDragged;
-    // The drop is refused: nothing is carried out.
-    bool refused = false;
-    // Shown before it runs: a match that changed since it was planned is left alone.
-    bool previewed = false;
-    bool carriedOut = false;
-    std::shared_ptr<const corvella::FUList::Listing> tree;
-    // The files of the search tree's listing, sharing its ownership: the name hashes kept with
-    // a cached listing are found again by every batch it answers.
-    std::shared_ptr<const corvella::FileList> listing;
-    std::vector<Replacement> replacements;
-    // For each dropped file, its replacements: [first, end) in `replacements`.
-    std::vector<std::pair<std::size_t, std::size_t>> replacementsOf;
-    // The dropped files, once per completed replacement or destination copy, in order.
-    std::vector<std::string> usedFiles;
-    // Dropped files of which a copy failed: the used-file policy leaves them where they are.
-    std::set<std::string> incompleteFiles;
-    // Whether every folder of the search tree was searched: a folder that was not may hold
-    // matches of any dropped file, so then the used-file policy leaves every dropped file alone.
-    bool wholeTreeSearched = true;
-    // For each dropped file, what it was when the batch was planned: every copy from it must find
-    // it so, and none is made when it could not be read (that is a failure).
-    std::vector<std::optional<corvella::FileFacts>> droppedState;
-    // One open folder on each file system the batch wrote to, flushed before a used file goes;
-    // only noted when the used-file policy may remove used files.
-    bool usedFilesMayGo = false;
-    std::mutex writtenMutex;
-    std::map<dev_t, corvella::UniqueFd> writtenFileSystems;
-
-    // Notes that the batch writes into the folder open as `folder`.
-    void notingWritesIn(int folder) {
-        struct stat info {};
-        if (!usedFilesMayGo || fstat(folder, &info) != 0) {
-            return;
-        }
-        std::lock_guard lock(writtenMutex);
-        if (!writtenFileSystems.contains(info.st_dev)) {
-            writtenFileSystems.emplace(info.st_dev,
-                                       corvella::UniqueFd(fcntl(folder, F_DUPFD_CLOEXEC, 0)));
-        }
-    }
-};
 
 KZBrevand::KZBrevand(std::string batchId, BRVWorkflow settings,
                      std::vector<std::string> filesToReplace, BatchEnvironment environment)
@@ -124,7 +39,8 @@ KZBrevand::KZBrevand(std::string batchId, BRVWorkflow settings,
       environment_(std::move(environment)),
       searchFolder_(corvella::withoutTrailingSlashes(settings_.searchFolder)),
       filesToReplace_(std::move(filesToReplace)),
-      n_(static_cast<std::int64_t>(filesToReplace_.size())) {}
+      n_(static_cast<std::int64_t>(filesToReplace_.size())),
+      records_(environment_.journalFolder) {}
 
 KZBrevand::~KZBrevand() = default;
 
@@ -229,7 +145,7 @@ void KZBrevand::run(const std::vector<std::string>& foldersDragged) {
     }
     if (backup_ && backup_->ready()) {
         run.notingWritesIn(backup_->fd());
-        for (Replacement& replacement : run.replacements) {
+        for (MatchReplacement& replacement : run.replacements) {
             if (!replacement.backupCopy.empty()) {
                 replacement.backupCopy = backup_->keptPath(replacement.relative);
             }
@@ -257,62 +173,32 @@ void KZBrevand::run(const std::vector<std::string>& foldersDragged) {
 }
 
 void KZBrevand::startRecord() {
-    recordStarted_ = true;
-    if (environment_.journalFolder.empty()) {
-        unrecordedLines_.clear();
-        return;
+    if (const corvella::FileResult started = records_.start(plan_.header, environment_.clock());
+        !started) {
+        reportFailure("Could not keep a record of this batch (it cannot be undone)", started);
     }
-    closeInterruptedRecords(environment_.journalFolder, environment_.clock());
-    BatchHeader header = plan_.header;
-    BatchJournal::Started started = BatchJournal::start(environment_.journalFolder, header);
-    journal_ = std::move(started.journal);
-    if (!journal_) {
-        unrecordedLines_.clear();
-        reportFailure("Could not keep a record of this batch (it cannot be undone)",
-                      started.result);
-        return;
-    }
-    recordId_ = journal_->id();
-    for (const corvella::OrderedJson& line : unrecordedLines_) {
-        record(line);
-    }
-    unrecordedLines_.clear();
 }
 
 void KZBrevand::record(const corvella::OrderedJson& line) {
-    if (journal_) {
-        // A line that cannot be written is told once the batch ends (writeFailure).
-        static_cast<void>(journal_->add(line));
-    } else if (!recordStarted_) {
-        unrecordedLines_.push_back(line);
-    }
+    records_.record(line);
 }
 
 corvella::FileResult KZBrevand::recordFirst(const corvella::OrderedJson& line) {
-    if (!journal_) {
-        return corvella::FileResult::success();
-    }
-    if (const corvella::FileResult written = journal_->add(line); !written) {
-        return corvella::FileResult::failure(
-            "it could not be noted in the batch's record first, so it was not done (" +
-            written.error() + ")");
-    }
-    return corvella::FileResult::success();
+    return records_.recordFirst(line);
 }
 
 void KZBrevand::endRun() {
     finishBatch();
-    if (journal_) {
-        if (const auto failure = journal_->writeFailure()) {
+    if (records_.isOpen()) {
+        if (const auto failure = records_.writeFailure()) {
             reportFailure("Could not keep the whole record of this batch", *failure);
         }
-        const corvella::FileResult ended = journal_->end({.ended = environment_.clock(),
-                                                          .replaced = totalCount_,
-                                                          .size = totalSize_,
-                                                          .failures = failures_});
         // Nothing more goes into an ended record; a record that could not end is told.
-        journal_.reset();
-        if (!ended) {
+        if (const corvella::FileResult ended = records_.end({.ended = environment_.clock(),
+                                                             .replaced = totalCount_,
+                                                             .size = totalSize_,
+                                                             .failures = failures_});
+            !ended) {
             reportFailure("Could not end the record of this batch", ended);
         }
     }
@@ -348,7 +234,7 @@ void KZBrevand::reportFailure(const std::string& what, const corvella::FileResul
 
 BatchResult KZBrevand::result() const {
     return {.workflowId = settings_.id,
-            .recordId = recordId_,
+            .recordId = records_.id(),
             .files = totalCount_,
             .size = totalSize_,
             .failures = failureEntries_,
@@ -391,47 +277,39 @@ void KZBrevand::removeLeftovers(const corvella::FUList::Listing& listing) const 
 }
 
 void KZBrevand::planReplacements(Run& run) {
-    std::vector<std::string> names;
-    names.reserve(filesToReplace_.size());
-    for (const std::string& dropped : filesToReplace_) {
-        names.push_back(corvella::fu_getFileNameFromPath(dropped));
-    }
-    // Backup folders of batches made before backups were marked sit directly in the search
-    // folder under the current backup name: their copies are never matched either.
-    const std::string backupPrefix = settings_.preferences.backupFolderName + " ";
-    const auto hashes = name_match::nameHashesOf(run.listing);
-    const NameIndex index(names);
-    const auto positions = index.positionsIn(*run.listing, *hashes, [&](const std::string& path) {
-        const auto relative = corvella::relativePathIn(searchFolder_, path);
-        return relative && relative->starts_with(backupPrefix) &&
-               relative->find('/', backupPrefix.size()) != std::string_view::npos;
-    });
-
-    std::vector<std::vector<LookedAt>> looks = lookAtCandidates(run, positions);
-
+    std::vector<DroppedFileMatches> found =
+        findMatches({.listing = run.listing,
+                     .searchFolder = searchFolder_,
+                     .searchRoot = searchRoot_ ? &*searchRoot_ : nullptr,
+                     .backupFolderName = settings_.preferences.backupFolderName,
+                     .readOnlyFiles = readOnlyFiles()},
+                    filesToReplace_);
     std::unordered_map<std::string, std::size_t> lastReplacementOf;
     for (std::size_t k = 0; k < filesToReplace_.size(); ++k) {
         const std::string& dropped = filesToReplace_[k];
-        // Dropped files of one name replace the same files, and one may be among the others'
-        // matches: such a file's replacements wait for every earlier one, as if made one by one.
-        const bool repeatedName = index.repeatsAnEarlierName(k);
-        const std::optional<corvella::FileFacts> droppedFacts =
-            corvella::fu_fileFacts(dropped, corvella::Links::followed);
-        const int lookError = errno;
-        run.droppedState.push_back(droppedFacts);
-        if (!droppedFacts) {
-            refuse("Could not read the dropped file " + dropped,
-                   corvella::systemFailure("cannot look at it", lookError));
+        DroppedFileMatches& ofFile = found[k];
+        run.droppedState.push_back(ofFile.facts);
+        for (const FailureEntry& refusal : ofFile.refusals) {
+            plan_.failures.push_back(refusal);
+        }
+        if (!ofFile.refusals.empty()) {
             run.incompleteFiles.insert(dropped);
+        }
+        if (!ofFile.facts) {
             run.replacementsOf.emplace_back(run.replacements.size(), run.replacements.size());
             continue;
         }
-        std::vector<Match> matches = matchesOf(run, k, std::move(looks[k]), *droppedFacts);
+        // Dropped files of one name replace the same files, and one may be among the others'
+        // matches: such a file's replacements wait for every earlier one, as if made one by one.
+        const bool repeatedName = ofFile.repeatsEarlierName;
+        std::vector<FoundMatch>& matches = ofFile.matches;
+        // Matches that may not be replaced are found all the same.
+        f_ += ofFile.refusedMatches;
         const auto matchCount = static_cast<std::int64_t>(matches.size());
-        const bool live = droppedFacts->size > kLiveProgressSize;
+        const bool live = ofFile.facts->size > kLiveProgressSize;
         const std::size_t first = run.replacements.size();
         for (std::size_t j = 0; j < matches.size(); ++j) {
-            Replacement& replacement = run.replacements.emplace_back();
+            MatchReplacement& replacement = run.replacements.emplace_back();
             replacement.dropped = k;
             replacement.target = std::move(matches[j].path);
             replacement.relative = std::move(matches[j].relative);
@@ -454,23 +332,10 @@ void KZBrevand::planReplacements(Run& run) {
         run.replacementsOf.emplace_back(first, run.replacements.size());
         f_ += matchCount;
     }
-    for (const Replacement& replacement : run.replacements) {
+    for (const MatchReplacement& replacement : run.replacements) {
         plan_.replacements.push_back(
             entryOf(replacement, filesToReplace_[replacement.dropped], Outcome::planned));
     }
-}
-
-ReplacementEntry KZBrevand::entryOf(const Replacement& replacement, const std::string& dropped,
-                                    Outcome outcome, const std::string& reason) {
-    return {
-        .dropped = dropped,
-        .target = replacement.target,
-        .kept = replacement.backupCopy,
-        .before = replacement.before,
-        .after = outcome == Outcome::done ? replacement.placed : std::nullopt,
-        .outcome = outcome,
-        .reason = reason,
-    };
 }
 
 void KZBrevand::planDestinationCopies(Run& run) {
@@ -480,18 +345,7 @@ void KZBrevand::planDestinationCopies(Run& run) {
         if (first != end || !run.droppedState[k] || run.incompleteFiles.contains(dropped)) {
             continue;
         }
-        const std::string name = corvella::fu_getFileNameFromPath(dropped);
-        for (const BRVDestFolder& destination : settings_.destFolderList) {
-            if (!destination.destinationFolderUrl || !destination.receives(name)) {
-                continue;
-            }
-            CopyEntry copy{.dropped = dropped,
-                           .to = destination.destinationFolderUrl->append(name).path()};
-            // A copy never replaces a file.
-            if (corvella::fu_fileFacts(copy.to)) {
-                copy.outcome = Outcome::failed;
-                copy.reason = "the target already exists";
-            }
+        for (CopyEntry& copy : plannedCopiesOf(dropped, settings_.destFolderList)) {
             plan_.copies.push_back(std::move(copy));
         }
     }
@@ -534,127 +388,42 @@ void KZBrevand::planUsedFiles(Run& run) {
     }
 }
 
-std::vector<std::vector<KZBrevand::LookedAt>> KZBrevand::lookAtCandidates(
-    const Run& run, const std::vector<std::vector<std::size_t>>& positions) const {
-    std::vector<std::vector<LookedAt>> looks;
-    std::vector<LookedAt*> toLookAt;
-    for (const std::vector<std::size_t>& namedAlike : positions) {
-        // Reserved whole, so that the looks keep their addresses.
-        std::vector<LookedAt>& found = looks.emplace_back();
-        found.reserve(namedAlike.size());
-        for (const std::size_t position : namedAlike) {
-            LookedAt& look = found.emplace_back(LookedAt{.path = run.listing->path(position)});
-            if (const auto relative = corvella::relativePathIn(searchFolder_, look.path);
-                relative && searchRoot_) {
-                look.relative = std::string(*relative);
-                toLookAt.push_back(&look);
-            }
-        }
-    }
-    // Where a match is written is decided again, beneath the search folder, when it is.
-    OrderedWork work(std::vector<OrderedWork::Order>(toLookAt.size()), kLookThreads,
-                     [&](std::size_t i) {
-                         LookedAt& look = *toLookAt[i];
-                         look.facts = searchRoot_->factsAt(*look.relative);
-                         look.error = look.facts ? 0 : errno;
-                     });
-    for (std::size_t i = 0; i < toLookAt.size(); ++i) {
-        work.await(i);
-    }
-    return looks;
-}
-
-std::vector<KZBrevand::Match> KZBrevand::matchesOf(Run& run, std::size_t k,
-                                                   std::vector<LookedAt> looks,
-                                                   const corvella::FileFacts& dropped) {
-    const std::string& droppedPath = filesToReplace_[k];
-    std::vector<Match> matches;
-    for (LookedAt& look : looks) {
-        if (!look.relative) {
-            continue;
-        }
-        const std::string& candidate = look.path;
-        const std::optional<corvella::FileFacts>& facts = look.facts;
-        if (!facts) {
-            // A file gone since the listing is no match; one that cannot be looked at is told.
-            if (const int error = look.error; error != ENOENT) {
-                refuse("Could not replace " + candidate,
-                       corvella::systemFailure("cannot look at it", error));
-                run.incompleteFiles.insert(droppedPath);
-            }
-            continue;
-        }
-        // A link is never replaced, nor the dropped file itself (reached here by another name),
-        // nor a zip this program made of an earlier batch's originals.
-        if (facts->isAlias || facts->identity == dropped.identity ||
-            corvella::isMarkedBackupZip(candidate)) {
-            continue;
-        }
-        if (const std::optional<std::string> refusal = refusalToReplace(facts)) {
-            ++f_;
-            refuse("Could not replace " + candidate, corvella::FileResult::failure(*refusal));
-            run.incompleteFiles.insert(droppedPath);
-            continue;
-        }
-        if (listedBefore(matches, *look.relative, *facts)) {
-            continue;
-        }
-        matches.push_back({std::move(look.path), std::move(*look.relative), *facts});
-    }
-    return matches;
-}
-
-bool KZBrevand::listedBefore(const std::vector<Match>& matches, const std::string& relative,
-                             const corvella::FileFacts& facts) const {
-    // Hard links of one file are files of their own, each in its own place; the same place
-    // reached again (a folder mounted inside the tree once more) is one file.
-    const std::string_view name = corvella::fileNameOf(relative);
-    const auto folderOf = [this](std::string_view path) {
-        const std::string_view parent = corvella::parentOf(path);
-        return searchRoot_->factsAt(parent.empty() ? "." : parent);
-    };
-    for (const Match& earlier : matches) {
-        if (earlier.facts.identity != facts.identity ||
-            corvella::fileNameOf(earlier.relative) != name) {
-            continue;
-        }
-        const auto earlierFolder = folderOf(earlier.relative);
-        const auto folder = folderOf(relative);
-        if (earlierFolder && folder && earlierFolder->identity == folder->identity) {
-            return true;
-        }
-    }
-    return false;
-}
-
-std::optional<std::string> KZBrevand::refusalToReplace(
-    const std::optional<corvella::FileFacts>& facts) const {
-    if (!facts) {
-        return "it is no longer there";
-    }
-    if (facts->isAlias) {
-        return "it is a symbolic link now, which is never replaced";
-    }
-    if (!facts->ownerCanWrite && !settings_.preferences.replaceReadOnlyFiles) {
-        return "it is read-only (the workflow's \"Replace Read-Only Files\" is off)";
-    }
-    return std::nullopt;
+ReadOnlyFiles KZBrevand::readOnlyFiles() const {
+    return settings_.preferences.replaceReadOnlyFiles ? ReadOnlyFiles::replaced
+                                                      : ReadOnlyFiles::leftAlone;
 }
 
 void KZBrevand::replaceAll(Run& run) {
     std::vector<OrderedWork::Order> orders;
     orders.reserve(run.replacements.size());
-    for (const Replacement& replacement : run.replacements) {
+    for (const MatchReplacement& replacement : run.replacements) {
         orders.push_back({replacement.live, replacement.afterEarlier});
     }
-    OrderedWork work(std::move(orders), kCopyThreads,
-                     [&](std::size_t i) { carryOut(run, run.replacements[i]); });
+    const ReplacementSetting setting{
+        .searchRoot = &*searchRoot_,
+        .backup = backup_ ? &*backup_ : nullptr,
+        .readOnlyFiles = readOnlyFiles(),
+        .changedMatches = run.previewed ? ChangedMatches::leftAlone : ChangedMatches::replaced,
+        .liveProgress = [this](double done) { reportProgress("", done); },
+        .writingIn = [&run](int folder) { run.notingWritesIn(folder); },
+        .record = [this](const corvella::OrderedJson& line) { record(line); },
+        .recordFirst = [this](const corvella::OrderedJson& line) { return recordFirst(line); },
+        .afterReplacing =
+            [this](const std::string& target) { environment_.afterReplacing(target); },
+    };
+    OrderedWork work(std::move(orders), kCopyThreads, [&](std::size_t i) {
+        MatchReplacement& replacement = run.replacements[i];
+        carryOut(setting, replacement, filesToReplace_[replacement.dropped],
+                 run.droppedState[replacement.dropped],
+                 replacement.sameTargetBefore ? &run.replacements[*replacement.sameTargetBefore]
+                                              : nullptr);
+    });
     for (std::size_t k = 0; k < filesToReplace_.size(); ++k) {
         const auto [first, end] = run.replacementsOf[k];
         const std::string name = corvella::fu_getFileNameFromPath(filesToReplace_[k]);
         if (first == end) {
             if (run.droppedState[k] && !run.incompleteFiles.contains(filesToReplace_[k])) {
-                copyToDestinationFolders(run, k, name);
+                copyToDestinationFolders(run, k);
             }
             continue;
         }
@@ -670,141 +439,15 @@ void KZBrevand::replaceAll(Run& run) {
         const bool changed = !now || !corvella::sameState(*now, *run.droppedState[k]);
         for (std::size_t i = first; i < end; ++i) {
             if (changed) {
-                takeBack(run, run.replacements[i]);
+                run.incompleteFiles.insert(filesToReplace_[k]);
+                takeBack(setting, run.replacements[i], filesToReplace_[k]);
             }
             account(run, run.replacements[i]);
         }
     }
 }
 
-void KZBrevand::carryOut(Run& run, Replacement& replacement) {
-    const std::size_t k = replacement.dropped;
-    const std::string& dropped = filesToReplace_[k];
-    // Progress of a live copy goes out at once; a worker's is recorded for `account`.
-    using SpanValue = double (batch_texts::CopyProgressSpan::*)(double) const;
-    const auto progressInto = [&replacement, this](std::vector<double>& record,
-                                                   SpanValue toBatch) -> corvella::CopyProgress {
-        return [&replacement, &record, toBatch, this](double fraction) {
-            if (replacement.live) {
-                reportProgress("", (replacement.span.*toBatch)(fraction));
-            } else {
-                record.push_back(fraction);
-            }
-        };
-    };
-    // Every step reaches the match through real folders beneath the search folder, whatever the
-    // tree has become since it was listed.
-    const corvella::OpenedEntry target = searchRoot_->entryAt(replacement.relative);
-    if (!target.ok()) {
-        (replacement.backupCopy.empty() ? replacement.replaceResult : replacement.backupResult) =
-            unreachable(target);
-        return;
-    }
-    // The rules are checked again as the match is replaced, not only when it was planned.
-    const std::optional<corvella::FileFacts> now =
-        corvella::fu_fileFactsAt(target.folder.get(), target.name);
-    corvella::FileResult& firstStep =
-        replacement.backupCopy.empty() ? replacement.replaceResult : replacement.backupResult;
-    if (const std::optional<std::string> refusal = refusalToReplace(now)) {
-        firstStep = corvella::FileResult::failure(*refusal);
-        return;
-    }
-    if (replacement.sameTargetBefore) {
-        replacement.before = *now;
-    } else if (run.previewed && !corvella::sameState(*now, replacement.before)) {
-        // What the preview showed is what happens: a match that changed since is not touched.
-        firstStep =
-            corvella::FileResult::failure("it changed after the preview, so it was left as it is");
-        return;
-    } else if (now->identity != replacement.before.identity) {
-        firstStep = corvella::FileResult::failure(
-            "another file took its place after the batch looked at it, so it was left as it is");
-        return;
-    }
-    run.notingWritesIn(target.folder.get());
-    if (!replacement.backupCopy.empty()) {
-        // A file replaced twice in one batch (two dropped files of one name) keeps the
-        // original in the backup, not the first replacement.
-        const auto before = replacement.sameTargetBefore;
-        if (before && run.replacements[*before].backupKept) {
-            replacement.backupKept = true;
-        } else {
-            replacement.backupResult =
-                backup_ && backup_->ready()
-                    ? backup_->keep(target.at(), replacement.relative,
-                                    progressInto(replacement.backupProgress,
-                                                 &batch_texts::CopyProgressSpan::backupCopy))
-                    : corvella::FileResult::failure("there is no backup folder");
-            if (!replacement.backupResult) {
-                return;
-            }
-            replacement.backupKept = replacement.backedUpHere = true;
-        }
-    }
-    replacement.replaceResult = corvella::fu_copy({
-        .source = {.folder = AT_FDCWD, .name = dropped, .path = dropped},
-        .sourceLinks = corvella::Links::followed,
-        .target = target.at(),
-        .ifTargetExists = corvella::IfTargetExists::replace,
-        .expectedSource = run.droppedState[k],
-        .progress =
-            progressInto(replacement.replaceProgress, &batch_texts::CopyProgressSpan::replaceCopy),
-        .placed = &replacement.placed,
-        .beforePlacing =
-            [&](const corvella::PlacingCopy& placing) {
-                ReplacementEntry intended = entryOf(replacement, dropped, Outcome::intended);
-                intended.after = placing.facts;
-                intended.temporary = placing.temporaryName;
-                return recordFirst(journalLine(intended));
-            },
-    });
-    if (replacement.replaceResult) {
-        noteWritten(target, replacement.placed);
-        // Recorded at once: a batch killed from here on leaves this replacement in its record.
-        record(journalLine(entryOf(replacement, dropped, Outcome::done)));
-        environment_.afterReplacing(replacement.target);
-    }
-}
-
-corvella::FileResult KZBrevand::unreachable(const corvella::OpenedEntry& entry) {
-    const std::string folder(corvella::parentOf(entry.path));
-    if (entry.error == ELOOP || entry.error == ENOTDIR || entry.error == EXDEV) {
-        return corvella::FileResult::failure("cannot reach " + corvella::quotedPath(folder) +
-                                             ": a symbolic link or a file stands in its way");
-    }
-    return corvella::systemFailure("cannot reach " + corvella::quotedPath(folder), entry.error);
-}
-
-void KZBrevand::takeBack(Run& run, Replacement& replacement) {
-    const std::string& dropped = filesToReplace_[replacement.dropped];
-    run.incompleteFiles.insert(dropped);
-    if (!replacement.backupResult || !replacement.replaceResult) {
-        return;  // nothing was put in place
-    }
-    std::string outcome = "the original is back";
-    const corvella::OpenedEntry target = searchRoot_->entryAt(replacement.relative);
-    const auto now =
-        target.ok() ? corvella::fu_fileFactsAt(target.folder.get(), target.name) : std::nullopt;
-    if (!now || !replacement.placed || now->identity != replacement.placed->identity) {
-        outcome = "it has changed again since, so it stays as it is";
-    } else if (!replacement.backupKept) {
-        outcome = "there is no backup to put back";
-    } else {
-        const corvella::OpenedEntry copy = backup_->keptAt(replacement.relative);
-        const corvella::FileResult restored =
-            copy.ok() ? putBackOriginal(copy.at(), target) : unreachable(copy);
-        if (restored) {
-            replacement.takenBack = true;
-        } else {
-            outcome = "the original stays in the backup folder (" + restored.error() + ")";
-        }
-    }
-    replacement.replaceResult =
-        corvella::FileResult::failure("the dropped file " + corvella::quotedPath(dropped) +
-                                      " changed while it was copied; " + outcome);
-}
-
-void KZBrevand::account(Run& run, const Replacement& replacement) {
+void KZBrevand::account(Run& run, const MatchReplacement& replacement) {
     const std::string& dropped = filesToReplace_[replacement.dropped];
     for (const double fraction : replacement.backupProgress) {
         reportProgress("", replacement.span.backupCopy(fraction));
@@ -836,7 +479,7 @@ void KZBrevand::account(Run& run, const Replacement& replacement) {
     run.usedFiles.push_back(dropped);
 }
 
-void KZBrevand::copyToDestinationFolders(Run& run, std::size_t k, const std::string& name) {
+void KZBrevand::copyToDestinationFolders(Run& run, std::size_t k) {
     const std::string& dropped = filesToReplace_[k];
     // The plan's copies of this dropped file (one that would fail is tried, and told, all the
     // same: the place may have changed since).
@@ -844,51 +487,12 @@ void KZBrevand::copyToDestinationFolders(Run& run, std::size_t k, const std::str
         if (planned.dropped != dropped) {
             continue;
         }
-        const FileUrl folder = FileUrl::fromPath(std::string(corvella::parentOf(planned.to)));
-        corvella::FileResult copied = corvella::fu_createFolderIfNeeded(folder);
-        const std::optional<corvella::FolderBeneath> root =
-            copied ? corvella::FolderBeneath::open(folder.path()) : std::nullopt;
-        if (copied && !root) {
-            copied = corvella::systemFailure("cannot open " + corvella::quotedPath(folder.path()),
-                                             errno);
-        }
-        if (copied) {
-            const corvella::OpenedEntry target = root->entryAt(name);
-            run.notingWritesIn(root->fd());
-            std::optional<corvella::FileFacts> placed;
-            copied = target.ok()
-                         ? corvella::fu_copy({
-                               .source = {.folder = AT_FDCWD, .name = dropped, .path = dropped},
-                               .sourceLinks = corvella::Links::followed,
-                               .target = target.at(),
-                               .ifTargetExists = corvella::IfTargetExists::fail,
-                               .expectedSource = run.droppedState[k],
-                               .progress = {},
-                               .placed = &placed,
-                               .beforePlacing =
-                                   [&](const corvella::PlacingCopy& placing) {
-                                       return recordFirst(journalLine(
-                                           CopyEntry{.dropped = dropped,
-                                                     .to = folder.append(name).path(),
-                                                     .after = placing.facts,
-                                                     .outcome = Outcome::intended,
-                                                     .temporary = placing.temporaryName}));
-                                   },
-                           })
-                         : unreachable(target);
-            if (copied) {
-                noteWritten(target, placed);
-                record(journalLine(CopyEntry{.dropped = dropped,
-                                             .to = folder.append(name).path(),
-                                             .after = placed,
-                                             .outcome = Outcome::done}));
-            }
-        }
+        const corvella::FileResult copied = makeDestinationCopy(
+            planned, run.droppedState[k],
+            {.record = [this](const corvella::OrderedJson& line) { record(line); },
+             .recordFirst = [this](const corvella::OrderedJson& line) { return recordFirst(line); },
+             .writingIn = [&run](int folder) { run.notingWritesIn(folder); }});
         if (!copied) {
-            record(journalLine(CopyEntry{.dropped = dropped,
-                                         .to = folder.append(name).path(),
-                                         .outcome = Outcome::failed,
-                                         .reason = copied.error()}));
             reportFailure("Could not copy " + dropped + " into a destination folder", copied);
             run.incompleteFiles.insert(dropped);
             continue;
@@ -958,13 +562,6 @@ std::optional<std::string> KZBrevand::changeSincePlanned(const Run& run,
         }
     }
     return std::nullopt;
-}
-
-void KZBrevand::noteWritten(const corvella::OpenedEntry& target,
-                            const std::optional<corvella::FileFacts>& placed) {
-    if (placed) {
-        corvella::OwnWrites::process().noteAt(target.folder.get(), target.name, placed->identity);
-    }
 }
 
 void KZBrevand::removeEmptyDroppedFolders(const std::vector<std::string>& foldersDragged) {

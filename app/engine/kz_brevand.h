@@ -16,7 +16,9 @@
 #include "engine/batch_environment.h"
 #include "engine/batch_result.h"
 #include "engine/batch_texts.h"
+#include "engine/internal/batch_record_keeper.h"
 #include "engine/kz_brevand_delegate.h"
+#include "engine/match_plan.h"
 #include "journal/batch_journal.h"
 #include "journal/batch_record.h"
 #include "model/brv_workflow.h"
@@ -51,6 +53,9 @@
 //
 // A batch is planned before it changes anything: plan() lists what it will do, and run() then
 // carries out exactly that plan, so a preview shows what happens.
+struct BatchRun;
+struct MatchReplacement;
+
 class KZBrevand : public corvella::KZProgress {
   public:
     // `settings` is copied: later edits of the workflow do not reach the batch. The clock and the
@@ -81,7 +86,7 @@ class KZBrevand : public corvella::KZProgress {
 
     const std::string& batchId() const { return batchId_; }
     // The id of the batch's record in the journal (once run() started it); empty without one.
-    const std::string& recordId() const { return recordId_; }
+    const std::string& recordId() const { return records_.id(); }
     const BRVWorkflow& settings() const { return settings_; }
     const std::vector<std::string>& filesToReplace() const { return filesToReplace_; }
     // The backup folder of the run; empty without backup.
@@ -108,24 +113,7 @@ class KZBrevand : public corvella::KZProgress {
     static corvella::FUListCached& sharedFileListCache();
 
   private:
-    struct Replacement;
-    struct Run;
-    // A listed file named like a dropped one, and what a look at it found: its facts, or the
-    // errno of the look.
-    struct LookedAt {
-        std::string path{};
-        // Its path inside the search folder; none for a file outside it, which is not looked at.
-        std::optional<std::string> relative{};
-        std::optional<corvella::FileFacts> facts{};
-        int error = 0;
-    };
-    // A file found to be replaced: its path, its path inside the search folder, its facts.
-    struct Match {
-        std::string path;
-        std::string relative;
-        corvella::FileFacts facts;
-    };
-
+    using Run = BatchRun;
     // Plans the batch once (plan() without marking it previewed).
     void planOnce(const std::vector<std::string>& foldersDragged);
     // Notes a refusal found while planning, told when the batch runs.
@@ -153,49 +141,20 @@ class KZBrevand : public corvella::KZProgress {
     void removeLeftovers(const corvella::FUList::Listing& listing) const;
     // Finds every dropped file's matches in the listing, in listing order.
     void planReplacements(Run& run);
-    // Looks at the listed files at `positions` (each dropped file's in turn) on several threads:
-    // on a cold cache each look waits for the disk. The looks come back in the same order.
-    [[nodiscard]] std::vector<std::vector<LookedAt>> lookAtCandidates(
-        const Run& run, const std::vector<std::vector<std::size_t>>& positions) const;
-    // The files `looks` found (the listed files named like the `k`th dropped file, `dropped`)
-    // that it replaces; a match that may not be replaced is told as a failure.
-    std::vector<Match> matchesOf(Run& run, std::size_t k, std::vector<LookedAt> looks,
-                                 const corvella::FileFacts& dropped);
-    // Whether the match at `relative`, whose look found `facts`, is one of `matches` reached by
-    // another path (the same entry of the same folder, as through a folder mounted twice).
-    [[nodiscard]] bool listedBefore(const std::vector<Match>& matches, const std::string& relative,
-                                    const corvella::FileFacts& facts) const;
-    // Why a match whose look found `facts` may not be replaced: it is gone, a link, or
-    // read-only while the workflow leaves such files alone. Checked when planning and again when
-    // replacing. None when it may be.
-    [[nodiscard]] std::optional<std::string> refusalToReplace(
-        const std::optional<corvella::FileFacts>& facts) const;
+    // Whether the workflow replaces matches their owner may not write.
+    [[nodiscard]] ReadOnlyFiles readOnlyFiles() const;
     // Carries out the replacements on a few threads and reports them in order, each dropped
     // file in turn; an unmatched dropped file goes to the destination folders instead.
     void replaceAll(Run& run);
-    // The backup and the overwrite of one match; may run on a worker thread.
-    void carryOut(Run& run, Replacement& replacement);
-    // Turns a carried-out replacement whose dropped file changed meanwhile into a failure, and
-    // puts the match's original back when it was kept.
-    void takeBack(Run& run, Replacement& replacement);
-    // Why an entry's folder could not be reached.
-    static corvella::FileResult unreachable(const corvella::OpenedEntry& entry);
     // Passes on one carried-out replacement's progress, failures and totals.
-    void account(Run& run, const Replacement& replacement);
-    // Copies the `k`th dropped file, named `name`, into each destination folder.
-    void copyToDestinationFolders(Run& run, std::size_t k, const std::string& name);
-    // The line of the record telling how a replacement went.
-    static ReplacementEntry entryOf(const Replacement& replacement, const std::string& dropped,
-                                    Outcome outcome, const std::string& reason = {});
+    void account(Run& run, const MatchReplacement& replacement);
+    // Makes the plan's copies of the `k`th dropped file into the destination folders.
+    void copyToDestinationFolders(Run& run, std::size_t k);
     void applyUsedFilePolicy(const Run& run);
     // Why the dropped file at `path` is not what the batch planned with any more (changed, or
     // gone); none when it still is.
     [[nodiscard]] std::optional<std::string> changeSincePlanned(const Run& run,
                                                                 const std::string& path) const;
-    // Notes in the process's record (corvella::OwnWrites) that the batch has just put the file
-    // `placed` at `target`, so no watch folder takes it for a new file; nothing without `placed`.
-    static void noteWritten(const corvella::OpenedEntry& target,
-                            const std::optional<corvella::FileFacts>& placed);
     void removeEmptyDroppedFolders(const std::vector<std::string>& foldersDragged);
     void finishBatch();
     // The last reports of a run: finished, then the totals.
@@ -218,9 +177,5 @@ class KZBrevand : public corvella::KZProgress {
     std::string searchPhase_;
     std::unique_ptr<Run> run_;
     BatchRecord plan_;
-    std::unique_ptr<BatchJournal> journal_;
-    // Lines noted before the record started, and whether it was started (or found impossible).
-    std::vector<corvella::OrderedJson> unrecordedLines_;
-    bool recordStarted_ = false;
-    std::string recordId_;
+    BatchRecordKeeper records_;
 };

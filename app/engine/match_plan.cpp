@@ -1,0 +1,178 @@
+#include "engine/match_plan.h"
+
+#include <cerrno>
+#include <string_view>
+#include <utility>
+
+#include "corvella/backup_mark.h"
+#include "corvella/file_facts.h"
+#include "corvella/file_result.h"
+#include "corvella/fu_files.h"
+#include "corvella/paths.h"
+#include "corvella/posix_support.h"
+#include "engine/name_index.h"
+#include "engine/ordered_work.h"
+
+namespace {
+
+// Matches are looked at on several threads: a look mostly waits for the disk, when it does any
+// work.
+constexpr std::size_t kLookThreads = 8;
+
+// A listed file named like a dropped one, and what a look at it found: its facts, or the errno
+// of the look.
+struct LookedAt {
+    std::string path{};
+    // Its path inside the search folder; none for a file outside it, which is not looked at.
+    std::optional<std::string> relative{};
+    std::optional<corvella::FileFacts> facts{};
+    int error = 0;
+};
+
+// Looks at the listed files at `positions` (each dropped file's in turn); the looks come back in
+// the same order.
+std::vector<std::vector<LookedAt>> lookAtCandidates(
+    const MatchSearch& search, const std::vector<std::vector<std::size_t>>& positions) {
+    std::vector<std::vector<LookedAt>> looks;
+    std::vector<LookedAt*> toLookAt;
+    for (const std::vector<std::size_t>& namedAlike : positions) {
+        // Reserved whole, so that the looks keep their addresses.
+        std::vector<LookedAt>& found = looks.emplace_back();
+        found.reserve(namedAlike.size());
+        for (const std::size_t position : namedAlike) {
+            LookedAt& look = found.emplace_back(LookedAt{.path = search.listing->path(position)});
+            if (const auto relative = corvella::relativePathIn(search.searchFolder, look.path);
+                relative && search.searchRoot) {
+                look.relative = std::string(*relative);
+                toLookAt.push_back(&look);
+            }
+        }
+    }
+    // Where a match is written is decided again, beneath the search folder, when it is.
+    OrderedWork work(std::vector<OrderedWork::Order>(toLookAt.size()), kLookThreads,
+                     [&](std::size_t i) {
+                         LookedAt& look = *toLookAt[i];
+                         look.facts = search.searchRoot->factsAt(*look.relative);
+                         look.error = look.facts ? 0 : errno;
+                     });
+    for (std::size_t i = 0; i < toLookAt.size(); ++i) {
+        work.await(i);
+    }
+    return looks;
+}
+
+// Whether the match at `relative`, whose look found `facts`, is one of `matches` reached by
+// another path (the same entry of the same folder, as through a folder mounted twice).
+bool listedBefore(const MatchSearch& search, const std::vector<FoundMatch>& matches,
+                  const std::string& relative, const corvella::FileFacts& facts) {
+    // Hard links of one file are files of their own, each in its own place; the same place
+    // reached again (a folder mounted inside the tree once more) is one file.
+    const std::string_view name = corvella::fileNameOf(relative);
+    const auto folderOf = [&search](std::string_view path) {
+        const std::string_view parent = corvella::parentOf(path);
+        return search.searchRoot->factsAt(parent.empty() ? "." : parent);
+    };
+    for (const FoundMatch& earlier : matches) {
+        if (earlier.facts.identity != facts.identity ||
+            corvella::fileNameOf(earlier.relative) != name) {
+            continue;
+        }
+        const auto earlierFolder = folderOf(earlier.relative);
+        const auto folder = folderOf(relative);
+        if (earlierFolder && folder && earlierFolder->identity == folder->identity) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Sorts the looks at the files named like the dropped file `dropped` into `found`.
+void sortLooks(const MatchSearch& search, std::vector<LookedAt> looks,
+               const corvella::FileFacts& dropped, DroppedFileMatches& found) {
+    for (LookedAt& look : looks) {
+        if (!look.relative) {
+            continue;
+        }
+        const std::string& candidate = look.path;
+        const std::optional<corvella::FileFacts>& facts = look.facts;
+        if (!facts) {
+            // A file gone since the listing is no match; one that cannot be looked at is told.
+            if (const int error = look.error; error != ENOENT) {
+                found.refusals.push_back(
+                    {"Could not replace " + candidate,
+                     corvella::systemFailure("cannot look at it", error).error()});
+            }
+            continue;
+        }
+        // A link is never replaced, nor the dropped file itself (reached here by another name),
+        // nor a zip this program made of an earlier batch's originals.
+        if (facts->isAlias || facts->identity == dropped.identity ||
+            corvella::isMarkedBackupZip(candidate)) {
+            continue;
+        }
+        if (const std::optional<std::string> refusal =
+                refusalToReplace(facts, search.readOnlyFiles)) {
+            ++found.refusedMatches;
+            found.refusals.push_back({"Could not replace " + candidate, *refusal});
+            continue;
+        }
+        if (listedBefore(search, found.matches, *look.relative, *facts)) {
+            continue;
+        }
+        found.matches.push_back({std::move(look.path), std::move(*look.relative), *facts});
+    }
+}
+
+}  // namespace
+
+std::vector<DroppedFileMatches> findMatches(const MatchSearch& search,
+                                            const std::vector<std::string>& dropped) {
+    std::vector<std::string> names;
+    names.reserve(dropped.size());
+    for (const std::string& path : dropped) {
+        names.push_back(corvella::fu_getFileNameFromPath(path));
+    }
+    // Backup folders of batches made before backups were marked sit directly in the search
+    // folder under the current backup name: their copies are never matched either.
+    const std::string backupPrefix = search.backupFolderName + " ";
+    const auto hashes = name_match::nameHashesOf(search.listing);
+    const NameIndex index(names);
+    const auto positions =
+        index.positionsIn(*search.listing, *hashes, [&](const std::string& path) {
+            const auto relative = corvella::relativePathIn(search.searchFolder, path);
+            return relative && relative->starts_with(backupPrefix) &&
+                   relative->find('/', backupPrefix.size()) != std::string_view::npos;
+        });
+
+    std::vector<std::vector<LookedAt>> looks = lookAtCandidates(search, positions);
+
+    std::vector<DroppedFileMatches> found(dropped.size());
+    for (std::size_t k = 0; k < dropped.size(); ++k) {
+        DroppedFileMatches& ofFile = found[k];
+        ofFile.repeatsEarlierName = index.repeatsAnEarlierName(k);
+        ofFile.facts = corvella::fu_fileFacts(dropped[k], corvella::Links::followed);
+        const int lookError = errno;
+        if (!ofFile.facts) {
+            ofFile.refusals.push_back(
+                {"Could not read the dropped file " + dropped[k],
+                 corvella::systemFailure("cannot look at it", lookError).error()});
+            continue;
+        }
+        sortLooks(search, std::move(looks[k]), *ofFile.facts, ofFile);
+    }
+    return found;
+}
+
+std::optional<std::string> refusalToReplace(const std::optional<corvella::FileFacts>& facts,
+                                            ReadOnlyFiles readOnlyFiles) {
+    if (!facts) {
+        return "it is no longer there";
+    }
+    if (facts->isAlias) {
+        return "it is a symbolic link now, which is never replaced";
+    }
+    if (!facts->ownerCanWrite && readOnlyFiles == ReadOnlyFiles::leftAlone) {
+        return "it is read-only (the workflow's \"Replace Read-Only Files\" is off)";
+    }
+    return std::nullopt;
+}

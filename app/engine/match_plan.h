@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "corvella/file_list.h"
+#include "corvella/folder_beneath.h"
+#include "corvella/fu_files.h"
+#include "journal/batch_record.h"
+
+// Which files of the search tree a batch replaces: for each dropped file, the listed files named
+// like it that it may replace, and why it leaves the others alone.
+
+// Whether a match its owner may not write is replaced.
+enum class ReadOnlyFiles { leftAlone, replaced };
+
+// Where the matches are looked for.
+struct MatchSearch {
+    // The search tree's listing, shared with the cache that keeps its name hashes.
+    std::shared_ptr<const corvella::FileList> listing{};
+    // The search folder, without trailing slashes.
+    std::string searchFolder{};
+    // The search folder opened; without it no listed file is looked at, so none matches.
+    const corvella::FolderBeneath* searchRoot = nullptr;
+    // The workflow's backup folder name: copies in "<search folder>/<name> <stamp>/" made before
+    // backups were marked are never matched.
+    std::string backupFolderName{};
+    ReadOnlyFiles readOnlyFiles = ReadOnlyFiles::leftAlone;
+};
+
+// A file found to be replaced: its path, its path inside the search folder, its facts.
+struct FoundMatch {
+    std::string path{};
+    std::string relative{};
+    corvella::FileFacts facts{};
+};
+
+// What the search found for one dropped file.
+struct DroppedFileMatches {
+    // The dropped file as it was looked at; none when it could not be (it is then matched with
+    // nothing, and that is among `refusals`).
+    std::optional<corvella::FileFacts> facts{};
+    // Its matches, in listing order, each place once (a folder mounted twice in the tree).
+    std::vector<FoundMatch> matches{};
+    // Why a match is not replaced, or the dropped file not read, in the order found:
+    //   {"Could not replace /s/x.png", "it is read-only (the workflow's \"Replace Read-Only
+    //    Files\" is off)"}
+    std::vector<FailureEntry> refusals{};
+    // Matches found that may not be replaced (counted among the matches found, not replaced).
+    std::int64_t refusedMatches = 0;
+    // An earlier dropped file has the same name: its replacements wait for that one's.
+    bool repeatsEarlierName = false;
+};
+
+// Looks at every listed file named like one of `dropped` (on several threads: on a cold cache
+// each look waits for the disk) and at each dropped file, one entry per dropped file in order.
+// Never matched: links, the dropped file itself reached by another name, zips of kept originals,
+// and files gone since the listing (not told either).
+[[nodiscard]] std::vector<DroppedFileMatches> findMatches(const MatchSearch& search,
+                                                          const std::vector<std::string>& dropped);
+
+// Why a match whose look found `facts` may not be replaced: it is gone, a link, or read-only
+// while such files are left alone; none when it may be. Checked when planning and again when
+// replacing.
+//   refusalToReplace(std::nullopt, ReadOnlyFiles::replaced) == "it is no longer there"
+[[nodiscard]] std::optional<std::string> refusalToReplace(
+    const std::optional<corvella::FileFacts>& facts, ReadOnlyFiles readOnlyFiles);
