@@ -17,6 +17,7 @@
 #include "engine/batch_texts.h"
 #include "engine/destination_copies.h"
 #include "engine/internal/batch_run.h"
+#include "engine/internal/copy_leftovers.h"
 #include "engine/internal/placed_files.h"
 #include "engine/match_plan.h"
 #include "engine/ordered_work.h"
@@ -255,24 +256,7 @@ std::shared_ptr<const corvella::FUList::Listing> KZBrevand::listSearchTree() {
 }
 
 void KZBrevand::removeLeftovers(const corvella::FUList::Listing& listing) const {
-    // A copy cut short where the file system has no unnamed files leaves its temporary file
-    // behind; an hour after it was last written, nothing is still making it.
-    constexpr std::int64_t kAbandonedAfterNs = 3600LL * 1'000'000'000;
-    const std::int64_t nowNs = environment_.clock().toMSecsSinceEpoch() * 1'000'000;
-    const auto removeIfAbandoned = [&](int folder, const std::string& name) {
-        const std::optional<corvella::FileFacts> facts = corvella::fu_fileFactsAt(folder, name);
-        if (facts && !facts->isAlias && nowNs - facts->modifiedNs > kAbandonedAfterNs) {
-            unlinkat(folder, name.c_str(), 0);
-        }
-    };
-    for (const std::string& path : listing.copyLeftovers) {
-        if (const auto relative = corvella::relativePathIn(searchFolder_, path)) {
-            const corvella::OpenedEntry entry = searchRoot_->entryAt(*relative);
-            if (entry.ok()) {
-                removeIfAbandoned(entry.folder.get(), entry.name);
-            }
-        }
-    }
+    removeAbandonedCopies(*searchRoot_, searchFolder_, listing.copyLeftovers, environment_.clock());
     BackupFolder::removeAbandonedZipWork(*searchRoot_, environment_.clock());
 }
 
@@ -352,40 +336,23 @@ void KZBrevand::planDestinationCopies(Run& run) {
 }
 
 void KZBrevand::planUsedFiles(Run& run) {
-    using Policy = BRVWorkflow::UsedFilePolicy;
-    const Policy policy = settings_.preferences.usedFilePolicy;
-    if (policy == Policy::ignore || !run.wholeTreeSearched) {
+    // A folder that was not searched may hold matches of any dropped file: then every dropped
+    // file stays where it is.
+    if (!run.wholeTreeSearched) {
         return;
     }
-    // The dropped files the batch will have used whole, in the order applyUsedFilePolicy finds
-    // them.
-    std::set<std::string> incomplete = run.incompleteFiles;
-    std::set<std::string> copied;
-    for (const CopyEntry& copy : plan_.copies) {
-        if (copy.outcome == Outcome::planned) {
-            copied.insert(copy.dropped);
-        } else {
-            incomplete.insert(copy.dropped);
-        }
-    }
-    std::vector<std::string> used;
+    std::vector<DroppedFileUse> dropped;
     for (std::size_t k = 0; k < filesToReplace_.size(); ++k) {
         const auto [first, end] = run.replacementsOf[k];
-        if (first != end || copied.contains(filesToReplace_[k])) {
-            used.push_back(filesToReplace_[k]);
-        }
+        dropped.push_back({.path = filesToReplace_[k],
+                           .replaces = first != end,
+                           .incomplete = run.incompleteFiles.contains(filesToReplace_[k])});
     }
-    std::set<std::string> handled;
-    for (const std::string& path : used) {
-        if (incomplete.contains(path) || !handled.insert(path).second ||
-            corvella::fu_liesWithin(path, searchFolder_)) {
-            continue;
-        }
-        if (std::optional<UsedFileEntry> action = usedFileAction(
-                policy, path, settings_.preferences.usedFileSubfolder, environment_.clock())) {
-            plan_.usedFiles.push_back(std::move(*action));
-        }
-    }
+    plan_.usedFiles = plannedUsedFileActions({.policy = settings_.preferences.usedFilePolicy,
+                                              .subfolder = settings_.preferences.usedFileSubfolder,
+                                              .clock = [this] { return environment_.clock(); },
+                                              .searchFolder = searchFolder_},
+                                             dropped, plan_.copies);
 }
 
 ReadOnlyFiles KZBrevand::readOnlyFiles() const {

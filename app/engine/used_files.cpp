@@ -1,6 +1,7 @@
 #include "engine/used_files.h"
 
 #include <cerrno>
+#include <set>
 #include <string_view>
 
 #include <fcntl.h>
@@ -73,6 +74,43 @@ std::optional<UsedFileEntry> usedFileAction(BRVWorkflow::UsedFilePolicy policy,
         }
     }
     return entry;
+}
+
+std::vector<UsedFileEntry> plannedUsedFileActions(const UsedFilePlanning& planning,
+                                                  const std::vector<DroppedFileUse>& dropped,
+                                                  const std::vector<CopyEntry>& copies) {
+    if (planning.policy == BRVWorkflow::UsedFilePolicy::ignore) {
+        return {};
+    }
+    // The dropped files the batch will have used whole, in the order the batch finds them.
+    std::set<std::string> incomplete;
+    std::set<std::string> copied;
+    for (const CopyEntry& copy : copies) {
+        if (copy.outcome == Outcome::planned) {
+            copied.insert(copy.dropped);
+        } else {
+            incomplete.insert(copy.dropped);
+        }
+    }
+    for (const DroppedFileUse& file : dropped) {
+        if (file.incomplete) {
+            incomplete.insert(file.path);
+        }
+    }
+    std::vector<UsedFileEntry> actions;
+    std::set<std::string> handled;
+    for (const DroppedFileUse& file : dropped) {
+        const std::string& path = file.path;
+        if ((!file.replaces && !copied.contains(path)) || incomplete.contains(path) ||
+            !handled.insert(path).second || corvella::fu_liesWithin(path, planning.searchFolder)) {
+            continue;
+        }
+        if (std::optional<UsedFileEntry> action =
+                usedFileAction(planning.policy, path, planning.subfolder, planning.clock())) {
+            actions.push_back(std::move(*action));
+        }
+    }
+    return actions;
 }
 
 corvella::MadePath carryOutUsedFileAction(const UsedFileEntry& action) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QDateTime>
 
@@ -23,6 +25,35 @@
                                                           const std::string& path,
                                                           const std::string& subfolder,
                                                           const QDateTime& now);
+
+// What one batch's used-file actions are planned with.
+struct UsedFilePlanning {
+    BRVWorkflow::UsedFilePolicy policy = BRVWorkflow::UsedFilePolicy::ignore;
+    std::string subfolder{};
+    // The time each action is planned at.
+    std::function<QDateTime()> clock{};
+    // The search folder: a dropped file inside it is never used up.
+    std::string searchFolder{};
+};
+
+// One dropped file, as the plan of its batch leaves it.
+struct DroppedFileUse {
+    std::string path{};
+    // It replaces at least one match.
+    bool replaces = false;
+    // Something of it will not be done (a refused match, a file it could not read): it stays.
+    bool incomplete = false;
+};
+
+// The used-file actions of a batch whose dropped files are `dropped` (in drop order) and whose
+// planned destination copies are `copies`: one per dropped file used whole (it replaces a match
+// or is copied somewhere, and every copy of it is planned to succeed), once per path, in drop
+// order; none for a file inside the search folder, nor for "Ignore".
+//   dropped {"/d/x.png" replaces, "/d/y.png" copied, "/d/z.png" unused}, Policy::remove
+//       == {{.action = remove, .from = "/d/x.png"}, {.action = remove, .from = "/d/y.png"}}
+[[nodiscard]] std::vector<UsedFileEntry> plannedUsedFileActions(
+    const UsedFilePlanning& planning, const std::vector<DroppedFileUse>& dropped,
+    const std::vector<CopyEntry>& copies);
 
 // Carries out `action`: the file's new path (in the trash, in its subfolder; empty once
 // deleted), or why it stays where it is. A subfolder that cannot be marked is a failure, and the
