@@ -46,6 +46,15 @@ using testsupport::waitUntil;
 
 namespace {
 
+// Switches on `workflow`'s watch folder on `folder`, polled often and quick to settle.
+void watchQuickly(BRVWorkflow& workflow, const std::string& folder) {
+    auto& watch = *workflow.watchFolder();
+    watch.setUrl(corvella::url(folder));
+    watch.setPollingInterval(0.05);
+    watch.setModificationDateInterval(0.1);
+    watch.setActive(true);
+}
+
 // Each test starts from empty preferences.
 class StoreTest : public ::testing::Test {
   protected:
@@ -495,13 +504,8 @@ TEST_F(StoreTest, WatchFolderArrivalsRunOneBatchEach) {
     workflow.preferences.backupOriginalFiles = false;
     tree.write("search/a/x.png", "old");
     tree.write("search/b/y.png", "old");
-    const std::string watched = tree.mkdir("watch");
     tree.write("watch/present.png", "ignored at launch");
-    auto& folder = *workflow.watchFolder();
-    folder.setUrl(corvella::url(watched));
-    folder.setPollingInterval(0.05);
-    folder.setModificationDateInterval(0.1);
-    folder.setActive(true);
+    watchQuickly(workflow, tree.mkdir("watch"));
     storeList({workflow});
 
     testing::internal::CaptureStdout();
@@ -534,12 +538,7 @@ TEST_F(StoreTest, AWatchedFileStillBeingWrittenIsNeverUsedUp) {
     workflow.preferences.zipBackup = true;
     workflow.preferences.usedFilePolicy = BRVWorkflow::UsedFilePolicy::deleteFile;
     tree.write("search/a/g.bin", "original");
-    const std::string watched = tree.mkdir("watch");
-    auto& folder = *workflow.watchFolder();
-    folder.setUrl(corvella::url(watched));
-    folder.setPollingInterval(0.05);
-    folder.setModificationDateInterval(0.1);
-    folder.setActive(true);
+    watchQuickly(workflow, tree.mkdir("watch"));
     storeList({workflow});
 
     const std::string growing = tree.path("watch/g.bin");
