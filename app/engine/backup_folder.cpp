@@ -68,12 +68,12 @@ void BackupFolder::make(const QDateTime& now, const std::string& planned) {
         }
     }
     if (!made.result) {
-        reports_.record(backupFolderLine({}));
+        reports_.record.add(backupFolderLine({}));
         reports_.failure("Could not create the backup folder", made.result);
         return;
     }
     if (made.path != planned) {
-        reports_.record(backupFolderLine(made.path));
+        reports_.record.add(backupFolderLine(made.path));
     }
     made_ = true;
 }
@@ -139,7 +139,7 @@ void BackupFolder::zip(const BatchEnvironment::Zipper& zipper) {
     // The record names the zip before the first file of the folder goes: from then on an
     // original missing from the folder is found in the zip.
     if (result) {
-        result = reports_.recordFirst(zipLine(zipPath));
+        result = reports_.record.addFirst(zipLine(zipPath));
     }
     if (!result) {
         reports_.failure("Could not zip the backup folder " + path_ + " (kept as it is)", result);

@@ -12,6 +12,7 @@
 #include "corvella/folder_beneath.h"
 #include "corvella/ordered_json.h"
 #include "engine/batch_environment.h"
+#include "engine/record_lines.h"
 #include "model/backup_retention.h"
 
 // The backup folder of one batch, directly in its search folder, from its name to its zip:
@@ -27,9 +28,8 @@ class BackupFolder {
     struct Reports {
         // A failed step: what could not be done, and why.
         std::function<void(const std::string& what, const corvella::FileResult& result)> failure;
-        // A line for the batch's record, and one that must be written before the step it tells.
-        std::function<void(const corvella::OrderedJson& line)> record;
-        std::function<corvella::FileResult(const corvella::OrderedJson& line)> recordFirst;
+        // The lines for the batch's record.
+        RecordLines record;
         // How far the zip is written, 0 to 1.
         std::function<void(double fraction)> progress;
     };

@@ -64,7 +64,7 @@ corvella::FileResult makeDestinationCopy(const CopyEntry& planned,
                                    .placed = &placed,
                                    .beforePlacing =
                                        [&](const corvella::PlacingCopy& placing) {
-                                           return recording.recordFirst(journalLine(
+                                           return recording.record.addFirst(journalLine(
                                                CopyEntry{.dropped = dropped,
                                                          .to = to,
                                                          .after = placing.facts,
@@ -75,12 +75,12 @@ corvella::FileResult makeDestinationCopy(const CopyEntry& planned,
                              : unreachable(target);
         if (copied) {
             noteWritten(target, placed);
-            recording.record(journalLine(CopyEntry{
+            recording.record.add(journalLine(CopyEntry{
                 .dropped = dropped, .to = to, .after = placed, .outcome = Outcome::done}));
             return copied;
         }
     }
-    recording.record(journalLine(CopyEntry{
+    recording.record.add(journalLine(CopyEntry{
         .dropped = dropped, .to = to, .outcome = Outcome::failed, .reason = copied.error()}));
     return copied;
 }

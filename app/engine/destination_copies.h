@@ -8,6 +8,7 @@
 #include "corvella/file_facts.h"
 #include "corvella/file_result.h"
 #include "corvella/ordered_json.h"
+#include "engine/record_lines.h"
 #include "journal/batch_record.h"
 #include "model/brv_dest_folder.h"
 
@@ -23,10 +24,8 @@
 
 // Where a copy tells what it does.
 struct CopyRecording {
-    // Adds a line to the batch's record.
-    std::function<void(const corvella::OrderedJson& line)> record;
-    // Adds the line telling the copy is about to be placed; the copy is placed only on success.
-    std::function<corvella::FileResult(const corvella::OrderedJson& line)> recordFirst;
+    // The lines for the batch's record: the copy is placed only once its intent is written.
+    RecordLines record;
     // Told of the open destination folder before anything is written into it.
     std::function<void(int folder)> writingIn;
 };

@@ -99,9 +99,7 @@ void KZBrevand::planOnce(const std::vector<std::string>& foldersDragged) {
                 .failure = [this](
                                const std::string& what,
                                const corvella::FileResult& result) { reportFailure(what, result); },
-                .record = [this](const corvella::OrderedJson& line) { record(line); },
-                .recordFirst =
-                    [this](const corvella::OrderedJson& line) { return recordFirst(line); },
+                .record = recordLines(),
                 .progress = [this](double done) { reportProgress("", done); },
             }});
         // The name the backup folder will get, unless another takes it first.
@@ -186,6 +184,11 @@ void KZBrevand::record(const corvella::OrderedJson& line) {
 
 corvella::FileResult KZBrevand::recordFirst(const corvella::OrderedJson& line) {
     return records_.recordFirst(line);
+}
+
+RecordLines KZBrevand::recordLines() {
+    return {.add = [this](const corvella::OrderedJson& line) { record(line); },
+            .addFirst = [this](const corvella::OrderedJson& line) { return recordFirst(line); }};
 }
 
 void KZBrevand::endRun() {
@@ -373,8 +376,7 @@ void KZBrevand::replaceAll(Run& run) {
         .changedMatches = run.previewed ? ChangedMatches::leftAlone : ChangedMatches::replaced,
         .liveProgress = [this](double done) { reportProgress("", done); },
         .writingIn = [&run](int folder) { run.notingWritesIn(folder); },
-        .record = [this](const corvella::OrderedJson& line) { record(line); },
-        .recordFirst = [this](const corvella::OrderedJson& line) { return recordFirst(line); },
+        .record = recordLines(),
         .afterReplacing =
             [this](const std::string& target) { environment_.afterReplacing(target); },
     };
@@ -454,11 +456,10 @@ void KZBrevand::copyToDestinationFolders(Run& run, std::size_t k) {
         if (planned.dropped != dropped) {
             continue;
         }
-        const corvella::FileResult copied = makeDestinationCopy(
-            planned, run.droppedState[k],
-            {.record = [this](const corvella::OrderedJson& line) { record(line); },
-             .recordFirst = [this](const corvella::OrderedJson& line) { return recordFirst(line); },
-             .writingIn = [&run](int folder) { run.notingWritesIn(folder); }});
+        const corvella::FileResult copied =
+            makeDestinationCopy(planned, run.droppedState[k],
+                                {.record = recordLines(),
+                                 .writingIn = [&run](int folder) { run.notingWritesIn(folder); }});
         if (!copied) {
             reportFailure("Could not copy " + dropped + " into a destination folder", copied);
             run.incompleteFiles.insert(dropped);

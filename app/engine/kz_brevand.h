@@ -19,6 +19,7 @@
 #include "engine/internal/batch_record_keeper.h"
 #include "engine/kz_brevand_delegate.h"
 #include "engine/match_plan.h"
+#include "engine/record_lines.h"
 #include "journal/batch_journal.h"
 #include "journal/batch_record.h"
 #include "model/brv_workflow.h"
@@ -128,6 +129,8 @@ class KZBrevand : public corvella::KZProgress {
     // Adds the line telling a change about to be made, which is made only once the line is
     // written (or when the batch keeps no record).
     [[nodiscard]] corvella::FileResult recordFirst(const corvella::OrderedJson& line);
+    // Both, for the units that carry out the batch's steps.
+    RecordLines recordLines();
 
     void reportStatus(const std::string& batchId, const std::string& phase,
                       const std::string& subPhase);

@@ -31,13 +31,15 @@ class BackupFolderTest : public ::testing::Test {
                      [this](const std::string& what, const corvella::FileResult& result) {
                          failures.push_back(what + ": " + result.error());
                      },
-                 .record =
-                     [this](const corvella::OrderedJson& line) { lines.push_back(line.toText()); },
-                 .recordFirst =
-                     [this](const corvella::OrderedJson& line) {
-                         lines.push_back(line.toText());
-                         return corvella::FileResult::success();
-                     },
+                 .record = {.add =
+                                [this](const corvella::OrderedJson& line) {
+                                    lines.push_back(line.toText());
+                                },
+                            .addFirst =
+                                [this](const corvella::OrderedJson& line) {
+                                    lines.push_back(line.toText());
+                                    return corvella::FileResult::success();
+                                }},
                  .progress = [](double) {},
              }});
     }

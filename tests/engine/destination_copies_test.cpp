@@ -49,12 +49,13 @@ MadeCopy make(const CopyEntry& planned) {
     MadeCopy made;
     made.result = makeDestinationCopy(
         planned, corvella::fu_fileFacts(planned.dropped, corvella::Links::followed),
-        {.record = [&](const corvella::OrderedJson& line) { made.lines.push_back(line.toText()); },
-         .recordFirst =
-             [&](const corvella::OrderedJson& line) {
-                 made.lines.push_back(line.toText());
-                 return corvella::FileResult::success();
-             },
+        {.record = {
+             .add = [&](const corvella::OrderedJson& line) { made.lines.push_back(line.toText()); },
+             .addFirst =
+                 [&](const corvella::OrderedJson& line) {
+                     made.lines.push_back(line.toText());
+                     return corvella::FileResult::success();
+                 }},
          .writingIn = [&](int) { ++made.foldersWrittenIn; }});
     return made;
 }

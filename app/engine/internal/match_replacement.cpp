@@ -99,13 +99,13 @@ void carryOut(const ReplacementSetting& setting, MatchReplacement& replacement,
                 ReplacementEntry intended = entryOf(replacement, dropped, Outcome::intended);
                 intended.after = placing.facts;
                 intended.temporary = placing.temporaryName;
-                return setting.recordFirst(journalLine(intended));
+                return setting.record.addFirst(journalLine(intended));
             },
     });
     if (replacement.replaceResult) {
         noteWritten(target, replacement.placed);
         // Recorded at once: a batch killed from here on leaves this replacement in its record.
-        setting.record(journalLine(entryOf(replacement, dropped, Outcome::done)));
+        setting.record.add(journalLine(entryOf(replacement, dropped, Outcome::done)));
         setting.afterReplacing(replacement.target);
     }
 }

@@ -13,6 +13,7 @@
 #include "engine/backup_folder.h"
 #include "engine/batch_texts.h"
 #include "engine/match_plan.h"
+#include "engine/record_lines.h"
 #include "journal/batch_record.h"
 
 // One match of a dropped file: planned on the batch's thread, carried out by carryOut (on a
@@ -57,9 +58,8 @@ struct ReplacementSetting {
     std::function<void(double done)> liveProgress;
     // Told of an open folder before anything is written into it.
     std::function<void(int folder)> writingIn;
-    std::function<void(const corvella::OrderedJson& line)> record;
-    // Adds the line telling a change about to be made; the change is made only on success.
-    std::function<corvella::FileResult(const corvella::OrderedJson& line)> recordFirst;
+    // The lines for the batch's record: a change is made only once its intent is written.
+    RecordLines record;
     // Called with the target once it has been replaced.
     std::function<void(const std::string& target)> afterReplacing;
 };
