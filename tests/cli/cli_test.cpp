@@ -110,6 +110,18 @@ class CliTest : public ::testing::Test {
             .value_or(std::vector<BRVWorkflow>{});
     }
 
+    // Runs `arguments`, which must be refused as a usage error: status 2, exactly `error` on
+    // standard error, nothing on standard output, and the stored workflows still `stored`.
+    void expectRefused(const QStringList& arguments, const std::string& error,
+                       const std::string& stored) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const Result result = cli(arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, error);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(encodeSettingsList(storedWorkflows()), stored);
+    }
+
     TempTree tree;
 };
 
@@ -312,12 +324,7 @@ TEST_F(CliTest, FolderNamesThatLeadOutAreRefused) {
          "brevand-cli edit: --backup-name needs a single folder name, not \"\" (it is empty)\n"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        const Result result = cli(c.arguments);
-        EXPECT_EQ(result.status, 2);
-        EXPECT_EQ(result.err, c.error);
-        EXPECT_EQ(result.out, "");
-        EXPECT_EQ(encodeSettingsList(storedWorkflows()), stored);
+        expectRefused(c.arguments, c.error, stored);
         EXPECT_EQ(tree.read("a/b/search/x.png"), "old");
         EXPECT_EQ(testsupport::namesIn(tree.path("a")), std::vector<std::string>{"b"});
         EXPECT_EQ(testsupport::namesIn(tree.path("a/b/search")), std::vector<std::string>{"x.png"});
@@ -892,11 +899,6 @@ TEST_F(CliWorkflowTest, AddAndEditRefuseAnOptionGivenAsAValue) {
          "brevand-cli edit: --dest needs a value before --no-zip\n"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        const Result result = cli(c.arguments);
-        EXPECT_EQ(result.status, 2);
-        EXPECT_EQ(result.err, c.error);
-        EXPECT_EQ(result.out, "");
-        EXPECT_EQ(encodeSettingsList(storedWorkflows()), stored);
+        expectRefused(c.arguments, c.error, stored);
     }
 }
