@@ -22,21 +22,7 @@
 
 namespace {
 
-// Collects the alerts raised while it lives.
-class AlertRecorder {
-  public:
-    AlertRecorder() {
-        corvella::KZAlert::setPresenter(
-            [this](const std::string& message, const std::string& info) {
-                alerts.emplace_back(message, info);
-            });
-    }
-    ~AlertRecorder() { corvella::KZAlert::setPresenter({}); }
-    AlertRecorder(const AlertRecorder&) = delete;
-    AlertRecorder& operator=(const AlertRecorder&) = delete;
-
-    std::vector<std::pair<std::string, std::string>> alerts;
-};
+using uitest::AlertRecorder;
 
 }  // namespace
 

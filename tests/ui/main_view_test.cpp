@@ -451,16 +451,12 @@ class MainViewTest : public QObject {
         uitest::addWorkflow(store, "Other", tree.mkdir("elsewhere"));
         BRVMainVew window(store, config());
         window.show();
-        std::vector<std::string> alerts;
-        corvella::KZAlert::setPresenter(
-            [&alerts](const std::string& message, const std::string& informativeText) {
-                alerts.push_back(message + ": " + informativeText);
-            });
-        const auto resetPresenter = qScopeGuard([] { corvella::KZAlert::setPresenter({}); });
+        const uitest::AlertRecorder alerts;
 
         QVERIFY(!window.runWorkflowNamed("Nothing", {corvella::url(dropped)}));
-        QCOMPARE(alerts, std::vector<std::string>{"No Such Workflow: No workflow is named "
-                                                  "\"Nothing\": the files were left as they are."});
+        QCOMPARE(alerts.lines(),
+                 std::vector<std::string>{"No Such Workflow: No workflow is named "
+                                          "\"Nothing\": the files were left as they are."});
         QVERIFY(window.runWorkflowNamed("Site", {corvella::url(dropped)}));
         QCOMPARE(store.selectedSettingsId(), std::optional(site));
         QTRY_COMPARE(tree.read("search/deep/logo.png"), std::string("new"));
@@ -472,23 +468,18 @@ class MainViewTest : public QObject {
         const std::string site = uitest::addWorkflow(store, "Site");
         BRVMainVew window(store, config());
         window.show();
-        std::vector<std::string> alerts;
-        corvella::KZAlert::setPresenter(
-            [&alerts](const std::string& message, const std::string& informativeText) {
-                alerts.push_back(message + ": " + informativeText);
-            });
+        const uitest::AlertRecorder alerts;
         const std::string folder = corvella::KZPrefsStorage().folderPath();
         const std::string away = folder + ".away";
         std::filesystem::rename(folder, away);
         std::ofstream(folder) << "not a folder\n";
         const auto restore = qScopeGuard([&] {
-            corvella::KZAlert::setPresenter({});
             std::filesystem::remove(folder);
             std::filesystem::rename(away, folder);
         });
 
         window.removeWorkflow(site);
-        QCOMPARE(alerts,
+        QCOMPARE(alerts.lines(),
                  std::vector<std::string>{"Workflows Not Saved: Cannot create the folder \"" +
                                           folder + "\": Not a directory."});
     }

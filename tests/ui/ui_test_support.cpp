@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <QtGlobal>
 
+#include "corvella/execution.h"
 #include "corvella/file_url.h"
 
 namespace uitest {
@@ -58,6 +59,24 @@ void dropPaths(QWidget* target, const std::vector<std::string>& paths) {
     QApplication::sendEvent(target, &enter);
     QDropEvent drop(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
+}
+
+AlertRecorder::AlertRecorder() {
+    corvella::KZAlert::setPresenter([this](const std::string& message, const std::string& info) {
+        alerts.emplace_back(message, info);
+    });
+}
+
+AlertRecorder::~AlertRecorder() {
+    corvella::KZAlert::setPresenter({});
+}
+
+std::vector<std::string> AlertRecorder::lines() const {
+    std::vector<std::string> lines;
+    for (const auto& [message, info] : alerts) {
+        lines.push_back(message + ": " + info);
+    }
+    return lines;
 }
 
 }  // namespace uitest

@@ -29,6 +29,20 @@ BRVWorkflow storedWorkflow(const std::string& id);
 // bytes percent-encoded).
 void dropPaths(QWidget* target, const std::vector<std::string>& paths);
 
+// Collects the alerts raised while it lives, each its message and its informative text.
+class AlertRecorder {
+  public:
+    AlertRecorder();
+    ~AlertRecorder();
+    AlertRecorder(const AlertRecorder&) = delete;
+    AlertRecorder& operator=(const AlertRecorder&) = delete;
+
+    // Each alert as one line: "No Such Workflow: No workflow is named \"Nothing\"...".
+    std::vector<std::string> lines() const;
+
+    std::vector<std::pair<std::string, std::string>> alerts;
+};
+
 }  // namespace uitest
 
 // A Qt Test main: a home folder of its own, then the application named as Brevand.
