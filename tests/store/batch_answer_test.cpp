@@ -116,4 +116,51 @@ TEST_F(BatchAnswerTest, EveryRequestIsAnsweredOnce) {
               store.workflow(id)->wideSearchWarning(QDir::homePath().toStdString()));
 }
 
+// A request for the plan only answers with the plan and changes nothing; a request on a workflow
+// that is none of the store's runs under the same rules and changes nothing of the store's.
+TEST_F(BatchAnswerTest, PlansAndUnstoredWorkflowsGoThroughTheSameGateway) {
+    tree.write("drop/x.png", "new");
+    tree.write("search/a/x.png", "old");
+    BRVStore store;
+    BRVWorkflow workflow("brevand-cli");
+    workflow.searchFolder = tree.path("search");
+    workflow.preferences.backupOriginalFiles = false;
+    const auto ask = [&](BRVStore::Carry carry) {
+        std::vector<BRVStore::BatchAnswer> answers;
+        store.startBatch({.unstored = workflow,
+                          .carry = carry,
+                          .urls = {corvella::url(tree.path("drop/x.png"))},
+                          .ended = [&answers](const BRVStore::BatchAnswer& answer) {
+                              answers.push_back(answer);
+                          }});
+        EXPECT_TRUE(testsupport::waitUntil([&] {
+            settle();
+            return !answers.empty();
+        }));
+        settle();
+        return answers;
+    };
+
+    std::vector<BRVStore::BatchAnswer> answers = ask(BRVStore::Carry::planOnly);
+    ASSERT_EQ(answers.size(), 1u);
+    ASSERT_TRUE(answers[0].plan);
+    EXPECT_FALSE(answers[0].result);
+    ASSERT_EQ(answers[0].plan->replacements.size(), 1u);
+    EXPECT_EQ(answers[0].plan->replacements[0].target, tree.path("search/a/x.png"));
+    EXPECT_EQ(tree.read("search/a/x.png"), "old");
+
+    answers = ask(BRVStore::Carry::out);
+    ASSERT_EQ(answers.size(), 1u);
+    ASSERT_TRUE(answers[0].result);
+    EXPECT_EQ(answers[0].result->files, 1);
+    EXPECT_EQ(tree.read("search/a/x.png"), "new");
+    EXPECT_TRUE(store.settingsList().empty());
+
+    // Refused by the rules a stored workflow's batch follows.
+    workflow.searchFolder = tree.path("nowhere");
+    answers = ask(BRVStore::Carry::out);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].refusal, workflow.dropRefusal({}));
+}
+
 }  // namespace

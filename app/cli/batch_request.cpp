@@ -1,0 +1,39 @@
+#include "cli/batch_request.h"
+
+#include <cstdio>
+#include <optional>
+
+#include <QCoreApplication>
+
+#include "cli/batch_outcome.h"
+#include "cli/usage_error.h"
+
+AnsweredBatch askStore(BRVStore& store, BRVStore::BatchRequest request) {
+    AnsweredBatch answered;
+    bool ended = false;
+    request.started = [&answered](const std::shared_ptr<KZBrevand>& engine, const DroppedPaths&) {
+        answered.engine = engine;
+    };
+    request.ended = [&answered, &ended](const BRVStore::BatchAnswer& answer) {
+        answered.answer = answer;
+        ended = true;
+        QCoreApplication::quit();
+    };
+    store.startBatch(std::move(request));
+    if (!ended) {
+        QCoreApplication::exec();
+    }
+    return answered;
+}
+
+int finishCommand(const std::string& command, const AnsweredBatch& answered, OutputFormat format) {
+    const BRVStore::BatchAnswer& answer = answered.answer;
+    if (answer.plan) {
+        return showPlan(*answer.plan, format);
+    }
+    if (!answer.result || !answered.engine) {
+        return usageError(command, answer.refusal.value_or("the batch did not run"));
+    }
+    std::printf("%s\n", closingLine(*answered.engine).c_str());
+    return exitStatusOf(*answered.engine);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "cli/workflow_options.h"
+#include "engine/kz_brevand.h"
+#include "store/brv_store.h"
+
+// A batch asked of the store from the command line, and what it answered.
+struct AnsweredBatch {
+    BRVStore::BatchAnswer answer;
+    // The batch's engine, once the store made one (none when refused first).
+    std::shared_ptr<KZBrevand> engine;
+};
+
+// Asks `store` for `request` through its one way a batch starts and waits in the event loop for
+// the answer, which always comes.
+//   askStore(store, {.workflowId = id, .urls = urls}).answer.result->files == 2
+[[nodiscard]] AnsweredBatch askStore(BRVStore& store, BRVStore::BatchRequest request);
+
+// The exit status and the output of an answered batch for `command`: the plan printed (a dry
+// run), the closing line (a batch carried out), or the refusal as a usage error (status 2).
+[[nodiscard]] int finishCommand(const std::string& command, const AnsweredBatch& answered,
+                                OutputFormat format);
