@@ -6,7 +6,6 @@
 #include <QDir>
 
 #include "cli/batch_outcome.h"
-#include "cli/batch_request.h"
 #include "cli/console_reporter.h"
 #include "cli/usage_error.h"
 #include "cli/workflow_options.h"
@@ -14,7 +13,6 @@
 #include "corvella/kz_id.h"
 #include "engine/dropped_paths.h"
 #include "engine/kz_brevand.h"
-#include "store/brv_store.h"
 
 int runReplaceCommand(const std::vector<std::string>& arguments) {
     const ParseResult result = parseWorkflowArguments(arguments, AcceptedOptions::all);
@@ -46,22 +44,16 @@ int runReplaceCommand(const std::vector<std::string>& arguments) {
     for (const std::string& word : parsed.words) {
         paths.push_back(absolutePath(word));
     }
-    std::vector<corvella::FileUrl> urls;
-    for (const std::string& path : paths) {
-        urls.push_back(corvella::url(path));
+    const DroppedPaths dropped = collectDroppedPaths(paths);
+    if (parsed.mode == BatchMode::dryRun) {
+        KZBrevand plan(corvella::KZId::newId(), workflow, dropped.files);
+        return showPlan(plan.plan(dropped.folders), parsed.format);
     }
-    // The workflow of the options is none of the stored ones; its batch starts as theirs do.
     const auto reporter = std::make_shared<ConsoleReporter>();
-    BRVStore store(consoleEnvironment(reporter));
-    store.setReportListener(reporter);
-    workflow.id = corvella::KZId::newId();
-    return finishCommand(
-        "replace",
-        askStore(store, {.unstored = std::move(workflow),
-                         .carry = parsed.mode == BatchMode::dryRun ? BRVStore::Carry::planOnly
-                                                                   : BRVStore::Carry::out,
-                         .urls = std::move(urls),
-                         // Checked above: a wide folder came here with --yes.
-                         .wideSearch = BRVStore::WideSearch::confirmed}),
-        parsed.format);
+    KZBrevand batch(corvella::KZId::newId(), workflow, dropped.files, consoleEnvironment(reporter));
+    batch.delegate = reporter;
+    batch.run(dropped.folders);
+
+    std::printf("%s\n", closingLine(batch).c_str());
+    return exitStatusOf(batch);
 }

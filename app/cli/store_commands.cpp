@@ -14,7 +14,6 @@
 #include <QSocketNotifier>
 
 #include "cli/batch_outcome.h"
-#include "cli/batch_request.h"
 #include "cli/console_reporter.h"
 #include "cli/usage_error.h"
 #include "cli/workflow_lookup.h"
@@ -185,22 +184,39 @@ int runRunCommand(const std::vector<std::string>& arguments) {
             *lookup.workflow, QDir::homePath().toStdString(), result.parsed->wideSearch)) {
         return usageError("run", *refusal);
     }
+    if (result.parsed->mode == BatchMode::dryRun) {
+        const DroppedPaths dropped = collectDroppedPaths(paths);
+        KZBrevand plan(id, *lookup.workflow, dropped.files);
+        return showPlan(plan.plan(dropped.folders), result.parsed->format);
+    }
     std::vector<corvella::FileUrl> urls;
     for (const std::string& path : paths) {
         urls.push_back(corvella::url(path));
     }
+
     store.setReportListener(reporter);
-    const bool dryRun = result.parsed->mode == BatchMode::dryRun;
-    // The store answers once, refused or done: a search folder gone since the checks above ends
-    // the command with its refusal.
-    return finishCommand(
-        "run",
-        askStore(store, {.workflowId = id,
-                         .carry = dryRun ? BRVStore::Carry::planOnly : BRVStore::Carry::out,
-                         .urls = std::move(urls),
-                         // Checked above: a wide folder came here with --yes.
-                         .wideSearch = BRVStore::WideSearch::confirmed}),
-        result.parsed->format);
+    std::shared_ptr<KZBrevand> batch;
+    // The store answers the request once, refused or done: the wait always ends.
+    std::optional<BRVStore::BatchAnswer> answer;
+    store.startBatch({.workflowId = id,
+                      .urls = std::move(urls),
+                      .started = [&batch](const std::shared_ptr<KZBrevand>& engine,
+                                          const DroppedPaths&) { batch = engine; },
+                      // Checked above: a wide search folder got here only with --yes.
+                      .wideSearch = BRVStore::WideSearch::confirmed,
+                      .ended =
+                          [&answer](const BRVStore::BatchAnswer& ended) {
+                              answer = ended;
+                              QCoreApplication::quit();
+                          }});
+    QCoreApplication::exec();
+    // Refused since the checks above (the search folder went meanwhile, say).
+    if (!answer || !answer->result || !batch) {
+        return usageError("run", answer && answer->refusal ? *answer->refusal
+                                                           : std::string("the batch did not run"));
+    }
+    std::printf("%s\n", closingLine(*batch).c_str());
+    return exitStatusOf(*batch);
 }
 
 int runWatchCommand(const std::vector<std::string>& arguments) {

@@ -664,8 +664,7 @@ void BRVStore::runBatch(const BatchRequest& request, const DroppedPaths& dropped
             request.ended({.refusal = why});
         }
     };
-    std::optional<BRVWorkflow> unstored = request.unstored;
-    BRVWorkflow* workflow = unstored ? &*unstored : findWorkflow(request.workflowId);
+    BRVWorkflow* workflow = findWorkflow(request.workflowId);
     if (workflow == nullptr) {
         refuse("no workflow has the id " + request.workflowId);
         return;
@@ -731,19 +730,9 @@ void BRVStore::startEngine(BRVWorkflow& workflow, const BatchRequest& request,
     auto engine =
         std::make_shared<KZBrevand>(request.batchId.empty() ? workflow.id : request.batchId,
                                     workflow, dropped.files, environment_);
-    if (request.carry == Carry::planOnly) {
-        // A plan changes nothing, and reports nothing on its way.
-        if (request.started) {
-            request.started(engine, dropped);
-        }
-        planEngine(link_, engine, dropped.folders, request.ended);
-        return;
-    }
     engine->delegate = delegateForWorkflow(workflow.id);
-    if (!request.unstored) {
-        workflow.performing.performing = true;
-        emit settingsListChanged();
-    }
+    workflow.performing.performing = true;
+    emit settingsListChanged();
     if (request.started) {
         request.started(engine, dropped);
     }
@@ -752,19 +741,6 @@ void BRVStore::startEngine(BRVWorkflow& workflow, const BatchRequest& request,
         return;
     }
     runEngine(link_, engine, dropped.folders, request.ended);
-}
-
-void BRVStore::planEngine(const std::shared_ptr<Link>& link,
-                          const std::shared_ptr<KZBrevand>& engine,
-                          const std::vector<std::string>& folders, const BatchEnded& ended) {
-    corvella::Queue::execute([link, engine, folders, ended] {
-        BatchRecord plan = engine->plan(folders);
-        Link::onMainThread(link, [plan = std::move(plan), ended](BRVStore&) {
-            if (ended) {
-                ended({.plan = plan});
-            }
-        });
-    });
 }
 
 void BRVStore::runEngine(const std::shared_ptr<Link>& link,

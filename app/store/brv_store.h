@@ -69,23 +69,14 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     struct BatchAnswer {
         std::optional<std::string> refusal{};
         std::optional<BatchResult> result{};
-        // Of a request for the plan only: the plan (KZBrevand::plan); nothing was changed.
-        std::optional<BatchRecord> plan{};
     };
-    // What a request asks for: the batch carried out, or only its plan (a dry run).
-    enum class Carry { out, planOnly };
     // Called exactly once per request, on the main thread, with its answer (unless the store
     // goes away first).
     using BatchEnded = std::function<void(const BatchAnswer& answer)>;
 
     // One batch to start: on which workflow, on what, and what its starter wants to know.
     struct BatchRequest {
-        // The stored workflow the batch is of; ignored with `unstored`.
         std::string workflowId{};
-        // A workflow that is none of the store's (brevand-cli replace): the batch is of it as it
-        // is, under the same rules, and changes nothing of the store's.
-        std::optional<BRVWorkflow> unstored{};
-        Carry carry = Carry::out;
         std::vector<corvella::FileUrl> urls{};
         // The id the batch's reports carry; the workflow's id when empty.
         std::string batchId{};
@@ -340,10 +331,6 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     // Starts the batch of `request` on `workflow`, all checks passed.
     void startEngine(BRVWorkflow& workflow, const BatchRequest& request,
                      const DroppedPaths& dropped);
-    // Plans the batch `engine` off the main thread and tells `ended` the plan.
-    static void planEngine(const std::shared_ptr<Link>& link,
-                           const std::shared_ptr<KZBrevand>& engine,
-                           const std::vector<std::string>& folders, const BatchEnded& ended);
     // Runs the batch `engine` off the main thread; its result then becomes the workflow's, and
     // `ended` is told it.
     static void runEngine(const std::shared_ptr<Link>& link,
