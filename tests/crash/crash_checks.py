@@ -275,7 +275,8 @@ def second_undo_idle(fixture, process, before, after):
     return problems
 
 
-def output_of(process):
-    """What a process printed, its lines joined, shortened for a message."""
+def output_of(process, limit=300):
+    """What a process printed, its lines joined, shortened to `limit` characters for a message
+    (its end kept: where a batch says what went wrong)."""
     text = " / ".join(line for line in (process.stdout + process.stderr).splitlines() if line)
-    return text[:300]
+    return text if len(text) <= limit else "..." + text[-limit:]

@@ -83,7 +83,7 @@ def prepared(cli, root, seed, command):
     record = batch_record(read_records(fixture.journal))
     if process.returncode != 0 or record is None:
         raise CannotCheck(f"the batch before the undo failed ({process.returncode}): "
-                          f"{checks.output_of(process)}")
+                          f"{checks.output_of(process, limit=4000)}")
     return fixture, [cli, "undo", record.id]
 
 
