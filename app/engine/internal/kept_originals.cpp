@@ -68,7 +68,6 @@ bool KeptOriginals::inZip(const ReplacementEntry& entry) const {
         return false;
     }
     const std::optional<std::string> relative = relativeInBackup(entry);
-    errno = 0;
     return !backupRoot_ || !relative || !backupRoot_->factsAt(*relative);
 }
 
