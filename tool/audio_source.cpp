@@ -24,25 +24,60 @@ namespace {
 constexpr std::int64_t paddingTolerance = 8192;
 constexpr std::int64_t lengthToleranceDivisor = 1000;
 
-SourceFailure noAudioTrack() {
-    return {SourceFailure::Reason::noAudioTrack, {}};
+// Why a decode stopped when libswresample could not convert the decoded values.
+constexpr const char* conversionFailed = "the decoded values could not be converted to floats";
+
+// FFmpeg's description of `error`, one of its AVERROR codes.
+std::string errorText(int error) {
+    char description[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(error, description, sizeof description);
+    return description;
+}
+
+SourceFailure noAudioTrack(std::string description) {
+    return {SourceFailure::Reason::noAudioTrack, std::move(description)};
 }
 
 SourceFailure decoderUnavailable(int error) {
-    char description[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(error, description, sizeof description);
-    return {SourceFailure::Reason::decoderUnavailable, description};
+    return {SourceFailure::Reason::decoderUnavailable, errorText(error)};
+}
+
+// Why a file of type `type` is not opened; absent for a regular file or a block device.
+std::optional<std::string> refusedType(std::filesystem::file_type type) {
+    using Type = std::filesystem::file_type;
+    switch (type) {
+        case Type::regular:
+        case Type::block:
+            return std::nullopt;
+        case Type::directory:
+            return std::generic_category().message(EISDIR);
+        case Type::fifo:
+            return "a FIFO, not a regular file";
+        case Type::socket:
+            return "a socket, not a regular file";
+        case Type::character:
+            return "a character device, not a regular file";
+        default:
+            return "not a regular file";
+    }
 }
 
 // Opens the container at `absolute` with the file protocol only, and reads its streams'
 // parameters. Only a regular file or a block device is opened: opening a FIFO would wait for a
 // writer forever, and a character device or socket holds no track.
-FormatContextHandle openContainer(const std::filesystem::path& absolute) {
+std::variant<FormatContextHandle, SourceFailure> openContainer(
+    const std::filesystem::path& absolute) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(absolute, error);
-    if (error || (status.type() != std::filesystem::file_type::regular &&
-                  status.type() != std::filesystem::file_type::block)) {
-        return nullptr;
+    if (error) {
+        return noAudioTrack(error.message());
+    }
+    if (auto refused = refusedType(status.type())) {
+        return noAudioTrack(std::move(*refused));
+    }
+    if (status.type() == std::filesystem::file_type::regular &&
+        std::filesystem::file_size(absolute, error) == 0 && !error) {
+        return noAudioTrack("empty file");
     }
     const std::string url = "file:" + absolute.string();
     AVDictionary* options = nullptr;
@@ -50,9 +85,12 @@ FormatContextHandle openContainer(const std::filesystem::path& absolute) {
     AVFormatContext* context = nullptr;
     const int opened = avformat_open_input(&context, url.c_str(), nullptr, &options);
     av_dict_free(&options);
-    FormatContextHandle format(opened < 0 ? nullptr : context);
-    if (format && avformat_find_stream_info(format.get(), nullptr) < 0) {
-        format.reset();
+    if (opened < 0) {
+        return noAudioTrack(errorText(opened));
+    }
+    FormatContextHandle format(context);
+    if (const int found = avformat_find_stream_info(format.get(), nullptr); found < 0) {
+        return noAudioTrack(errorText(found));
     }
     return format;
 }
@@ -105,15 +143,16 @@ std::variant<AudioSource, SourceFailure> AudioSource::open(const std::filesystem
     std::error_code error;
     auto absolute = std::filesystem::absolute(path, error);
     if (error) {
-        return noAudioTrack();
+        return noAudioTrack(error.message());
     }
-    FormatContextHandle format = openContainer(absolute);
-    if (!format) {
-        return noAudioTrack();
+    auto container = openContainer(absolute);
+    if (auto* failure = std::get_if<SourceFailure>(&container)) {
+        return std::move(*failure);
     }
+    FormatContextHandle format = std::move(std::get<FormatContextHandle>(container));
     const auto index = selectFirstAudioStream(*format);
     if (!index) {
-        return noAudioTrack();
+        return noAudioTrack("no audio stream");
     }
     const AVStream& stream = *format->streams[*index];
     const AVCodec* decoder = avcodec_find_decoder(stream.codecpar->codec_id);
@@ -167,22 +206,33 @@ std::optional<ValueCountEstimate> AudioSource::expectedValueCount() const {
                               (paddingTolerance + samples / lengthToleranceDivisor) * channels};
 }
 
-bool AudioSource::decode(const ValueSink& sink) {
+DecodeEnd AudioSource::decode(const ValueSink& sink) {
     PacketHandle packet(av_packet_alloc());
     FrameHandle frame(av_frame_alloc());
     if (!packet || !frame) {
-        return false;
+        return {errorText(AVERROR(ENOMEM))};
     }
     int read = 0;
     while ((read = av_read_frame(format_.get(), packet.get())) >= 0) {
-        const bool decoded =
-            packet->stream_index != streamIndex_ || decodePacket(packet.get(), *frame, sink);
+        DecodeEnd end;
+        if (packet->stream_index == streamIndex_) {
+            end = decodePacket(packet.get(), *frame, sink);
+        }
         av_packet_unref(packet.get());
-        if (!decoded) {
-            return false;
+        if (!end) {
+            return end;
         }
     }
-    return read == AVERROR_EOF && decodePacket(nullptr, *frame, sink) && converter_.drain(sink);
+    if (read != AVERROR_EOF) {
+        return {errorText(read)};
+    }
+    if (auto end = decodePacket(nullptr, *frame, sink); !end) {
+        return end;
+    }
+    if (!converter_.drain(sink)) {
+        return {conversionFailed};
+    }
+    return {};
 }
 
 int AudioSource::channels() const {
@@ -217,7 +267,7 @@ bool AudioSource::decodeAlone(std::span<const std::uint8_t> bytes, const ValueSi
         return false;
     }
     std::copy(bytes.begin(), bytes.end(), packet->data);
-    return decodePacket(packet.get(), *frame, sink);
+    return static_cast<bool>(decodePacket(packet.get(), *frame, sink));
 }
 
 std::optional<SeekableLayout> AudioSource::seekableLayout() const {
@@ -419,22 +469,22 @@ std::optional<ReadEnd> AudioSource::decodePositioned(const AVPacket* packet, AVF
     }
 }
 
-bool AudioSource::decodePacket(const AVPacket* packet, AVFrame& frame, const ValueSink& sink) {
-    if (avcodec_send_packet(codec_.get(), packet) < 0) {
-        return false;
+DecodeEnd AudioSource::decodePacket(const AVPacket* packet, AVFrame& frame, const ValueSink& sink) {
+    if (const int sent = avcodec_send_packet(codec_.get(), packet); sent < 0) {
+        return {errorText(sent)};
     }
     for (;;) {
         const int received = avcodec_receive_frame(codec_.get(), &frame);
         if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) {
-            return true;
+            return {};
         }
         if (received < 0) {
-            return false;
+            return {errorText(received)};
         }
         const bool converted = converter_.convert(frame, sink);
         av_frame_unref(&frame);
         if (!converted) {
-            return false;
+            return {conversionFailed};
         }
     }
 }

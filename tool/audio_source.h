@@ -21,8 +21,20 @@ struct SourceFailure {
         decoderUnavailable,  // no decoder for the stream, or it cannot be opened
     };
     Reason reason = Reason::noAudioTrack;
-    // FFmpeg's description of the error (decoderUnavailable only).
+    // What went wrong, for a person: the system's text for a file that cannot be opened ("No such
+    // file or directory", "Is a directory"), "a FIFO, not a regular file", "empty file", FFmpeg's
+    // description of its error ("Invalid data found when processing input", "Decoder not found"),
+    // or "no audio stream".
     std::string description;
+};
+
+// How a whole decode ended: read to its end, or why not.
+struct DecodeEnd {
+    // FFmpeg's description of the error that stopped it ("Invalid data found when processing
+    // input"), or what else failed; empty when every packet up to the end was decoded.
+    std::string failure;
+    // Whether every packet up to the end was decoded, decoder and converter drained.
+    explicit operator bool() const { return failure.empty(); }
 };
 
 // Where each value of a track can be reached by seeking (see AudioSource::seekableLayout).
@@ -90,10 +102,10 @@ class AudioSource {
     std::optional<ValueCountEstimate> expectedValueCount() const;
 
     // Decodes the stream to its end, draining decoder and converter, and hands every block of
-    // values to `sink` in order. False when reading fails before the end: a demuxing error other
-    // than the end of the file, a decoding error (such as damaged or cut-off data) or a failing
-    // conversion.
-    bool decode(const ValueSink& sink);
+    // values to `sink` in order. Fails, saying why, when reading stops before the end: a
+    // demuxing error other than the end of the file, a decoding error (such as damaged or cut-off
+    // data) or a failing conversion.
+    [[nodiscard]] DecodeEnd decode(const ValueSink& sink);
 
     // Present when every packet decodes on its own to values at exact positions: uncompressed
     // samples in a container (WAV, W64, AIFF, CAF, AU) that seeks by byte arithmetic and counts
@@ -132,8 +144,8 @@ class AudioSource {
     // Seeks to `target` (FFmpeg's seek flags say in what unit) and empties the decoder, as if
     // decoding started there; false when the seek fails.
     [[nodiscard]] bool restartAt(std::int64_t target, int seekFlags);
-    // Sends one packet (null to flush) and converts every frame it yields; false on an error.
-    bool decodePacket(const AVPacket* packet, AVFrame& frame, const ValueSink& sink);
+    // Sends one packet (null to flush) and converts every frame it yields; fails on an error.
+    DecodeEnd decodePacket(const AVPacket* packet, AVFrame& frame, const ValueSink& sink);
     // Like decodePacket, with each frame's values handed on with its first frame's index;
     // absent while reading should go on.
     std::optional<ReadEnd> decodePositioned(const AVPacket* packet, AVFrame& frame,

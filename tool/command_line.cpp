@@ -1,9 +1,14 @@
 #include "tool/command_line.h"
 
 #include <new>
+#include <optional>
+#include <string>
+#include <variant>
 
 #include "project_version.h"
 #include "tool/extract_waveform.h"
+#include "tool/internal/option_warnings.h"
+#include "tool/spooled_input.h"
 #include "tool/waveform_json.h"
 
 extern "C" {
@@ -20,51 +25,103 @@ constexpr const char* helpText =
     "the Base64 form of N one-byte points (default 1024), each a value's magnitude scaled so\n"
     "that the largest is 255.\n"
     "\n"
-    "  -i PATH      the audio or video file to read (any container and codec FFmpeg decodes)\n"
+    "  -i PATH      the audio or video file to read (any container and codec FFmpeg decodes);\n"
+    "               - reads standard input\n"
     "  -samples N   how many points the waveform has: a whole number, at least 1\n"
     "  --help       print this help (alone on the command line)\n"
     "  --version    print the version (alone on the command line)\n"
     "\n"
+    "Errors and warnings go to standard error, one line each, naming the file and the reason.\n"
+    "\n"
     "Exit status: 0 when the waveform was printed, 1 otherwise: no -i, a -samples that is not\n"
     "a positive whole number, a file without a readable audio track (\"Failed to load audio\n"
-    "track.\"), a damaged file (\"Failed to read audio data: 3\") or too little memory.\n";
+    "track.\"), a damaged file (\"Failed to read audio data: 3\"), too little memory or a\n"
+    "failed write to standard output.\n";
+
+// What -i names in messages: the path as given, or "standard input" for "-".
+constexpr std::string_view standardInputName = "standard input";
+
+// The waveform of the file `input` names, printed as its JSON line on success.
+int printWaveform(const std::string& input, std::int64_t samples, const TenvikStreams& streams) {
+    const std::string_view name = input == "-" ? standardInputName : std::string_view(input);
+    const auto failed = [&](const std::string& why) {
+        streams.err << "Tenvik: " << name << ": " << why << '\n';
+        return 1;
+    };
+    if (input.empty()) {
+        static_cast<void>(unreadableTrack("no path after -i", streams.out));
+        streams.err << "Tenvik: -i needs a path after it\n";
+        return 1;
+    }
+    std::optional<SpooledInput> spooled;
+    if (input == "-") {
+        auto copy = SpooledInput::spool(streams.input, streams.temporaryFolder);
+        if (const auto* why = std::get_if<std::string>(&copy)) {
+            return failed(unreadableTrack(*why, streams.out).failure);
+        }
+        spooled.emplace(std::move(std::get<SpooledInput>(copy)));
+    }
+    const Extraction extraction = extractWaveform(
+        spooled ? spooled->path() : std::filesystem::path(input), samples, streams.out);
+    if (!extraction.bytes) {
+        return failed(extraction.failure);
+    }
+    writeWaveformJson(*extraction.bytes, streams.out);
+    streams.out << '\n';
+    return 0;
+}
 
 }  // namespace
 
-int runTenvik(const textutil::ArgumentList& arguments, std::ostream& out, std::ostream& err) {
+int runTenvik(const textutil::ArgumentList& arguments, const TenvikStreams& streams) {
+    const auto& words = arguments.getArgs();
     // --help and --version count only alone, so that every other command line keeps its meaning.
-    if (arguments.getArgs().size() == 2 && arguments.getArgument(1) == "--help") {
-        out << helpText;
+    if (words.size() == 2 && words[1] == "--help") {
+        streams.out << helpText;
         return 0;
     }
-    if (arguments.getArgs().size() == 2 && arguments.getArgument(1) == "--version") {
-        out << "Tenvik " << projectVersion << '\n';
+    if (words.size() == 2 && words[1] == "--version") {
+        streams.out << "Tenvik " << projectVersion << '\n';
         return 0;
+    }
+    if (words.size() <= 1 || (words.size() == 2 && words[1] == "-h")) {
+        streams.err << helpText;
+        return 1;
+    }
+    for (const std::string& warning : optionWarnings(arguments)) {
+        streams.err << warning << '\n';
     }
     const auto input = arguments.getArgumentValue("-i");
     if (!input) {
+        streams.err << "Tenvik: no input file: give one with -i PATH (see Tenvik --help)\n";
         return 1;
     }
     const auto samples = arguments.getArgumentInt("-samples", defaultSampleCount);
     if (!samples) {
-        err << "Tenvik: -samples needs a whole number of points, not \""
-            << arguments.getArgumentValue("-samples", "") << "\"\n";
+        streams.err << "Tenvik: -samples needs a whole number of points, not \""
+                    << arguments.getArgumentValue("-samples", "") << "\"\n";
+        return 1;
+    }
+    if (*samples <= 0) {
+        streams.err << "Tenvik: -samples needs at least 1 point, not " << *samples << '\n';
         return 1;
     }
     // The tool's only output is its own: FFmpeg's diagnostics stay silent.
     av_log_set_level(AV_LOG_QUIET);
     try {
-        const auto bytes = extractWaveform(*input, *samples, out);
-        if (!bytes) {
-            return 1;
-        }
-        writeWaveformJson(*bytes, out);
-        out << '\n';
-        return 0;
+        return printWaveform(*input, *samples, streams);
     } catch (const std::bad_alloc&) {
-        err << "Tenvik: not enough memory for " << *samples << " points\n";
+        streams.err << "Tenvik: not enough memory for " << *samples << " points\n";
         return 1;
     }
+}
+
+int closeOutput(CheckedOutput& out, int status, std::ostream& err) {
+    if (const std::error_code error = out.close()) {
+        err << "Tenvik: writing the waveform: " << error.message() << '\n';
+        return 1;
+    }
+    return status;
 }
 
 }  // namespace tenvik

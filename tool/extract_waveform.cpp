@@ -13,111 +13,126 @@ namespace {
 // The reader status a failed read reports.
 constexpr int readFailedStatus = 3;
 
-void reportFailure(const SourceFailure& failure, std::ostream& messages) {
+// Why a later pass gave another length than the first.
+constexpr const char* fileChanged = "the file changed while it was read";
+
+// Writes the line a file without a usable track gives and returns the failure.
+Extraction reportFailure(const SourceFailure& failure, std::ostream& messages) {
     switch (failure.reason) {
         case SourceFailure::Reason::noAudioTrack:
-            messages << "Failed to load audio track.\n";
-            break;
+            return unreadableTrack(failure.description, messages);
         case SourceFailure::Reason::decoderUnavailable:
             messages << "Error creating AVAssetReader: " << failure.description << '\n';
-            break;
+            return {std::nullopt, "no usable decoder: " + failure.description};
     }
+    return {std::nullopt, failure.description};
 }
 
-void reportReadFailure(std::ostream& messages) {
+// Writes the line a read that stopped short gives and returns the failure, `why` it stopped.
+Extraction reportReadFailure(const std::string& why, std::ostream& messages) {
     messages << "Failed to read audio data: " << readFailedStatus << '\n';
+    return {std::nullopt, "decoding failed: " + why};
 }
 
-// Opens `from`; absent after reporting why it cannot be read.
-std::optional<AudioSource> openTrack(const std::filesystem::path& from, std::ostream& messages,
-                                     Decoding decoding = Decoding::sequential) {
+// Opens `from`, or reports why it cannot be read.
+std::variant<AudioSource, Extraction> openTrack(const std::filesystem::path& from,
+                                                std::ostream& messages,
+                                                Decoding decoding = Decoding::sequential) {
     auto opened = AudioSource::open(from, decoding);
     if (const auto* failure = std::get_if<SourceFailure>(&opened)) {
-        reportFailure(*failure, messages);
-        return std::nullopt;
+        return reportFailure(*failure, messages);
     }
     return std::move(std::get<AudioSource>(opened));
 }
 
 // One decoding pass over the file, following the steps `estimate` allows (the container's stated
-// duration when none is given). Absent after reporting a failure.
-std::optional<StreamingReducer> reducePass(const std::filesystem::path& from,
-                                           std::int64_t sampleCount,
-                                           const std::optional<ValueCountEstimate>& estimate,
-                                           std::ostream& messages) {
-    auto source = openTrack(from, messages);
-    if (!source) {
-        return std::nullopt;
+// duration when none is given); or the failure it reported.
+std::variant<StreamingReducer, Extraction> reducePass(
+    const std::filesystem::path& from, std::int64_t sampleCount,
+    const std::optional<ValueCountEstimate>& estimate, std::ostream& messages) {
+    auto opened = openTrack(from, messages);
+    if (auto* failure = std::get_if<Extraction>(&opened)) {
+        return std::move(*failure);
     }
-    StreamingReducer reducer(sampleCount, estimate ? estimate : source->expectedValueCount());
-    if (!source->decode([&reducer](std::span<const float> values) { reducer.add(values); })) {
-        reportReadFailure(messages);
-        return std::nullopt;
+    auto& source = std::get<AudioSource>(opened);
+    StreamingReducer reducer(sampleCount, estimate ? estimate : source.expectedValueCount());
+    const DecodeEnd end =
+        source.decode([&reducer](std::span<const float> values) { reducer.add(values); });
+    if (!end) {
+        return reportReadFailure(end.failure, messages);
     }
     return reducer;
 }
 
-// The last pass, with the value count and the peak known: the bytes alone. Absent after
-// reporting a failure, or when the file no longer holds `valueCount` values.
-std::optional<std::vector<std::uint8_t>> scalePass(const std::filesystem::path& from,
-                                                   std::int64_t sampleCount,
-                                                   std::int64_t valueCount, float peak,
-                                                   std::ostream& messages) {
-    auto source = openTrack(from, messages);
-    if (!source) {
-        return std::nullopt;
+// The last pass, with the value count and the peak known: the bytes alone. A failure when the
+// track cannot be read, or when the file no longer holds `valueCount` values.
+Extraction scalePass(const std::filesystem::path& from, std::int64_t sampleCount,
+                     std::int64_t valueCount, float peak, std::ostream& messages) {
+    auto opened = openTrack(from, messages);
+    if (auto* failure = std::get_if<Extraction>(&opened)) {
+        return std::move(*failure);
     }
     ScaledPoints points(valueCount, sampleCount, peak);
-    if (!source->decode([&points](std::span<const float> values) { points.add(values); }) ||
-        points.valuesSeen() != valueCount) {
-        reportReadFailure(messages);
-        return std::nullopt;
+    const DecodeEnd end = std::get<AudioSource>(opened).decode(
+        [&points](std::span<const float> values) { points.add(values); });
+    if (!end) {
+        return reportReadFailure(end.failure, messages);
     }
-    return std::move(points.bytes());
+    if (points.valuesSeen() != valueCount) {
+        return reportReadFailure(fileChanged, messages);
+    }
+    return {std::move(points.bytes()), {}};
 }
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> extractWaveform(const std::filesystem::path& from,
-                                                         std::int64_t sampleCount,
-                                                         std::ostream& messages) {
+Extraction unreadableTrack(std::string why, std::ostream& messages) {
+    messages << "Failed to load audio track.\n";
+    return {std::nullopt, std::move(why)};
+}
+
+Extraction extractWaveform(const std::filesystem::path& from, std::int64_t sampleCount,
+                           std::ostream& messages) {
     if (sampleCount <= 0) {
-        return std::nullopt;
+        return {};
     }
     {
-        auto source = openTrack(from, messages, Decoding::packetByPacket);
-        if (!source) {
-            return std::nullopt;
+        auto opened = openTrack(from, messages, Decoding::packetByPacket);
+        if (auto* failure = std::get_if<Extraction>(&opened)) {
+            return std::move(*failure);
         }
-        if (auto bytes = sparseWaveform(*source, sampleCount)) {
-            return bytes;
+        if (auto bytes = sparseWaveform(std::get<AudioSource>(opened), sampleCount)) {
+            return {std::move(bytes), {}};
         }
     }
-    auto pass = reducePass(from, sampleCount, std::nullopt, messages);
-    if (!pass) {
-        return std::nullopt;
+    auto firstPass = reducePass(from, sampleCount, std::nullopt, messages);
+    if (auto* failure = std::get_if<Extraction>(&firstPass)) {
+        return std::move(*failure);
     }
-    if (auto bytes = pass->bytes()) {
-        return bytes;
+    const StreamingReducer& stated = std::get<StreamingReducer>(firstPass);
+    if (auto bytes = stated.bytes()) {
+        return {std::move(bytes), {}};
     }
-    const std::int64_t valueCount = pass->valueCount();
-    if (!pass->peak()) {
+    const std::int64_t valueCount = stated.valueCount();
+    std::optional<float> peak = stated.peak();
+    if (!peak) {
         // The track's length was not what the container stated: decode again knowing it exactly.
-        pass = reducePass(from, sampleCount, ValueCountEstimate{valueCount, 0}, messages);
-        if (!pass) {
-            return std::nullopt;
+        auto secondPass =
+            reducePass(from, sampleCount, ValueCountEstimate{valueCount, 0}, messages);
+        if (auto* failure = std::get_if<Extraction>(&secondPass)) {
+            return std::move(*failure);
         }
-        if (pass->valueCount() != valueCount) {
-            // The file changed between the two passes.
-            reportReadFailure(messages);
-            return std::nullopt;
+        const StreamingReducer& exact = std::get<StreamingReducer>(secondPass);
+        if (exact.valueCount() != valueCount) {
+            return reportReadFailure(fileChanged, messages);
         }
-        if (auto bytes = pass->bytes()) {
-            return bytes;
+        if (auto bytes = exact.bytes()) {
+            return {std::move(bytes), {}};
         }
+        peak = exact.peak();
     }
     // Too many points to keep as floats: with the peak known, one more pass keeps only bytes.
-    return scalePass(from, sampleCount, valueCount, *pass->peak(), messages);
+    return scalePass(from, sampleCount, valueCount, *peak, messages);
 }
 
 }  // namespace tenvik

@@ -5,21 +5,37 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "tool/waveform_reduction.h"
 
 namespace tenvik {
 
+// What extractWaveform gives: the waveform's bytes, or why there are none.
+struct Extraction {
+    // The waveform; absent when none was made.
+    std::optional<std::vector<std::uint8_t>> bytes;
+    // Why there is no waveform, for a person: "No such file or directory", "Is a directory",
+    // "no audio stream", "decoding failed: Invalid data found when processing input", ...; empty
+    // when there is one, and when no points were asked for.
+    std::string failure;
+};
+
+// Writes the line of a file without a readable audio track ("Failed to load audio track.") to
+// `messages` and returns that failure, for the reason `why`.
+Extraction unreadableTrack(std::string why, std::ostream& messages);
+
 // Decodes the first audio track of `from` and reduces it to at most `sampleCount` bytes, equal
 // to reduceWaveform over the whole decoded track, in memory independent of the track's length.
-// Absent when sampleCount is 0 or negative (the file is not opened, nothing is written) or when
-// the track cannot be read; then exactly one line is written to `messages`:
+// No bytes when sampleCount is 0 or negative (the file is not opened, nothing is written) or when
+// the track cannot be read; then exactly one line is written to `messages`, and the failure says
+// why:
 //   "Failed to load audio track."                  no file, a folder, not media, no audio stream
 //   "Error creating AVAssetReader: <description>"  no usable decoder (FFmpeg's description)
 //   "Failed to read audio data: 3"                 decoding failed before the end of the track
-std::optional<std::vector<std::uint8_t>> extractWaveform(
-    const std::filesystem::path& from, std::int64_t sampleCount = defaultSampleCount,
-    std::ostream& messages = std::cout);
+[[nodiscard]] Extraction extractWaveform(const std::filesystem::path& from,
+                                         std::int64_t sampleCount = defaultSampleCount,
+                                         std::ostream& messages = std::cout);
 
 }  // namespace tenvik

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,12 +19,18 @@ const std::string aJson = "\"AH\\/\\/Pw==\"\n";
 const std::string bJson = "\"\\/w==\"\n";
 const std::string noTrack = "Failed to load audio track.\n";
 
+// The help, as --help prints it on standard output and a bare Tenvik or -h on standard error.
+std::string helpText() {
+    testsupport::TempTree tree;
+    return tenviktest::runProgram(TENVIK_EXECUTABLE, {"--help"}, tree.path(), tree.path()).out;
+}
+
 struct CommandCase {
     std::string name;
     std::vector<std::string> arguments;
     int exitStatus;
     std::string out;
-    bool complains;  // whether a message goes to standard error
+    std::string err;
 };
 
 void PrintTo(const CommandCase& c, std::ostream* out) {
@@ -36,51 +44,155 @@ TEST_P(TenvikCommandLine, PrintsAndExitsAsDocumented) {
     tree.write("work/a.wav", tenviktest::floatWav(std::vector<float>{0.0f, 0.5f, 1.0f, -0.25f}));
     tree.write("work/b.wav", tenviktest::floatWav(std::vector<float>{1.0f}));
     tree.write("work/empty.wav", tenviktest::floatWav({}));
+    tree.write("work/notes.txt", "hello\n");
+    tree.write("work/zero.wav", "");
     const auto result = tenviktest::runProgram(TENVIK_EXECUTABLE, GetParam().arguments,
                                                tree.path("work"), tree.path());
     EXPECT_EQ(result.exitStatus, GetParam().exitStatus);
     EXPECT_EQ(result.out, GetParam().out);
-    EXPECT_EQ(!result.err.empty(), GetParam().complains) << result.err;
+    EXPECT_EQ(result.err, GetParam().err);
 }
+
+const std::string noInput = "Tenvik: no input file: give one with -i PATH (see Tenvik --help)\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TenvikCommandLine,
     testing::Values(
-        CommandCase{"NoArguments", {}, 1, "", false},
-        CommandCase{"InputOnly", {"-i", "a.wav"}, 0, aJson, false},
-        CommandCase{"SamplesFirst", {"-samples", "16", "-i", "a.wav"}, 0, aJson, false},
-        CommandCase{"SamplesLast", {"-i", "a.wav", "-samples", "16"}, 0, aJson, false},
-        CommandCase{"OtherArgumentsIgnored", {"x", "-i", "a.wav", "-v", "y"}, 0, aJson, false},
-        CommandCase{"FirstInputCounts", {"-i", "a.wav", "-i", "b.wav"}, 0, aJson, false},
+        CommandCase{"InputOnly", {"-i", "a.wav"}, 0, aJson, ""},
+        CommandCase{"SamplesFirst", {"-samples", "16", "-i", "a.wav"}, 0, aJson, ""},
+        CommandCase{"SamplesLast", {"-i", "a.wav", "-samples", "16"}, 0, aJson, ""},
+        CommandCase{"OtherArgumentsIgnored",
+                    {"x", "-i", "a.wav", "-v", "y"},
+                    0,
+                    aJson,
+                    "Tenvik: ignoring unknown option -v\n"},
+        CommandCase{"FirstInputCounts",
+                    {"-i", "a.wav", "-i", "b.wav"},
+                    0,
+                    aJson,
+                    "Tenvik: ignoring -i b.wav: the first -i counts\n"},
         CommandCase{"FirstSamplesCounts",
                     {"-samples", "2", "-i", "a.wav", "-samples", "1"},
                     0,
                     "\"AP8=\"\n",
-                    false},
-        CommandCase{"SignedSamples", {"-i", "a.wav", "-samples", "+3"}, 0, "\"AH\\/\\/\"\n", false},
-        CommandCase{"RelativePath", {"-i", "../work/./b.wav"}, 0, bJson, false},
-        CommandCase{"EmptyTrack", {"-i", "empty.wav"}, 0, "\"\"\n", false},
-        CommandCase{"CapitalI", {"-I", "a.wav"}, 1, "", false},
-        CommandCase{"SamplesWithoutInput", {"-samples", "16"}, 1, "", false},
-        CommandCase{"InputValueLooksLikeAnOption", {"-i", "-x"}, 1, noTrack, false},
-        CommandCase{"InputIsLastArgument", {"-i"}, 1, noTrack, false},
-        CommandCase{"MissingFile", {"-i", "nothing.wav"}, 1, noTrack, false},
-        CommandCase{"Folder", {"-i", "."}, 1, noTrack, false},
-        CommandCase{"ZeroSamples", {"-i", "a.wav", "-samples", "0"}, 1, "", false},
-        CommandCase{"NegativeSamples", {"-i", "a.wav", "-samples", "-5"}, 1, "", false},
-        CommandCase{"SamplesNotANumber", {"-i", "a.wav", "-samples", "abc"}, 1, "", true},
-        CommandCase{"SamplesNotWhole", {"-i", "a.wav", "-samples", "2.5"}, 1, "", true},
+                    "Tenvik: ignoring -samples 1: the first -samples counts\n"},
+        CommandCase{"SignedSamples", {"-i", "a.wav", "-samples", "+3"}, 0, "\"AH\\/\\/\"\n", ""},
+        CommandCase{"RelativePath", {"-i", "../work/./b.wav"}, 0, bJson, ""},
+        CommandCase{"EmptyTrack", {"-i", "empty.wav"}, 0, "\"\"\n", ""},
+        CommandCase{"CapitalI",
+                    {"-I", "a.wav"},
+                    1,
+                    "",
+                    "Tenvik: ignoring unknown option -I (did you mean -i?)\n" + noInput},
+        CommandCase{"SamplesWithoutInput", {"-samples", "16"}, 1, "", noInput},
+        CommandCase{"InputValueLooksLikeAnOption",
+                    {"-i", "-x"},
+                    1,
+                    noTrack,
+                    "Tenvik: -x: No such file or directory\n"},
         CommandCase{
-            "SamplesTooLarge", {"-i", "a.wav", "-samples", "99999999999999999999"}, 1, "", true},
-        CommandCase{"SamplesIsLastArgument", {"-i", "a.wav", "-samples"}, 1, "", true},
-        CommandCase{"SamplesBadWithoutInput", {"-samples", "abc"}, 1, "", false},
+            "InputIsLastArgument", {"-i"}, 1, noTrack, "Tenvik: -i needs a path after it\n"},
+        CommandCase{"MissingFile",
+                    {"-i", "nothing.wav"},
+                    1,
+                    noTrack,
+                    "Tenvik: nothing.wav: No such file or directory\n"},
+        CommandCase{"Folder", {"-i", "."}, 1, noTrack, "Tenvik: .: Is a directory\n"},
+        CommandCase{"TextFile",
+                    {"-i", "notes.txt"},
+                    1,
+                    noTrack,
+                    "Tenvik: notes.txt: Invalid data found when processing input\n"},
+        CommandCase{"EmptyFile", {"-i", "zero.wav"}, 1, noTrack, "Tenvik: zero.wav: empty file\n"},
+        CommandCase{"ZeroSamples",
+                    {"-i", "a.wav", "-samples", "0"},
+                    1,
+                    "",
+                    "Tenvik: -samples needs at least 1 point, not 0\n"},
+        CommandCase{"NegativeSamples",
+                    {"-i", "a.wav", "-samples", "-5"},
+                    1,
+                    "",
+                    "Tenvik: -samples needs at least 1 point, not -5\n"},
+        CommandCase{"SamplesNotANumber",
+                    {"-i", "a.wav", "-samples", "abc"},
+                    1,
+                    "",
+                    "Tenvik: -samples needs a whole number of points, not \"abc\"\n"},
+        CommandCase{"SamplesNotWhole",
+                    {"-i", "a.wav", "-samples", "2.5"},
+                    1,
+                    "",
+                    "Tenvik: -samples needs a whole number of points, not \"2.5\"\n"},
+        CommandCase{"SamplesTooLarge",
+                    {"-i", "a.wav", "-samples", "99999999999999999999"},
+                    1,
+                    "",
+                    "Tenvik: -samples needs a whole number of points, not "
+                    "\"99999999999999999999\"\n"},
+        CommandCase{"SamplesIsLastArgument",
+                    {"-i", "a.wav", "-samples"},
+                    1,
+                    "",
+                    "Tenvik: -samples needs a whole number of points, not \"\"\n"},
+        CommandCase{"SamplesBadWithoutInput", {"-samples", "abc"}, 1, "", noInput},
         CommandCase{
-            "Version", {"--version"}, 0, std::string("Tenvik ") + projectVersion + "\n", false},
-        // --help and --version count only alone: among other arguments they are ignored.
-        CommandCase{"HelpWithInput", {"-i", "a.wav", "--help"}, 0, aJson, false},
-        CommandCase{"VersionWithInput", {"--version", "-i", "a.wav"}, 0, aJson, false},
-        CommandCase{"HelpWithOtherWords", {"--help", "x"}, 1, "", false}),
+            "Version", {"--version"}, 0, std::string("Tenvik ") + projectVersion + "\n", ""},
+        // --help and --version count only alone: among other arguments they are passed over.
+        CommandCase{"HelpWithInput",
+                    {"-i", "a.wav", "--help"},
+                    0,
+                    aJson,
+                    "Tenvik: ignoring --help: it counts only on its own\n"},
+        CommandCase{"VersionWithInput",
+                    {"--version", "-i", "a.wav"},
+                    0,
+                    aJson,
+                    "Tenvik: ignoring --version: it counts only on its own\n"},
+        CommandCase{"HelpWithOtherWords",
+                    {"--help", "x"},
+                    1,
+                    "",
+                    "Tenvik: ignoring --help: it counts only on its own\n" + noInput},
+        // Typos of the options: the waveform is still made as the command line reads, and the
+        // word that was not understood is told.
+        CommandCase{"DoubleDashSamples",
+                    {"--samples", "2", "-i", "a.wav"},
+                    0,
+                    aJson,
+                    "Tenvik: ignoring unknown option --samples (did you mean -samples?)\n"},
+        CommandCase{"SamplesWithEquals",
+                    {"-i", "a.wav", "-samples=2"},
+                    0,
+                    aJson,
+                    "Tenvik: ignoring unknown option -samples=2 (did you mean -samples 2?)\n"},
+        CommandCase{"ShortSamples",
+                    {"-n", "2", "-i", "a.wav"},
+                    0,
+                    aJson,
+                    "Tenvik: ignoring unknown option -n\n"},
+        CommandCase{"OutputFileOption",
+                    {"-i", "a.wav", "-o", "out.json"},
+                    0,
+                    aJson,
+                    "Tenvik: ignoring unknown option -o\n"}),
     [](const testing::TestParamInfo<CommandCase>& testCase) { return testCase.param.name; });
+
+// With nothing to do, the help goes to standard error, where a person sees it, and the status
+// is 1 as for any other command line without -i.
+TEST(TenvikCommandLine, NoArgumentsOrDashHPrintTheHelpOnStandardError) {
+    const std::string help = helpText();
+    ASSERT_TRUE(help.starts_with("Usage: Tenvik -i PATH [-samples N]\n")) << help;
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, std::vector<std::string>{"-h"}}) {
+        testsupport::TempTree tree;
+        const auto result =
+            tenviktest::runProgram(TENVIK_EXECUTABLE, arguments, tree.path(), tree.path());
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, help);
+    }
+}
 
 TEST(TenvikCommandLine, HelpAloneTellsTheCommandLine) {
     testsupport::TempTree tree;
@@ -101,6 +213,81 @@ TEST(TenvikCommandLine, DecodesARealFileToOneLine) {
     ASSERT_GE(result.out.size(), 3u);
     EXPECT_EQ(result.out.find('\n'), result.out.size() - 1);
     EXPECT_EQ(result.out.front(), '"');
+}
+
+// Runs Tenvik through the shell `script`, which finds Tenvik in $0 and `arguments` in $1, $2, ...
+tenviktest::ProgramResult runThroughShell(const std::string& script,
+                                          const std::vector<std::string>& arguments,
+                                          const testsupport::TempTree& tree) {
+    std::vector<std::string> shellArguments{"-c", script, TENVIK_EXECUTABLE};
+    shellArguments.insert(shellArguments.end(), arguments.begin(), arguments.end());
+    return tenviktest::runProgram("/bin/sh", shellArguments, tree.path(), tree.path());
+}
+
+// "-i -" reads standard input: from a pipe, which cannot seek, each kind of file gives what the
+// file itself gives, and the copy it was read from leaves nothing behind in $TMPDIR.
+TEST(TenvikStandardInput, APipeGivesWhatTheFileGives) {
+    for (const char* name : {"stereo.flac", "pcm_s16.wav", "lame22k_tone.mp3", "aac.m4a"}) {
+        SCOPED_TRACE(name);
+        testsupport::TempTree tree;
+        const std::string file = tenviktest::fixturePath(name);
+        const auto direct = tenviktest::runProgram(
+            TENVIK_EXECUTABLE, {"-i", file, "-samples", "300"}, tree.path(), tree.path());
+        ASSERT_EQ(direct.exitStatus, 0);
+        const auto piped = runThroughShell("cat \"$1\" | TMPDIR=\"$2\" \"$0\" -i - -samples 300",
+                                           {file, tree.mkdir("tmp")}, tree);
+        EXPECT_EQ(piped.exitStatus, 0);
+        EXPECT_EQ(piped.out, direct.out);
+        EXPECT_EQ(piped.err, "");
+        EXPECT_EQ(testsupport::namesIn(tree.path("tmp")), std::vector<std::string>{});
+    }
+}
+
+TEST(TenvikStandardInput, FailuresNameStandardInput) {
+    testsupport::TempTree tree;
+    const struct {
+        std::string script;
+        std::string err;
+    } cases[] = {
+        {"\"$0\" -i - < /dev/null", "Tenvik: standard input: empty file\n"},
+        {"echo hello | \"$0\" -i -",
+         "Tenvik: standard input: Invalid data found when processing input\n"},
+        {"echo hello | TMPDIR=/nonexistent/folder \"$0\" -i -",
+         "Tenvik: standard input: cannot keep a copy in /nonexistent/folder: No such file or "
+         "directory\n"},
+    };
+    for (const auto& c : cases) {
+        const auto result = runThroughShell(c.script, {}, tree);
+        EXPECT_EQ(result.exitStatus, 1) << c.script;
+        EXPECT_EQ(result.out, noTrack) << c.script;
+        EXPECT_EQ(result.err, c.err) << c.script;
+    }
+}
+
+// A failed write to standard output is never a success: one line says why, and the status is 1.
+TEST(TenvikOutput, AFullDeviceIsStatusOneWithTheReason) {
+    testsupport::TempTree tree;
+    const std::string file = tenviktest::fixturePath("stereo.flac");
+    const auto full = runThroughShell("exec \"$0\" -i \"$1\" > /dev/full", {file}, tree);
+    EXPECT_EQ(full.exitStatus, 1);
+    EXPECT_EQ(full.err, "Tenvik: writing the waveform: No space left on device\n");
+    const auto failed = runThroughShell("exec \"$0\" -i \"$1\" > /dev/full", {"none.wav"}, tree);
+    EXPECT_EQ(failed.exitStatus, 1);
+    EXPECT_EQ(failed.err,
+              "Tenvik: none.wav: No such file or directory\n"
+              "Tenvik: writing the waveform: No space left on device\n");
+}
+
+// A reader that has gone away does not end Tenvik by SIGPIPE: the write fails and says so. The
+// FIFO is opened for reading and writing, then its reading end closed, so no reader is left.
+TEST(TenvikOutput, APipeWithoutReaderIsStatusOneNotASignal) {
+    testsupport::TempTree tree;
+    ASSERT_EQ(mkfifo(tree.path("fifo").c_str(), 0600), 0);
+    const auto result =
+        runThroughShell("exec 4<>\"$2\"; exec 5>\"$2\"; exec 4<&-; exec \"$0\" -i \"$1\" >&5",
+                        {tenviktest::fixturePath("stereo.flac"), tree.path("fifo")}, tree);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err, "Tenvik: writing the waveform: Broken pipe\n");
 }
 
 #if defined(__SANITIZE_ADDRESS__)

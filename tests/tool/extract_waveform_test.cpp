@@ -53,7 +53,8 @@ bool withinEstimate(std::size_t count, const ValueCountEstimate& estimate) {
 void expectStreamingEqualsWholeTrack(const std::string& path, const std::vector<float>& values) {
     for (const std::int64_t sampleCount : {1, 7, 1024, 5000, 1'000'000}) {
         std::ostringstream messages;
-        EXPECT_EQ(extractWaveform(path, sampleCount, messages), reduceWaveform(values, sampleCount))
+        EXPECT_EQ(extractWaveform(path, sampleCount, messages).bytes,
+                  reduceWaveform(values, sampleCount))
             << path << " with " << sampleCount << " points";
         EXPECT_EQ(messages.str(), "");
     }
@@ -106,7 +107,7 @@ TEST(TenvikDecoding, MissingXingHeaderMisstatesTheLength) {
 }
 
 TEST(TenvikDecoding, SilenceGivesZeroBytes) {
-    EXPECT_EQ(extractWaveform(fixturePath("silence.wav"), 1024, std::cout),
+    EXPECT_EQ(extractWaveform(fixturePath("silence.wav"), 1024, std::cout).bytes,
               std::vector<std::uint8_t>(1024, 0));
 }
 
@@ -114,13 +115,15 @@ TEST(TenvikDecoding, WavValuesReachTheReductionUnchanged) {
     testsupport::TempTree tree;
     const std::vector<float> values{0.0f, 0.5f, 1.0f, -0.25f};
     const auto path = tree.write("a.wav", tenviktest::floatWav(values));
-    EXPECT_EQ(extractWaveform(path, 1024, std::cout), (std::vector<std::uint8_t>{0, 127, 255, 63}));
+    EXPECT_EQ(extractWaveform(path, 1024, std::cout).bytes,
+              (std::vector<std::uint8_t>{0, 127, 255, 63}));
 }
 
 TEST(TenvikDecoding, FewerValuesThanPointsGiveOneBytePerValue) {
     testsupport::TempTree tree;
     const auto values = tenviktest::randomValues(3000, 5);
-    const auto bytes = extractWaveform(tree.write("n.wav", tenviktest::floatWav(values)), 5000);
+    const auto bytes =
+        extractWaveform(tree.write("n.wav", tenviktest::floatWav(values)), 5000).bytes;
     ASSERT_TRUE(bytes.has_value());
     EXPECT_EQ(bytes->size(), 3000u);
     const std::string json = waveformJson(*bytes);
@@ -140,7 +143,7 @@ TEST(TenvikDecoding, MorePointsThanAPassKeepsEqualTheWholeTrackReduction) {
         std::ostringstream messages;
         for (const std::int64_t sampleCount :
              {std::int64_t{4'400'000}, std::int64_t{1'000'000'000'000}}) {
-            EXPECT_EQ(extractWaveform(path, sampleCount, messages),
+            EXPECT_EQ(extractWaveform(path, sampleCount, messages).bytes,
                       reduceWaveform(values, sampleCount))
                 << "stated " << stated.value_or(dataSize) << " bytes, " << sampleCount << " points";
         }
@@ -152,7 +155,7 @@ TEST(TenvikDecoding, CompletedReadWithoutValuesIsEmptyNotAbsent) {
     testsupport::TempTree tree;
     std::ostringstream messages;
     const auto bytes =
-        extractWaveform(tree.write("empty.wav", tenviktest::floatWav({})), 1024, messages);
+        extractWaveform(tree.write("empty.wav", tenviktest::floatWav({})), 1024, messages).bytes;
     ASSERT_TRUE(bytes.has_value());
     EXPECT_TRUE(bytes->empty());
     EXPECT_EQ(messages.str(), "");
@@ -193,6 +196,7 @@ struct FailureCase {
     std::string name;
     std::function<std::string(testsupport::TempTree&)> makePath;
     std::string message;
+    std::string failure;  // why, for a person
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) {
@@ -204,45 +208,57 @@ class TenvikFailure : public testing::TestWithParam<FailureCase> {};
 TEST_P(TenvikFailure, PrintsOneMessageAndGivesNoResult) {
     testsupport::TempTree tree;
     std::ostringstream messages;
-    EXPECT_EQ(extractWaveform(GetParam().makePath(tree), 1024, messages), std::nullopt);
+    const Extraction extraction = extractWaveform(GetParam().makePath(tree), 1024, messages);
+    EXPECT_EQ(extraction.bytes, std::nullopt);
     EXPECT_EQ(messages.str(), GetParam().message);
+    EXPECT_EQ(extraction.failure, GetParam().failure);
 }
 
 const std::string noTrack = "Failed to load audio track.\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TenvikFailure,
-    testing::Values(
-        FailureCase{"TextFile", [](auto& tree) { return tree.write("notes.txt", "hello\n"); },
-                    noTrack},
-        FailureCase{"Folder", [](auto& tree) { return tree.mkdir("folder.wav"); }, noTrack},
-        FailureCase{"MissingFile", [](auto& tree) { return tree.path("missing.wav"); }, noTrack},
-        // Opening a FIFO would wait for a writer forever.
-        FailureCase{"Fifo",
-                    [](auto& tree) {
-                        const std::string fifo = tree.path("pipe.wav");
-                        EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-                        return fifo;
-                    },
-                    noTrack},
-        FailureCase{"CharacterDevice", [](auto&) { return std::string("/dev/zero"); }, noTrack},
-        FailureCase{"EmptyFile", [](auto& tree) { return tree.write("empty.mp3", ""); }, noTrack},
-        FailureCase{"VideoOnly", [](auto&) { return fixturePath("video_only.mkv"); }, noTrack},
-        FailureCase{"UnknownCodec",
-                    [](auto& tree) {
-                        return tree.write("odd.wav", tenviktest::wavFile({0x7777, 1, 8000, 16},
-                                                                         std::string(800, 'x')));
-                    },
-                    "Error creating AVAssetReader: Decoder not found\n"},
-        FailureCase{"CutOffData", [](auto&) { return fixturePath("truncated.m4a"); },
-                    "Failed to read audio data: 3\n"}),
+    testing::Values(FailureCase{"TextFile",
+                                [](auto& tree) { return tree.write("notes.txt", "hello\n"); },
+                                noTrack, "Invalid data found when processing input"},
+                    FailureCase{"Folder", [](auto& tree) { return tree.mkdir("folder.wav"); },
+                                noTrack, "Is a directory"},
+                    FailureCase{"MissingFile", [](auto& tree) { return tree.path("missing.wav"); },
+                                noTrack, "No such file or directory"},
+                    // Opening a FIFO would wait for a writer forever.
+                    FailureCase{"Fifo",
+                                [](auto& tree) {
+                                    const std::string fifo = tree.path("pipe.wav");
+                                    EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+                                    return fifo;
+                                },
+                                noTrack, "a FIFO, not a regular file"},
+                    FailureCase{"CharacterDevice", [](auto&) { return std::string("/dev/zero"); },
+                                noTrack, "a character device, not a regular file"},
+                    FailureCase{"EmptyFile", [](auto& tree) { return tree.write("empty.mp3", ""); },
+                                noTrack, "empty file"},
+                    FailureCase{"VideoOnly", [](auto&) { return fixturePath("video_only.mkv"); },
+                                noTrack, "no audio stream"},
+                    FailureCase{"UnknownCodec",
+                                [](auto& tree) {
+                                    return tree.write("odd.wav",
+                                                      tenviktest::wavFile({0x7777, 1, 8000, 16},
+                                                                          std::string(800, 'x')));
+                                },
+                                "Error creating AVAssetReader: Decoder not found\n",
+                                "no usable decoder: Decoder not found"},
+                    FailureCase{"CutOffData", [](auto&) { return fixturePath("truncated.m4a"); },
+                                "Failed to read audio data: 3\n",
+                                "decoding failed: Invalid data found when processing input"}),
     [](const testing::TestParamInfo<FailureCase>& testCase) { return testCase.param.name; });
 
 TEST(TenvikFailure, NoPointsAskedForReadsNothing) {
     testsupport::TempTree tree;
     std::ostringstream messages;
-    EXPECT_EQ(extractWaveform(tree.path("missing.wav"), 0, messages), std::nullopt);
-    EXPECT_EQ(extractWaveform(fixturePath("pcm_s16.wav"), -5, messages), std::nullopt);
+    const Extraction none = extractWaveform(tree.path("missing.wav"), 0, messages);
+    EXPECT_EQ(none.bytes, std::nullopt);
+    EXPECT_EQ(none.failure, "");
+    EXPECT_EQ(extractWaveform(fixturePath("pcm_s16.wav"), -5, messages).bytes, std::nullopt);
     EXPECT_EQ(messages.str(), "");
 }
 

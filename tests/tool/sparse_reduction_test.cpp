@@ -54,7 +54,7 @@ Outcome wholeDecode(const std::string& path, std::int64_t sampleCount) {
 
 Outcome extracted(const std::string& path, std::int64_t sampleCount) {
     std::ostringstream messages;
-    auto bytes = extractWaveform(path, sampleCount, messages);
+    auto bytes = extractWaveform(path, sampleCount, messages).bytes;
     return {std::move(bytes), messages.str()};
 }
 

@@ -1,0 +1,73 @@
+#include "tool/checked_output.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <string>
+
+#include "support/temp_tree.h"
+
+namespace tenvik {
+namespace {
+
+// SIGPIPE ignored while it lives, as Tenvik's main ignores it, so that a write to a pipe without
+// reader fails with EPIPE instead of ending the test program.
+class IgnoredSigpipe {
+  public:
+    IgnoredSigpipe() : previous_(std::signal(SIGPIPE, SIG_IGN)) {}
+    ~IgnoredSigpipe() { std::signal(SIGPIPE, previous_); }
+    IgnoredSigpipe(const IgnoredSigpipe&) = delete;
+    IgnoredSigpipe& operator=(const IgnoredSigpipe&) = delete;
+
+  private:
+    void (*previous_)(int);
+};
+
+// Text longer than the output's buffer, so that it is written in several pieces.
+std::string longText() {
+    std::string text;
+    for (int i = 0; i < 40'000; ++i) {
+        text += std::to_string(i) + ',';
+    }
+    return text;
+}
+
+TEST(TenvikCheckedOutput, WritesEveryByteToAFile) {
+    testsupport::TempTree tree;
+    const std::string path = tree.path("out.json");
+    const std::string text = longText();
+    {
+        CheckedOutput out(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        out.stream() << text << '\n';
+        EXPECT_TRUE(out.stream());
+        EXPECT_EQ(out.close(), std::error_code());
+        EXPECT_EQ(out.close(), std::error_code());
+    }
+    EXPECT_EQ(tree.read("out.json"), text + '\n');
+}
+
+TEST(TenvikCheckedOutput, AFullDeviceIsReportedAtClose) {
+    CheckedOutput out(::open("/dev/full", O_WRONLY | O_CLOEXEC));
+    // Less than the buffer holds: nothing fails before the bytes are written out.
+    out.stream() << "\"AP8=\"\n";
+    EXPECT_EQ(out.close(), std::error_code(ENOSPC, std::generic_category()));
+    EXPECT_EQ(out.close(), std::error_code(ENOSPC, std::generic_category()));
+}
+
+TEST(TenvikCheckedOutput, TheFirstFailureIsKeptAndNothingFollowsIt) {
+    const IgnoredSigpipe ignored;
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    ::close(ends[0]);
+    CheckedOutput out(ends[1]);
+    out.stream() << longText();
+    EXPECT_FALSE(out.stream());
+    EXPECT_EQ(out.close(), std::error_code(EPIPE, std::generic_category()));
+}
+
+}  // namespace
+}  // namespace tenvik
