@@ -8,6 +8,7 @@
 #include "project_version.h"
 #include "tool/extract_waveform.h"
 #include "tool/internal/option_warnings.h"
+#include "tool/internal/options.h"
 #include "tool/spooled_input.h"
 #include "tool/waveform_json.h"
 
@@ -43,18 +44,20 @@ constexpr std::string_view standardInputName = "standard input";
 
 // The waveform of the file `input` names, printed as its JSON line on success.
 int printWaveform(const std::string& input, std::int64_t samples, const TenvikStreams& streams) {
-    const std::string_view name = input == "-" ? standardInputName : std::string_view(input);
+    const std::string_view name =
+        input == standardInputPath ? standardInputName : std::string_view(input);
     const auto failed = [&](const std::string& why) {
         streams.err << "Tenvik: " << name << ": " << why << '\n';
         return 1;
     };
     if (input.empty()) {
+        // The line callers look for stays; the reason has no file to name.
         static_cast<void>(unreadableTrack("no path after -i", streams.out));
         streams.err << "Tenvik: -i needs a path after it\n";
         return 1;
     }
     std::optional<SpooledInput> spooled;
-    if (input == "-") {
+    if (input == standardInputPath) {
         auto copy = SpooledInput::spool(streams.input, streams.temporaryFolder);
         if (const auto* why = std::get_if<std::string>(&copy)) {
             return failed(unreadableTrack(*why, streams.out).failure);
@@ -76,30 +79,30 @@ int printWaveform(const std::string& input, std::int64_t samples, const TenvikSt
 int runTenvik(const textutil::ArgumentList& arguments, const TenvikStreams& streams) {
     const auto& words = arguments.getArgs();
     // --help and --version count only alone, so that every other command line keeps its meaning.
-    if (words.size() == 2 && words[1] == "--help") {
+    if (words.size() == 2 && words[1] == helpOption) {
         streams.out << helpText;
         return 0;
     }
-    if (words.size() == 2 && words[1] == "--version") {
+    if (words.size() == 2 && words[1] == versionOption) {
         streams.out << "Tenvik " << projectVersion << '\n';
         return 0;
     }
-    if (words.size() <= 1 || (words.size() == 2 && words[1] == "-h")) {
+    if (words.size() <= 1 || (words.size() == 2 && words[1] == shortHelpOption)) {
         streams.err << helpText;
         return 1;
     }
     for (const std::string& warning : optionWarnings(arguments)) {
         streams.err << warning << '\n';
     }
-    const auto input = arguments.getArgumentValue("-i");
+    const auto input = arguments.getArgumentValue(inputOption);
     if (!input) {
         streams.err << "Tenvik: no input file: give one with -i PATH (see Tenvik --help)\n";
         return 1;
     }
-    const auto samples = arguments.getArgumentInt("-samples", defaultSampleCount);
+    const auto samples = arguments.getArgumentInt(samplesOption, defaultSampleCount);
     if (!samples) {
         streams.err << "Tenvik: -samples needs a whole number of points, not \""
-                    << arguments.getArgumentValue("-samples", "") << "\"\n";
+                    << arguments.getArgumentValue(samplesOption, "") << "\"\n";
         return 1;
     }
     if (*samples <= 0) {

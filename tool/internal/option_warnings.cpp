@@ -1,20 +1,15 @@
 #include "tool/internal/option_warnings.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <optional>
 #include <span>
 #include <string_view>
 
+#include "tool/internal/options.h"
+
 namespace tenvik {
 namespace {
-
-// The options that take a value, as the label search finds them.
-constexpr std::array<std::string_view, 2> valueOptions = {"-i", "-samples"};
-
-// The words that count only as the whole command line.
-constexpr std::array<std::string_view, 3> aloneWords = {"--help", "--version", "-h"};
 
 bool isOneOf(std::string_view word, std::span<const std::string_view> words) {
     return std::find(words.begin(), words.end(), word) != words.end();
@@ -77,7 +72,7 @@ std::vector<std::string> optionWarnings(const textutil::ArgumentList& arguments)
     std::vector<std::string> warnings;
     for (std::size_t index = 1; index < words.size(); ++index) {
         const std::string& word = words[index];
-        if (used[index] || !word.starts_with('-') || word == "-") {
+        if (used[index] || !word.starts_with('-') || word == standardInputPath) {
             continue;
         }
         if (isOneOf(word, valueOptions)) {
@@ -85,7 +80,7 @@ std::vector<std::string> optionWarnings(const textutil::ArgumentList& arguments)
             warnings.push_back("Tenvik: ignoring " + word + (value.empty() ? "" : " " + value) +
                                ": the first " + word + " counts");
             ++index;
-        } else if (isOneOf(word, aloneWords)) {
+        } else if (isOneOf(word, aloneOptions)) {
             warnings.push_back("Tenvik: ignoring " + word + ": it counts only on its own");
         } else {
             warnings.push_back(unknownOptionWarning(word));

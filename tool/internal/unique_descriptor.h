@@ -9,15 +9,11 @@ class UniqueDescriptor {
   public:
     UniqueDescriptor() = default;
     explicit UniqueDescriptor(int descriptor) : descriptor_(descriptor) {}
-    ~UniqueDescriptor() {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-        }
-    }
+    ~UniqueDescriptor() { reset(); }
     UniqueDescriptor(UniqueDescriptor&& other) noexcept : descriptor_(other.release()) {}
     UniqueDescriptor& operator=(UniqueDescriptor&& other) noexcept {
         if (this != &other) {
-            UniqueDescriptor old(descriptor_);
+            reset();
             descriptor_ = other.release();
         }
         return *this;
@@ -35,6 +31,13 @@ class UniqueDescriptor {
     }
 
   private:
+    void reset() {
+        if (descriptor_ >= 0) {
+            ::close(descriptor_);
+        }
+        descriptor_ = -1;
+    }
+
     int descriptor_ = -1;
 };
 

@@ -1,0 +1,24 @@
+#pragma once
+// The words of Tenvik's command line.
+
+#include <array>
+#include <string_view>
+
+namespace tenvik {
+
+// The options that take a value, the argument right after them.
+inline constexpr std::string_view inputOption = "-i";
+inline constexpr std::string_view samplesOption = "-samples";
+inline constexpr std::array<std::string_view, 2> valueOptions = {inputOption, samplesOption};
+
+// The words that count only as the whole command line.
+inline constexpr std::string_view helpOption = "--help";
+inline constexpr std::string_view versionOption = "--version";
+inline constexpr std::string_view shortHelpOption = "-h";
+inline constexpr std::array<std::string_view, 3> aloneOptions = {helpOption, versionOption,
+                                                                 shortHelpOption};
+
+// The value of -i that names standard input.
+inline constexpr std::string_view standardInputPath = "-";
+
+}  // namespace tenvik
