@@ -6,14 +6,14 @@
 
 #include "cli/workflow_options.h"
 #include "model/brv_workflow.h"
-#include "vistrel/kz_color.h"
+#include "model/workflow_color.h"
 
 // What `brevand-cli edit` changes in a stored workflow: the options of `add` and their opposites,
 // the list's fields, the destinations and the watch folder. Fields not given stay as they are.
 struct WorkflowEdit {
     WorkflowOptions options;  // add's options; --dest (or --dest-add) appends a destination
     std::optional<std::string> name;
-    std::optional<vistrel::KZColor> color;
+    std::optional<WorkflowColor> color;
     std::optional<std::string> description;
     std::optional<bool> favourite;
     std::optional<bool> hiddenInList;

@@ -240,7 +240,7 @@ void BRVWorkflow::takeStoredValues(const BRVWorkflow& stored) {
     shouldBeDeleted = kept.shouldBeDeleted;
     enabled = kept.enabled;
     performing = std::move(kept.performing);
-    setItemId(stored.id);
+    setId(stored.id);
 
     // Only what differs is set: setting the folder or switching it on starts it over.
     using Setup = corvella::KZWatchFolder::Setup;
@@ -275,7 +275,7 @@ BRVWorkflow BRVWorkflow::duplicate(const std::string& copyName, const DateClock&
     return *fromJson(stored, clock);
 }
 
-void BRVWorkflow::setItemId(const std::string& newId) {
+void BRVWorkflow::setId(const std::string& newId) {
     id = newId;
     std::lock_guard lock(callbackSlot_->mutex);
     callbackSlot_->workflowId = newId;
@@ -353,13 +353,6 @@ const corvella::KZShareApp& BRVWorkflow::shareApp() {
     return kShareApp;
 }
 
-std::optional<vistrel::KZLeftSideItemableShareAppData> BRVWorkflow::shareAppData() const {
-    if (!shareAppImageId) {
-        return std::nullopt;
-    }
-    return vistrel::KZLeftSideItemableShareAppData{shareApp(), *shareAppImageId};
-}
-
 corvella::OrderedJson BRVWorkflow::toJson() const {
     corvella::OrderedJson json = corvella::OrderedJson::object();
     json.set("id", id)
@@ -392,7 +385,7 @@ std::optional<BRVWorkflow> BRVWorkflow::fromJson(const QJsonValue& json, const D
     BRVWorkflow workflow(stringFromJson(object.value("name")).value_or("Settings"), {},
                          watchFolder ? std::move(watchFolder) : newWatchFolder(), clock);
     if (const auto storedId = stringFromJson(object.value("id"))) {
-        workflow.setItemId(*storedId);
+        workflow.setId(*storedId);
     }
     workflow.shareAppImageId = stringFromJson(object.value("shareAppImageId"));
     workflow.description = stringFromJson(object.value("description")).value_or("");
@@ -408,7 +401,7 @@ std::optional<BRVWorkflow> BRVWorkflow::fromJson(const QJsonValue& json, const D
         corvella::dateFromJson(object.value("creationDate")).value_or(workflow.creationDate);
     workflow.stats = Stats::fromJson(object.value("stats")).value_or(Stats{});
     workflow.color =
-        vistrel::KZColor::fromJson(object.value("color")).value_or(vistrel::KZColor::orange());
+        WorkflowColor::fromJson(object.value("color")).value_or(WorkflowColor::orange());
     workflow.destFolderList = corvella::listFromJson<BRVDestFolder>(object.value("destFolderList"))
                                   .value_or(std::vector<BRVDestFolder>{});
     workflow.imageOnlyInDisplay = boolFromJson(object.value("imageOnlyInDisplay")).value_or(false);

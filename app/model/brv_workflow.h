@@ -18,14 +18,13 @@
 #include "corvella/watch_folder.h"
 #include "model/backup_retention.h"
 #include "model/brv_dest_folder.h"
-#include "vistrel/kz_color.h"
-#include "vistrel/kz_left_side_itemable.h"
+#include "model/workflow_color.h"
 
 // One workflow: a named preset of the replace operation (the folder to search, the backup and
 // used-file preferences, destination folders, a watch folder that runs it by itself, a colour and
 // picture for the list, running statistics). A value: copying copies every field, except that all
 // copies share one watch folder and one watch-folder handler slot.
-class BRVWorkflow : public vistrel::KZLeftSideItemable {
+class BRVWorkflow {
   public:
     // What happens to the dropped files after a batch. The raw value is both stored and shown.
     class UsedFilePolicy {
@@ -116,7 +115,7 @@ class BRVWorkflow : public vistrel::KZLeftSideItemable {
     std::string searchFolder;
     Preferences preferences;
     bool settingsDisclosured = true;
-    vistrel::KZColor color = vistrel::KZColor::orange();
+    WorkflowColor color = WorkflowColor::orange();
     Stats stats;
     QDateTime lastUseDate;
     QDateTime creationDate;
@@ -142,6 +141,8 @@ class BRVWorkflow : public vistrel::KZLeftSideItemable {
 
     // The watch folder shared by every copy of this workflow; edit it in place.
     const std::shared_ptr<corvella::KZWatchFolder>& watchFolder() const { return watchFolder_; }
+    // Sets `id`, and the id the watch folder reports with each file.
+    void setId(const std::string& newId);
     // The handler the watch folder reports to now; empty when none is installed.
     WatchFolderCallback watchFolderCallback() const;
     // Installs the handler for every copy of this workflow; the next report reaches it.
@@ -201,23 +202,6 @@ class BRVWorkflow : public vistrel::KZLeftSideItemable {
     // polling on return. None only when the JSON is not an object.
     static std::optional<BRVWorkflow> fromJson(const QJsonValue& json,
                                                const DateClock& clock = systemDateClock);
-
-    // List-item answers. The watch folder reports the id set here (or at creation or decoding).
-    std::string itemId() const override { return id; }
-    void setItemId(const std::string& newId) override;
-    std::string itemName() const override { return name; }
-    void setItemName(const std::string& newName) override { name = newName; }
-    bool itemFavorite() const override { return favorite; }
-    void setItemFavorite(bool value) override { favorite = value; }
-    bool itemHidden() const override { return hidden; }
-    void setItemHidden(bool value) override { hidden = value; }
-    bool itemShouldBeDeleted() const override { return shouldBeDeleted; }
-    void setItemShouldBeDeleted(bool value) override { shouldBeDeleted = value; }
-    vistrel::KZColor itemColor() const override { return color; }
-    std::optional<std::string> itemIcon() const override { return icon; }
-    std::optional<corvella::FileUrl> itemIconUrl() const override { return iconUrl; }
-    bool imageOnly() const override { return imageOnlyInDisplay; }
-    std::optional<vistrel::KZLeftSideItemableShareAppData> shareAppData() const override;
 
   private:
     struct CallbackSlot;

@@ -21,6 +21,7 @@
 #include "ui/brevand_icon.h"
 #include "ui/brv_preferences_view.h"
 #include "ui/desktop_notifier.h"
+#include "ui/workflow_list_item.h"
 #include "ui/workflow_order.h"
 #include "vistrel/kz_about_view.h"
 #include "vistrel/kz_style.h"
@@ -168,17 +169,16 @@ QWidget* BRVMainVew::buildContent(QWidget* detailHolder, vistrel::KZConfig& conf
 
 std::vector<vistrel::KZLeftSideItem> BRVMainVew::listItems(const BRVStore& store,
                                                            const std::set<std::string>& marked) {
-    const std::vector<BRVWorkflow> workflows = sortedByLastUse(store.visibleSettingsList());
-    std::vector<vistrel::KZLeftSideItem> items = vistrel::KZLeftSideItem::fromRange(workflows);
-    for (std::size_t index = 0; index < items.size(); ++index) {
-        vistrel::KZLeftSideItem& item = items[index];
+    std::vector<vistrel::KZLeftSideItem> items;
+    for (BRVWorkflow& workflow : sortedByLastUse(store.visibleSettingsList())) {
+        vistrel::KZLeftSideItem item = vistrel::KZLeftSideItem::from(WorkflowListItem(workflow));
         if (marked.contains(item.id)) {
             item.sub = resultMark;
         }
-        if (const BRVWorkflow::Performing& performing = workflows[index].performing;
-            performing.performing) {
-            item.progress = performing.percentage;
+        if (workflow.performing.performing) {
+            item.progress = workflow.performing.percentage;
         }
+        items.push_back(std::move(item));
     }
     return items;
 }

@@ -16,6 +16,7 @@
 #include "ui/backup_location.h"
 #include "ui/brv_preview_sheet_view.h"
 #include "ui/brv_settings_settings_sheet_view.h"
+#include "ui/kit_color.h"
 #include "ui/statistics_line.h"
 #include "vistrel/caption_gray_text.h"
 #include "vistrel/kz_elided_label.h"
@@ -309,7 +310,7 @@ void BRVWorkflowDetailView::showRest(const BRVWorkflow& workflow) {
 
     dropStates_->setCurrentWidget(workflow.enabled ? enabledState_ : disabledState_);
     showResult(workflow);
-    const QColor color = vistrel::toQColor(workflow.color);
+    const QColor color = vistrel::toQColor(kitColorOf(workflow.color));
     if (picture_->imageId() != workflow.shareAppImageId) {
         picture_->setImageId(workflow.shareAppImageId);
     }
@@ -358,7 +359,7 @@ void BRVWorkflowDetailView::showResult(const BRVWorkflow& workflow) {
 void BRVWorkflowDetailView::showProgress(const BRVWorkflow& workflow) {
     phase_->setFullText(QString::fromStdString(workflow.performing.phase));
     subPhase_->setFullText(QString::fromStdString(workflow.performing.subPhase));
-    bar_->setColor(vistrel::toQColor(workflow.color));
+    bar_->setColor(vistrel::toQColor(kitColorOf(workflow.color)));
     bar_->setPercentage(workflow.performing.percentage);
 }
 

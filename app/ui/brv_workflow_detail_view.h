@@ -115,7 +115,7 @@ class BRVWorkflowDetailView : public QWidget {
 
     // The fields whose change, by any editor, makes the view save the store.
     struct WatchedFields {
-        vistrel::KZColor color;
+        WorkflowColor color;
         std::string name;
         std::string description;
         bool backupOriginalFiles = false;

@@ -19,6 +19,7 @@
 #include "ui/brv_dest_folders_sheet_button_view.h"
 #include "ui/brv_s_watch_folder_view.h"
 #include "ui/color_well.h"
+#include "ui/kit_color.h"
 #include "vistrel/kz_borderless_small_button.h"
 #include "vistrel/kz_elided_label.h"
 #include "vistrel/kz_file_drag_area_view.h"
@@ -85,7 +86,9 @@ QWidget* BRVWorkflowSettingsView::buildNameRow() {
     });
     color_ = new ColorWell(QStringLiteral("Color:"));
     connect(color_, &ColorWell::colorPicked, this, [this](const QColor& picked) {
-        edit([&](BRVWorkflow& workflow) { workflow.color = vistrel::toKZColor(picked); });
+        edit([&](BRVWorkflow& workflow) {
+            workflow.color = workflowColorOf(vistrel::toKZColor(picked));
+        });
     });
     auto* holder = new QWidget;
     auto* layout = new QHBoxLayout(holder);
@@ -349,7 +352,7 @@ void BRVWorkflowSettingsView::refresh() {
         return;
     }
     name_->setText(QString::fromStdString(workflow->name));
-    color_->setColor(vistrel::toQColor(workflow->color));
+    color_->setColor(vistrel::toQColor(kitColorOf(workflow->color)));
 
     const QString folderName =
         corvella::displayTextOfPath(corvella::fu_getFileNameFromPath(workflow->searchFolder));

@@ -84,7 +84,7 @@ bool save(QWidget* widget, const QString& folder, const QString& name) {
 }
 
 std::string addSample(BRVStore& store, const std::string& name, const std::string& searchFolder,
-                      const vistrel::KZColor& color, int daysAgo,
+                      const WorkflowColor& color, int daysAgo,
                       const std::function<void(BRVWorkflow&)>& more) {
     const std::string id = store.addWorkflow(name).workflowId;
     store.updateWorkflow(id, [&](BRVWorkflow& workflow) {
@@ -101,8 +101,8 @@ std::string addSample(BRVStore& store, const std::string& name, const std::strin
 // Four workflows, the third one disabled (its search folder is gone); the first is returned.
 std::string fillStore(BRVStore& store, const SampleFolders& folders) {
     const std::string website = addSample(
-        store, "Website Assets", folders.website, vistrel::KZColor(0x0A, 0x84, 0xFF), 0,
-        [&](BRVWorkflow& workflow) {
+        store, "Website Assets", folders.website,
+        WorkflowColor{.red = 0x0A, .green = 0x84, .blue = 0xFF}, 0, [&](BRVWorkflow& workflow) {
             workflow.favorite = true;
             workflow.description = "Pushes new artwork into the site tree.";
             workflow.stats = {1284, 734003200};
@@ -116,13 +116,14 @@ std::string fillStore(BRVStore& store, const SampleFolders& folders) {
                  .conditionsList = {{.seekText = "thumb"}}});
             workflow.destFolderList.push_back({});
         });
-    addSample(store, "Photo Library", folders.photos, vistrel::KZColor(0x30, 0xD1, 0x58), 2,
+    addSample(store, "Photo Library", folders.photos,
+              WorkflowColor{.red = 0x30, .green = 0xD1, .blue = 0x58}, 2,
               [](BRVWorkflow& workflow) {
                   workflow.stats = {52, 91226112};
               });
-    addSample(store, "Old Archive", folders.photos + "/missing", vistrel::KZColor(0xBF, 0x5A, 0xF2),
-              5, [](BRVWorkflow&) {});
-    addSample(store, "Print Jobs", folders.exports, vistrel::KZColor::orange(), 9,
+    addSample(store, "Old Archive", folders.photos + "/missing",
+              WorkflowColor{.red = 0xBF, .green = 0x5A, .blue = 0xF2}, 5, [](BRVWorkflow&) {});
+    addSample(store, "Print Jobs", folders.exports, WorkflowColor::orange(), 9,
               [](BRVWorkflow&) {});
     store.refreshEnabled();
     store.setSelectedSettingsId(website);
@@ -235,7 +236,7 @@ int main(int argc, char** argv) {
     // Long names at the smallest size, and the window maximised on a large screen.
     const std::string longName = addSample(
         store, "Spring Campaign Website Assets for the Northern Region", folders.longNamed,
-        vistrel::KZColor(0xFF, 0x9F, 0x0A), 0, [](BRVWorkflow& workflow) {
+        WorkflowColor{.red = 0xFF, .green = 0x9F, .blue = 0x0A}, 0, [](BRVWorkflow& workflow) {
             workflow.description = "Every banner, logo and thumbnail of the spring campaign.";
             workflow.stats = {73, 5242880};
         });

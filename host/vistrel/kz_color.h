@@ -1,16 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
-
-#include <QJsonValue>
 
 namespace vistrel {
 
-// A colour of the interface kit: red, green, blue and alpha with 8 bits each, so that its JSON
-// text ("#RRGGBBAA") reads back as exactly the same colour.
+// A colour of the interface kit: red, green, blue and alpha with 8 bits each.
 class KZColor {
   public:
     // Opaque black.
@@ -32,17 +26,6 @@ class KZColor {
     double green() const { return green_ / 255.0; }
     double blue() const { return blue_ / 255.0; }
     double alpha() const { return alpha_ / 255.0; }
-
-    // "#RRGGBBAA" in upper-case hexadecimal.
-    std::string toHex() const;
-    // Reads "#RRGGBBAA" or "#RRGGBB" (opaque), the "#" optional, hex digits in either case,
-    // spaces around ignored; none for any other text.
-    static std::optional<KZColor> fromHex(std::string_view text);
-
-    // The colour as JSON: its toHex() text.
-    QJsonValue toJson() const;
-    // A colour from JSON text as fromHex reads it; none for anything else.
-    static std::optional<KZColor> fromJson(const QJsonValue& json);
 
     friend bool operator==(const KZColor&, const KZColor&) = default;
 

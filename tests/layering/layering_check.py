@@ -1,12 +1,10 @@
 """Checks the layering of the core modules by their includes: no module under app/model,
-app/journal, app/engine or app/store includes a widget or GUI header, and none includes the
-headers of a module above it. Prints each include that breaks a rule (file:line: include, why)
-and exits 1 if there is any, 0 otherwise.
+app/journal, app/engine or app/store includes a widget or GUI header (the interface kit's
+headers, vistrel/..., among them), and none includes the headers of a module above it. Prints each
+include that breaks a rule (file:line: include, why) and exits 1 if there is any, 0 otherwise.
 
 Usage: layering_check.py --app APP_DIR --qt-core-dir DIR [--qt-core-dir DIR...]
-                         --vistrel-item HEADER [--vistrel-item HEADER...]
   --qt-core-dir   a folder of Qt Core's headers (a Qt header found in none of them is refused)
-  --vistrel-item  a header of the kit's items (vistrel_items), the only kit headers allowed
 """
 import argparse
 import os
@@ -38,17 +36,19 @@ def qt_header_refusal(name, qt_core_headers):
     return None if name in qt_core_headers else "not a Qt Core header"
 
 
-def project_header_refusal(module, name, app_folders, vistrel_items):
-    """Why the quoted include `name` in `module` breaks the layering, or None."""
-    first, _, rest = name.partition("/")
+def project_header_refusal(module, name, app_folders):
+    """Why the include `name` in `module` breaks the layering, or None.
+    project_header_refusal("model", "vistrel/kz_color.h", {"model"}) == "a header of the
+    interface kit"."""
+    first = name.partition("/")[0]
     if first in app_folders and first not in ALLOWED_MODULES[module]:
         return "app/" + module + " may not include app/" + first
-    if first == "vistrel" and rest not in vistrel_items:
-        return "a widget header of the kit (only its items are allowed)"
+    if first == "vistrel":
+        return "a header of the interface kit"
     return None
 
 
-def refusals(app_dir, qt_core_headers, vistrel_items):
+def refusals(app_dir, qt_core_headers):
     """Every include under the checked modules that breaks a rule, as "file:line: include: why"."""
     app_folders = {entry.name for entry in os.scandir(app_dir) if entry.is_dir()}
     found = []
@@ -64,14 +64,9 @@ def refusals(app_dir, qt_core_headers, vistrel_items):
                         if match is None:
                             continue
                         quote, name = match.groups()
-                        if quote == "<":
-                            why = qt_header_refusal(name, qt_core_headers)
-                            if why is None:
-                                why = project_header_refusal(module, name, app_folders,
-                                                             vistrel_items)
-                        else:
-                            why = project_header_refusal(module, name, app_folders,
-                                                         vistrel_items)
+                        why = qt_header_refusal(name, qt_core_headers) if quote == "<" else None
+                        if why is None:
+                            why = project_header_refusal(module, name, app_folders)
                         if why is not None:
                             found.append(f"{path}:{number}: {name}: {why}")
     return found
@@ -81,7 +76,6 @@ def main(argv):
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", required=True)
     parser.add_argument("--qt-core-dir", action="append", required=True)
-    parser.add_argument("--vistrel-item", action="append", default=[])
     args = parser.parse_args(argv)
     qt_core_headers = set()
     for folder in args.qt_core_dir:
@@ -90,7 +84,7 @@ def main(argv):
     if not qt_core_headers:
         print("no Qt Core header found in " + ", ".join(args.qt_core_dir), file=sys.stderr)
         return 1
-    found = refusals(args.app, qt_core_headers, set(args.vistrel_item))
+    found = refusals(args.app, qt_core_headers)
     for line in found:
         print(line)
     return 1 if found else 0

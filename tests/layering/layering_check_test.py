@@ -7,7 +7,6 @@ import unittest
 import layering_check as check
 
 QT_CORE = {"QString", "QObject", "QtCore", "QLockFile"}
-VISTREL_ITEMS = {"kz_color.h", "kz_left_side_itemable.h"}
 
 
 class LayeringCheckTest(unittest.TestCase):
@@ -24,7 +23,7 @@ class LayeringCheckTest(unittest.TestCase):
         path = os.path.join(self.app, relative_path)
         with open(path, "w", encoding="utf-8") as source:
             source.write("#pragma once\n\n" + include_line + "\n")
-        return check.refusals(self.app, QT_CORE, VISTREL_ITEMS)
+        return check.refusals(self.app, QT_CORE)
 
     def test_forbidden_includes_are_reported_with_their_reason(self):
         cases = [
@@ -48,8 +47,13 @@ class LayeringCheckTest(unittest.TestCase):
             ("model/a.h", "#include <QPixmap>", "not a Qt Core header"),
             ("store/a.cpp", "#include <QtWidgets>", "not a Qt Core header"),
             ("journal/a.cpp", "#include <QtGui/QImage>", "a header of QtGui"),
-            ("model/a.cpp", '#include "vistrel/kz_button.h"',
-             "a widget header of the kit (only its items are allowed)"),
+            ("model/a.cpp", '#include "vistrel/kz_button.h"', "a header of the interface kit"),
+            ("model/a.h", '#include "vistrel/kz_left_side_itemable.h"',
+             "a header of the interface kit"),
+            ("model/a.h", '#include "vistrel/kz_color.h"', "a header of the interface kit"),
+            ("model/a.h", "#include <vistrel/kz_color.h>", "a header of the interface kit"),
+            ("store/a.cpp", '#include "vistrel/kz_alert_presenter.h"',
+             "a header of the interface kit"),
         ]
         for relative_path, include_line, reason in cases:
             with self.subTest(file=relative_path, include=include_line):
@@ -62,7 +66,6 @@ class LayeringCheckTest(unittest.TestCase):
     def test_allowed_includes_are_not_reported(self):
         cases = [
             ("model/a.h", '#include "model/folder_name.h"'),
-            ("model/a.h", '#include "vistrel/kz_left_side_itemable.h"'),
             ("model/a.cpp", '#include "corvella/json.h"'),
             ("journal/a.cpp", "#include <sys/stat.h>"),
             ("engine/a.cpp", '#include "journal/batch_record.h"'),
@@ -80,7 +83,7 @@ class LayeringCheckTest(unittest.TestCase):
     def test_files_of_other_kinds_and_folders_above_are_not_read(self):
         self.refusals_of("model/notes.txt", '#include "engine/kz_brevand.h"')
         self.refusals_of("ui/view.cpp", "#include <QWidget>")
-        self.assertEqual(check.refusals(self.app, QT_CORE, VISTREL_ITEMS), [])
+        self.assertEqual(check.refusals(self.app, QT_CORE), [])
 
     def test_the_program_exits_1_on_a_refusal_and_0_without(self):
         qt_dir = os.path.join(self.app, "qt_core")

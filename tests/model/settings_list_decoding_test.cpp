@@ -86,7 +86,8 @@ TEST(SettingsListDecoding, FullObjectReadsEveryStoredValue) {
               QDateTime::fromString("2024-01-02T03:04:05.678Z", Qt::ISODateWithMs));
     EXPECT_EQ(workflow.creationDate,
               QDateTime::fromString("2023-05-06T07:08:09.010Z", Qt::ISODateWithMs));
-    EXPECT_EQ(workflow.color, vistrel::KZColor(0x11, 0x22, 0x33, 0xCC));
+    EXPECT_EQ(workflow.color,
+              (WorkflowColor{.red = 0x11, .green = 0x22, .blue = 0x33, .alpha = 0xCC}));
     EXPECT_EQ(workflow.stats, (BRVWorkflow::Stats{12, 3456}));
     ASSERT_EQ(workflow.destFolderList.size(), 1u);
     const BRVDestFolder expected{
@@ -141,9 +142,7 @@ std::vector<FallbackCase> fallbackCases() {
     const auto usedNow = [](const BRVWorkflow& w) { expectNow(w.lastUseDate); };
     const auto createdNow = [](const BRVWorkflow& w) { expectNow(w.creationDate); };
     const auto zeroStats = [](const BRVWorkflow& w) { EXPECT_EQ(w.stats, BRVWorkflow::Stats{}); };
-    const auto orange = [](const BRVWorkflow& w) {
-        EXPECT_EQ(w.color, vistrel::KZColor::orange());
-    };
+    const auto orange = [](const BRVWorkflow& w) { EXPECT_EQ(w.color, WorkflowColor::orange()); };
     const auto noDestFolders = [](const BRVWorkflow& w) { EXPECT_TRUE(w.destFolderList.empty()); };
     const auto notImageOnly = [](const BRVWorkflow& w) { EXPECT_FALSE(w.imageOnlyInDisplay); };
     return {
@@ -222,7 +221,7 @@ TEST(SettingsListDecoding, EmptyObjectGivesCreationValues) {
     EXPECT_EQ(workflow.shareAppImageId, std::nullopt);
     EXPECT_EQ(workflow.preferences, BRVWorkflow::Preferences{});
     EXPECT_TRUE(workflow.settingsDisclosured);
-    EXPECT_EQ(workflow.color, vistrel::KZColor::orange());
+    EXPECT_EQ(workflow.color, WorkflowColor::orange());
     EXPECT_TRUE(modeltest::isBetween(workflow.lastUseDate, before, after));
     EXPECT_TRUE(modeltest::isBetween(workflow.creationDate, before, after));
     EXPECT_TRUE(workflow.destFolderList.empty());

@@ -29,7 +29,7 @@ BRVWorkflow unusualWorkflow(const std::string& watchedFolder) {
                             .searchInHiddenFolders = true,
                             .replaceReadOnlyFiles = true};
     workflow.settingsDisclosured = false;
-    workflow.color = vistrel::KZColor(0x12, 0x34, 0x56, 0x78);
+    workflow.color = {.red = 0x12, .green = 0x34, .blue = 0x56, .alpha = 0x78};
     workflow.stats = {INT64_MAX - 1, 9'000'000'000'000};
     workflow.lastUseDate = QDateTime::fromMSecsSinceEpoch(1'700'000'000'123, Qt::UTC);
     workflow.creationDate = QDateTime::fromMSecsSinceEpoch(1'600'000'000'999, Qt::UTC);

@@ -22,10 +22,10 @@ class SettingsListMerge : public ::testing::Test {
   protected:
     SettingsListMerge() {
         BRVWorkflow a("A");
-        a.setItemId("A");
+        a.setId("A");
         a.stats = {.filesCount = 10, .totalSize = 100};
         BRVWorkflow b("B");
-        b.setItemId("B");
+        b.setId("B");
         read = {a, b};
     }
 

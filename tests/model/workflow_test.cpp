@@ -1,4 +1,4 @@
-// The workflow record: creation values, copies, policies, list-item answers, picture store.
+// The workflow record: creation values, copies, policies, picture store.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -39,7 +39,7 @@ TEST(Workflow, CreationValues) {
     EXPECT_FALSE(prefs.searchInHiddenFolders);
     EXPECT_FALSE(prefs.replaceReadOnlyFiles);
     EXPECT_TRUE(workflow.settingsDisclosured);
-    EXPECT_EQ(workflow.color, vistrel::KZColor::orange());
+    EXPECT_EQ(workflow.color, WorkflowColor::orange());
     EXPECT_EQ(workflow.stats, BRVWorkflow::Stats{});
     EXPECT_TRUE(modeltest::isBetween(workflow.lastUseDate, before, after));
     EXPECT_TRUE(modeltest::isBetween(workflow.creationDate, before, after));
@@ -91,7 +91,7 @@ TEST(Workflow, DuplicateKeepsSettingsButNotIdentityStatisticsOrWatching) {
     original.searchFolder = "/srv/site";
     original.description = "Logos";
     original.favorite = true;
-    original.color = vistrel::KZColor(1, 2, 3);
+    original.color = {.red = 1, .green = 2, .blue = 3};
     original.preferences.zipBackup = true;
     original.destFolderList = {BRVDestFolder{.destinationFolderUrl = corvella::url("/srv/out")}};
     original.stats = {.filesCount = 4, .totalSize = 90};
@@ -222,43 +222,6 @@ TEST(UsedFilePolicy, RawValuesAndOrderOfCases) {
         EXPECT_EQ(Policy::fromRaw(other), std::nullopt) << other;
     }
     EXPECT_NE(Policy(Policy::ignore), Policy(Policy::deleteFile));
-}
-
-TEST(Workflow, ListItemAnswers) {
-    BRVWorkflow workflow("Listed");
-    vistrel::KZLeftSideItemable& item = workflow;
-    item.setItemId("new-id");
-    item.setItemName("Renamed");
-    item.setItemFavorite(true);
-    item.setItemHidden(true);
-    item.setItemShouldBeDeleted(true);
-    EXPECT_EQ(workflow.id, "new-id");
-    EXPECT_EQ(workflow.name, "Renamed");
-    EXPECT_TRUE(workflow.favorite);
-    EXPECT_TRUE(workflow.hidden);
-    EXPECT_TRUE(workflow.shouldBeDeleted);
-    EXPECT_EQ(item.itemId(), "new-id");
-    EXPECT_EQ(item.itemName(), "Renamed");
-    EXPECT_TRUE(item.itemFavorite());
-    EXPECT_TRUE(item.itemHidden());
-    EXPECT_TRUE(item.itemShouldBeDeleted());
-
-    workflow.color = vistrel::KZColor(1, 2, 3);
-    workflow.imageOnlyInDisplay = true;
-    EXPECT_EQ(item.itemColor(), vistrel::KZColor(1, 2, 3));
-    EXPECT_EQ(item.itemIcon(), std::nullopt);
-    EXPECT_EQ(item.itemIconUrl(), std::nullopt);
-    EXPECT_TRUE(item.imageOnly());
-    EXPECT_EQ(item.kzDescription(), std::nullopt);
-    EXPECT_EQ(item.kzSearchString(), "Renamed");
-    EXPECT_EQ(item.sub(), std::nullopt);
-
-    EXPECT_EQ(item.shareAppData(), std::nullopt);
-    workflow.shareAppImageId = "picture-1";
-    const auto data = item.shareAppData();
-    ASSERT_TRUE(data);
-    EXPECT_EQ(data->imageId, "picture-1");
-    EXPECT_EQ(data->shareApp.id, BRVWorkflow::shareApp().id);
 }
 
 TEST(Workflow, ShareAppIsBuiltOnce) {

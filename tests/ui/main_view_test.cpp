@@ -515,7 +515,7 @@ class MainViewTest : public QObject {
         BRVStore store;
         const std::string id = uitest::addWorkflow(store, "Look");
         store.updateWorkflow(id, [](BRVWorkflow& workflow) {
-            workflow.color = vistrel::KZColor(0xFF, 0xCC, 0x00);
+            workflow.color = {.red = 0xFF, .green = 0xCC, .blue = 0x00};
             workflow.settingsDisclosured = true;
         });
         store.setSelectedSettingsId(id);

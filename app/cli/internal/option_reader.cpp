@@ -9,7 +9,7 @@
 #include <QString>
 
 #include "model/folder_name.h"
-#include "vistrel/kz_color.h"
+#include "model/workflow_color.h"
 
 namespace {
 
@@ -225,7 +225,7 @@ const Option options[] = {
      .takenBy = editOnly,
      .valued =
          [](CommandArguments& read, const std::string&, const std::string& value) {
-             read.edit.color = vistrel::KZColor::fromHex(value);
+             read.edit.color = WorkflowColor::fromHex(value);
              return read.edit.color ? std::string()
                                     : "--color needs a colour as #RRGGBB, not \"" + value + "\"";
          }},

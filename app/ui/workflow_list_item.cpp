@@ -1,0 +1,15 @@
+#include "ui/workflow_list_item.h"
+
+#include "ui/kit_color.h"
+
+vistrel::KZColor WorkflowListItem::itemColor() const {
+    return kitColorOf(workflow_.color);
+}
+
+std::optional<vistrel::KZLeftSideItemableShareAppData> WorkflowListItem::shareAppData() const {
+    if (!workflow_.shareAppImageId) {
+        return std::nullopt;
+    }
+    return vistrel::KZLeftSideItemableShareAppData{BRVWorkflow::shareApp(),
+                                                   *workflow_.shareAppImageId};
+}
