@@ -49,6 +49,8 @@ std::optional<std::string> refusedType(std::filesystem::file_type type) {
         case Type::regular:
         case Type::block:
             return std::nullopt;
+        case Type::not_found:
+            return std::generic_category().message(ENOENT);
         case Type::directory:
             return std::generic_category().message(EISDIR);
         case Type::fifo:
