@@ -10,10 +10,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <QCoreApplication>
-#include <QDir>
 #include <QSocketNotifier>
 
 #include "cli/batch_outcome.h"
+#include "cli/batch_request.h"
 #include "cli/console_reporter.h"
 #include "cli/usage_error.h"
 #include "cli/workflow_lookup.h"
@@ -177,46 +177,20 @@ int runRunCommand(const std::vector<std::string>& arguments) {
     for (auto word = words.begin() + 1; word != words.end(); ++word) {
         paths.push_back(absolutePath(*word));
     }
-    if (const std::optional<std::string> refusal = lookup.workflow->dropRefusal(paths)) {
-        return usageError("run", *refusal);
-    }
-    if (const std::optional<std::string> refusal = wideSearchRefusal(
-            *lookup.workflow, QDir::homePath().toStdString(), result.parsed->wideSearch)) {
-        return usageError("run", *refusal);
-    }
-    if (result.parsed->mode == BatchMode::dryRun) {
-        const DroppedPaths dropped = collectDroppedPaths(paths);
-        KZBrevand plan(id, *lookup.workflow, dropped.files);
-        return showPlan(plan.plan(dropped.folders), result.parsed->format);
-    }
     std::vector<corvella::FileUrl> urls;
     for (const std::string& path : paths) {
         urls.push_back(corvella::url(path));
     }
-
     store.setReportListener(reporter);
-    std::shared_ptr<KZBrevand> batch;
-    // The store answers the request once, refused or done: the wait always ends.
-    std::optional<BRVStore::BatchAnswer> answer;
-    store.startBatch({.workflowId = id,
-                      .urls = std::move(urls),
-                      .started = [&batch](const std::shared_ptr<KZBrevand>& engine,
-                                          const DroppedPaths&) { batch = engine; },
-                      // Checked above: a wide search folder got here only with --yes.
-                      .wideSearch = BRVStore::WideSearch::confirmed,
-                      .ended =
-                          [&answer](const BRVStore::BatchAnswer& ended) {
-                              answer = ended;
-                              QCoreApplication::quit();
-                          }});
-    QCoreApplication::exec();
-    // Refused since the checks above (the search folder went meanwhile, say).
-    if (!answer || !answer->result || !batch) {
-        return usageError("run", answer && answer->refusal ? *answer->refusal
-                                                           : std::string("the batch did not run"));
-    }
-    std::printf("%s\n", closingLine(*batch).c_str());
-    return exitStatusOf(*batch);
+    const bool dryRun = result.parsed->mode == BatchMode::dryRun;
+    // The store judges the request and answers once, refused or done.
+    return finishCommand(
+        "run",
+        askStore(store, {.workflowId = id,
+                         .carry = dryRun ? BRVStore::Carry::planOnly : BRVStore::Carry::out,
+                         .urls = std::move(urls),
+                         .wideSearch = wideSearchOf(result.parsed->wideSearch)}),
+        result.parsed->format);
 }
 
 int runWatchCommand(const std::vector<std::string>& arguments) {

@@ -48,19 +48,6 @@ void WorkflowOptions::applyTo(BRVWorkflow& workflow) const {
     }
 }
 
-std::optional<std::string> wideSearchRefusal(const BRVWorkflow& workflow,
-                                             const std::string& homeFolder,
-                                             WideSearchConfirmation confirmation) {
-    if (confirmation == WideSearchConfirmation::given) {
-        return std::nullopt;
-    }
-    const std::optional<std::string> warning = workflow.wideSearchWarning(homeFolder);
-    if (!warning) {
-        return std::nullopt;
-    }
-    return *warning + "; add --yes to go ahead";
-}
-
 std::string absolutePath(const std::string& path) {
     std::error_code error;
     const auto absolute = std::filesystem::absolute(path, error);

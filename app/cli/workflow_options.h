@@ -29,15 +29,6 @@ struct WorkflowOptions {
 // the home folder (BRVWorkflow::wideSearchWarning).
 enum class WideSearchConfirmation { notGiven, given };
 
-// Why a batch of `workflow` is refused before anything changes, when it is: its search folder is
-// a wide one for `homeFolder` and the confirmation was not given.
-//   wideSearchRefusal(workflow searching "/", home, WideSearchConfirmation::notGiven) ==
-//       "The search folder / is the root folder: files named like the dropped ones are
-//        overwritten anywhere on this computer; add --yes to go ahead"
-[[nodiscard]] std::optional<std::string> wideSearchRefusal(const BRVWorkflow& workflow,
-                                                           const std::string& homeFolder,
-                                                           WideSearchConfirmation confirmation);
-
 // Whether "--dry-run" was given: the batch is planned and shown, and changes nothing.
 enum class BatchMode { carryOut, dryRun };
 // Whether "--json" was given: what is shown is printed as one JSON document.

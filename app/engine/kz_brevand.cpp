@@ -74,9 +74,9 @@ void KZBrevand::planOnce(const std::vector<std::string>& foldersDragged) {
         .zipBackup = preferences.backupOriginalFiles && preferences.zipBackup,
         .usedFilePolicy = std::string(preferences.usedFilePolicy.rawValue()),
     };
-    if (const std::optional<std::string> refusal = settings_.dropRefusal(foldersDragged)) {
-        // Starters refuse such a drop first; a batch never carries one out.
-        refuse("Refused the drop", corvella::FileResult::failure(*refusal));
+    if (const auto refusal = settings_.dropRefusal(foldersDragged)) {
+        // The store refuses such a drop first; a batch never carries one out.
+        refuse("Refused the drop", corvella::FileResult::failure(refusal->text));
         run.refused = true;
         return;
     }

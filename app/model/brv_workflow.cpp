@@ -290,17 +290,24 @@ bool BRVWorkflow::searchFolderExists() const {
     return !searchFolder.empty() && corvella::fu_fileExists(searchFolder);
 }
 
-std::optional<std::string> BRVWorkflow::dropRefusal(
+std::optional<BRVWorkflow::DropRefusal> BRVWorkflow::dropRefusal(
     const std::vector<std::string>& droppedPaths) const {
+    using Rule = DropRefusal::Rule;
     if (searchFolder.empty()) {
-        return "The workflow \"" + name + "\" has no search folder yet: choose one first";
+        return DropRefusal{
+            Rule::noSearchFolder,
+            "The workflow \"" + name + "\" has no search folder yet: choose one first"};
     }
     if (!searchFolderIsFolder()) {
-        return "The search folder " + searchFolder + " of \"" + name + "\" is not a folder here";
+        return DropRefusal{
+            Rule::searchFolderMissing,
+            "The search folder " + searchFolder + " of \"" + name + "\" is not a folder here"};
     }
     for (const std::string& dropped : droppedPaths) {
         if (corvella::fu_liesWithin(searchFolder, dropped)) {
-            return "The dropped folder " + dropped + " is the search folder or holds it";
+            return DropRefusal{
+                Rule::droppedFolderHoldsSearchFolder,
+                "The dropped folder " + dropped + " is the search folder or holds it"};
         }
     }
     return std::nullopt;

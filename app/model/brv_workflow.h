@@ -169,16 +169,26 @@ class BRVWorkflow {
     // True when a search folder is set and a folder is at its path: the rule for the warning
     // mark of the workflow and of its search folder.
     bool searchFolderIsFolder() const;
+    // Why a drop is refused: the rule, and its text.
+    struct DropRefusal {
+        enum class Rule { noSearchFolder, searchFolderMissing, droppedFolderHoldsSearchFolder };
+        Rule rule;
+        std::string text;
+
+        friend bool operator==(const DropRefusal&, const DropRefusal&) = default;
+    };
     // Why a drop of `droppedPaths` on this workflow is refused before anything changes, when it
     // is: no search folder is set, or no folder is at its path (a batch would have nowhere to
     // search, and nowhere to put its backup), or a dropped folder is the search folder or holds
     // it (its files would overwrite each other, and the used-file policy could take them all).
     // None when the drop may go ahead.
     //   dropRefusal({"/srv"}) for a search folder "/srv/site" ==
-    //       "The dropped folder /srv is the search folder or holds it"
+    //       {Rule::droppedFolderHoldsSearchFolder,
+    //        "The dropped folder /srv is the search folder or holds it"}
     //   dropRefusal({"/d/x.png"}) for no search folder ==
-    //       "The workflow \"Site\" has no search folder yet: choose one first"
-    std::optional<std::string> dropRefusal(const std::vector<std::string>& droppedPaths) const;
+    //       {Rule::noSearchFolder, "The workflow \"Site\" has no search folder yet: choose one
+    //       first"}
+    std::optional<DropRefusal> dropRefusal(const std::vector<std::string>& droppedPaths) const;
     // Why a batch of this workflow needs the user's explicit go-ahead, when it does: its search
     // folder is the root folder, `homeFolder` itself or a folder holding it, so the batch could
     // overwrite files anywhere there. Paths are compared as written (trailing slashes and "."

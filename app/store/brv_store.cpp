@@ -659,52 +659,83 @@ void BRVStore::runBatch(const BatchRequest& request, const DroppedPaths& dropped
     if (preferencesChangedElsewhere()) {
         reload();
     }
-    const auto refuse = [&request](const std::string& why) {
-        if (request.ended) {
-            request.ended({.refusal = why});
-        }
-    };
-    BRVWorkflow* workflow = findWorkflow(request.workflowId);
-    if (workflow == nullptr) {
-        refuse("no workflow has the id " + request.workflowId);
+    std::optional<BRVWorkflow> unstored = request.unstored;
+    BRVWorkflow* workflow = unstored ? &*unstored : findWorkflow(request.workflowId);
+    const Judgement judgement = judge(workflow, request, dropped);
+    if (judgement.refusal) {
+        refuse(workflow, request, *judgement.refusal);
         return;
     }
-    if (const std::optional<std::string> refusal = workflow->dropRefusal(dropped.folders)) {
-        if (request.wideSearch == WideSearch::nobodyToAsk) {
-            tellWatchFolderNotRun(*workflow, *refusal);
-        } else {
-            corvella::KZAlert::ok("Warning", *refusal);
-        }
-        refuse(*refusal);
+    if (judgement.wideSearchQuestion) {
+        askAboutWideSearch(*judgement.wideSearchQuestion, request, dropped);
         return;
-    }
-    if (request.wideSearch != WideSearch::confirmed) {
-        if (const std::optional<std::string> warning =
-                workflow->wideSearchWarning(QDir::homePath().toStdString())) {
-            holdWideSearch(*workflow, *warning, request, dropped);
-            return;
-        }
     }
     startEngine(*workflow, request, dropped);
 }
 
-void BRVStore::holdWideSearch(const BRVWorkflow& workflow, const std::string& warning,
-                              const BatchRequest& request, const DroppedPaths& dropped) {
-    if (request.wideSearch == WideSearch::nobodyToAsk) {
-        tellWatchFolderNotRun(workflow,
-                              warning + ". Drop the files on the workflow to be asked instead");
-        if (request.ended) {
-            request.ended({.refusal = warning});
-        }
-        return;
+BRVStore::Judgement BRVStore::judge(const BRVWorkflow* workflow, const BatchRequest& request,
+                                    const DroppedPaths& dropped) {
+    using Rule = Refusal::Rule;
+    if (workflow == nullptr) {
+        return {.refusal =
+                    Refusal{Rule::noSuchWorkflow, "no workflow has the id " + request.workflowId}};
     }
+    if (const auto refusal = workflow->dropRefusal(dropped.folders)) {
+        const Rule rule = [&refusal] {
+            switch (refusal->rule) {
+                case BRVWorkflow::DropRefusal::Rule::noSearchFolder:
+                    return Rule::noSearchFolder;
+                case BRVWorkflow::DropRefusal::Rule::searchFolderMissing:
+                    return Rule::searchFolderMissing;
+                case BRVWorkflow::DropRefusal::Rule::droppedFolderHoldsSearchFolder:
+                    break;
+            }
+            return Rule::droppedFolderHoldsSearchFolder;
+        }();
+        return {.refusal = Refusal{rule, refusal->text}};
+    }
+    if (request.wideSearch == WideSearch::confirmed) {
+        return {};
+    }
+    std::optional<std::string> warning =
+        workflow->wideSearchWarning(QDir::homePath().toStdString());
+    if (!warning) {
+        return {};
+    }
+    if (request.wideSearch == WideSearch::nobodyToAsk) {
+        return {.refusal = Refusal{Rule::wideSearch, *warning}};
+    }
+    return {.wideSearchQuestion = std::move(warning)};
+}
+
+void BRVStore::refuse(const BRVWorkflow* workflow, const BatchRequest& request,
+                      const Refusal& refusal) {
+    const bool told = request.refusalTold == RefusalTold::byStore && workflow != nullptr &&
+                      refusal.rule != Refusal::Rule::cancelled;
+    if (told && request.wideSearch == WideSearch::nobodyToAsk) {
+        tellWatchFolderNotRun(
+            *workflow, refusal.rule == Refusal::Rule::wideSearch
+                           ? refusal.text + ". Drop the files on the workflow to be asked instead"
+                           : refusal.text);
+    } else if (told) {
+        corvella::KZAlert::ok("Warning", refusal.text);
+    }
+    if (request.ended) {
+        request.ended({.refusal = refusal});
+    }
+}
+
+void BRVStore::askAboutWideSearch(const std::string& warning, const BatchRequest& request,
+                                  const DroppedPaths& dropped) {
     BatchRequest confirmed = request;
     confirmed.wideSearch = WideSearch::confirmed;
     auto answer = [link = link_, confirmed = std::move(confirmed),
                    dropped](corvella::KZAlert::Choice choice) {
         if (choice != corvella::KZAlert::Choice::go) {
             if (confirmed.ended) {
-                confirmed.ended({.refusal = "the search of the wide folder was cancelled"});
+                confirmed.ended(
+                    {.refusal = Refusal{Refusal::Rule::cancelled,
+                                        "the search of the wide folder was cancelled"}});
             }
             return;
         }
@@ -730,9 +761,19 @@ void BRVStore::startEngine(BRVWorkflow& workflow, const BatchRequest& request,
     auto engine =
         std::make_shared<KZBrevand>(request.batchId.empty() ? workflow.id : request.batchId,
                                     workflow, dropped.files, environment_);
+    if (request.carry == Carry::planOnly) {
+        // A plan changes nothing, and reports nothing on its way.
+        if (request.started) {
+            request.started(engine, dropped);
+        }
+        planEngine(link_, engine, dropped.folders, request.ended);
+        return;
+    }
     engine->delegate = delegateForWorkflow(workflow.id);
-    workflow.performing.performing = true;
-    emit settingsListChanged();
+    if (!request.unstored) {
+        workflow.performing.performing = true;
+        emit settingsListChanged();
+    }
     if (request.started) {
         request.started(engine, dropped);
     }
@@ -741,6 +782,19 @@ void BRVStore::startEngine(BRVWorkflow& workflow, const BatchRequest& request,
         return;
     }
     runEngine(link_, engine, dropped.folders, request.ended);
+}
+
+void BRVStore::planEngine(const std::shared_ptr<Link>& link,
+                          const std::shared_ptr<KZBrevand>& engine,
+                          const std::vector<std::string>& folders, const BatchEnded& ended) {
+    corvella::Queue::execute([link, engine, folders, ended] {
+        BatchRecord plan = engine->plan(folders);
+        Link::onMainThread(link, [plan = std::move(plan), ended](BRVStore&) {
+            if (ended) {
+                ended({.plan = plan});
+            }
+        });
+    });
 }
 
 void BRVStore::runEngine(const std::shared_ptr<Link>& link,
@@ -842,7 +896,8 @@ void BRVStore::previewEngine(const std::string& workflowId,
                     }
                     if (answer != PreviewAnswer::replace) {
                         if (ended) {
-                            ended({.refusal = "the plan was cancelled"});
+                            ended({.refusal = Refusal{Refusal::Rule::cancelled,
+                                                      "the plan was cancelled"}});
                         }
                         return;
                     }

@@ -54,8 +54,12 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     enum class WideSearch {
         askUser,      // a person started it: the alert "Search the Whole Folder?" asks first
         confirmed,    // its starter has had it confirmed already (brevand-cli run --yes)
-        nobodyToAsk,  // it started by itself (a watch folder): it does not run
+        nobodyToAsk,  // nobody can confirm it (a watch folder, brevand-cli without --yes): refused
     };
+    // Who tells the person that a request was refused: the store, by an alert ("Warning", or
+    // watchFolderNotRunNotice for a request with nobody to ask), or its starter, which shows the
+    // answer itself (the detail view, brevand-cli).
+    enum class RefusalTold { byStore, byStarter };
 
     // What the person shown a batch's plan chose.
     enum class PreviewAnswer { replace, cancel };
@@ -64,19 +68,46 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     using Preview =
         std::function<void(const BatchRecord& plan, std::function<void(PreviewAnswer)> answer)>;
 
-    // How a batch request ended: refused, with the one text of the rule that refused it (or of
-    // the person who cancelled it), or carried out, with what the batch did.
-    struct BatchAnswer {
-        std::optional<std::string> refusal{};
-        std::optional<BatchResult> result{};
+    // Why a request was refused: the rule that refused it (or the person who cancelled it), and
+    // the rule's one text.
+    //   {.rule = Rule::droppedFolderHoldsSearchFolder,
+    //    .text = "The dropped folder /srv is the search folder or holds it"}
+    struct Refusal {
+        enum class Rule {
+            noSuchWorkflow,                  // no workflow has the request's id
+            noSearchFolder,                  // the workflow has no search folder set
+            searchFolderMissing,             // no folder is at the search folder's path
+            droppedFolderHoldsSearchFolder,  // a dropped folder is the search folder or holds it
+            wideSearch,                      // a wide folder, and nobody to confirm it
+            cancelled,                       // the person said no to the wide folder or the plan
+        };
+        Rule rule;
+        std::string text;
+
+        friend bool operator==(const Refusal&, const Refusal&) = default;
     };
+    // How a batch request ended: refused, with the rule that refused it, or carried out, with
+    // what the batch did.
+    struct BatchAnswer {
+        std::optional<Refusal> refusal{};
+        std::optional<BatchResult> result{};
+        // Of a request for the plan only: the plan (KZBrevand::plan); nothing was changed.
+        std::optional<BatchRecord> plan{};
+    };
+    // What a request asks for: the batch carried out, or only its plan (a dry run).
+    enum class Carry { out, planOnly };
     // Called exactly once per request, on the main thread, with its answer (unless the store
     // goes away first).
     using BatchEnded = std::function<void(const BatchAnswer& answer)>;
 
     // One batch to start: on which workflow, on what, and what its starter wants to know.
     struct BatchRequest {
+        // The stored workflow the batch is of; ignored with `unstored`.
         std::string workflowId{};
+        // A workflow that is none of the store's (brevand-cli replace): the batch is of it as it
+        // is, under the same rules, and changes nothing of the store's.
+        std::optional<BRVWorkflow> unstored{};
+        Carry carry = Carry::out;
         std::vector<corvella::FileUrl> urls{};
         // The id the batch's reports carry; the workflow's id when empty.
         std::string batchId{};
@@ -85,6 +116,8 @@ class BRVStore : public QObject, public KZBrevandDelegate {
         // Who shows the plan first when the workflow's "Replace at Once" is off; without one (a
         // watch folder, brevand-cli run) the batch runs at once.
         Preview preview{};
+        // Who shows a refusal to the person.
+        RefusalTold refusalTold = RefusalTold::byStore;
         // Told how the request ended.
         BatchEnded ended{};
     };
@@ -213,15 +246,16 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     // a row, a watch-folder arrival, brevand-cli run): the dropped folders are expanded off the
     // main thread; then, on the main thread, one batch of the workflow starts on a background
     // thread, its reports changing that workflow as delegateForWorkflow's do, and `started` is
-    // called. None starts when no workflow has the id by then, nor when the workflow refuses the
-    // drop (BRVWorkflow::dropRefusal): then the alert "Warning" says why. When the workflow
-    // searches a wide folder (BRVWorkflow::wideSearchWarning, for the user's home folder), the
-    // request's `wideSearch` decides: askUser waits for the go-ahead of the confirmation
-    // wideSearchQuestion (cancelled: nothing starts), confirmed starts, nobodyToAsk starts
-    // nothing. A request with nobody to ask that is refused or held tells so in the alert
-    // watchFolderNotRunNotice instead, once per workflow and reason for the life of the store.
-    // Whatever happens, the request's `ended` is told once how it ended: refused (no such
-    // workflow, the drop refused, the wide folder not confirmed, the plan cancelled) or done.
+    // called. The rules of every batch are judged here, and only here (judge): none starts when
+    // no workflow has the id by then, nor when the workflow refuses the drop
+    // (BRVWorkflow::dropRefusal). When the workflow searches a wide folder
+    // (BRVWorkflow::wideSearchWarning, for the user's home folder), the request's `wideSearch`
+    // decides: askUser waits for the go-ahead of the confirmation wideSearchQuestion (cancelled:
+    // nothing starts), confirmed starts, nobodyToAsk starts nothing. With RefusalTold::byStore a
+    // refused drop is told by the alert "Warning", and a request with nobody to ask that is
+    // refused by the alert watchFolderNotRunNotice instead, once per workflow and reason for the
+    // life of the store. Whatever happens, the request's `ended` is told once how it ended:
+    // refused (Refusal) or done.
     //   store.startBatch({.workflowId = id, .urls = {corvella::url("/drop/x.png")}});
     void startBatch(BatchRequest request);
     // Takes back the batch whose record is `recordId` (BatchUndo) for the workflow `workflowId`,
@@ -324,13 +358,29 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     BRVWorkflow* findWorkflow(const std::string& id);
     // The main-thread half of startBatch, once the dropped folders are expanded.
     void runBatch(const BatchRequest& request, const DroppedPaths& dropped);
-    // What runBatch does for a workflow searching a wide folder, `warning` saying why, when the
-    // request is not confirmed: asks, or tells once that a watch folder cannot run it.
-    void holdWideSearch(const BRVWorkflow& workflow, const std::string& warning,
-                        const BatchRequest& request, const DroppedPaths& dropped);
+    // What the rules say of `request` on `workflow` (null: no workflow has its id) with
+    // `dropped`: refused, to be asked about first (the wide folder's warning), or neither (it
+    // starts).
+    struct Judgement {
+        std::optional<Refusal> refusal{};
+        std::optional<std::string> wideSearchQuestion{};
+    };
+    static Judgement judge(const BRVWorkflow* workflow, const BatchRequest& request,
+                           const DroppedPaths& dropped);
+    // Tells `request`'s starter, and the person when the store tells refusals, that `workflow`
+    // (null: none has the id) refused it.
+    void refuse(const BRVWorkflow* workflow, const BatchRequest& request, const Refusal& refusal);
+    // Asks the person whether the batch of `request` may search the wide folder `warning` names;
+    // it starts once they say yes, and is refused as cancelled otherwise.
+    void askAboutWideSearch(const std::string& warning, const BatchRequest& request,
+                            const DroppedPaths& dropped);
     // Starts the batch of `request` on `workflow`, all checks passed.
     void startEngine(BRVWorkflow& workflow, const BatchRequest& request,
                      const DroppedPaths& dropped);
+    // Plans the batch `engine` off the main thread and tells `ended` the plan.
+    static void planEngine(const std::shared_ptr<Link>& link,
+                           const std::shared_ptr<KZBrevand>& engine,
+                           const std::vector<std::string>& folders, const BatchEnded& ended);
     // Runs the batch `engine` off the main thread; its result then becomes the workflow's, and
     // `ended` is told it.
     static void runEngine(const std::shared_ptr<Link>& link,

@@ -43,6 +43,26 @@ QLabel* symbolLabel(const QString& symbol, int side, const QColor& color) {
     return label;
 }
 
+// The alert of a drop the store refused: "Destination folder not found" when there is no
+// folder to search, the rule's own text for the others; none when the person cancelled it or the
+// workflow went away meanwhile.
+void showRefusal(const BRVStore::Refusal& refusal) {
+    using Rule = BRVStore::Refusal::Rule;
+    switch (refusal.rule) {
+        case Rule::noSearchFolder:
+        case Rule::searchFolderMissing:
+            corvella::KZAlert::ok("Warning", "Destination folder not found");
+            return;
+        case Rule::droppedFolderHoldsSearchFolder:
+        case Rule::wideSearch:
+            corvella::KZAlert::ok("Warning", refusal.text);
+            return;
+        case Rule::noSuchWorkflow:
+        case Rule::cancelled:
+            return;
+    }
+}
+
 }  // namespace
 
 BRVWorkflowDetailView::WatchedFields::WatchedFields(const BRVWorkflow& workflow)
@@ -417,10 +437,6 @@ void BRVWorkflowDetailView::dropUrls(const std::vector<corvella::FileUrl>& urls)
         return;
     }
     store_.dismissResult(workflowId_);
-    if (!workflow->searchFolderExists()) {
-        corvella::KZAlert::ok("Warning", "Destination folder not found");
-        return;
-    }
     store_.startBatch({
         .workflowId = workflowId_,
         .urls = urls,
@@ -445,6 +461,13 @@ void BRVWorkflowDetailView::dropUrls(const std::vector<corvella::FileUrl>& urls)
                 auto* sheet = new BRVPreviewSheetView(plan, std::move(answer), view);
                 view->previewSheet_ = sheet;
                 sheet->open();
+            },
+        .refusalTold = BRVStore::RefusalTold::byStarter,
+        .ended =
+            [](const BRVStore::BatchAnswer& answer) {
+                if (answer.refusal) {
+                    showRefusal(*answer.refusal);
+                }
             },
     });
 }

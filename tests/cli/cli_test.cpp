@@ -241,9 +241,11 @@ TEST_F(CliTest, DroppingTheSearchFolderOrAFolderHoldingItIsRefused) {
         std::string error;
     } cases[] = {
         {{"replace", "--search", "search", "--policy", "delete", "search"},
-         "brevand-cli replace: The dropped folder search is the search folder or holds it\n"},
+         "brevand-cli replace: The dropped folder " + tree.path("search") +
+             " is the search folder or holds it\n"},
         {{"replace", "--search", "search/", "--policy", "delete", "."},
-         "brevand-cli replace: The dropped folder . is the search folder or holds it\n"},
+         "brevand-cli replace: The dropped folder " + tree.path() +
+             " is the search folder or holds it\n"},
         {{"run", "Site", tree.path().c_str()},
          "brevand-cli run: The dropped folder " + tree.path() +
              " is the search folder or holds it\n"},
@@ -280,7 +282,8 @@ TEST_F(CliTest, UsageErrorsEndWithStatusTwo) {
                                                          " of \"Vanished\" is not a folder here\n");
     // A path's control characters are written escaped: the message stays one line.
     EXPECT_EQ(cli({"replace", "--search", "miss\ning", "x.png"}).err,
-              "brevand-cli replace: search folder not found: " + tree.path() + "/miss\\ning\n");
+              "brevand-cli replace: The search folder " + tree.path() +
+                  "/miss\\ning of \"brevand-cli\" is not a folder here\n");
     const Result help = cli({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Usage:"), std::string::npos);

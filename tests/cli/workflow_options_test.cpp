@@ -131,33 +131,6 @@ TEST(WorkflowArguments, AFolderNameThatLeadsOutIsNeverApplied) {
     EXPECT_EQ(workflow.preferences.usedFileSubfolder, "Used");
 }
 
-TEST(WideSearchRefusal, OnlyAWideFolderWithoutYes) {
-    testsupport::TempTree tree;
-    const std::string home = tree.mkdir("home");
-    const struct {
-        std::string searchFolder;
-        WideSearchConfirmation confirmation;
-        std::optional<std::string> refusal;
-    } cases[] = {
-        {home, WideSearchConfirmation::notGiven,
-         "The search folder " + home +
-             " is your home folder: files named like the dropped ones are overwritten anywhere "
-             "in it; add --yes to go ahead"},
-        {"/", WideSearchConfirmation::notGiven,
-         "The search folder / is the root folder: files named like the dropped ones are "
-         "overwritten anywhere on this computer; add --yes to go ahead"},
-        {home, WideSearchConfirmation::given, std::nullopt},
-        {"/", WideSearchConfirmation::given, std::nullopt},
-        {tree.mkdir("home/site"), WideSearchConfirmation::notGiven, std::nullopt},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.searchFolder);
-        BRVWorkflow workflow("w");
-        workflow.searchFolder = c.searchFolder;
-        EXPECT_EQ(wideSearchRefusal(workflow, home, c.confirmation), c.refusal);
-    }
-}
-
 TEST(WorkflowArguments, KeepBackupsNamesARule) {
     using Rule = BackupRetention::Rule;
     const struct {

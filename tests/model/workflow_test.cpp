@@ -308,14 +308,17 @@ TEST(Workflow, DropRefusal) {
     std::filesystem::create_directory_symlink(tree.path("srv"), tree.path("link"));
     BRVWorkflow workflow("Site");
     workflow.searchFolder = site;
+    using Refusal = BRVWorkflow::DropRefusal;
+    using Rule = Refusal::Rule;
     const auto refused = [](const std::string& folder) {
-        return std::optional<std::string>("The dropped folder " + folder +
-                                          " is the search folder or holds it");
+        return std::optional<Refusal>(
+            {Rule::droppedFolderHoldsSearchFolder,
+             "The dropped folder " + folder + " is the search folder or holds it"});
     };
     const struct {
         const char* description;
         std::vector<std::string> dropped;
-        std::optional<std::string> refusal;
+        std::optional<Refusal> refusal;
     } rows[] = {
         {"the search folder", {site}, refused(site)},
         {"a folder holding it", {tree.path("srv")}, refused(tree.path("srv"))},
@@ -336,13 +339,17 @@ TEST(Workflow, DropRefusal) {
     // With no folder to search, every drop is refused.
     const struct {
         std::string searchFolder;
-        std::string refusal;
+        Refusal refusal;
     } noFolder[] = {
-        {"", "The workflow \"Site\" has no search folder yet: choose one first"},
+        {"",
+         {Rule::noSearchFolder,
+          "The workflow \"Site\" has no search folder yet: choose one first"}},
         {tree.path("gone"),
-         "The search folder " + tree.path("gone") + " of \"Site\" is not a folder here"},
-        {tree.path("srv/site/a/x.png"), "The search folder " + tree.path("srv/site/a/x.png") +
-                                            " of \"Site\" is not a folder here"},
+         {Rule::searchFolderMissing,
+          "The search folder " + tree.path("gone") + " of \"Site\" is not a folder here"}},
+        {tree.path("srv/site/a/x.png"),
+         {Rule::searchFolderMissing, "The search folder " + tree.path("srv/site/a/x.png") +
+                                         " of \"Site\" is not a folder here"}},
     };
     for (const auto& row : noFolder) {
         SCOPED_TRACE(row.searchFolder);

@@ -298,10 +298,9 @@ class DetailViewTest : public QObject {
 
         const AlertRecorder recorder;
         uitest::dropPaths(view.dropArea(), {file});
-        QCOMPARE(recorder.alerts.size(), std::size_t{1});
+        QTRY_COMPARE(recorder.alerts.size(), std::size_t{1});
         QCOMPARE(recorder.alerts.front().first, std::string("Warning"));
         QCOMPARE(recorder.alerts.front().second, std::string("Destination folder not found"));
-        QTest::qWait(50);
         QVERIFY(view.brevand() == nullptr);
         QVERIFY(!store.workflow(id)->performing.performing);
     }

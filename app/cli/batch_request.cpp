@@ -1,0 +1,49 @@
+#include "cli/batch_request.h"
+
+#include <cstdio>
+#include <optional>
+
+#include <QCoreApplication>
+
+#include "cli/batch_outcome.h"
+#include "cli/usage_error.h"
+
+AnsweredBatch askStore(BRVStore& store, BRVStore::BatchRequest request) {
+    AnsweredBatch answered;
+    bool ended = false;
+    request.started = [&answered](const std::shared_ptr<KZBrevand>& engine, const DroppedPaths&) {
+        answered.engine = engine;
+    };
+    request.ended = [&answered, &ended](const BRVStore::BatchAnswer& answer) {
+        answered.answer = answer;
+        ended = true;
+        QCoreApplication::quit();
+    };
+    request.refusalTold = BRVStore::RefusalTold::byStarter;
+    store.startBatch(std::move(request));
+    if (!ended) {
+        QCoreApplication::exec();
+    }
+    return answered;
+}
+
+BRVStore::WideSearch wideSearchOf(WideSearchConfirmation confirmation) {
+    return confirmation == WideSearchConfirmation::given ? BRVStore::WideSearch::confirmed
+                                                         : BRVStore::WideSearch::nobodyToAsk;
+}
+
+int finishCommand(const std::string& command, const AnsweredBatch& answered, OutputFormat format) {
+    const BRVStore::BatchAnswer& answer = answered.answer;
+    if (answer.plan) {
+        return showPlan(*answer.plan, format);
+    }
+    if (answer.refusal) {
+        const bool wide = answer.refusal->rule == BRVStore::Refusal::Rule::wideSearch;
+        return usageError(command, answer.refusal->text + (wide ? "; add --yes to go ahead" : ""));
+    }
+    if (!answer.result || !answered.engine) {
+        return usageError(command, "the batch did not run");
+    }
+    std::printf("%s\n", closingLine(*answered.engine).c_str());
+    return exitStatusOf(*answered.engine);
+}
