@@ -34,6 +34,17 @@ void settle() {
     }
 }
 
+// Whether an answer came to `answers` before the deadline; every request made so far is then
+// settled, so a second answer would be there too.
+[[nodiscard]] bool answered(const std::vector<BRVStore::BatchAnswer>& answers) {
+    const bool came = testsupport::waitUntil([&] {
+        settle();
+        return !answers.empty();
+    });
+    settle();
+    return came;
+}
+
 class BatchAnswerTest : public ::testing::Test {
   protected:
     BatchAnswerTest() {
@@ -58,11 +69,7 @@ class BatchAnswerTest : public ::testing::Test {
         if (prepare) {
             prepare();
         }
-        EXPECT_TRUE(testsupport::waitUntil([&] {
-            settle();
-            return !answers.empty();
-        }));
-        settle();
+        EXPECT_TRUE(answered(answers));
         return answers;
     }
 
@@ -200,11 +207,7 @@ TEST_F(BatchAnswerTest, EachRuleRefusesThroughTheAnswer) {
                               .ended = [&answers](const BRVStore::BatchAnswer& answer) {
                                   answers.push_back(answer);
                               }});
-            ASSERT_TRUE(testsupport::waitUntil([&] {
-                settle();
-                return !answers.empty();
-            }));
-            settle();
+            ASSERT_TRUE(answered(answers));
             ASSERT_EQ(answers.size(), 1u);
             EXPECT_EQ(answers[0].refusal, c.refusal);
             EXPECT_FALSE(answers[0].result);
@@ -241,11 +244,7 @@ TEST_F(BatchAnswerTest, ACancelledPlanIsRefusedAsCancelled) {
                  answer(BRVStore::PreviewAnswer::cancel);
              },
          .ended = [&answers](const BRVStore::BatchAnswer& answer) { answers.push_back(answer); }});
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        settle();
-        return !answers.empty();
-    }));
-    settle();
+    ASSERT_TRUE(answered(answers));
     EXPECT_EQ(shown, 1);
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].refusal, (Refusal{Rule::cancelled, "the plan was cancelled"}));
@@ -270,11 +269,7 @@ TEST_F(BatchAnswerTest, PlansAndUnstoredWorkflowsGoThroughTheSameGateway) {
                           .ended = [&answers](const BRVStore::BatchAnswer& answer) {
                               answers.push_back(answer);
                           }});
-        EXPECT_TRUE(testsupport::waitUntil([&] {
-            settle();
-            return !answers.empty();
-        }));
-        settle();
+        EXPECT_TRUE(answered(answers));
         return answers;
     };
 
