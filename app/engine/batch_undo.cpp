@@ -156,7 +156,7 @@ bool BatchUndo::leftSomethingToTakeBack(const BatchRecord& record) {
 BatchUndo::BatchUndo(BatchRecord record, BatchEnvironment environment)
     : record_(std::move(record)), environment_(std::move(environment)) {}
 
-void BatchUndo::run() {
+void BatchUndo::run(const Progress& progress) {
     // One undo of a batch at a time: each holds the batch's record while it runs (and a batch
     // holds its own while it runs).
     corvella::UniqueFd held;
@@ -191,15 +191,23 @@ void BatchUndo::run() {
             tell("Could not keep a record of this undo", started.result.error(), Retry::later);
         }
     }
+    progress_ = progress;
+    const auto done = [](const auto& entry) { return entry.outcome == Outcome::done; };
+    toDealWith_ = static_cast<std::size_t>(
+        std::count_if(record_.replacements.begin(), record_.replacements.end(), done) +
+        std::count_if(record_.copies.begin(), record_.copies.end(), done) +
+        std::count_if(record_.usedFiles.begin(), record_.usedFiles.end(), done));
     restoreOriginals();
     for (const CopyEntry& entry : record_.copies) {
-        if (entry.outcome == Outcome::done) {
+        if (done(entry)) {
             removeCopy(entry);
+            advance();
         }
     }
     for (const UsedFileEntry& entry : record_.usedFiles) {
-        if (entry.outcome == Outcome::done) {
+        if (done(entry)) {
             bringBack(entry);
+            advance();
         }
     }
     if (journal_) {
@@ -295,11 +303,21 @@ void BatchUndo::restoreOriginals() {
         for (std::size_t i = 0; i < fromFolder.size(); ++i) {
             work.await(i);
             account(*fromFolder[i], *results[i]);
+            advance();
         }
     }
     // Those in the zip one after the other, as they lie in it: the zip is read once.
     for (const std::size_t i : kept.zipOrder(fromZip)) {
         account(*fromZip[i], restoreWith(*fromZip[i]));
+        advance();
+    }
+}
+
+void BatchUndo::advance() {
+    ++dealtWith_;
+    if (progress_ && toDealWith_ > 0) {
+        progress_(static_cast<double>(std::min(dealtWith_, toDealWith_)) /
+                  static_cast<double>(toDealWith_));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,8 +62,13 @@ class BatchUndo {
     // `environment`.
     BatchUndo(BatchRecord record, BatchEnvironment environment);
 
-    // Takes the batch back; refused, and told, while another undo of it runs.
-    void run();
+    // Told how far an undo is: the share of the batch's changes dealt with (put back, passed
+    // over or left), from 0 to 1, rising after each, on the undo's thread.
+    using Progress = std::function<void(double done)>;
+
+    // Takes the batch back, telling `progress` after each change; refused, and told, while
+    // another undo of it runs.
+    void run(const Progress& progress = {});
 
     // The files put back or removed; the lines told to the failure sink.
     std::int64_t takenBack() const { return takenBack_; }
@@ -83,6 +89,8 @@ class BatchUndo {
     void removeCopy(const CopyEntry& entry);
     void bringBack(const UsedFileEntry& entry);
     void tell(const std::string& what, const std::string& why, Retry retry);
+    // One more change of the batch dealt with: progress told.
+    void advance();
     void note(UndoneEntry entry);
     // Notes the change about to be made; it is made only once the line is written.
     [[nodiscard]] corvella::FileResult noteFirst(const UndoneEntry& entry);
@@ -96,5 +104,8 @@ class BatchUndo {
     std::int64_t takenBack_ = 0;
     std::int64_t failures_ = 0;
     std::int64_t left_ = 0;
+    Progress progress_;
+    std::size_t dealtWith_ = 0;
+    std::size_t toDealWith_ = 0;
     std::vector<FailureEntry> failureEntries_;
 };

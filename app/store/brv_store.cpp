@@ -845,7 +845,19 @@ void BRVStore::undoBatch(const std::string& workflowId, const std::string& recor
         std::optional<BatchResult> result;
         if (undoable.record) {
             BatchUndo undo(*undoable.record, environment);
-            undo.run();
+            // The bar moves in whole percents: no more main-thread work than it shows.
+            undo.run([link, workflowId, shown = -1](double done) mutable {
+                const int percent = static_cast<int>(done * 100);
+                if (percent == shown) {
+                    return;
+                }
+                shown = percent;
+                Link::onMainThread(link, [workflowId, done](BRVStore& store) {
+                    store.updateWorkflow(workflowId, [done](BRVWorkflow& performing) {
+                        performing.performing.percentage = done;
+                    });
+                });
+            });
             result = undo.result();
             // The undo of a batch of a workflow since renamed or re-made is still this one's.
             result->workflowId = workflowId;

@@ -166,6 +166,36 @@ TEST_F(BatchUndoTest, RemovesCopiesAndTellsWhatCannotComeBack) {
     EXPECT_EQ(BatchUndo::refusal(recordOfLastBatch(), {}), BatchUndo::undoNeedsBackup);
 }
 
+// Undo tells how far it is after each change of the batch, rising to the whole, whether the
+// originals come from the folder or the zip, with a destination copy and a moved dropped file.
+TEST_F(BatchUndoTest, TellsItsProgressAfterEachChange) {
+    for (const bool zip : {false, true}) {
+        SCOPED_TRACE(zip ? "zip" : "folder");
+        workflow.preferences.usedFilePolicy = Policy::putInSubfolder;
+        workflow.destFolderList = {{.destinationFolderUrl = corvella::url(tree.mkdir("dest"))}};
+        workflow.preferences.backupOriginalFiles = true;
+        workflow.preferences.zipBackup = zip;
+        for (const char* folder : {"a", "b", "c", "d", "e"}) {
+            tree.write(std::string("search/") + folder + "/x.png", std::string("old ") + folder);
+        }
+        runBatch({tree.write("drop/x.png", "new"), tree.write("drop/fresh.png", "fresh")});
+        ASSERT_EQ(engine->totalCount(), 5);
+        ASSERT_TRUE(tree.exists("dest/fresh.png"));
+        // Five originals, one copy, two dropped files moved into the subfolder.
+        std::vector<double> told;
+        BatchUndo undo(recordOfLastBatch(), environment);
+        undo.run([&told](double done) { told.push_back(done); });
+        expectAllOriginalsBack();
+        EXPECT_FALSE(tree.exists("dest/fresh.png"));
+        EXPECT_EQ(tree.read("drop/fresh.png"), "fresh");
+        ASSERT_EQ(told.size(), 8u);
+        EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+        EXPECT_GT(told.front(), 0.0);
+        EXPECT_EQ(told.back(), 1.0);
+        std::filesystem::remove_all(tree.path("dest"));
+    }
+}
+
 // "Keep Backups" keeps exactly the backups of the last batches, only marked ones, and a batch
 // whose backup it removed can no longer be undone.
 TEST_F(BatchUndoTest, KeepBackupsKeepsExactlyTheLastBatchesBackups) {
