@@ -28,7 +28,7 @@ std::string backupOf(const BatchRecord& record) {
 }
 
 BatchResult resultOf(const BatchRecord& record) {
-    return {
+    BatchResult result{
         .kind = record.header.undoOf.empty() ? BatchResult::Kind::batch : BatchResult::Kind::undo,
         .workflowId = record.header.workflowId,
         .recordId = record.header.id,
@@ -36,6 +36,51 @@ BatchResult resultOf(const BatchRecord& record) {
         .size = doneTotals(record).size,
         .failures = record.failures,
         .backup = backupOf(record)};
+    for (const ReplacementEntry& entry : record.replacements) {
+        if (entry.outcome == Outcome::done && entry.after) {
+            result.written += entry.after->size;
+        }
+    }
+    for (const CopyEntry& entry : record.copies) {
+        result.copies += entry.outcome == Outcome::done ? 1 : 0;
+    }
+    for (const UsedFileEntry& entry : record.usedFiles) {
+        if (entry.outcome != Outcome::done) {
+            continue;
+        }
+        switch (entry.action) {
+            case UsedFileEntry::Action::trash:
+                ++result.trashed;
+                break;
+            case UsedFileEntry::Action::remove:
+                ++result.deleted;
+                break;
+            case UsedFileEntry::Action::subfolder:
+                ++result.filedAway;
+                break;
+        }
+    }
+    if (result.kind == BatchResult::Kind::undo) {
+        // An undo's own entries say what it put back, removed and brought back.
+        result.files = 0;
+        for (const UndoneEntry& entry : record.undone) {
+            if (entry.outcome != Outcome::done) {
+                continue;
+            }
+            switch (entry.action) {
+                case UndoneEntry::Action::restored:
+                    ++result.files;
+                    break;
+                case UndoneEntry::Action::removed:
+                    ++result.copies;
+                    break;
+                case UndoneEntry::Action::returned:
+                    ++result.broughtBack;
+                    break;
+            }
+        }
+    }
+    return result;
 }
 
 std::vector<std::string> historyFields(const BatchRecord& record,

@@ -6,12 +6,41 @@ std::string filesText(std::int64_t count) {
     return std::to_string(count) + (count == 1 ? " file" : " files");
 }
 
+bool BatchResult::leftSomethingToTakeBack() const {
+    return (files > 0 && !backup.empty()) || copies > 0 || trashed > 0 || filedAway > 0;
+}
+
+namespace {
+
+// "1 dropped file", "2 dropped files".
+std::string droppedFilesText(std::int64_t count) {
+    return std::to_string(count) + (count == 1 ? " dropped file" : " dropped files");
+}
+
+}  // namespace
+
 std::string summaryOf(const BatchResult& result) {
+    std::string summary;
+    const auto add = [&summary](std::int64_t count, const std::string& part) {
+        if (count > 0) {
+            summary += ", " + part;
+        }
+    };
     if (result.kind == BatchResult::Kind::undo) {
-        return "Took back " + filesText(result.files);
+        summary = "Took back " + filesText(result.files);
+        add(result.copies, "removed " + std::to_string(result.copies) +
+                               (result.copies == 1 ? " copy" : " copies") +
+                               " from destination folders");
+        add(result.broughtBack, "brought back " + droppedFilesText(result.broughtBack));
+        return summary;
     }
-    return "Replaced " + filesText(result.files) + " (" +
-           corvella::fu_getReadableFileSizeBySize(result.size) + ")";
+    summary = "Replaced " + filesText(result.files) + " (" +
+              corvella::fu_getReadableFileSizeBySize(result.written) + ")";
+    add(result.copies, "copied " + std::to_string(result.copies) + " to destination folders");
+    add(result.trashed, "moved " + droppedFilesText(result.trashed) + " to the Trash");
+    add(result.deleted, "deleted " + droppedFilesText(result.deleted));
+    add(result.filedAway, "moved " + droppedFilesText(result.filedAway) + " into their subfolder");
+    return summary;
 }
 
 std::string failuresText(std::size_t count) {

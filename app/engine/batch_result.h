@@ -17,19 +17,40 @@ struct BatchResult {
     std::string recordId{};
     // The files replaced (a batch) or put back and removed (an undo).
     std::int64_t files = 0;
-    // Bytes of the files replaced, before they were.
+    // Bytes of the files replaced, before they were (what the statistics count).
     std::int64_t size = 0;
+    // Of a batch: the bytes it wrote over the matches, the copies it made into destination
+    // folders, and the dropped files the used-file policy moved to the Trash, deleted or put into
+    // their subfolder. Of an undo: the copies it removed and the dropped files it brought back
+    // (`files` being the originals it put back).
+    std::int64_t written = 0;
+    std::int64_t copies = 0;
+    std::int64_t trashed = 0;
+    std::int64_t deleted = 0;
+    std::int64_t filedAway = 0;
+    std::int64_t broughtBack = 0;
     // Each failed file operation, as it was told.
     std::vector<FailureEntry> failures{};
     // Where the batch kept the originals: its backup folder or the zip it became; empty without.
     std::string backup{};
 
+    // Of a batch: whether it left anything an undo could take back (an original kept in a
+    // backup, a destination copy, a dropped file moved away).
+    bool leftSomethingToTakeBack() const;
+
     friend bool operator==(const BatchResult&, const BatchResult&) = default;
 };
 
-// The result's headline.
-//   summaryOf({.files = 2, .size = 12}) == "Replaced 2 files (12 bytes)"
+// The result's headline: each kind of change the batch or undo made, the size of what a batch
+// wrote.
+//   summaryOf({.files = 2, .written = 12}) == "Replaced 2 files (12 bytes)"
+//   summaryOf({.files = 5, .written = 100, .copies = 3, .trashed = 1}) ==
+//       "Replaced 5 files (100 bytes), copied 3 to destination folders, moved 1 dropped file to
+//        the Trash"
 //   summaryOf({.kind = BatchResult::Kind::undo, .files = 1}) == "Took back 1 file"
+//   summaryOf({.kind = BatchResult::Kind::undo, .files = 5, .copies = 3, .broughtBack = 1}) ==
+//       "Took back 5 files, removed 3 copies from destination folders, brought back 1 dropped
+//        file"
 std::string summaryOf(const BatchResult& result);
 // How many files, as the window tells them.
 //   filesText(1) == "1 file", filesText(3) == "3 files"

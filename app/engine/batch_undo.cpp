@@ -215,7 +215,7 @@ void BatchUndo::run(const Progress& progress) {
             tell("Could not keep the whole record of this undo", failure->error(), Retry::later);
         }
         const corvella::FileResult ended = journal_->end({.ended = environment_.clock(),
-                                                          .replaced = takenBack_,
+                                                          .replaced = takenBack(),
                                                           .size = 0,
                                                           .failures = failures_,
                                                           .left = left_});
@@ -241,7 +241,7 @@ void BatchUndo::restoreOriginals() {
             case PutBackOutcome::alreadyBack:
                 return;
             case PutBackOutcome::putBack:
-                ++takenBack_;
+                ++restored_;
                 note({.action = UndoneEntry::Action::restored,
                       .path = entry.target,
                       .from = entry.kept});
@@ -343,7 +343,7 @@ void BatchUndo::removeCopy(const CopyEntry& entry) {
              corvella::systemFailure("cannot remove it", errno).error(), Retry::later);
         return;
     }
-    ++takenBack_;
+    ++removedCopies_;
     note(removed);
 }
 
@@ -378,7 +378,7 @@ void BatchUndo::bringBack(const UsedFileEntry& entry) {
     if (entry.action == UsedFileEntry::Action::trash) {
         unlink(trashInfoOf(entry.to).c_str());
     }
-    ++takenBack_;
+    ++broughtBack_;
     note(returned);
 }
 
@@ -398,7 +398,9 @@ BatchResult BatchUndo::result() const {
     return {.kind = BatchResult::Kind::undo,
             .workflowId = record_.header.workflowId,
             .recordId = recordId_,
-            .files = takenBack_,
+            .files = restored_,
+            .copies = removedCopies_,
+            .broughtBack = broughtBack_,
             .failures = failureEntries_};
 }
 

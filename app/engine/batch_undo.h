@@ -70,8 +70,8 @@ class BatchUndo {
     // another undo of it runs.
     void run(const Progress& progress = {});
 
-    // The files put back or removed; the lines told to the failure sink.
-    std::int64_t takenBack() const { return takenBack_; }
+    // The files put back, removed or brought back; the lines told to the failure sink.
+    std::int64_t takenBack() const { return restored_ + removedCopies_ + broughtBack_; }
     std::int64_t failures() const { return failures_; }
     // The id of the undo's own record; empty without one.
     const std::string& recordId() const { return recordId_; }
@@ -101,7 +101,10 @@ class BatchUndo {
     std::optional<corvella::FolderBeneath> searchRoot_;
     std::unique_ptr<BatchJournal> journal_;
     std::string recordId_;
-    std::int64_t takenBack_ = 0;
+    // The originals put back, the destination copies removed, the dropped files brought back.
+    std::int64_t restored_ = 0;
+    std::int64_t removedCopies_ = 0;
+    std::int64_t broughtBack_ = 0;
     std::int64_t failures_ = 0;
     std::int64_t left_ = 0;
     Progress progress_;

@@ -236,11 +236,30 @@ void KZBrevand::reportFailure(const std::string& what, const corvella::FileResul
     record(journalLine(failureEntries_.back()));
 }
 
+void KZBrevand::countUsedFile(UsedFileEntry::Action action) {
+    switch (action) {
+        case UsedFileEntry::Action::trash:
+            ++trashed_;
+            return;
+        case UsedFileEntry::Action::remove:
+            ++deleted_;
+            return;
+        case UsedFileEntry::Action::subfolder:
+            ++filedAway_;
+            return;
+    }
+}
+
 BatchResult KZBrevand::result() const {
     return {.workflowId = settings_.id,
             .recordId = records_.id(),
             .files = totalCount_,
             .size = totalSize_,
+            .written = written_,
+            .copies = copies_,
+            .trashed = trashed_,
+            .deleted = deleted_,
+            .filedAway = filedAway_,
             .failures = failureEntries_,
             .backup = backup_ ? backup_->originals() : std::string()};
 }
@@ -445,6 +464,7 @@ void KZBrevand::account(Run& run, const MatchReplacement& replacement) {
     }
     ++totalCount_;
     totalSize_ += replacement.before.size;
+    written_ += run.droppedState[replacement.dropped]->size;
     run.usedFiles.push_back(dropped);
 }
 
@@ -465,6 +485,7 @@ void KZBrevand::copyToDestinationFolders(Run& run, std::size_t k) {
             run.incompleteFiles.insert(dropped);
             continue;
         }
+        ++copies_;
         run.usedFiles.push_back(dropped);
     }
 }
@@ -505,6 +526,7 @@ void KZBrevand::applyUsedFilePolicy(const Run& run) {
         if (handledAs.result) {
             entry.to = std::move(handledAs.path);
             entry.outcome = Outcome::done;
+            countUsedFile(entry.action);
         } else {
             entry.outcome = Outcome::failed;
             entry.reason = handledAs.result.error();

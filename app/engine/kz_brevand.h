@@ -154,6 +154,8 @@ class KZBrevand : public corvella::KZProgress {
     // Makes the plan's copies of the `k`th dropped file into the destination folders.
     void copyToDestinationFolders(Run& run, std::size_t k);
     void applyUsedFilePolicy(const Run& run);
+    // One more dropped file the used-file policy handled by `action`, for the result.
+    void countUsedFile(UsedFileEntry::Action action);
     // Why the dropped file at `path` is not what the batch planned with any more (changed, or
     // gone); none when it still is.
     [[nodiscard]] std::optional<std::string> changeSincePlanned(const Run& run,
@@ -175,6 +177,12 @@ class KZBrevand : public corvella::KZProgress {
     std::int64_t f_ = 0;
     std::int64_t totalSize_ = 0;
     std::int64_t totalCount_ = 0;
+    // What else the batch did, for its result (BatchResult's fields of the same names).
+    std::int64_t written_ = 0;
+    std::int64_t copies_ = 0;
+    std::int64_t trashed_ = 0;
+    std::int64_t deleted_ = 0;
+    std::int64_t filedAway_ = 0;
     std::int64_t failures_ = 0;
     std::vector<FailureEntry> failureEntries_;
     std::string searchPhase_;

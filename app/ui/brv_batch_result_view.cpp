@@ -63,7 +63,8 @@ BRVBatchResultView::BRVBatchResultView(const BatchResult& result, Actions action
         }
     });
     undo_ = new QPushButton(QStringLiteral("Undo"));
-    undo_->setVisible(result.kind == BatchResult::Kind::batch && !result.recordId.empty());
+    undo_->setVisible(result.kind == BatchResult::Kind::batch && !result.recordId.empty() &&
+                      result.leftSomethingToTakeBack());
     connect(undo_, &QPushButton::clicked, this, [this] {
         if (actions_.undo) {
             actions_.undo();

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "corvella/unique_fd.h"
+#include "engine/batch_history.h"
 #include "engine/batch_test.h"
 #include "journal/journal_folder.h"
 #include "support/deep_tree.h"
@@ -194,6 +195,35 @@ TEST_F(BatchUndoTest, TellsItsProgressAfterEachChange) {
         EXPECT_EQ(told.back(), 1.0);
         std::filesystem::remove_all(tree.path("dest"));
     }
+}
+
+// The result of a batch counts each kind of change as its record does, and its undo counts what
+// it took back in the same terms.
+TEST_F(BatchUndoTest, ResultsCountEachKindOfChangeAsTheRecordDoes) {
+    workflow.preferences.backupOriginalFiles = true;
+    workflow.preferences.usedFilePolicy = Policy::moveToThrash;
+    workflow.destFolderList = {{.destinationFolderUrl = corvella::url(tree.mkdir("dest"))}};
+    tree.write("search/a/x.png", "old a");
+    tree.write("search/b/x.png", "old b");
+    runBatch({tree.write("drop/x.png", "new"), tree.write("drop/fresh.png", "fresh")});
+    const BatchResult batch = engine->result();
+    EXPECT_EQ(summaryOf(batch),
+              "Replaced 2 files (6 bytes), copied 1 to destination folders, moved 2 dropped files "
+              "to the Trash");
+    EXPECT_EQ(batch.size, 10);
+    EXPECT_TRUE(batch.leftSomethingToTakeBack());
+    BatchResult read = resultOf(recordOfLastBatch());
+    EXPECT_EQ(read, batch);
+
+    BatchUndo undo(recordOfLastBatch(), environment);
+    undo.run();
+    EXPECT_EQ(summaryOf(undo.result()),
+              "Took back 2 files, removed 1 copy from destination folders, brought back 2 dropped "
+              "files");
+    EXPECT_EQ(undo.takenBack(), 5);
+    const std::optional<BatchRecord> undone = readBatchRecord(journal(), undo.recordId());
+    ASSERT_TRUE(undone);
+    EXPECT_EQ(summaryOf(resultOf(*undone)), summaryOf(undo.result()));
 }
 
 // "Keep Backups" keeps exactly the backups of the last batches, only marked ones, and a batch

@@ -554,7 +554,7 @@ class MainViewTest : public QObject {
     void notificationTellsTheFirstFailure() {
         const BatchResult result{
             .files = 2,
-            .size = 12,
+            .written = 12,
             .failures = {{.what = "Could not replace /s/x.png", .reason = "denied"},
                          {.what = "Could not replace /s/y.png", .reason = "gone"}}};
         QCOMPARE(BRVMainVew::notificationTexts("Site", result),
