@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QVariant>
 
 namespace vistrel {
 
@@ -29,12 +30,14 @@ KZConfig::KZConfig(const QString& configFileName, MissingNumbers missingNumbers,
 std::optional<double> KZConfig::toDouble(const QString& section, const QString& key,
                                          std::optional<double> def) const {
     const QSettings settings(filePath_, QSettings::IniFormat);
+    const QVariant stored = settings.value(settingsKey(section, key));
     bool isNumber = false;
-    const double value = settings.value(settingsKey(section, key)).toDouble(&isNumber);
+    const double value = stored.toDouble(&isNumber);
     if (isNumber) {
         return value;
     }
-    if (missingNumbers_ == MissingNumbers::reported) {
+    // A value not stored yet (a first start) is the default's to give, and no fault.
+    if (stored.isValid() && missingNumbers_ == MissingNumbers::reported) {
         std::fprintf(stderr, "KZConfig: no number under %s/%s in %s\n", qPrintable(section),
                      qPrintable(key), qPrintable(filePath_));
     }

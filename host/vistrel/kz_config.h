@@ -15,7 +15,8 @@ class KZConfig : public QObject {
     // The file name used when the application names none: "vistrel.ini".
     static QString defaultFileName();
 
-    // Whether a read that finds no number says so on standard error.
+    // Whether a read that finds something other than a number under its key says so on standard
+    // error (a key with nothing stored yet is told by no line).
     enum class MissingNumbers { unreported, reported };
 
     // Settings in `configFileName` inside the config folder.
@@ -23,7 +24,8 @@ class KZConfig : public QObject {
     KZConfig(const QString& configFileName, MissingNumbers missingNumbers,
              QObject* parent = nullptr);
 
-    // The number under `section`/`key`; `def` when there is none or it is not a number.
+    // The number under `section`/`key`; `def` when there is none or it is not a number:
+    //   toDouble("mainWindow", "leftSideW", 200.0) == 200.0 on a first start, silently.
     std::optional<double> toDouble(const QString& section, const QString& key,
                                    std::optional<double> def = std::nullopt) const;
     // Stores a number and announces the change.
