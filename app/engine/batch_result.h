@@ -17,7 +17,8 @@ struct BatchResult {
     std::string recordId{};
     // The files replaced (a batch) or put back and removed (an undo).
     std::int64_t files = 0;
-    // Bytes of the files replaced, before they were (what the statistics count).
+    // Bytes of the files replaced, before they were (what the statistics count); of an undo,
+    // those of the originals it put back (what it takes back out of the statistics).
     std::int64_t size = 0;
     // Of a batch: the bytes it wrote over the matches, the copies it made into destination
     // folders, and the dropped files the used-file policy moved to the Trash, deleted or put into

@@ -242,6 +242,7 @@ void BatchUndo::restoreOriginals() {
                 return;
             case PutBackOutcome::putBack:
                 ++restored_;
+                restoredSize_ += entry.before.size;
                 note({.action = UndoneEntry::Action::restored,
                       .path = entry.target,
                       .from = entry.kept});
@@ -399,6 +400,7 @@ BatchResult BatchUndo::result() const {
             .workflowId = record_.header.workflowId,
             .recordId = recordId_,
             .files = restored_,
+            .size = restoredSize_,
             .copies = removedCopies_,
             .broughtBack = broughtBack_,
             .failures = failureEntries_};

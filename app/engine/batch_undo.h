@@ -105,6 +105,8 @@ class BatchUndo {
     std::int64_t restored_ = 0;
     std::int64_t removedCopies_ = 0;
     std::int64_t broughtBack_ = 0;
+    // The bytes of the originals put back, as they were before the batch.
+    std::int64_t restoredSize_ = 0;
     std::int64_t failures_ = 0;
     std::int64_t left_ = 0;
     Progress progress_;

@@ -863,10 +863,18 @@ void BRVStore::undoBatch(const std::string& workflowId, const std::string& recor
             result->workflowId = workflowId;
         }
         Link::onMainThread(link, [workflowId, result, whyNot = undoable.whyNot](BRVStore& store) {
-            store.updateWorkflow(workflowId, [](BRVWorkflow& performing) {
-                performing.performing = BRVWorkflow::Performing{};
+            store.updateWorkflow(workflowId, [&result](BRVWorkflow& undone) {
+                undone.performing = BRVWorkflow::Performing{};
+                if (result) {
+                    // What the undo put back is no longer replaced.
+                    BRVWorkflow::Stats& stats = undone.stats;
+                    stats.filesCount = std::max<std::int64_t>(0, stats.filesCount - result->files);
+                    stats.totalSize = std::max<std::int64_t>(0, stats.totalSize - result->size);
+                }
             });
             if (result) {
+                // A failed save is told by the store's alert; the statistics stay for the next.
+                static_cast<void>(store.save());
                 store.keepResult(*result);
             } else {
                 corvella::KZAlert::ok(undoRefusedNotice, whyNot);

@@ -112,11 +112,14 @@ class DetailViewTest : public QObject {
         QCOMPARE(result->failureList()->topLevelItem(0)->text(0),
                  QString::fromStdString("Could not replace " + locked));
         QCOMPARE(tree.read("search/a/x.png"), std::string("new"));
+        QCOMPARE(store.workflow(id)->stats, (BRVWorkflow::Stats{.filesCount = 1, .totalSize = 3}));
 
         // Each result is told by what it says: a view let go may leave its address to the next.
         QTest::mouseClick(result->undoButton(), Qt::LeftButton);
         QTRY_VERIFY(view.showsResult() && view.resultView()->summaryLabel()->text() ==
                                               QStringLiteral("Took back 1 file"));
+        // What the undo put back no longer counts as replaced.
+        QCOMPARE(store.workflow(id)->stats, BRVWorkflow::Stats{});
         BRVBatchResultView* undone = view.resultView();
         QVERIFY(!undone->undoButton()->isVisibleTo(undone));
         QVERIFY(!undone->showBackupButton()->isVisibleTo(undone));
