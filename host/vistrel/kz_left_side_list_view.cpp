@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "vistrel/caption_gray_text.h"
 #include "vistrel/kz_left_side_row_view.h"
 #include "vistrel/kz_style.h"
 #include "vistrel/kz_symbols.h"
@@ -41,6 +44,12 @@ KZLeftSideListView::KZLeftSideListView(Options options, QWidget* parent)
     rows_ = new QVBoxLayout(rowsBox);
     rows_->setContentsMargins(0, 0, 0, 0);
     rows_->setSpacing(1);
+    emptyHint_ = new CaptionGrayText(options_.emptyHint);
+    emptyHint_->setWordWrap(true);
+    emptyHint_->setAlignment(Qt::AlignCenter);
+    emptyHint_->setContentsMargins(8, 12, 8, 0);
+    emptyHint_->setVisible(!options_.emptyHint.isEmpty());
+    rows_->addWidget(emptyHint_);
     rows_->addStretch();
     scroll->setWidget(rowsBox);
     column->addWidget(scroll, 1);
@@ -80,6 +89,7 @@ KZLeftSideListView::KZLeftSideListView(Options options, QWidget* parent)
 
 void KZLeftSideListView::setList(std::vector<KZLeftSideItem> list) {
     list_ = std::move(list);
+    emptyHint_->setVisible(list_.empty() && !options_.emptyHint.isEmpty());
     std::vector<const KZLeftSideItem*> shown;
     for (const KZLeftSideItem& item : list_) {
         if (passesFilters(item)) {
@@ -149,7 +159,15 @@ void KZLeftSideListView::setCustomButton(std::size_t index, const QString& iconN
 
 void KZLeftSideListView::keyPressEvent(QKeyEvent* event) {
     if (search_->hasFocus()) {
+        if (event->key() == Qt::Key_Escape && !search_->text().isEmpty()) {
+            search_->clear();
+            return;
+        }
         QWidget::keyPressEvent(event);
+        return;
+    }
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        requestSelectedRowMenu();
         return;
     }
     const int rows = static_cast<int>(rowViews_.size());
@@ -172,6 +190,25 @@ void KZLeftSideListView::keyPressEvent(QKeyEvent* event) {
         default:
             QWidget::keyPressEvent(event);
     }
+}
+
+void KZLeftSideListView::contextMenuEvent(QContextMenuEvent* event) {
+    // A right click on a row is the row's own; the Menu key comes here, to the focused list.
+    if (event->reason() == QContextMenuEvent::Keyboard && !search_->hasFocus()) {
+        requestSelectedRowMenu();
+        return;
+    }
+    QWidget::contextMenuEvent(event);
+}
+
+void KZLeftSideListView::requestSelectedRowMenu() {
+    KZLeftSideRowView* row = selectedItemId_ ? rowView(*selectedItemId_) : nullptr;
+    if (row == nullptr) {
+        return;
+    }
+    scroll_->ensureWidgetVisible(row);
+    emit rowMenuRequested(row->item().id,
+                          row->mapToGlobal(QPoint(row->width() / 3, row->height())));
 }
 
 void KZLeftSideListView::moveSelection(int step) {
@@ -222,6 +259,7 @@ void KZLeftSideListView::rebuildRows() {
         rowViews_.push_back(row);
     }
     updateSelection();
+    emit shownItemsChanged();
 }
 
 void KZLeftSideListView::updateSelection() {

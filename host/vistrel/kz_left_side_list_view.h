@@ -12,6 +12,7 @@
 #include "vistrel/kz_left_side_item.h"
 
 class QAbstractButton;
+class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
@@ -53,6 +54,9 @@ class KZLeftSideListView : public QWidget {
         QString addString = QStringLiteral("Add");
         bool showIcon = true;
         std::vector<CustomButton> customButtonList;
+        // Shown in place of the rows while the list holds no item at all (saying how to add
+        // one); none when empty.
+        QString emptyHint{};
     };
     static constexpr int defaultWidth = 200;
 
@@ -84,6 +88,8 @@ class KZLeftSideListView : public QWidget {
     void setCustomButton(std::size_t index, const QString& iconName, const QString& description);
 
     QLineEdit* searchField() const { return search_; }
+    // The emptyHint's label; shown only while the list holds no item.
+    QLabel* emptyHintLabel() const { return emptyHint_; }
     QAbstractButton* addButton() const { return add_; }
     QAbstractButton* removeButton() const { return remove_; }
 
@@ -95,13 +101,18 @@ class KZLeftSideListView : public QWidget {
     // The remove button was clicked with a row selected (or Delete pressed in the list; Backspace,
     // pressed by habit to edit text, never asks).
     void removeItemRequested(const std::string& id);
-    // The context menu of the row showing `id` was asked for, at `globalPosition`.
+    // The context menu of the row showing `id` was asked for, at `globalPosition`: a right
+    // click on it, or the Menu key or Shift+F10 while the list has the focus (the selected row).
     void rowMenuRequested(const std::string& id, const QPoint& globalPosition);
+    // The rows shown changed (the search text, the hidden switch or the items).
+    void shownItemsChanged();
     // Files or folders were dropped on a row.
     void filesDropped(const std::string& id, const std::vector<corvella::FileUrl>& urls);
 
   protected:
+    // Escape in the search field clears it (and, with nothing typed, goes on to the window).
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     void rebuildRows();
@@ -111,6 +122,8 @@ class KZLeftSideListView : public QWidget {
     // none is selected), staying within the list.
     void moveSelection(int step);
     void requestRemoval();
+    // Asks for the selected row's context menu, beside the row; nothing when it is not shown.
+    void requestSelectedRowMenu();
     bool passesFilters(const KZLeftSideItem& item) const;
 
     Options options_;
@@ -118,6 +131,7 @@ class KZLeftSideListView : public QWidget {
     std::optional<std::string> selectedItemId_;
     QLineEdit* search_;
     QScrollArea* scroll_;
+    QLabel* emptyHint_;
     QVBoxLayout* rows_;
     QAbstractButton* add_;
     QAbstractButton* remove_;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -263,6 +264,81 @@ class LeftSideListViewTest : public QObject {
                                 row->mapToGlobal(row->rect().center()));
         QApplication::sendEvent(row, &event);
         QCOMPARE(asked, Ids{"c"});
+    }
+
+    // Shift+F10 and the Menu key (a context menu event of the keyboard, as the platform sends
+    // to the focused widget) ask for the selected row's menu, below that row; with no row
+    // selected, or in the search field, nothing is asked.
+    void keyboardAsksForTheSelectedRowsMenu() {
+        ListFixture fixture;
+        QVERIFY(QTest::qWaitForWindowActive(&fixture.list));
+        std::vector<std::pair<std::string, QPoint>> asked;
+        QObject::connect(
+            &fixture.list, &KZLeftSideListView::rowMenuRequested,
+            [&asked](const std::string& id, const QPoint& at) { asked.emplace_back(id, at); });
+        const auto menuKey = [](QWidget* target) {
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                                    target->mapToGlobal(QPoint(0, 0)));
+            QApplication::sendEvent(target, &event);
+        };
+        fixture.list.setFocus();
+        QTest::keyClick(&fixture.list, Qt::Key_F10, Qt::ShiftModifier);
+        menuKey(&fixture.list);
+        QVERIFY(asked.empty());
+
+        fixture.click("c");
+        QTest::keyClick(&fixture.list, Qt::Key_F10, Qt::ShiftModifier);
+        menuKey(&fixture.list);
+        QCOMPARE(asked.size(), std::size_t{2});
+        vistrel::KZLeftSideRowView* row = fixture.list.rowView("c");
+        for (const auto& [id, at] : asked) {
+            QCOMPARE(id, std::string("c"));
+            QVERIFY(row->rect().adjusted(0, 0, 0, 1).contains(row->mapFromGlobal(at)));
+        }
+        QTest::keyClick(&fixture.list, Qt::Key_F10);
+        QCOMPARE(asked.size(), std::size_t{2});
+
+        fixture.list.searchField()->setFocus();
+        QTest::keyClick(fixture.list.searchField(), Qt::Key_F10, Qt::ShiftModifier);
+        QCOMPARE(asked.size(), std::size_t{2});
+    }
+
+    // Escape in the search field clears what was typed and shows every row again.
+    void escapeClearsTheSearch() {
+        ListFixture fixture;
+        QVERIFY(QTest::qWaitForWindowActive(&fixture.list));
+        int shownChanges = 0;
+        QObject::connect(&fixture.list, &KZLeftSideListView::shownItemsChanged,
+                         [&shownChanges] { ++shownChanges; });
+        fixture.list.searchField()->setFocus();
+        QTest::keyClicks(fixture.list.searchField(), "gam");
+        QCOMPARE(fixture.list.shownItemIds(), Ids{"c"});
+        QVERIFY(shownChanges > 0);
+        QTest::keyClick(fixture.list.searchField(), Qt::Key_Escape);
+        QCOMPARE(fixture.list.searchText(), QString());
+        QCOMPARE(fixture.list.shownItemIds(), (Ids{"a", "c", "d"}));
+    }
+
+    // The hint of an empty list shows while it holds no item at all, not while a search
+    // leaves no row.
+    void anEmptyListShowsItsHint() {
+        KZLeftSideListView::Options options;
+        options.emptyHint = QStringLiteral("Click + to add one.");
+        ListFixture fixture(options);
+        QVERIFY(!fixture.list.emptyHintLabel()->isVisible());
+        fixture.list.setSearchText(QStringLiteral("nothing like it"));
+        QVERIFY(fixture.list.shownItemIds().empty());
+        QVERIFY(!fixture.list.emptyHintLabel()->isVisible());
+        fixture.list.setList({});
+        QVERIFY(fixture.list.emptyHintLabel()->isVisible());
+        QCOMPARE(fixture.list.emptyHintLabel()->text(), QStringLiteral("Click + to add one."));
+        fixture.list.setList(sampleItems());
+        QVERIFY(!fixture.list.emptyHintLabel()->isVisible());
+
+        const KZLeftSideListView fresh(options);
+        QVERIFY(!fresh.emptyHintLabel()->isHidden());
+        const KZLeftSideListView withoutHint{KZLeftSideListView::Options{}};
+        QVERIFY(withoutHint.emptyHintLabel()->isHidden());
     }
 
     // New items with the same rows in the same order update the rows in place (a batch's
