@@ -1,6 +1,7 @@
 #include "vistrel/kz_system_image_button.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 
 #include "vistrel/kz_symbols.h"
 
@@ -45,6 +46,16 @@ void KZSystemImageButton::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange && !color_) {
         updateIcon();
     }
+}
+
+void KZSystemImageButton::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && isEnabled()) {
+        click();
+        event->accept();
+        return;
+    }
+    QToolButton::keyPressEvent(event);
 }
 
 void KZSystemImageButton::updateIcon() {

@@ -12,7 +12,8 @@ namespace vistrel {
 
 // A flat button showing one system symbol in one colour. `action` (may be empty) runs on each
 // click. The symbol and colour can change later (a favourite star filling, an eye closing).
-// Without a colour the symbol follows the palette's button text colour.
+// Without a colour the symbol follows the palette's button text colour. With the focus, Space,
+// Enter and Return press it.
 // Its owner says in words what it does (setToolTip, setAccessibleName); the symbol's name is no
 // name for a person or a screen reader.
 class KZSystemImageButton : public QToolButton {
@@ -29,6 +30,8 @@ class KZSystemImageButton : public QToolButton {
 
   protected:
     void changeEvent(QEvent* event) override;
+    // Enter and Return press the button as Space does, rather than a sheet's default button.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void updateIcon();

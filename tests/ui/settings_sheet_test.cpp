@@ -10,10 +10,14 @@
 #include <QTest>
 
 #include "support/temp_tree.h"
+#include "ui/brv_dest_folders_sheet_button_view.h"
+#include "ui/brv_dest_folders_sheet_view.h"
+#include "ui/brv_s_watch_folder_view.h"
 #include "ui/brv_settings_settings_sheet_view.h"
 #include "ui/brv_workflow_detail_view.h"
 #include "ui/brv_workflow_settings_view.h"
 #include "ui_test_support.h"
+#include "vistrel/kz_borderless_small_button.h"
 #include "vistrel/kz_elided_label.h"
 #include "vistrel/kz_file_drag_area_view.h"
 #include "vistrel/kz_share_app_image_well_view.h"
@@ -312,6 +316,40 @@ class SettingsSheetTest : public QObject {
         QCOMPARE(store.workflow(id)->name, std::string("Fresh"));
         QCOMPARE(view.nameLabel()->fullText(), QStringLiteral("Fresh"));
         QCOMPARE(uitest::storedWorkflow(id).name, std::string("Fresh"));
+    }
+
+    // Enter on the focused "Watch Folder" or "Destination Folders" opens that sheet over the
+    // settings sheet, which stays open; it is no press of the sheet's OK button.
+    void enterOnASheetButtonOpensItsSheet_data() {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("Return") << Qt::Key_Return;
+        QTest::newRow("Enter") << Qt::Key_Enter;
+    }
+
+    void enterOnASheetButtonOpensItsSheet() {
+        QFETCH(Qt::Key, key);
+        SheetOverDetailView open("Site");
+        auto& [store, id, view] = open;
+        QTRY_VERIFY(view.settingsSheet() != nullptr);
+        BRVSettingsSettingsSheetView* sheet = view.settingsSheet();
+        BRVWorkflowSettingsView* editor = sheet->editor();
+        const Qt::KeyboardModifiers modifiers =
+            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+
+        editor->watchFolderButton()->setFocus();
+        QTest::keyClick(editor->watchFolderButton(), key, modifiers);
+        QTRY_VERIFY(editor->watchFolderSheet() != nullptr);
+        QVERIFY(sheet->isVisible());
+        editor->watchFolderSheet()->reject();
+        QTRY_VERIFY(editor->watchFolderSheet() == nullptr);
+
+        vistrel::KZBorderlessSmallButton* destinations = editor->destFoldersButton()->button();
+        destinations->setFocus();
+        QTest::keyClick(destinations, key, modifiers);
+        QTRY_VERIFY(editor->destFoldersButton()->sheet() != nullptr);
+        QVERIFY(sheet->isVisible());
+        QVERIFY(view.settingsSheet() == sheet);
+        editor->destFoldersButton()->sheet()->reject();
     }
 
     // Tab and Shift+Tab leave the description as they leave every other field: no tab character
