@@ -35,7 +35,8 @@ BatchResult resultOf(const BatchRecord& record) {
         .files = doneTotals(record).replaced,
         .size = doneTotals(record).size,
         .failures = record.failures,
-        .backup = backupOf(record)};
+        .backup = backupOf(record),
+        .stopped = record.totals && record.totals->stopped};
     for (const ReplacementEntry& entry : record.replacements) {
         if (entry.outcome == Outcome::done && entry.after) {
             result.written += entry.after->size;
@@ -89,6 +90,8 @@ std::vector<std::string> historyFields(const BatchRecord& record,
     std::string failures = std::to_string(doneTotals(record).failures) + " failures";
     if (record.interrupted) {
         failures += ", interrupted";
+    } else if (record.totals && record.totals->stopped) {
+        failures += ", stopped by you";
     }
     return {record.header.id,
             record.header.started.toString("yyyy-MM-dd HH:mm:ss").toStdString(),
@@ -111,6 +114,7 @@ corvella::OrderedJson historyJson(const BatchRecord& record,
         json.set("ended", corvella::jsonFromDate(record.totals->ended));
     }
     json.set("interrupted", record.interrupted.has_value());
+    json.set("stopped", record.totals && record.totals->stopped);
     if (!record.header.undoOf.empty()) {
         json.set("undoOf", record.header.undoOf);
     }

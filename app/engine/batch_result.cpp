@@ -32,6 +32,7 @@ std::string summaryOf(const BatchResult& result) {
                                (result.copies == 1 ? " copy" : " copies") +
                                " from destination folders");
         add(result.broughtBack, "brought back " + droppedFilesText(result.broughtBack));
+        add(result.stopped ? 1 : 0, "stopped by you");
         return summary;
     }
     summary = "Replaced " + filesText(result.files) + " (" +
@@ -40,6 +41,7 @@ std::string summaryOf(const BatchResult& result) {
     add(result.trashed, "moved " + droppedFilesText(result.trashed) + " to the Trash");
     add(result.deleted, "deleted " + droppedFilesText(result.deleted));
     add(result.filedAway, "moved " + droppedFilesText(result.filedAway) + " into their subfolder");
+    add(result.stopped ? 1 : 0, "stopped by you");
     return summary;
 }
 

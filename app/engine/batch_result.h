@@ -34,6 +34,8 @@ struct BatchResult {
     std::vector<FailureEntry> failures{};
     // Where the batch kept the originals: its backup folder or the zip it became; empty without.
     std::string backup{};
+    // The person stopped it before it was done.
+    bool stopped = false;
 
     // Of a batch: whether it left anything an undo could take back (an original kept in a
     // backup, a destination copy, a dropped file moved away).

@@ -85,9 +85,9 @@ std::optional<std::string> BatchUndo::refusal(const BatchRecord& record,
         if (undo->running) {
             return "it is being undone now (by " + undo->header.id + ")";
         }
-        // An undo that stopped part way, or left what a later one may take back, is completed
-        // by the next.
-        if (undo->totals && undo->totals->left == 0) {
+        // An undo that stopped part way (killed, or stopped by the person), or left what a
+        // later one may take back, is completed by the next.
+        if (undo->totals && undo->totals->left == 0 && !undo->totals->stopped) {
             return "it was undone already (by " + undo->header.id + ")";
         }
     }
@@ -199,13 +199,13 @@ void BatchUndo::run(const Progress& progress) {
         std::count_if(record_.usedFiles.begin(), record_.usedFiles.end(), done));
     restoreOriginals();
     for (const CopyEntry& entry : record_.copies) {
-        if (done(entry)) {
+        if (done(entry) && !stopping()) {
             removeCopy(entry);
             advance();
         }
     }
     for (const UsedFileEntry& entry : record_.usedFiles) {
-        if (done(entry)) {
+        if (done(entry) && !stopping()) {
             bringBack(entry);
             advance();
         }
@@ -218,7 +218,8 @@ void BatchUndo::run(const Progress& progress) {
                                                           .replaced = takenBack(),
                                                           .size = 0,
                                                           .failures = failures_,
-                                                          .left = left_});
+                                                          .left = left_,
+                                                          .stopped = stopped_});
         journal_.reset();
         if (!ended) {
             tell("Could not end the record of this undo", ended.error(), Retry::later);
@@ -300,18 +301,38 @@ void BatchUndo::restoreOriginals() {
     std::vector<std::optional<PutBack>> results(fromFolder.size());
     {
         OrderedWork work(std::vector<OrderedWork::Order>(fromFolder.size()), kThreads,
-                         [&](std::size_t i) { results[i] = restoreWith(*fromFolder[i]); });
+                         [&](std::size_t i) {
+                             if (!stopRequested()) {
+                                 results[i] = restoreWith(*fromFolder[i]);
+                             }
+                         });
         for (std::size_t i = 0; i < fromFolder.size(); ++i) {
             work.await(i);
+            if (!results[i]) {
+                stopped_ = true;
+                continue;
+            }
             account(*fromFolder[i], *results[i]);
             advance();
         }
     }
     // Those in the zip one after the other, as they lie in it: the zip is read once.
     for (const std::size_t i : kept.zipOrder(fromZip)) {
+        if (stopping()) {
+            break;
+        }
         account(*fromZip[i], restoreWith(*fromZip[i]));
         advance();
     }
+}
+
+bool BatchUndo::stopRequested() const {
+    return stopSignal && stopSignal->requested();
+}
+
+bool BatchUndo::stopping() {
+    stopped_ = stopped_ || stopRequested();
+    return stopped_;
 }
 
 void BatchUndo::advance() {
@@ -403,7 +424,8 @@ BatchResult BatchUndo::result() const {
             .size = restoredSize_,
             .copies = removedCopies_,
             .broughtBack = broughtBack_,
-            .failures = failureEntries_};
+            .failures = failureEntries_,
+            .stopped = stopped_};
 }
 
 void BatchUndo::note(UndoneEntry entry) {

@@ -11,6 +11,7 @@
 #include "corvella/folder_beneath.h"
 #include "engine/batch_environment.h"
 #include "engine/batch_result.h"
+#include "engine/stop_signal.h"
 #include "journal/batch_journal.h"
 #include "journal/batch_record.h"
 
@@ -62,6 +63,11 @@ class BatchUndo {
     // `environment`.
     BatchUndo(BatchRecord record, BatchEnvironment environment);
 
+    // Once requested, the undo stops at its next safe point (no file is put back, removed or
+    // brought back after it); its record says so, and the batch can be undone again for the
+    // rest.
+    std::shared_ptr<const StopSignal> stopSignal;
+
     // Told how far an undo is: the share of the batch's changes dealt with (put back, passed
     // over or left), from 0 to 1, rising after each, on the undo's thread.
     using Progress = std::function<void(double done)>;
@@ -91,6 +97,10 @@ class BatchUndo {
     void tell(const std::string& what, const std::string& why, Retry retry);
     // One more change of the batch dealt with: progress told.
     void advance();
+    // Whether the undo was asked to stop (any thread).
+    bool stopRequested() const;
+    // The same, on the undo's thread: from the first yes on, the undo is stopped.
+    bool stopping();
     void note(UndoneEntry entry);
     // Notes the change about to be made; it is made only once the line is written.
     [[nodiscard]] corvella::FileResult noteFirst(const UndoneEntry& entry);
@@ -110,6 +120,7 @@ class BatchUndo {
     std::int64_t failures_ = 0;
     std::int64_t left_ = 0;
     Progress progress_;
+    bool stopped_ = false;
     std::size_t dealtWith_ = 0;
     std::size_t toDealWith_ = 0;
     std::vector<FailureEntry> failureEntries_;

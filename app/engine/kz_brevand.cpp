@@ -153,6 +153,15 @@ void KZBrevand::run(const std::vector<std::string>& foldersDragged) {
     environment_.afterPlanning();
     replaceAll(run);
     reportProgress("", std::nullopt);
+    // Stopped, the batch ends here: the backup stays a folder, the dropped files where they are.
+    stopped_ = stopped_ || stopRequested();
+    if (stopped_) {
+        if (backup_) {
+            backup_->removeIfUnused();
+        }
+        endRun();
+        return;
+    }
 
     if (backup_) {
         if (preferences.zipBackup) {
@@ -201,7 +210,8 @@ void KZBrevand::endRun() {
         if (const corvella::FileResult ended = records_.end({.ended = environment_.clock(),
                                                              .replaced = totalCount_,
                                                              .size = totalSize_,
-                                                             .failures = failures_});
+                                                             .failures = failures_,
+                                                             .stopped = stopped_});
             !ended) {
             reportFailure("Could not end the record of this batch", ended);
         }
@@ -250,6 +260,10 @@ void KZBrevand::countUsedFile(UsedFileEntry::Action action) {
     }
 }
 
+bool KZBrevand::stopRequested() const {
+    return stopSignal && stopSignal->requested();
+}
+
 BatchResult KZBrevand::result() const {
     return {.workflowId = settings_.id,
             .recordId = records_.id(),
@@ -261,7 +275,8 @@ BatchResult KZBrevand::result() const {
             .deleted = deleted_,
             .filedAway = filedAway_,
             .failures = failureEntries_,
-            .backup = backup_ ? backup_->originals() : std::string()};
+            .backup = backup_ ? backup_->originals() : std::string(),
+            .stopped = stopped_};
 }
 
 void KZBrevand::reportFinished() {
@@ -401,6 +416,10 @@ void KZBrevand::replaceAll(Run& run) {
     };
     OrderedWork work(std::move(orders), kCopyThreads, [&](std::size_t i) {
         MatchReplacement& replacement = run.replacements[i];
+        if (stopRequested()) {
+            replacement.skipped = true;
+            return;
+        }
         carryOut(setting, replacement, filesToReplace_[replacement.dropped],
                  run.droppedState[replacement.dropped],
                  replacement.sameTargetBefore ? &run.replacements[*replacement.sameTargetBefore]
@@ -410,7 +429,9 @@ void KZBrevand::replaceAll(Run& run) {
         const auto [first, end] = run.replacementsOf[k];
         const std::string name = corvella::fu_getFileNameFromPath(filesToReplace_[k]);
         if (first == end) {
-            if (run.droppedState[k] && !run.incompleteFiles.contains(filesToReplace_[k])) {
+            if (stopRequested()) {
+                stopped_ = true;
+            } else if (run.droppedState[k] && !run.incompleteFiles.contains(filesToReplace_[k])) {
                 copyToDestinationFolders(run, k);
             }
             continue;
@@ -426,6 +447,11 @@ void KZBrevand::replaceAll(Run& run) {
             corvella::fu_fileFacts(filesToReplace_[k], corvella::Links::followed);
         const bool changed = !now || !corvella::sameState(*now, *run.droppedState[k]);
         for (std::size_t i = first; i < end; ++i) {
+            if (run.replacements[i].skipped) {
+                stopped_ = true;
+                run.incompleteFiles.insert(filesToReplace_[k]);
+                continue;
+            }
             if (changed) {
                 run.incompleteFiles.insert(filesToReplace_[k]);
                 takeBack(setting, run.replacements[i], filesToReplace_[k]);

@@ -20,6 +20,7 @@
 #include "engine/kz_brevand_delegate.h"
 #include "engine/match_plan.h"
 #include "engine/record_lines.h"
+#include "engine/stop_signal.h"
 #include "journal/batch_journal.h"
 #include "journal/batch_record.h"
 #include "model/brv_workflow.h"
@@ -67,6 +68,10 @@ class KZBrevand : public corvella::KZProgress {
 
     // Receives every report of the run; held strongly. No report is made while it is empty.
     std::shared_ptr<KZBrevandDelegate> delegate;
+    // Once requested, the run stops at its next safe point: no replacement or copy starts, those
+    // under way finish, the backup stays a folder (not zipped), the used-file policy and the
+    // removal of emptied folders do not run, and the record and result say it was stopped.
+    std::shared_ptr<const StopSignal> stopSignal;
 
     // Lists the search tree and plans the whole batch on the calling thread, changing nothing:
     // every match and where its original will be kept, each destination copy, each used-file
@@ -156,6 +161,7 @@ class KZBrevand : public corvella::KZProgress {
     void applyUsedFilePolicy(const Run& run);
     // One more dropped file the used-file policy handled by `action`, for the result.
     void countUsedFile(UsedFileEntry::Action action);
+    bool stopRequested() const;
     // Why the dropped file at `path` is not what the batch planned with any more (changed, or
     // gone); none when it still is.
     [[nodiscard]] std::optional<std::string> changeSincePlanned(const Run& run,
@@ -183,6 +189,8 @@ class KZBrevand : public corvella::KZProgress {
     std::int64_t trashed_ = 0;
     std::int64_t deleted_ = 0;
     std::int64_t filedAway_ = 0;
+    // Work was left undone because the run was asked to stop.
+    bool stopped_ = false;
     std::int64_t failures_ = 0;
     std::vector<FailureEntry> failureEntries_;
     std::string searchPhase_;

@@ -242,6 +242,7 @@ void addEntry(BatchRecord& record, const QJsonObject& object) {
             .size = corvella::int64FromJson(object["size"]).value_or(0),
             .failures = corvella::int64FromJson(object["failures"]).value_or(0),
             .left = corvella::int64FromJson(object["left"]).value_or(0),
+            .stopped = object["stopped"].toBool(false),
         };
     } else if (kind == "interrupted") {
         record.interrupted = dateOf(object, "noticed");
@@ -375,6 +376,9 @@ OrderedJson journalLine(const BatchTotals& totals) {
     json.set("failures", totals.failures);
     if (totals.left != 0) {
         json.set("left", totals.left);
+    }
+    if (totals.stopped) {
+        json.set("stopped", true);
     }
     return json;
 }

@@ -119,6 +119,9 @@ struct BatchTotals {
     // Of an undo: what it could not take back yet that a later undo may (a full disk, a file it
     // could not reach); none for a batch.
     std::int64_t left = 0;
+    // The person stopped it before it was done (what it did is in its entries); written only
+    // when so.
+    bool stopped = false;
 };
 
 // A whole record read back.

@@ -36,6 +36,7 @@ class BatchTest : public ::testing::Test {
         engine = std::make_unique<KZBrevand>("batch-1", workflow, paths.files, environment);
         auto delegate = std::make_shared<RecordingDelegate>();
         engine->delegate = delegate;
+        engine->stopSignal = stopSignal;
         engine->run(paths.folders);
         return delegate;
     }
@@ -56,6 +57,8 @@ class BatchTest : public ::testing::Test {
     BRVWorkflow workflow;
     BatchEnvironment environment;
     std::unique_ptr<KZBrevand> engine;
+    // Given to each batch run, when set.
+    std::shared_ptr<StopSignal> stopSignal;
     std::vector<std::string> failures;
 };
 

@@ -226,6 +226,80 @@ TEST_F(BatchUndoTest, ResultsCountEachKindOfChangeAsTheRecordDoes) {
     EXPECT_EQ(summaryOf(resultOf(*undone)), summaryOf(undo.result()));
 }
 
+// A batch stopped by the person ends at its next safe point: what it replaced is replaced and
+// backed up, the rest as it was, the backup a folder (not zipped), the dropped files where they
+// were; its record and history say so, and its undo takes back exactly what it did.
+TEST_F(BatchUndoTest, AStoppedBatchEndsBetweenFilesAndItsUndoTakesBackWhatItDid) {
+    constexpr int kMatches = 24;
+    workflow.preferences.backupOriginalFiles = true;
+    workflow.preferences.zipBackup = true;
+    workflow.preferences.usedFilePolicy = Policy::moveToThrash;
+    workflow.destFolderList = {{.destinationFolderUrl = corvella::url(tree.mkdir("dest"))}};
+    const auto match = [](int i) { return "search/" + std::to_string(i) + "/x.png"; };
+    for (int i = 0; i < kMatches; ++i) {
+        tree.write(match(i), "old " + std::to_string(i));
+    }
+    const std::string dropped = tree.write("drop/x.png", "new");
+    const std::string unmatched = tree.write("drop/z-fresh.png", "fresh");
+    stopSignal = std::make_shared<StopSignal>();
+    environment.afterReplacing = [this](const std::string&) { stopSignal->request(); };
+    runBatch({dropped, unmatched});
+
+    const BatchRecord record = recordOfLastBatch();
+    ASSERT_TRUE(record.totals);
+    EXPECT_TRUE(record.totals->stopped);
+    const std::int64_t replaced = engine->totalCount();
+    EXPECT_GE(replaced, 1);
+    EXPECT_LT(replaced, kMatches);
+    EXPECT_TRUE(engine->result().stopped);
+    EXPECT_NE(summaryOf(engine->result()).find(", stopped by you"), std::string::npos);
+    EXPECT_EQ(historyFields(record, {}).at(4), "0 failures, stopped by you");
+    int left = 0;
+    for (int i = 0; i < kMatches; ++i) {
+        left += tree.read(match(i)) == "old " + std::to_string(i) ? 1 : 0;
+    }
+    EXPECT_EQ(left, kMatches - replaced);
+    EXPECT_EQ(tree.read("drop/x.png"), "new");
+    EXPECT_EQ(tree.read("drop/z-fresh.png"), "fresh");
+    EXPECT_FALSE(tree.exists("dest/z-fresh.png"));
+    EXPECT_TRUE(record.zip.empty());
+    EXPECT_EQ(searchEntriesStartingWith("Backup Files").size(), 1u);
+    EXPECT_TRUE(failures.empty()) << failures.front();
+
+    // Its undo takes back exactly what it did.
+    environment.afterReplacing = [](const std::string&) {};
+    const BatchUndo undo = undoLastBatch();
+    EXPECT_EQ(undo.result().files, replaced);
+    for (int i = 0; i < kMatches; ++i) {
+        EXPECT_EQ(tree.read(match(i)), "old " + std::to_string(i));
+    }
+}
+
+// An undo stopped by the person ends between files and leaves the batch undoable for the rest,
+// which the next undo takes back.
+TEST_F(BatchUndoTest, AStoppedUndoLeavesTheRestToTheNext) {
+    // From the zip the originals come back one after the other.
+    replaceFive(true);
+    auto stop = std::make_shared<StopSignal>();
+    BatchEnvironment stopping = environment;
+    stopping.afterReplacing = [&stop](const std::string&) { stop->request(); };
+    BatchUndo first(recordOfLastBatch(), stopping);
+    first.stopSignal = stop;
+    first.run();
+    EXPECT_TRUE(first.result().stopped);
+    EXPECT_EQ(first.result().files, 1);
+    const std::optional<BatchRecord> firstRecord = readBatchRecord(journal(), first.recordId());
+    ASSERT_TRUE(firstRecord && firstRecord->totals);
+    EXPECT_TRUE(firstRecord->totals->stopped);
+    EXPECT_EQ(refusalNow(), std::nullopt);
+
+    const BatchUndo second = undoLastBatch();
+    EXPECT_FALSE(second.result().stopped);
+    EXPECT_EQ(second.result().files, 4);
+    expectAllOriginalsBack();
+    EXPECT_EQ(refusalNow(), "it was undone already (by " + second.recordId() + ")");
+}
+
 // "Keep Backups" keeps exactly the backups of the last batches, only marked ones, and a batch
 // whose backup it removed can no longer be undone.
 TEST_F(BatchUndoTest, KeepBackupsKeepsExactlyTheLastBatchesBackups) {

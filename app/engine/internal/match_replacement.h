@@ -41,6 +41,8 @@ struct MatchReplacement {
     std::optional<corvella::FileFacts> placed;
     // Put back to its original by the batch (its dropped file changed while it was copied).
     bool takenBack = false;
+    // Not carried out: the batch was asked to stop before its turn came.
+    bool skipped = false;
 };
 
 // Whether a match that changed since it was planned is replaced: not after a preview, which
