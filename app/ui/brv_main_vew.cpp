@@ -5,13 +5,16 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -54,6 +57,7 @@ QStringList aboutLines() {
 BRVMainVew::BRVMainVew(BRVStore& store, vistrel::KZConfig& config, QWidget* parent)
     : QMainWindow(parent),
       store_(store),
+      config_(config),
       openUrl_([](const QUrl& url) { QDesktopServices::openUrl(url); }),
       notify_([](const QString& summary, const QString& body) {
           DesktopNotifier().post(summary, body);
@@ -67,6 +71,7 @@ BRVMainVew::BRVMainVew(BRVStore& store, vistrel::KZConfig& config, QWidget* pare
     options.showSearch = true;
     options.showHidden = store_.showHidden();
     options.addString = QStringLiteral("Add Preset");
+    options.emptyHint = QString::fromLatin1(emptyListHint);
     options.showIcon = true;
     options.customButtonList.push_back({.iconName = showHiddenSymbol(store_.showHidden()),
                                         .description = showHiddenDescription(store_.showHidden()),
@@ -85,6 +90,8 @@ BRVMainVew::BRVMainVew(BRVStore& store, vistrel::KZConfig& config, QWidget* pare
     connect(list_, &vistrel::KZLeftSideListView::selectedItemIdChanged, this,
             [this](const std::optional<std::string>& id) { store_.setSelectedSettingsId(id); });
     connect(list_, &vistrel::KZLeftSideListView::addItemRequested, this, [this] { addWorkflow(); });
+    // A search that leaves the selected workflow out of the list takes it out of the detail too.
+    connect(list_, &vistrel::KZLeftSideListView::shownItemsChanged, this, [this] { showDetail(); });
     connect(list_, &vistrel::KZLeftSideListView::removeItemRequested, this,
             [this](const std::string& id) { askToRemoveWorkflow(id); });
     connect(list_, &vistrel::KZLeftSideListView::rowMenuRequested, this,
@@ -114,9 +121,51 @@ BRVMainVew::BRVMainVew(BRVStore& store, vistrel::KZConfig& config, QWidget* pare
         static_cast<void>(store_.save());
     });
 
+    // Quitting from the menu or the tray destroys the window without hiding it first.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            [this] { keepPlace(); });
+
     showList();
     showSelection();
     showDetail();
+}
+
+void BRVMainVew::placeWindow(QSize firstSize) {
+    const auto stored = [this](const char* key) {
+        return config_.toDouble(QStringLiteral("mainWindow"), QString::fromLatin1(key));
+    };
+    const std::optional<double> width = stored("width");
+    const std::optional<double> height = stored("height");
+    resize(width && height ? QSize(static_cast<int>(*width), static_cast<int>(*height))
+                           : firstSize);
+    const std::optional<double> x = stored("x");
+    const std::optional<double> y = stored("y");
+    if (!x || !y) {
+        return;
+    }
+    const QPoint place(static_cast<int>(*x), static_cast<int>(*y));
+    // A place on a screen that is gone is left to the window manager.
+    if (QGuiApplication::screenAt(place + QPoint(20, 20)) != nullptr) {
+        move(place);
+    }
+}
+
+void BRVMainVew::hideEvent(QHideEvent* event) {
+    QMainWindow::hideEvent(event);
+    if (!event->spontaneous()) {
+        keepPlace();
+    }
+}
+
+void BRVMainVew::keepPlace() {
+    if (isMinimized() || isMaximized() || isFullScreen()) {
+        return;
+    }
+    const QString section = QStringLiteral("mainWindow");
+    config_.setDouble(section, QStringLiteral("x"), pos().x());
+    config_.setDouble(section, QStringLiteral("y"), pos().y());
+    config_.setDouble(section, QStringLiteral("width"), width());
+    config_.setDouble(section, QStringLiteral("height"), height());
 }
 
 void BRVMainVew::showEvent(QShowEvent* event) {
@@ -314,9 +363,29 @@ void BRVMainVew::setUrlOpener(BRVWorkflowDetailView::UrlOpener opener) {
     }
 }
 
+std::optional<std::string> BRVMainVew::neighbourOf(const std::vector<std::string>& shownIds,
+                                                   const std::string& id) {
+    const auto found = std::find(shownIds.begin(), shownIds.end(), id);
+    if (found == shownIds.end()) {
+        return std::nullopt;
+    }
+    if (std::next(found) != shownIds.end()) {
+        return *std::next(found);
+    }
+    if (found != shownIds.begin()) {
+        return *std::prev(found);
+    }
+    return std::nullopt;
+}
+
 void BRVMainVew::removeWorkflow(const std::string& id) {
+    const std::optional<std::string> neighbour = neighbourOf(list_->shownItemIds(), id);
+    const bool wasSelected = store_.selectedSettingsId() == id;
     // A failed save is shown by the store's alert.
     static_cast<void>(store_.removeWorkflow(id));
+    if (wasSelected && neighbour && store_.workflow(*neighbour) != nullptr) {
+        store_.setSelectedSettingsId(neighbour);
+    }
 }
 
 void BRVMainVew::toggleShowHidden() {
@@ -388,7 +457,10 @@ void BRVMainVew::showSelection() {
 
 void BRVMainVew::showDetail() {
     const std::optional<std::string>& selected = store_.selectedSettingsId();
-    const BRVWorkflow* workflow = selected ? store_.workflow(*selected) : nullptr;
+    const bool searching = !list_->searchText().trimmed().isEmpty();
+    const BRVWorkflow* workflow = selected && (!searching || list_->rowView(*selected) != nullptr)
+                                      ? store_.workflow(*selected)
+                                      : nullptr;
     if (workflow != nullptr && detail_ != nullptr && detail_->workflowId() == workflow->id) {
         return;
     }

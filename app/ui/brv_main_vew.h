@@ -66,7 +66,8 @@ class BRVMainVew : public QMainWindow {
     // The list and the detail area, side by side, and the splitter between them.
     QWidget* content() const { return content_; }
     QSplitter* splitter() const { return splitter_; }
-    // The detail view of the selected workflow; null while "Select Preset" is shown.
+    // The detail view of the selected workflow; null while "Select Preset" is shown (also while
+    // a search in the list leaves the selected workflow out).
     BRVWorkflowDetailView* detailView() const { return detail_; }
     // The "Select Preset" text; null while a workflow is shown.
     QLabel* selectPresetLabel() const { return selectPreset_; }
@@ -103,8 +104,16 @@ class BRVMainVew : public QMainWindow {
     // Asks whether to remove the workflow with this id, naming it (removeQuestion), and removes
     // it when the user says so. The remove button and the Delete key come here.
     void askToRemoveWorkflow(const std::string& id);
-    // Removes every workflow with this id from the store, without confirmation, and saves.
+    // Removes every workflow with this id from the store, without confirmation, and saves. The
+    // selected one hands the selection to its neighbour in the list (neighbourOf).
     void removeWorkflow(const std::string& id);
+    // The row that takes the selection when `id` goes: the one below it, else the one above;
+    // none when `id` is not shown or is alone.
+    //   neighbourOf({"a", "b", "c"}, "b") == "c", neighbourOf({"a", "b", "c"}, "c") == "b"
+    static std::optional<std::string> neighbourOf(const std::vector<std::string>& shownIds,
+                                                  const std::string& id);
+    // What the list says while it holds no workflow.
+    static constexpr const char* emptyListHint = "No workflows yet. Click + below to add one.";
     // The question before a workflow named `name` is removed, and its go button.
     //   removeQuestion("Site") == "Remove \"Site\"?"
     static std::string removeQuestion(const std::string& name);
@@ -115,12 +124,20 @@ class BRVMainVew : public QMainWindow {
     void toggleShowHidden();
     void showAbout();
 
+    // Puts the window where it was when last hidden or quit, at that size within its limits
+    // (mainWindow/x, y, width and height in the kit's settings); the first time, or when that
+    // place is on no screen now, at `firstSize` where the window manager puts it.
+    void placeWindow(QSize firstSize);
+
   protected:
     // The sidebar takes its width once the window has its first size.
     void showEvent(QShowEvent* event) override;
+    // The window's place and size are kept for the next start (placeWindow).
+    void hideEvent(QHideEvent* event) override;
 
   private:
     void buildMenu();
+    void keepPlace();
     void showList();
     void showShowHidden();
     void showSelection();
@@ -132,6 +149,7 @@ class BRVMainVew : public QMainWindow {
     QWidget* buildContent(QWidget* detailHolder, vistrel::KZConfig& config);
 
     BRVStore& store_;
+    vistrel::KZConfig& config_;
     vistrel::KZLeftSideListView* list_;
     QWidget* content_ = nullptr;
     QSplitter* splitter_ = nullptr;

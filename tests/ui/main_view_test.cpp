@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include <QAction>
+#include <QFile>
 #include <QFontDatabase>
 #include <QImage>
 #include <QLabel>
@@ -200,17 +201,121 @@ class MainViewTest : public QObject {
         QCOMPARE(questions, std::vector<std::string>{"Remove \"Removed\"? / Remove"});
         QCOMPARE(store.settingsList().size(), std::size_t{2});
 
+        // Removed, the selected workflow hands the selection to its neighbour in the list.
         choice = corvella::KZAlert::Choice::go;
         QTest::mouseClick(window.listView()->removeButton(), Qt::LeftButton);
         QCOMPARE(questions.size(), std::size_t{2});
         QCOMPARE(store.settingsList().size(), std::size_t{1});
         QCOMPARE(store.settingsList().front().id, kept);
-        QCOMPARE(store.selectedSettingsId(), std::optional(removed));
+        QCOMPARE(window.listView()->shownItemIds(), ids({kept}));
+        QCOMPARE(store.selectedSettingsId(), std::optional(kept));
+        QVERIFY(window.detailView() != nullptr);
+        QCOMPARE(window.detailView()->workflowId(), kept);
+        QVERIFY(window.listView()->rowView(kept)->isSelected());
+        QCOMPARE(BRVStore().settingsList().size(), std::size_t{1});
+
+        // The last one leaves "Select Preset" and the hint of the empty list.
+        QTest::mouseClick(window.listView()->removeButton(), Qt::LeftButton);
+        QVERIFY(store.settingsList().empty());
         QVERIFY(window.detailView() == nullptr);
         QVERIFY(window.selectPresetLabel() != nullptr);
-        QCOMPARE(window.listView()->shownItemIds(), ids({kept}));
-        const BRVStore reloaded;
-        QCOMPARE(reloaded.settingsList().size(), std::size_t{1});
+        QVERIFY(window.listView()->emptyHintLabel()->isVisible());
+        QCOMPARE(window.listView()->emptyHintLabel()->text(),
+                 QStringLiteral("No workflows yet. Click + below to add one."));
+    }
+
+    void theNeighbourIsBelowElseAbove() {
+        const std::vector<std::string> shown{"a", "b", "c"};
+        QCOMPARE(BRVMainVew::neighbourOf(shown, "a"), std::optional<std::string>("b"));
+        QCOMPARE(BRVMainVew::neighbourOf(shown, "b"), std::optional<std::string>("c"));
+        QCOMPARE(BRVMainVew::neighbourOf(shown, "c"), std::optional<std::string>("b"));
+        QCOMPARE(BRVMainVew::neighbourOf(shown, "x"), std::nullopt);
+        QCOMPARE(BRVMainVew::neighbourOf({"a"}, "a"), std::nullopt);
+    }
+
+    // Removing a workflow that is not the selected one keeps the selection where it is.
+    void removingAnotherRowKeepsTheSelection() {
+        BRVStore store;
+        const std::string first = uitest::addWorkflow(store, "First");
+        const std::string second = uitest::addWorkflow(store, "Second");
+        store.setSelectedSettingsId(first);
+        BRVMainVew window(store, config());
+        window.removeWorkflow(second);
+        QCOMPARE(store.selectedSettingsId(), std::optional(first));
+        QCOMPARE(window.detailView()->workflowId(), first);
+    }
+
+    // A search that leaves the selected workflow out of the list takes it out of the detail;
+    // clearing the search (Escape) brings it back, still selected.
+    void searchingHidesTheDetailOfARowLeftOut() {
+        BRVStore store;
+        const std::string site = uitest::addWorkflow(store, "Site");
+        uitest::addWorkflow(store, "Logos");
+        store.setSelectedSettingsId(site);
+        BRVMainVew window(store, config());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QLineEdit* search = window.listView()->searchField();
+        search->setFocus();
+        QTest::keyClicks(search, "si");
+        QVERIFY(window.detailView() != nullptr);
+        QCOMPARE(window.detailView()->workflowId(), site);
+        QTest::keyClicks(search, "x");
+        QVERIFY(window.listView()->shownItemIds().empty());
+        QVERIFY(window.detailView() == nullptr);
+        QVERIFY(window.selectPresetLabel() != nullptr);
+        QCOMPARE(store.selectedSettingsId(), std::optional(site));
+
+        QTest::keyClick(search, Qt::Key_Escape);
+        QCOMPARE(search->text(), QString());
+        QCOMPARE(window.listView()->shownItemIds().size(), std::size_t{2});
+        QVERIFY(window.detailView() != nullptr);
+        QCOMPARE(window.detailView()->workflowId(), site);
+    }
+
+    // Shift+F10 in the list opens the selected row's menu, Duplicate and Show Search Folder in
+    // it.
+    void shiftF10OpensTheRowMenu() {
+        testsupport::TempTree tree;
+        BRVStore store;
+        const std::string site = uitest::addWorkflow(store, "Site", tree.mkdir("site"));
+        store.setSelectedSettingsId(site);
+        BRVMainVew window(store, config());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.listView()->setFocus();
+        QTRY_VERIFY(window.listView()->hasFocus());
+        QTest::keyClick(window.listView(), Qt::Key_F10, Qt::ShiftModifier);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = openWindow<QMenu>()) != nullptr);
+        QAction* duplicate = menuAction(menu, "Duplicate");
+        QAction* showFolder = menuAction(menu, "Show Search Folder");
+        QVERIFY(duplicate != nullptr && duplicate->isEnabled());
+        QVERIFY(showFolder != nullptr && showFolder->isEnabled());
+        menu->close();
+    }
+
+    // The window opens where it was last hidden, at that size; the first time at the size
+    // asked for.
+    void theWindowsPlaceIsKept() {
+        QFile::remove(config().filePath());
+        BRVStore store;
+        {
+            BRVMainVew first(store, config());
+            first.placeWindow(QSize(700, 440));
+            QCOMPARE(first.size(), QSize(700, 440));
+            first.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&first));
+            first.resize(640, 400);
+            first.move(120, 90);
+            QTRY_COMPARE(first.pos(), QPoint(120, 90));
+            first.close();
+        }
+        BRVMainVew again(store, config());
+        again.placeWindow(QSize(700, 440));
+        QCOMPARE(again.size(), QSize(640, 400));
+        QCOMPARE(again.pos(), QPoint(120, 90));
+        QCOMPARE(config().toDouble("mainWindow", "width"), std::optional(640.0));
     }
 
     void choosingARowSelectsAndSaves() {
