@@ -114,6 +114,7 @@ QWidget* BRVWorkflowSettingsView::buildSearchFolderColumn() {
     QSizePolicy fill = searchFolderName_->sizePolicy();
     fill.setHorizontalStretch(1);
     searchFolderName_->setSizePolicy(fill);
+    searchFolderName_->setElideMode(Qt::ElideMiddle);
     searchFolderWarning_ = new QLabel;
     searchFolderWarning_->setPixmap(vistrel::kzSymbolPixmap(
         QStringLiteral("exclamationmark.triangle.fill"), symbolSide, vistrel::kzYellow()));
@@ -140,6 +141,7 @@ QWidget* BRVWorkflowSettingsView::buildSearchFolderColumn() {
     // As wide as its text where the zone has room; the zone's tooltip shows over it.
     searchFolderPrompt_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     searchFolderPrompt_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    searchFolderPrompt_->setElideMode(Qt::ElideMiddle);
     vistrel::kzSetFont(searchFolderPrompt_, vistrel::KZFontStyle::caption);
     auto* prompt = new QWidget;
     auto* promptRow = new QHBoxLayout(prompt);

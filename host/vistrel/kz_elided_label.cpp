@@ -1,8 +1,10 @@
 #include "vistrel/kz_elided_label.h"
 
 #include <algorithm>
+#include <cmath>
 
-#include <QFontMetrics>
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QStringList>
 
 namespace vistrel {
@@ -20,17 +22,24 @@ void KZElidedLabel::setFullText(const QString& text) {
     elide();
 }
 
+void KZElidedLabel::setElideMode(Qt::TextElideMode mode) {
+    mode_ = mode;
+    elide();
+}
+
 QSize KZElidedLabel::minimumSizeHint() const {
     return {0, QLabel::minimumSizeHint().height()};
 }
 
 QSize KZElidedLabel::sizeHint() const {
     const int margins = contentsMargins().left() + contentsMargins().right();
-    int widest = 0;
+    // Rounded up: a width rounded to the nearest pixel may be a fraction short of the text's.
+    const QFontMetricsF metrics(font(), this);
+    qreal widest = 0;
     for (const QString& line : full_.split(QLatin1Char('\n'))) {
-        widest = std::max(widest, fontMetrics().horizontalAdvance(line));
+        widest = std::max(widest, metrics.horizontalAdvance(line));
     }
-    return {widest + margins, QLabel::sizeHint().height()};
+    return {static_cast<int>(std::ceil(widest)) + margins, QLabel::sizeHint().height()};
 }
 
 void KZElidedLabel::resizeEvent(QResizeEvent* event) {
@@ -38,10 +47,22 @@ void KZElidedLabel::resizeEvent(QResizeEvent* event) {
     elide();
 }
 
+void KZElidedLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        updateGeometry();
+        elide();
+    }
+}
+
 void KZElidedLabel::elide() {
+    const QFontMetricsF metrics(font(), this);
+    const qreal width = contentsRect().width();
     QStringList lines = full_.split(QLatin1Char('\n'));
     for (QString& line : lines) {
-        line = fontMetrics().elidedText(line, Qt::ElideRight, contentsRect().width());
+        if (metrics.horizontalAdvance(line) > width) {
+            line = metrics.elidedText(line, mode_, width);
+        }
     }
     const QString shown = lines.join(QLatin1Char('\n'));
     if (text() != shown) {

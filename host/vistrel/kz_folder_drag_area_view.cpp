@@ -48,6 +48,8 @@ KZFolderDragAreaView::KZFolderDragAreaView(Options options, OnDrop onDrop, QWidg
     image_->setAttribute(Qt::WA_TransparentForMouseEvents);
     name_->setAttribute(Qt::WA_TransparentForMouseEvents);
     name_->setTextFormat(Qt::PlainText);
+    // A folder's name ends as telling as it begins ("Exports 2025", "Exports 2026").
+    name_->setElideMode(Qt::ElideMiddle);
     // The centred content is as wide as the whole name when the zone has room, and narrower
     // (the name elided) when not.
     name_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);

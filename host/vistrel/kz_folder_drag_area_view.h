@@ -12,8 +12,9 @@ namespace vistrel {
 class KZElidedLabel;
 
 // A drop zone for one folder; a click (or Enter or Space) opens a folder dialog. A dropped file
-// is taken too and reported as it is (the caller judges it). The folder's name is elided to the
-// zone's width; the tooltip tells the whole path, or emptyToolTip while there is no folder.
+// is taken too and reported as it is (the caller judges it). The folder's name is shown whole
+// when it fits the zone, else elided in the middle; the tooltip tells the whole path, or
+// emptyToolTip while there is no folder.
 // Example: KZFolderDragAreaView({.callToAction = "Drop a Folder"}, onDrop).
 class KZFolderDragAreaView : public KZDropArea {
     Q_OBJECT

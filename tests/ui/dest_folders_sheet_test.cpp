@@ -109,7 +109,7 @@ class DestFoldersSheetTest : public QObject {
         QCOMPARE(zone->toolTip(), QString::fromStdString(path));
         const auto* name = zone->findChild<vistrel::KZElidedLabel*>();
         QVERIFY(name != nullptr);
-        QTRY_VERIFY(name->text().endsWith(QStringLiteral("…")));
+        QTRY_VERIFY(name->text().contains(QStringLiteral("…")));
         const QRect shown(name->mapTo(zone, QPoint(0, 0)), name->size());
         QVERIFY(zone->rect().contains(shown));
     }

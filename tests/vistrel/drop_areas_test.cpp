@@ -222,7 +222,8 @@ class DropAreasTest : public QObject {
     }
 
     // Keyboard users reach a zone with Tab and choose with Enter or Space; an empty zone's
-    // tooltip says what it takes, a chosen folder's tells its whole path, its name elided.
+    // tooltip says what it takes, a chosen folder's tells its whole path, its name elided in the
+    // middle.
     void folderAreaIsReachedByKeyboardAndExplainsItself() {
         Dropped dropped;
         const std::string folder =
@@ -249,7 +250,7 @@ class DropAreasTest : public QObject {
         QCOMPARE(area->toolTip(), qpath(folder));
         const auto* name = area->findChild<vistrel::KZElidedLabel*>();
         QVERIFY(name != nullptr);
-        QTRY_VERIFY(name->text().endsWith(QStringLiteral("…")));
+        QTRY_VERIFY(name->text().contains(QStringLiteral("…")));
 
         area->setChooser({});
         QCOMPARE(area->focusPolicy(), Qt::NoFocus);
