@@ -13,6 +13,7 @@
 
 #include "corvella/execution.h"
 #include "corvella/kz_id.h"
+#include "corvella/qt_paths.h"
 #include "ui/backup_location.h"
 #include "ui/brv_preview_sheet_view.h"
 #include "ui/brv_settings_settings_sheet_view.h"
@@ -129,6 +130,18 @@ QWidget* BRVWorkflowDetailView::buildHeader() {
                            vistrel::kzYellow());
     name_ = new vistrel::KZElidedLabel;
     vistrel::kzSetFont(name_, vistrel::KZFontStyle::headline);
+    // Under the name, the folder whose files a drop overwrites.
+    searchFolder_ = new vistrel::KZElidedLabel;
+    searchFolder_->setElideMode(Qt::ElideMiddle);
+    vistrel::kzSetFont(searchFolder_, vistrel::KZFontStyle::caption);
+    vistrel::kzSetSecondaryText(searchFolder_);
+    auto* titles = new QWidget;
+    auto* titleColumn = new QVBoxLayout(titles);
+    titleColumn->setContentsMargins(0, 0, 0, 0);
+    titleColumn->setSpacing(0);
+    titleColumn->addWidget(name_);
+    titleColumn->addWidget(searchFolder_);
+    titles->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     favorite_ = new vistrel::KZSystemImageButton(
         QStringLiteral("star"), vistrel::kzYellow(), vistrel::KZButton::Size::normal, [this] {
             edit([](BRVWorkflow& workflow) { workflow.favorite = !workflow.favorite; }, Then::save);
@@ -140,7 +153,7 @@ QWidget* BRVWorkflowDetailView::buildHeader() {
     vistrel::kzSetFont(favorite_, vistrel::KZFontStyle::subheadline);
     vistrel::kzSetFont(hidden_, vistrel::KZFontStyle::subheadline);
     row->addWidget(warning_);
-    row->addWidget(name_, 1);
+    row->addWidget(titles, 1);
     row->addWidget(favorite_);
     row->addWidget(hidden_);
     return new vistrel::KZRoundedBox(header, {.padding = 0});
@@ -314,6 +327,8 @@ void BRVWorkflowDetailView::refresh() {
 void BRVWorkflowDetailView::showRest(const BRVWorkflow& workflow) {
     warning_->setVisible(workflow.needsAttention());
     name_->setFullText(QString::fromStdString(workflow.name));
+    searchFolder_->setFullText(corvella::displayTextOfPath(workflow.searchFolder));
+    searchFolder_->setVisible(!workflow.searchFolder.empty());
     favorite_->setSymbol(workflow.favorite ? QStringLiteral("star.fill") : QStringLiteral("star"));
     hidden_->setSymbol(workflow.hidden ? QStringLiteral("eye.slash") : QStringLiteral("eye"));
     // Icon-only buttons say in words what a click does.

@@ -82,6 +82,9 @@ class BRVWorkflowDetailView : public QWidget {
     bool showsDropTarget() const;
     // The name and the statistics line, cut with "…" to their width (whole in the tooltip).
     vistrel::KZElidedLabel* nameLabel() const { return name_; }
+    // Under the name: the search folder's path, elided in the middle (whole in the tooltip);
+    // hidden while there is none.
+    vistrel::KZElidedLabel* searchFolderLabel() const { return searchFolder_; }
     QLabel* warningMark() const { return warning_; }
     vistrel::KZSystemImageButton* favoriteButton() const { return favorite_; }
     vistrel::KZSystemImageButton* hiddenButton() const { return hidden_; }
@@ -160,6 +163,7 @@ class BRVWorkflowDetailView : public QWidget {
     QWidget* progress_ = nullptr;
     QLabel* warning_ = nullptr;
     vistrel::KZElidedLabel* name_ = nullptr;
+    vistrel::KZElidedLabel* searchFolder_ = nullptr;
     vistrel::KZSystemImageButton* favorite_ = nullptr;
     vistrel::KZSystemImageButton* hidden_ = nullptr;
     QStackedWidget* dropStates_ = nullptr;

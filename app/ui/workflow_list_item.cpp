@@ -13,3 +13,10 @@ std::optional<vistrel::KZLeftSideItemableShareAppData> WorkflowListItem::shareAp
     return vistrel::KZLeftSideItemableShareAppData{BRVWorkflow::shareApp(),
                                                    *workflow_.shareAppImageId};
 }
+
+std::optional<std::string> WorkflowListItem::kzFolderPath() const {
+    if (workflow_.searchFolder.empty()) {
+        return std::nullopt;
+    }
+    return workflow_.searchFolder;
+}

@@ -34,6 +34,8 @@ class WorkflowListItem : public vistrel::KZLeftSideItemable {
     // The workflow's picture (shareAppImageId) in the product's picture store
     // (BRVWorkflow::shareApp()); none when it has none.
     std::optional<vistrel::KZLeftSideItemableShareAppData> shareAppData() const override;
+    // The search folder, the one a batch overwrites files in; none while there is none.
+    std::optional<std::string> kzFolderPath() const override;
 
   private:
     BRVWorkflow& workflow_;

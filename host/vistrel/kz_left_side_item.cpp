@@ -16,6 +16,7 @@ KZLeftSideItem KZLeftSideItem::from(const KZLeftSideItemable& item) {
     snapshot.description = item.kzDescription();
     snapshot.searchString = item.kzSearchString();
     snapshot.sub = item.sub();
+    snapshot.folderPath = item.kzFolderPath();
     return snapshot;
 }
 

@@ -24,6 +24,7 @@ struct KZLeftSideItem {
     std::optional<std::string> description;
     std::string searchString;
     std::optional<std::string> sub;
+    std::optional<std::string> folderPath;
     // How far the item's running work is, from 0 to 1, drawn as a bar along the row; none when
     // nothing runs.
     std::optional<double> progress;

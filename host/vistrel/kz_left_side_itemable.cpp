@@ -14,4 +14,8 @@ std::optional<std::string> KZLeftSideItemable::sub() const {
     return std::nullopt;
 }
 
+std::optional<std::string> KZLeftSideItemable::kzFolderPath() const {
+    return std::nullopt;
+}
+
 }  // namespace vistrel

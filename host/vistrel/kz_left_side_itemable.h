@@ -53,6 +53,9 @@ class KZLeftSideItemable {
     virtual std::string kzSearchString() const;
     // A short text shown at the row's trailing edge: none.
     virtual std::optional<std::string> sub() const;
+    // The folder the item acts on (its path's bytes, as the file system names it), told in the
+    // row's tooltip under the name: none.
+    virtual std::optional<std::string> kzFolderPath() const;
 
   protected:
     KZLeftSideItemable() = default;

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "corvella/qt_paths.h"
 #include "vistrel/kz_drop_area.h"
 #include "vistrel/kz_shared_cached_image.h"
 #include "vistrel/kz_style.h"
@@ -35,6 +36,9 @@ KZLeftSideRowView::KZLeftSideRowView(KZLeftSideItem item, Look look, QWidget* pa
 
 void KZLeftSideRowView::setTexts() {
     QStringList tip{QString::fromStdString(item_.name)};
+    if (item_.folderPath) {
+        tip.append(corvella::displayTextOfPath(*item_.folderPath));
+    }
     if (item_.description) {
         tip.append(QString::fromStdString(*item_.description));
     }

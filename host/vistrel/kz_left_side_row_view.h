@@ -12,7 +12,9 @@ class QPainter;
 namespace vistrel {
 
 // One row of KZLeftSideListView: a colour dot or the item's picture, its name (unless the
-// picture stands alone), a favourite star and a trailing note. It takes drops of files.
+// picture stands alone), a favourite star and a trailing note. It takes drops of files. Its
+// tooltip tells the name, the item's folder (KZLeftSideItemable::kzFolderPath) and description,
+// one a line: "Site\n/srv/www".
 class KZLeftSideRowView : public QWidget {
     Q_OBJECT
   public:

@@ -414,6 +414,46 @@ class DetailViewTest : public QObject {
         QVERIFY(view.nameLabel()->width() < 300);
     }
 
+    // Under the name the header tells the folder a drop overwrites files in: whole when it fits,
+    // else elided in the middle and whole in the tooltip; none while there is no search folder.
+    void headerTellsTheSearchFolder_data() {
+        QTest::addColumn<QByteArray>("folder");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("none") << QByteArray() << QString();
+        QTest::newRow("short") << QByteArray("/srv/in") << QStringLiteral("/srv/in");
+        QTest::newRow("not UTF-8")
+            << QByteArray("/srv/Lat\xe9in") << QString::fromUtf8("/srv/Lat\uFFFDin");
+        const QByteArray deep = "/srv/" + QByteArray(40, 'a') + "/" + QByteArray(40, 'b') + "/end";
+        QTest::newRow("long") << deep << QString();
+    }
+    void headerTellsTheSearchFolder() {
+        QFETCH(QByteArray, folder);
+        QFETCH(QString, shown);
+        BRVStore store;
+        const std::string id = uitest::addWorkflow(store, "Site", folder.toStdString());
+        BRVWorkflowDetailView view(store, id);
+        view.resize(300, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const vistrel::KZElidedLabel* label = view.searchFolderLabel();
+        QCOMPARE(label->isVisible(), !folder.isEmpty());
+        if (folder.isEmpty()) {
+            return;
+        }
+        const QString whole = QString::fromUtf8(folder);
+        QCOMPARE(label->fullText(), whole);
+        if (!shown.isEmpty()) {
+            QTRY_COMPARE(label->text(), shown);
+            QCOMPARE(label->toolTip(), QString());
+            return;
+        }
+        QTRY_VERIFY(label->text().contains(QChar(0x2026)));
+        QVERIFY(label->text().startsWith(QStringLiteral("/srv/a")));
+        QVERIFY(label->text().endsWith(QStringLiteral("/end")));
+        QCOMPARE(label->toolTip(), whole);
+        QVERIFY(label->width() < 300);
+    }
+
     void favoriteAndHiddenButtonsFlipAndSave() {
         BRVStore store;
         const std::string id = uitest::addWorkflow(store, "Star");

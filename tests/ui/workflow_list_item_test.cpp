@@ -5,6 +5,7 @@
 #include "ui/workflow_list_item.h"
 #include "ui_test_support.h"
 #include "vistrel/kz_left_side_item.h"
+#include "vistrel/kz_left_side_row_view.h"
 
 class WorkflowListItemTest : public QObject {
     Q_OBJECT
@@ -76,6 +77,26 @@ class WorkflowListItemTest : public QObject {
         QVERIFY(snapshot.shareAppData.has_value());
         QCOMPARE(snapshot.shareAppData->imageId, "picture-1");
         QCOMPARE(snapshot.progress, std::nullopt);
+    }
+
+    // The row's tooltip names the folder a drop on it overwrites files in, as people read it.
+    void theRowsTooltipTellsTheSearchFolder_data() {
+        QTest::addColumn<QByteArray>("searchFolder");
+        QTest::addColumn<QString>("toolTip");
+        QTest::newRow("none") << QByteArray() << QStringLiteral("Site");
+        QTest::newRow("plain") << QByteArray("/srv/www") << QStringLiteral("Site\n/srv/www");
+        QTest::newRow("UTF-8") << QByteArray("/srv/Größe") << QString::fromUtf8("Site\n/srv/Größe");
+        QTest::newRow("not UTF-8")
+            << QByteArray("/srv/Lat\xe9in") << QString::fromUtf8("Site\n/srv/Lat\uFFFDin");
+    }
+    void theRowsTooltipTellsTheSearchFolder() {
+        QFETCH(QByteArray, searchFolder);
+        QFETCH(QString, toolTip);
+        BRVWorkflow workflow("Site");
+        workflow.searchFolder = searchFolder.toStdString();
+        const vistrel::KZLeftSideRowView row(
+            vistrel::KZLeftSideItem::from(WorkflowListItem(workflow)), {});
+        QCOMPARE(row.toolTip(), toolTip);
     }
 };
 
