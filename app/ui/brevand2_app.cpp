@@ -10,6 +10,7 @@
 #include "ui/background_runner.h"
 #include "ui/brevand_icon.h"
 #include "ui/brv_main_vew.h"
+#include "ui/hand_over_answer.h"
 #include "ui/single_instance.h"
 #include "vistrel/kz_alert_presenter.h"
 
@@ -57,8 +58,11 @@ int Brevand2App::run(const LaunchOptions& options) {
         std::cerr << "brevand: " << socket.refusal << runsAlone << std::endl;
     } else {
         instance_ = std::make_unique<SingleInstance>(socket.path);
-        if (instance_->handOver(request)) {
-            return 0;
+        if (const std::optional<SingleInstance::Answer> answer = instance_->handOver(request)) {
+            if (!answer->text.empty()) {
+                std::cerr << "brevand: " << answer->text << std::endl;
+            }
+            return answer->status;
         }
         if (!instance_->isListening()) {
             std::cerr << "brevand: cannot listen at " << socket.path.toStdString() << ": "
@@ -68,8 +72,9 @@ int Brevand2App::run(const LaunchOptions& options) {
 
     window_ = std::make_unique<BRVMainVew>(brvStore(), kzConfig());
     vistrel::installAlertPresenter(window_.get());
-    // Opens at a comfortable size within the window's limits rather than at its minimum.
-    window_->resize(700, 440);
+    // Opens where it was last, or else at a comfortable size within the window's limits rather
+    // than at its minimum.
+    window_->placeWindow(QSize(700, 440));
     // The window closing quits, unless the watch folders keep running behind the tray icon.
     QApplication::setQuitOnLastWindowClosed(false);
     background_ =
@@ -79,20 +84,29 @@ int Brevand2App::run(const LaunchOptions& options) {
     } else {
         window_->show();
     }
-    const auto take = [this](const SingleInstance::Request& asked) {
+    // A later start waits for the answer: how the batch of its files ended.
+    const auto take = [this](const SingleInstance::Request& asked,
+                             const std::optional<SingleInstance::Reply>& reply) {
         if (!asked.show) {
             return;
         }
         background_->bringForward();
         if (asked.workflow && !asked.files.empty()) {
-            window_->runWorkflowNamed(*asked.workflow, asked.files);
+            window_->runWorkflowNamed(*asked.workflow, asked.files,
+                                      [reply](const BRVStore::BatchAnswer& answer) {
+                                          if (reply) {
+                                              (*reply)(handOverAnswer(answer));
+                                          }
+                                      });
         }
     };
     if (instance_ != nullptr) {
-        QObject::connect(instance_.get(), &SingleInstance::requested, window_.get(), take);
+        QObject::connect(instance_.get(), &SingleInstance::requested, window_.get(),
+                         [take](const SingleInstance::Request& asked,
+                                const SingleInstance::Reply& reply) { take(asked, reply); });
     }
     if (options.workflow && !options.files.empty()) {
-        take(request);
+        take(request, std::nullopt);
     }
     return QApplication::exec();
 }

@@ -335,24 +335,33 @@ QMenu* BRVMainVew::rowMenu(const std::string& id) {
 }
 
 bool BRVMainVew::runWorkflowNamed(const std::string& workflowName,
-                                  const std::vector<corvella::FileUrl>& urls) {
+                                  const std::vector<corvella::FileUrl>& urls,
+                                  BRVStore::BatchEnded ended) {
+    const auto refuse = [&ended](const std::string& text) {
+        if (ended) {
+            ended({.refusal = BRVStore::Refusal{BRVStore::Refusal::Rule::noSuchWorkflow, text}});
+        }
+    };
     const auto& workflows = store_.settingsList();
     const auto named = std::find_if(
         workflows.begin(), workflows.end(),
         [&workflowName](const BRVWorkflow& workflow) { return workflow.name == workflowName; });
     if (named == workflows.end()) {
-        corvella::KZAlert::ok(noSuchWorkflowTitle, "No workflow is named \"" +
-                                                       batch_texts::printable(workflowName) +
-                                                       "\": the files were left as they are.");
+        const std::string text = "No workflow is named \"" + batch_texts::printable(workflowName) +
+                                 "\": the files were left as they are.";
+        corvella::KZAlert::ok(noSuchWorkflowTitle, text);
+        refuse(text);
         return false;
     }
     // Choosing it saves, which may take in a list another process stored: keep the id only.
     const std::string id = named->id;
     store_.setSelectedSettingsId(id);
     if (detail_ == nullptr || detail_->workflowId() != id) {
+        refuse("The workflow \"" + batch_texts::printable(workflowName) +
+               "\" went away before its files could run: they were left as they are.");
         return false;
     }
-    detail_->dropUrls(urls);
+    detail_->dropUrls(urls, std::move(ended));
     return true;
 }
 

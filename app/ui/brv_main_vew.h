@@ -91,9 +91,11 @@ class BRVMainVew : public QMainWindow {
     QMenu* rowMenu(const std::string& id);
     // Runs the workflow named `workflowName` on `urls` as a drop on it does (a start with files
     // and --workflow): it is chosen, and its drop area takes them. The alert "No Such Workflow"
-    // names it when no workflow has that name; false then.
+    // names it when no workflow has that name; false then. `ended` is told once how the request
+    // ended (refused with Rule::noSuchWorkflow and the alert's text when the name is no one's).
     bool runWorkflowNamed(const std::string& workflowName,
-                          const std::vector<corvella::FileUrl>& urls);
+                          const std::vector<corvella::FileUrl>& urls,
+                          BRVStore::BatchEnded ended = {});
     static constexpr const char* noSuchWorkflowTitle = "No Such Workflow";
 
     // Opens the prompt that renames the workflow `id`, holding its name.

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QDropEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -111,6 +112,38 @@ void BRVWorkflowDetailView::showEvent(QShowEvent* event) {
     refresh();
 }
 
+bool BRVWorkflowDetailView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != disabledState_) {
+        return QWidget::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDropEvent*>(event);
+            if (vistrel::localFileUrls(drag->mimeData()).empty()) {
+                drag->ignore();
+            } else {
+                drag->acceptProposedAction();
+            }
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const std::vector<corvella::FileUrl> urls = vistrel::localFileUrls(drop->mimeData());
+            if (urls.empty()) {
+                drop->ignore();
+                return true;
+            }
+            drop->acceptProposedAction();
+            // The store refuses it, naming the missing folder, as it does a drop on the row.
+            dropUrls(urls);
+            return true;
+        }
+        default:
+            return QWidget::eventFilter(watched, event);
+    }
+}
+
 QWidget* BRVWorkflowDetailView::buildRestLayout() {
     auto* rest = new QWidget;
     auto* column = new QVBoxLayout(rest);
@@ -195,6 +228,8 @@ QWidget* BRVWorkflowDetailView::buildDropArea() {
     dropArea_->raise();
 
     disabledState_ = buildDisabledNotice();
+    disabledState_->setAcceptDrops(true);
+    disabledState_->installEventFilter(this);
     resultState_ = new QWidget;
     auto* resultHolder = new QVBoxLayout(resultState_);
     resultHolder->setContentsMargins(0, 0, 0, 0);
@@ -446,9 +481,14 @@ void BRVWorkflowDetailView::edit(const std::function<void(BRVWorkflow&)>& change
     }
 }
 
-void BRVWorkflowDetailView::dropUrls(const std::vector<corvella::FileUrl>& urls) {
+void BRVWorkflowDetailView::dropUrls(const std::vector<corvella::FileUrl>& urls,
+                                     BRVStore::BatchEnded ended) {
     const BRVWorkflow* workflow = store_.workflow(workflowId_);
     if (workflow == nullptr) {
+        if (ended) {
+            ended({.refusal = BRVStore::Refusal{BRVStore::Refusal::Rule::noSuchWorkflow,
+                                                "the workflow was removed"}});
+        }
         return;
     }
     store_.dismissResult(workflowId_);
@@ -479,9 +519,12 @@ void BRVWorkflowDetailView::dropUrls(const std::vector<corvella::FileUrl>& urls)
             },
         .refusalTold = BRVStore::RefusalTold::byStarter,
         .ended =
-            [](const BRVStore::BatchAnswer& answer) {
+            [ended = std::move(ended)](const BRVStore::BatchAnswer& answer) {
                 if (answer.refusal) {
                     showRefusal(*answer.refusal);
+                }
+                if (ended) {
+                    ended(answer);
                 }
             },
     });

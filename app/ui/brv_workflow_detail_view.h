@@ -49,7 +49,8 @@ class BRVWorkflowDetailView : public QWidget {
 
     // Handles dropped URLs as the drop area does: the alert "Warning" / "Destination folder not
     // found" when the search folder is missing, else the store starts a batch of the workflow.
-    void dropUrls(const std::vector<corvella::FileUrl>& urls);
+    // `ended`, when given, is told how the request ended too (the store's BatchEnded).
+    void dropUrls(const std::vector<corvella::FileUrl>& urls, BRVStore::BatchEnded ended = {});
 
     // The last batch started here: its engine, its folders and its files (folders expanded).
     // Set on the main thread when the batch starts.
@@ -111,6 +112,8 @@ class BRVWorkflowDetailView : public QWidget {
   protected:
     // The settings sheet opens only once the view is on screen.
     void showEvent(QShowEvent* event) override;
+    // Files dropped on the "Disabled" notice are refused with the alert a drop on the row gives.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // What follows an edit of the workflow.

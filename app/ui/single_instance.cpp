@@ -7,6 +7,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QPointer>
 #include <QStandardPaths>
 
 #include <unistd.h>
@@ -16,6 +17,9 @@
 namespace {
 
 constexpr int kWaitMs = 3000;
+
+// The text of the running instance's answer when it ended before giving one.
+constexpr const char* endedUnanswered = "the running Brevand ended before it answered";
 
 QByteArray encode(const SingleInstance::Request& request) {
     QJsonArray files;
@@ -47,7 +51,50 @@ std::optional<SingleInstance::Request> decode(const QByteArray& line) {
     return request;
 }
 
+QByteArray encode(const SingleInstance::Answer& answer) {
+    const QJsonObject object{{"status", answer.status},
+                             {"text", QString::fromStdString(answer.text)}};
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+}
+
+std::optional<SingleInstance::Answer> decodeAnswer(const QByteArray& line) {
+    const QJsonDocument document = QJsonDocument::fromJson(line);
+    if (!document.isObject() || !document.object().value("status").isDouble()) {
+        return std::nullopt;
+    }
+    return SingleInstance::Answer{.status = document.object().value("status").toInt(),
+                                  .text = document.object().value("text").toString().toStdString()};
+}
+
 }  // namespace
+
+// The one answer line of a request, written to its connection while that is open.
+struct SingleInstance::Reply::Line {
+    QPointer<QLocalSocket> connection;
+    bool sent = false;
+
+    void send(const Answer& answer) {
+        if (sent) {
+            return;
+        }
+        sent = true;
+        // A later start that went away meanwhile is asked nothing.
+        if (QLocalSocket* open = connection.data();
+            open != nullptr && open->state() == QLocalSocket::ConnectedState) {
+            open->write(encode(answer));
+            open->flush();
+        }
+    }
+    ~Line() { send({}); }
+};
+
+SingleInstance::Reply::Reply(QLocalSocket* connection) : line_(std::make_shared<Line>()) {
+    line_->connection = connection;
+}
+
+void SingleInstance::Reply::operator()(const Answer& answer) const {
+    line_->send(answer);
+}
 
 SingleInstance::SocketFolders SingleInstance::desktopFolders() {
     return {.runtimeFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
@@ -84,7 +131,7 @@ QString SingleInstance::errorString() const {
     return server_ != nullptr ? server_->errorString() : QString();
 }
 
-bool SingleInstance::handOver(const Request& request) {
+std::optional<SingleInstance::Answer> SingleInstance::handOver(const Request& request) {
     // Held until this start listens or has handed over; a holder stuck for longer is not
     // waited for.
     QLockFile lock(socketPath_ + QStringLiteral(".lock"));
@@ -94,8 +141,9 @@ bool SingleInstance::handOver(const Request& request) {
     if (socket.waitForConnected(kWaitMs)) {
         socket.write(encode(request));
         if (socket.waitForBytesWritten(kWaitMs)) {
-            socket.disconnectFromServer();
-            return true;
+            // Other starts need not wait while this one waits for its answer.
+            lock.unlock();
+            return waitForAnswer(socket);
         }
     }
     // Nobody answers: a socket file left behind is taken over.
@@ -104,7 +152,21 @@ bool SingleInstance::handOver(const Request& request) {
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     server_->listen(socketPath_);
     connect(server_, &QLocalServer::newConnection, this, &SingleInstance::readConnections);
-    return false;
+    return std::nullopt;
+}
+
+SingleInstance::Answer SingleInstance::waitForAnswer(QLocalSocket& socket) {
+    while (!socket.canReadLine()) {
+        if (socket.state() != QLocalSocket::ConnectedState) {
+            return {.status = 1, .text = endedUnanswered};
+        }
+        // Waits while the running instance works (a batch may take its time); it ends or
+        // answers.
+        socket.waitForReadyRead(kWaitMs);
+    }
+    const std::optional<Answer> answer = decodeAnswer(socket.readLine());
+    socket.disconnectFromServer();
+    return answer.value_or(Answer{.status = 1, .text = endedUnanswered});
 }
 
 void SingleInstance::readConnections() {
@@ -112,7 +174,7 @@ void SingleInstance::readConnections() {
         const auto readLines = [this, connection] {
             while (connection->canReadLine()) {
                 if (const auto request = decode(connection->readLine())) {
-                    emit requested(*request);
+                    emit requested(*request, Reply(connection));
                 }
             }
         };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,10 +11,12 @@
 #include "corvella/file_url.h"
 
 class QLocalServer;
+class QLocalSocket;
 
 // One running Brevand per user. The first start listens on a local socket; a later start hands
-// what it was asked (files and a workflow, or only to be seen) to the running one and ends, so
-// that two processes never write the same preferences from two windows.
+// what it was asked (files and a workflow, or only to be seen) to the running one, waits for its
+// answer and ends with it, so that two processes never write the same preferences from two
+// windows and a script still learns whether its files were taken.
 class SingleInstance : public QObject {
     Q_OBJECT
   public:
@@ -24,6 +27,26 @@ class SingleInstance : public QObject {
         // Whether the window comes forward: not for a start in the background (at login).
         bool show = true;
         friend bool operator==(const Request&, const Request&) = default;
+    };
+
+    // What the running instance answered a request: the exit status the later start ends with,
+    // and the line it then prints on standard error (none when empty).
+    struct Answer {
+        int status = 0;
+        std::string text{};
+        friend bool operator==(const Answer&, const Answer&) = default;
+    };
+    // What the running instance answers one request with, once, now or later (a batch that
+    // ends). Dropped unused (every copy gone), it answers Answer{}: done.
+    class Reply {
+      public:
+        void operator()(const Answer& answer) const;
+
+      private:
+        friend class SingleInstance;
+        struct Line;
+        explicit Reply(QLocalSocket* connection);
+        std::shared_ptr<Line> line_;
     };
 
     // The folders the socket may go in: the user's runtime folder as Qt finds it (empty when
@@ -54,10 +77,11 @@ class SingleInstance : public QObject {
     explicit SingleInstance(QString socketPath, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Hands `request` to the instance that listens at the socket and returns true; when none
-    // does (nothing there, or a socket left by one that crashed), listens there as the one
-    // instance and returns false. A lock beside the socket keeps two starts from both listening.
-    [[nodiscard]] bool handOver(const Request& request);
+    // Hands `request` to the instance that listens at the socket and returns its answer, waiting
+    // for it as long as that instance runs (one that ends first answers status 1); when none
+    // listens (nothing there, or a socket left by one that crashed), listens there as the one
+    // instance and returns none. A lock beside the socket keeps two starts from both listening.
+    [[nodiscard]] std::optional<Answer> handOver(const Request& request);
 
     // Whether this process is the one instance.
     bool isListening() const;
@@ -65,11 +89,13 @@ class SingleInstance : public QObject {
     QString errorString() const;
 
   signals:
-    // A later start asked this: on the main thread.
-    void requested(const SingleInstance::Request& request);
+    // A later start asked this, on the main thread; `reply` answers it (see Reply).
+    void requested(const SingleInstance::Request& request, const SingleInstance::Reply& reply);
 
   private:
     void readConnections();
+    // The answer line the running instance writes on `socket`.
+    static Answer waitForAnswer(QLocalSocket& socket);
 
     QString socketPath_;
     QLocalServer* server_ = nullptr;

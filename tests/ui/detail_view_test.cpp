@@ -340,6 +340,29 @@ class DetailViewTest : public QObject {
         QCOMPARE(view.disabledLabel()->text(), QStringLiteral("Disabled"));
     }
 
+    // Files dropped on the "Disabled" notice are refused with an alert, as on the row; nothing
+    // runs.
+    void aDropOnTheDisabledNoticeAlerts() {
+        testsupport::TempTree tree;
+        BRVStore store;
+        const std::string id = uitest::addWorkflow(store, "Missing", tree.path("gone"));
+        BRVWorkflowDetailView view(store, id);
+        view.show();
+        QVERIFY(view.disabledLabel()->isVisible());
+        // The drop lands on the widget under it that takes drops, as the window system finds it.
+        QWidget* target = view.disabledLabel();
+        while (target != nullptr && !target->acceptDrops()) {
+            target = target->parentWidget();
+        }
+        QVERIFY2(target != nullptr, "nothing under the notice takes a drop");
+        const AlertRecorder recorder;
+        uitest::dropPaths(target, {tree.write("drop/x.png", "new")});
+        QTRY_COMPARE(recorder.lines(),
+                     std::vector<std::string>{"Warning: Destination folder not found"});
+        QVERIFY(view.brevand() == nullptr);
+        QVERIFY(!store.workflow(id)->performing.performing);
+    }
+
     // "Choose Search Folder…" beneath "Disabled" saves the chosen folder and enables the
     // workflow at once.
     void choosingASearchFolderEnablesTheWorkflow() {

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <thread>
 
 #include <sys/stat.h>
@@ -84,6 +86,23 @@ bool folderWithMode(const std::string& path, mode_t mode) {
     return mkdir(path.c_str(), 0700) == 0 && chmod(path.c_str(), mode) == 0;
 }
 
+// A later start at `socket` handing over `request`, on a thread of its own as in a process of its
+// own, while this thread's event loop lets the first one answer; its answer (none when it came to
+// listen itself).
+std::optional<SingleInstance::Answer> handOverLater(const QString& socket,
+                                                    const SingleInstance::Request& request) {
+    std::optional<SingleInstance::Answer> answer;
+    std::atomic<bool> done = false;
+    std::thread later([&] {
+        SingleInstance start(socket);
+        answer = start.handOver(request);
+        done = true;
+    });
+    const bool answered = testsupport::waitUntil([&] { return done.load(); }, 30s);
+    later.join();
+    return answered ? answer : std::optional(SingleInstance::Answer{.status = -1});
+}
+
 }  // namespace
 
 class SingleInstanceTest : public QObject {
@@ -105,17 +124,69 @@ class SingleInstanceTest : public QObject {
         const SingleInstance::Request files{
             .files = {corvella::url("/d/logo.png"), corvella::url("/d/Lat\xe9in.png")},
             .workflow = "Site Assets"};
-        SingleInstance second(socket);
-        QVERIFY(second.handOver(files));
-        QVERIFY(!second.isListening());
-        SingleInstance third(socket);
-        QVERIFY(third.handOver({}));
-        SingleInstance atLogin(socket);
-        QVERIFY(atLogin.handOver({.show = false}));
+        QCOMPARE(handOverLater(socket, files), std::optional(SingleInstance::Answer{}));
+        QCOMPARE(handOverLater(socket, {}), std::optional(SingleInstance::Answer{}));
+        QCOMPARE(handOverLater(socket, {.show = false}), std::optional(SingleInstance::Answer{}));
         QTRY_COMPARE(received.size(), std::size_t{3});
         QCOMPARE(received[0], files);
         QCOMPARE(received[1], SingleInstance::Request{});
         QCOMPARE(received[2], SingleInstance::Request{.show = false});
+    }
+
+    // A later start ends with the first one's answer, given when the first is done with the
+    // request (later, as a batch ends); a request left unanswered is answered as done, and a
+    // first one that ends before it answers is told as such.
+    void aLaterStartWaitsForTheAnswer() {
+        testsupport::TempTree tree;
+        const QString socket = QString::fromStdString(tree.path("brevand.socket"));
+        auto first = std::make_unique<SingleInstance>(socket);
+        std::optional<SingleInstance::Reply> kept;
+        connect(
+            first.get(), &SingleInstance::requested,
+            [&kept](const SingleInstance::Request& request, const SingleInstance::Reply& reply) {
+                if (request.workflow == std::optional<std::string>("Later")) {
+                    kept = reply;
+                } else if (request.workflow) {
+                    reply({.status = 2,
+                           .text = "No workflow is named \"" + *request.workflow + "\""});
+                }
+            });
+        QVERIFY(!first->handOver({}));
+
+        QCOMPARE(handOverLater(socket, {.workflow = "No Such"}),
+                 std::optional(SingleInstance::Answer{.status = 2,
+                                                      .text = "No workflow is named \"No Such\""}));
+        QCOMPARE(handOverLater(socket, {}), std::optional(SingleInstance::Answer{}));
+
+        std::optional<SingleInstance::Answer> answer;
+        std::atomic<bool> done = false;
+        std::thread later([&] {
+            SingleInstance start(socket);
+            answer = start.handOver({.workflow = "Later"});
+            done = true;
+        });
+        QVERIFY(testsupport::waitUntil([&] { return kept.has_value(); }));
+        QVERIFY(!done);
+        (*kept)({.status = 1, .text = "1 failure"});
+        (*kept)({.status = 0});
+        QVERIFY(testsupport::waitUntil([&] { return done.load(); }));
+        later.join();
+        QCOMPARE(answer, std::optional(SingleInstance::Answer{.status = 1, .text = "1 failure"}));
+
+        kept.reset();
+        done = false;
+        std::thread abandoned([&] {
+            SingleInstance start(socket);
+            answer = start.handOver({.workflow = "Later"});
+            done = true;
+        });
+        QVERIFY(testsupport::waitUntil([&] { return kept.has_value(); }));
+        first.reset();
+        QVERIFY(testsupport::waitUntil([&] { return done.load(); }));
+        abandoned.join();
+        QCOMPARE(answer->status, 1);
+        QCOMPARE(answer->text, std::string("the running Brevand ended before it answered"));
+        kept.reset();
     }
 
     // A socket left behind by a Brevand that crashed is taken over.
@@ -177,8 +248,7 @@ class SingleInstanceTest : public QObject {
             SingleInstance first(place.path);
             QVERIFY(!first.handOver({}));
             QVERIFY(first.isListening());
-            SingleInstance second(place.path);
-            QVERIFY(second.handOver({}));
+            QVERIFY(handOverLater(place.path, {}).has_value());
             QVERIFY(!tree.exists("working/brevand.socket"));
         }
     }
@@ -273,8 +343,7 @@ class SingleInstanceTest : public QObject {
 
         // Once closed, the alert comes again.
         closeAlerts();
-        SingleInstance again(socket);
-        QVERIFY(again.handOver({.files = {dropped}, .workflow = "Missing"}));
+        QVERIFY(handOverLater(socket, {.files = {dropped}, .workflow = "Missing"}));
         QVERIFY(testsupport::waitUntil([&] { return received == std::size_t{starts} + 1; }));
         QCOMPARE(openAlerts(), std::vector{noSuchWorkflow("Missing")});
         closeAlerts();
