@@ -5,10 +5,11 @@
 #include <QEvent>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWidget>
 
 BackgroundRunner::Setup BackgroundRunner::desktopSetup() {
-    return {.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable(),
+    return {.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
             .quit = [] { QCoreApplication::quit(); }};
 }
 
@@ -17,7 +18,10 @@ BackgroundRunner::BackgroundRunner(BRVStore& store, QWidget& window, Setup setup
       store_(store),
       window_(window),
       setup_(std::move(setup)),
-      tray_(new QSystemTrayIcon(QApplication::windowIcon(), this)) {
+      tray_(new QSystemTrayIcon(QApplication::windowIcon(), this)),
+      trayCheck_(new QTimer(this)) {
+    trayCheck_->setInterval(trayCheckInterval);
+    connect(trayCheck_, &QTimer::timeout, this, [this] { followTray(); });
     tray_->setToolTip(QStringLiteral("Brevand: watch folders running"));
     auto* menu = new QMenu(&window_);
     open_ = menu->addAction(QStringLiteral("Open Brevand"), this, [this] { bringForward(); });
@@ -35,7 +39,7 @@ BackgroundRunner::BackgroundRunner(BRVStore& store, QWidget& window, Setup setup
 BackgroundRunner::~BackgroundRunner() = default;
 
 bool BackgroundRunner::keepsRunning() const {
-    return setup_.trayAvailable && store_.keepWatchingInBackground() &&
+    return setup_.trayAvailable() && store_.keepWatchingInBackground() &&
            store_.hasActiveWatchFolder();
 }
 
@@ -44,11 +48,23 @@ void BackgroundRunner::toBackground() {
         bringForward();
         return;
     }
-    tray_->show();
+    hideBehindTray();
     window_.hide();
 }
 
+void BackgroundRunner::hideBehindTray() {
+    tray_->show();
+    trayCheck_->start();
+}
+
+void BackgroundRunner::followTray() {
+    if (tray_->isVisible() && !setup_.trayAvailable()) {
+        bringForward();
+    }
+}
+
 void BackgroundRunner::bringForward() {
+    trayCheck_->stop();
     tray_->hide();
     window_.show();
     window_.raise();
@@ -57,8 +73,9 @@ void BackgroundRunner::bringForward() {
 
 bool BackgroundRunner::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &window_ && event->type() == QEvent::Close) {
+        // Asked at each close: the tray there at the start may be gone.
         if (keepsRunning()) {
-            tray_->show();
+            hideBehindTray();
         } else {
             setup_.quit();
         }

@@ -8,18 +8,22 @@
 
 class QAction;
 class QSystemTrayIcon;
+class QTimer;
 class QWidget;
 
 // Keeps the watch folders working when the window closes, as the user asked ("Keep watch folders
 // running in the background"): while a watch folder is active and the desktop has a tray,
 // closing the window hides it behind a tray icon offering Open and Quit. Otherwise closing the
-// window quits. The application must not quit on its own when its last window closes.
+// window quits. The application must not quit on its own when its last window closes. A tray
+// that goes away while the window is hidden behind it brings the window back, so that Brevand
+// never runs unseen.
 class BackgroundRunner : public QObject {
     Q_OBJECT
   public:
     struct Setup {
-        // Whether the desktop shows tray icons; QSystemTrayIcon's answer unless a test's.
-        bool trayAvailable = false;
+        // Whether the desktop shows tray icons now (a panel may quit or restart at any time);
+        // QSystemTrayIcon's answer unless a test's.
+        std::function<bool()> trayAvailable{};
         // Ends the application; QCoreApplication::quit unless a test's.
         std::function<void()> quit{};
     };
@@ -37,6 +41,10 @@ class BackgroundRunner : public QObject {
     // Shows the window, raised and active, and takes the tray icon away (the tray's Open, a
     // second start of the application).
     void bringForward();
+    // Brings the window forward when it is hidden behind the tray icon and the tray is gone;
+    // asked every trayCheckInterval while hidden.
+    void followTray();
+    static constexpr int trayCheckInterval = 2000;
 
     QSystemTrayIcon* trayIcon() const { return tray_; }
     QAction* openAction() const { return open_; }
@@ -55,7 +63,11 @@ class BackgroundRunner : public QObject {
     BRVStore& store_;
     QWidget& window_;
     Setup setup_;
+    // Hides the window behind the tray icon, which is then watched for going away.
+    void hideBehindTray();
+
     QSystemTrayIcon* tray_;
+    QTimer* trayCheck_;
     QAction* open_;
     QAction* quit_;
 };

@@ -16,7 +16,7 @@ BRVPreferencesView::Setup BRVPreferencesView::desktopSetup() {
         .configHome =
             QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString(),
         .executable = QCoreApplication::applicationFilePath().toStdString(),
-        .trayAvailable = BackgroundRunner::desktopSetup().trayAvailable};
+        .trayAvailable = BackgroundRunner::desktopSetup().trayAvailable()};
 }
 
 BRVPreferencesView::BRVPreferencesView(BRVStore& store, Setup setup, QWidget* parent)

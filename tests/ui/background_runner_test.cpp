@@ -31,8 +31,11 @@ struct Watching {
     }
 
     BackgroundRunner::Setup setup(bool tray) {
-        return {.trayAvailable = tray, .quit = [this] { ++quits; }};
+        trayShown = tray;
+        return {.trayAvailable = [this] { return trayShown; }, .quit = [this] { ++quits; }};
     }
+    // Whether the desktop shows a tray now; a test takes it away.
+    bool trayShown = false;
 };
 
 }  // namespace
@@ -82,6 +85,30 @@ class BackgroundRunnerTest : public QObject {
         QVERIFY(watching.window.isVisible());
         QVERIFY(!runner.trayIcon()->isVisible());
         runner.quitAction()->trigger();
+        QCOMPARE(watching.quits, 1);
+    }
+
+    // A tray that goes away leaves no Brevand running unseen: closing the window then quits,
+    // as the preferences say, and a window hidden behind the tray comes back.
+    void aTrayThatGoesAwayLeavesNothingUnseen() {
+        Watching watching(true);
+        watching.store.setKeepWatchingInBackground(true);
+        BackgroundRunner runner(watching.store, watching.window, watching.setup(true));
+        QVERIFY(runner.keepsRunning());
+        watching.trayShown = false;
+        watching.window.close();
+        QCOMPARE(watching.quits, 1);
+        QVERIFY(!runner.trayIcon()->isVisible());
+
+        watching.trayShown = true;
+        watching.window.show();
+        watching.window.close();
+        QCOMPARE(watching.quits, 1);
+        QVERIFY(runner.trayIcon()->isVisible());
+        watching.trayShown = false;
+        QTRY_VERIFY_WITH_TIMEOUT(watching.window.isVisible(),
+                                 5 * BackgroundRunner::trayCheckInterval);
+        QVERIFY(!runner.trayIcon()->isVisible());
         QCOMPARE(watching.quits, 1);
     }
 
