@@ -23,7 +23,6 @@
 #include "project_version.h"
 #include "ui/brevand_icon.h"
 #include "ui/brv_preferences_view.h"
-#include "ui/desktop_notifier.h"
 #include "ui/workflow_list_item.h"
 #include "ui/workflow_order.h"
 #include "vistrel/kz_about_view.h"
@@ -59,8 +58,9 @@ BRVMainVew::BRVMainVew(BRVStore& store, vistrel::KZConfig& config, QWidget* pare
       store_(store),
       config_(config),
       openUrl_([](const QUrl& url) { QDesktopServices::openUrl(url); }),
-      notify_([](const QString& summary, const QString& body) {
-          DesktopNotifier().post(summary, body);
+      notify_([notifier = new DesktopNotifier(QDBusConnection::sessionBus(), this)](
+                  const DesktopNotifier::Notification& notification) {
+          notifier->post(notification);
       }) {
     vistrel::KZLeftSideListView::Options options;
     options.selectionColor = vistrel::KZColor::orange();
@@ -237,13 +237,15 @@ std::pair<QString, QString> BRVMainVew::notificationTexts(const std::string& wor
     const auto printable = [](const std::string& text) {
         return QString::fromStdString(batch_texts::printable(text));
     };
-    const QString summary = printable(workflowName + ": " + summaryOf(result));
+    const QString summary = printable(workflowName);
     if (result.failures.empty()) {
-        return {summary, QString()};
+        return {summary, printable(summaryOf(result))};
     }
     const FailureEntry& first = result.failures.front();
-    return {summary, printable(failuresText(result.failures.size()) + ": " + first.what + ": " +
-                               first.reason)};
+    // Each line made printable by itself: a name holding a line break stays on its line.
+    return {summary, printable(summaryOf(result)) + QLatin1Char('\n') +
+                         printable(failuresText(result.failures.size()) + ": " + first.what + ": " +
+                                   first.reason)};
 }
 
 bool BRVMainVew::showsWorkflow(const std::string& id) const {
@@ -257,10 +259,41 @@ void BRVMainVew::takeResult(const std::string& workflowId) {
         return;
     }
     const auto [summary, body] = notificationTexts(workflow->name, *result);
-    notify_(summary, body);
+    DesktopNotifier::Notification notification{.summary = summary, .body = body};
+    notification.actions.push_back({.key = QStringLiteral("show"),
+                                    .label = QString::fromLatin1(showActionLabel),
+                                    .invoke = [self = QPointer<BRVMainVew>(this), workflowId] {
+                                        if (self) {
+                                            self->showWorkflow(workflowId);
+                                        }
+                                    }});
+    if (result->kind == BatchResult::Kind::batch && !result->recordId.empty() &&
+        result->leftSomethingToTakeBack()) {
+        notification.actions.push_back({.key = QStringLiteral("undo"),
+                                        .label = QString::fromLatin1(undoActionLabel),
+                                        .invoke = [self = QPointer<BRVMainVew>(this), workflowId,
+                                                   recordId = result->recordId] {
+                                            if (BRVMainVew* window = self.data()) {
+                                                window->showWorkflow(workflowId);
+                                                window->store_.undoBatch(workflowId, recordId);
+                                            }
+                                        }});
+    }
+    notify_(notification);
     if (store_.selectedSettingsId() != workflowId && marked_.insert(workflowId).second) {
         showList();
     }
+}
+
+void BRVMainVew::showWorkflow(const std::string& id) {
+    if (store_.workflow(id) == nullptr) {
+        return;
+    }
+    list_->setSearchText(QString());
+    store_.setSelectedSettingsId(id);
+    showNormal();
+    raise();
+    activateWindow();
 }
 
 vistrel::KZNamePrompt* BRVMainVew::addWorkflow() {

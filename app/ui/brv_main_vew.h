@@ -11,6 +11,7 @@
 
 #include "store/brv_store.h"
 #include "ui/brv_workflow_detail_view.h"
+#include "ui/desktop_notifier.h"
 #include "vistrel/kz_add_name.h"
 #include "vistrel/kz_config.h"
 #include "vistrel/kz_left_side_item.h"
@@ -37,15 +38,20 @@ class BRVMainVew : public QMainWindow {
     // The note of a row whose workflow has a result not seen yet.
     static constexpr const char* resultMark = "\u25CF";
 
-    // What posts a desktop notification (summary, body); DesktopNotifier unless a test puts its
-    // own here.
-    using Notify = std::function<void(const QString& summary, const QString& body)>;
+    // What posts a desktop notification; DesktopNotifier unless a test puts its own here.
+    using Notify = std::function<void(const DesktopNotifier::Notification& notification)>;
     void setNotifier(Notify notify) { notify_ = std::move(notify); }
-    // The notification of a result of the workflow named `workflowName`:
-    //   notificationTexts("Site", {.files = 2, .size = 12, .failures = {one}})
-    //       == {"Site: Replaced 2 files (12 B)", "1 failure: Could not replace /s/x.png: denied"}
+    // The texts of the notification of a result of the workflow named `workflowName`: the name
+    // as its summary, the result beneath, with its first failure:
+    //   notificationTexts("Site", {.files = 2, .written = 12, .failures = {one}})
+    //       == {"Site", "Replaced 2 files (12 bytes)\n1 failure: Could not replace /s/x.png:
+    //       denied"}
     static std::pair<QString, QString> notificationTexts(const std::string& workflowName,
                                                          const BatchResult& result);
+    // The buttons of that notification: "Show" (the window forward, on that workflow), and
+    // "Undo" for a batch that left something to take back.
+    static constexpr const char* showActionLabel = "Show";
+    static constexpr const char* undoActionLabel = "Undo";
     // Whether the workflow `id` is on screen: selected in a window that is shown.
     bool showsWorkflow(const std::string& id) const;
     // The workflows whose rows carry resultMark.
@@ -146,6 +152,8 @@ class BRVMainVew : public QMainWindow {
     void showDetail();
     // A workflow's batch or undo ended: the result is shown in place, or else notified and marked.
     void takeResult(const std::string& workflowId);
+    // The window forward, showing the workflow `id` (a notification's "Show").
+    void showWorkflow(const std::string& id);
 
     // Lays out the list and the detail area within the window's limits, centred beyond them.
     QWidget* buildContent(QWidget* detailHolder, vistrel::KZConfig& config);

@@ -1,6 +1,7 @@
 // Desktop notifications reach the freedesktop notification service: a bus of the test's own (a
 // dbus-daemon it starts) with a stand-in service that keeps each call.
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QObject>
 #include <QProcess>
@@ -28,8 +29,12 @@ class NotificationService : public QObject {
         int expireTimeout = 0;
     };
     std::vector<Call> calls;
+    // What GetCapabilities answers.
+    QStringList capabilities{QStringLiteral("body")};
 
   public slots:
+    QStringList GetCapabilities() { return capabilities; }
+
     uint Notify(const QString& appName, uint replacesId, const QString& appIcon,
                 const QString& summary, const QString& body, const QStringList& actions,
                 const QVariantMap& hints, int expireTimeout) {
@@ -69,6 +74,41 @@ class PrivateBus {
     QString address_;
 };
 
+// The stand-in service on a bus of its own, and a client connection to it.
+struct ServiceOnABus {
+    ServiceOnABus() {
+        if (bus.address().isEmpty()) {
+            return;
+        }
+        serviceSide = QDBusConnection::connectToBus(bus.address(), QStringLiteral("service"));
+        registered = serviceSide.registerObject(QString::fromLatin1(DesktopNotifier::path),
+                                                &service, QDBusConnection::ExportAllSlots) &&
+                     serviceSide.registerService(QString::fromLatin1(DesktopNotifier::service));
+        client = QDBusConnection::connectToBus(bus.address(), QStringLiteral("client"));
+    }
+    ~ServiceOnABus() {
+        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("service"));
+    }
+    ServiceOnABus(const ServiceOnABus&) = delete;
+    ServiceOnABus& operator=(const ServiceOnABus&) = delete;
+
+    // The service says a button of notification `id` was clicked.
+    void click(uint id, const QString& key) {
+        QDBusMessage signal = QDBusMessage::createSignal(
+            QString::fromLatin1(DesktopNotifier::path),
+            QString::fromLatin1(DesktopNotifier::interface), QStringLiteral("ActionInvoked"));
+        signal << id << key;
+        serviceSide.send(signal);
+    }
+
+    PrivateBus bus;
+    NotificationService service;
+    QDBusConnection serviceSide{QString()};
+    QDBusConnection client{QString()};
+    bool registered = false;
+};
+
 }  // namespace
 
 class DesktopNotifierTest : public QObject {
@@ -76,33 +116,53 @@ class DesktopNotifierTest : public QObject {
 
   private slots:
     void postsToTheNotificationService() {
-        PrivateBus bus;
-        QVERIFY2(!bus.address().isEmpty(), "dbus-daemon did not start (scripts/setup.sh)");
-        QDBusConnection serviceSide =
-            QDBusConnection::connectToBus(bus.address(), QStringLiteral("service"));
-        QVERIFY(serviceSide.isConnected());
-        NotificationService service;
-        QVERIFY(serviceSide.registerObject(QString::fromLatin1(DesktopNotifier::path), &service,
-                                           QDBusConnection::ExportAllSlots));
-        QVERIFY(serviceSide.registerService(QString::fromLatin1(DesktopNotifier::service)));
+        ServiceOnABus on;
+        QVERIFY2(!on.bus.address().isEmpty(), "dbus-daemon did not start (scripts/setup.sh)");
+        QVERIFY(on.registered);
+        DesktopNotifier notifier(on.client);
+        notifier.post({.summary = QStringLiteral("Site"),
+                       .body = QStringLiteral("Replaced 2 files (12 bytes)"),
+                       .actions = {{.key = "show", .label = "Show", .invoke = [] {}}}});
 
-        const QDBusConnection client =
-            QDBusConnection::connectToBus(bus.address(), QStringLiteral("client"));
-        DesktopNotifier(client).post(
-            QStringLiteral("Site: Replaced 2 files (12 bytes)"),
-            QStringLiteral("1 failure: Could not replace /s/x.png: denied"));
-
-        QTRY_COMPARE(service.calls.size(), std::size_t{1});
-        const NotificationService::Call& call = service.calls.front();
+        QTRY_COMPARE(on.service.calls.size(), std::size_t{1});
+        const NotificationService::Call& call = on.service.calls.front();
         QCOMPARE(call.appName, QStringLiteral("Brevand"));
         QCOMPARE(call.appIcon, QStringLiteral("brevand"));
-        QCOMPARE(call.summary, QStringLiteral("Site: Replaced 2 files (12 bytes)"));
-        QCOMPARE(call.body, QStringLiteral("1 failure: Could not replace /s/x.png: denied"));
+        QCOMPARE(call.summary, QStringLiteral("Site"));
+        QCOMPARE(call.body, QStringLiteral("Replaced 2 files (12 bytes)"));
         QCOMPARE(call.hints.value(QStringLiteral("desktop-entry")).toString(),
                  QStringLiteral("brevand"));
         QCOMPARE(call.expireTimeout, -1);
-        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("service"));
+        // This service draws no buttons: none are offered.
+        QCOMPARE(notifier.offersActions(), std::optional(false));
+        QCOMPARE(call.actions, QStringList());
+    }
+
+    // Where the service draws buttons, they are offered, and a click on one runs its action.
+    void buttonsWhereTheServiceDrawsThem() {
+        ServiceOnABus on;
+        QVERIFY2(!on.bus.address().isEmpty(), "dbus-daemon did not start (scripts/setup.sh)");
+        QVERIFY(on.registered);
+        on.service.capabilities = {QStringLiteral("body"), QStringLiteral("actions")};
+        DesktopNotifier notifier(on.client);
+        std::vector<QString> clicked;
+        const auto action = [&clicked](const char* key, const char* label) {
+            return DesktopNotifier::Action{
+                .key = key, .label = label, .invoke = [&clicked, key] { clicked.push_back(key); }};
+        };
+        notifier.post({.summary = QStringLiteral("Site"),
+                       .body = QStringLiteral("Replaced 2 files (12 bytes)"),
+                       .actions = {action("show", "Show"), action("undo", "Undo")}});
+        QTRY_COMPARE(on.service.calls.size(), std::size_t{1});
+        QCOMPARE(notifier.offersActions(), std::optional(true));
+        QCOMPARE(on.service.calls.front().actions, (QStringList{"show", "Show", "undo", "Undo"}));
+
+        // The id the service gave it; a click on another notification's button does nothing.
+        on.click(7, QStringLiteral("undo"));
+        on.click(1, QStringLiteral("undo"));
+        QTRY_COMPARE(clicked, std::vector<QString>{"undo"});
+        on.click(1, QStringLiteral("show"));
+        QTRY_COMPARE(clicked, (std::vector<QString>{"undo", "show"}));
     }
 };
 

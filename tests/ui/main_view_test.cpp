@@ -345,9 +345,9 @@ class MainViewTest : public QObject {
         const std::string target = uitest::addWorkflow(store, "Target", tree.path("search"));
         store.setSelectedSettingsId(other);
         BRVMainVew window(store, config());
-        std::vector<std::pair<QString, QString>> notified;
-        window.setNotifier([&](const QString& summary, const QString& body) {
-            notified.emplace_back(summary, body);
+        std::vector<DesktopNotifier::Notification> notified;
+        window.setNotifier([&](const DesktopNotifier::Notification& notification) {
+            notified.push_back(notification);
         });
         window.show();
         vistrel::KZLeftSideRowView* row = window.listView()->rowView(target);
@@ -359,19 +359,33 @@ class MainViewTest : public QObject {
         QCOMPARE(store.selectedSettingsId(), std::optional(other));
 
         // Its result is notified, and its row marked until it is chosen, which shows the result.
+        // The result is in the body; "Show" brings that workflow forward, "Undo" takes the batch
+        // back.
         QTRY_COMPARE(notified.size(), std::size_t{1});
-        QCOMPARE(notified[0],
-                 std::pair(QStringLiteral("Target: Replaced 1 file (3 bytes)"), QString()));
+        QCOMPARE(notified[0].summary, QStringLiteral("Target"));
+        QCOMPARE(notified[0].body, QStringLiteral("Replaced 1 file (3 bytes)"));
+        QStringList labels;
+        for (const DesktopNotifier::Action& action : notified[0].actions) {
+            labels << action.label;
+        }
+        QCOMPARE(labels, (QStringList{"Show", "Undo"}));
         QCOMPARE(window.listView()->rowView(target)->item().sub,
                  std::optional<std::string>(BRVMainVew::resultMark));
         QCOMPARE(window.listView()->rowView(other)->item().sub, std::optional<std::string>());
-        QTest::mouseClick(window.listView()->rowView(target), Qt::LeftButton);
+        notified[0].actions[0].invoke();
+        QCOMPARE(store.selectedSettingsId(), std::optional(target));
         QCOMPARE(window.listView()->rowView(target)->item().sub, std::optional<std::string>());
         QVERIFY(window.detailView()->showsResult());
+        notified[0].actions[1].invoke();
+        QTRY_COMPARE(tree.read("search/deep/logo.png"), std::string("old"));
+        QTRY_VERIFY(!store.workflow(target)->performing.performing);
+        store.setSelectedSettingsId(other);
+        QTest::mouseClick(window.listView()->rowView(target), Qt::LeftButton);
+        QCOMPARE(store.selectedSettingsId(), std::optional(target));
 
         // A result on screen is neither notified nor marked.
         uitest::dropPaths(window.listView()->rowView(target), {dropped});
-        QTRY_COMPARE(store.workflow(target)->stats.filesCount, std::int64_t{2});
+        QTRY_COMPARE(tree.read("search/deep/logo.png"), std::string("new"));
         QTRY_VERIFY(store.result(target) != nullptr);
         QCOMPARE(notified.size(), std::size_t{1});
         QVERIFY(window.markedWorkflows().empty());
@@ -663,8 +677,9 @@ class MainViewTest : public QObject {
             .failures = {{.what = "Could not replace /s/x.png", .reason = "denied"},
                          {.what = "Could not replace /s/y.png", .reason = "gone"}}};
         QCOMPARE(BRVMainVew::notificationTexts("Site", result),
-                 std::pair(QStringLiteral("Site: Replaced 2 files (12 bytes)"),
-                           QStringLiteral("2 failures: Could not replace /s/x.png: denied")));
+                 std::pair(QStringLiteral("Site"),
+                           QStringLiteral("Replaced 2 files (12 bytes)\n2 failures: Could not "
+                                          "replace /s/x.png: denied")));
     }
 };
 
