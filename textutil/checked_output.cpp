@@ -1,10 +1,10 @@
-#include "tool/checked_output.h"
+#include "textutil/checked_output.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 
-namespace tenvik {
+namespace textutil {
 namespace {
 
 constexpr std::size_t bufferBytes = 64 * 1024;
@@ -53,12 +53,16 @@ CheckedOutput::~CheckedOutput() {
     }
 }
 
-std::error_code CheckedOutput::close() {
+std::error_code CheckedOutput::close(Durability durability) {
     if (closed_) {
         return buffer_.error();
     }
     stream_.flush();
     closed_ = true;
+    if (durability == Durability::onDisk && !buffer_.error() &&
+        ::fsync(buffer_.descriptor()) != 0) {
+        buffer_.fail(errno);
+    }
     // A file system may report a failed write only when the file is closed (NFS, a full quota).
     if (::close(buffer_.descriptor()) != 0 && !buffer_.error() && errno != EINTR) {
         buffer_.fail(errno);
@@ -66,4 +70,4 @@ std::error_code CheckedOutput::close() {
     return buffer_.error();
 }
 
-}  // namespace tenvik
+}  // namespace textutil

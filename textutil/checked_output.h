@@ -1,13 +1,13 @@
 #pragma once
-// Output to a file descriptor (standard output) through a std::ostream whose every write is
-// checked: the first write that fails is remembered, and nothing is written after it.
+// Output to a file descriptor (standard output, or a file) through a std::ostream whose every
+// write is checked: the first write that fails is remembered, and nothing is written after it.
 
 #include <ostream>
 #include <streambuf>
 #include <system_error>
 #include <vector>
 
-namespace tenvik {
+namespace textutil {
 
 class CheckedOutput {
   public:
@@ -20,10 +20,14 @@ class CheckedOutput {
     // The stream to write to; it fails from the first write the descriptor refuses on.
     std::ostream& stream() { return stream_; }
 
-    // Writes what is still buffered and closes the descriptor. The error of the first write, flush
-    // or close that failed (ENOSPC for /dev/full, EPIPE for a pipe nobody reads); none when every
-    // byte was written. Closing again gives the same answer.
-    [[nodiscard]] std::error_code close();
+    // Whether close() waits until the bytes are on the disk (fsync), as a file about to be
+    // renamed into place needs.
+    enum class Durability { written, onDisk };
+
+    // Writes what is still buffered and closes the descriptor. The error of the first write, flush,
+    // fsync or close that failed (ENOSPC for /dev/full, EPIPE for a pipe nobody reads); none when
+    // every byte was written. Closing again gives the same answer.
+    [[nodiscard]] std::error_code close(Durability durability = Durability::written);
 
   private:
     class Buffer : public std::streambuf {
@@ -50,4 +54,4 @@ class CheckedOutput {
     bool closed_ = false;
 };
 
-}  // namespace tenvik
+}  // namespace textutil

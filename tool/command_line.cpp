@@ -119,7 +119,7 @@ int runTenvik(const textutil::ArgumentList& arguments, const TenvikStreams& stre
     }
 }
 
-int closeOutput(CheckedOutput& out, int status, std::ostream& err) {
+int closeOutput(textutil::CheckedOutput& out, int status, std::ostream& err) {
     if (const std::error_code error = out.close()) {
         err << "Tenvik: writing the waveform: " << error.message() << '\n';
         return 1;

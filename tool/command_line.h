@@ -7,8 +7,8 @@
 
 #include <unistd.h>
 
+#include "textutil/checked_output.h"
 #include "textutil/kz_args.h"
-#include "tool/checked_output.h"
 
 namespace tenvik {
 
@@ -33,6 +33,6 @@ int runTenvik(const textutil::ArgumentList& arguments, const TenvikStreams& stre
 // Closes `out` (standard output) at the end of a run that gave `status`: `status` when everything
 // was written; otherwise 1, after "Tenvik: writing the waveform: No space left on device" (the
 // reason of the first failed write) on `err`.
-[[nodiscard]] int closeOutput(CheckedOutput& out, int status, std::ostream& err);
+[[nodiscard]] int closeOutput(textutil::CheckedOutput& out, int status, std::ostream& err);
 
 }  // namespace tenvik

@@ -10,7 +10,7 @@ int main() {
     // A reader that goes away makes the next write fail with EPIPE, reported like any failed
     // write, instead of ending Tenvik without a word.
     std::signal(SIGPIPE, SIG_IGN);
-    tenvik::CheckedOutput out(STDOUT_FILENO);
+    textutil::CheckedOutput out(STDOUT_FILENO);
     const int status = tenvik::runTenvik(textutil::KZArgs::arguments(),
                                          {.out = out.stream(),
                                           .err = std::cerr,

@@ -1,4 +1,4 @@
-#include "tool/checked_output.h"
+#include "textutil/checked_output.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,10 +11,10 @@
 
 #include "support/temp_tree.h"
 
-namespace tenvik {
+namespace textutil {
 namespace {
 
-// SIGPIPE ignored while it lives, as Tenvik's main ignores it, so that a write to a pipe without
+// SIGPIPE ignored while it lives, as the programs ignore it, so that a write to a pipe without
 // reader fails with EPIPE instead of ending the test program.
 class IgnoredSigpipe {
   public:
@@ -36,7 +36,7 @@ std::string longText() {
     return text;
 }
 
-TEST(TenvikCheckedOutput, WritesEveryByteToAFile) {
+TEST(CheckedOutput, WritesEveryByteToAFile) {
     testsupport::TempTree tree;
     const std::string path = tree.path("out.json");
     const std::string text = longText();
@@ -50,7 +50,7 @@ TEST(TenvikCheckedOutput, WritesEveryByteToAFile) {
     EXPECT_EQ(tree.read("out.json"), text + '\n');
 }
 
-TEST(TenvikCheckedOutput, AFullDeviceIsReportedAtClose) {
+TEST(CheckedOutput, AFullDeviceIsReportedAtClose) {
     CheckedOutput out(::open("/dev/full", O_WRONLY | O_CLOEXEC));
     // Less than the buffer holds: nothing fails before the bytes are written out.
     out.stream() << "\"AP8=\"\n";
@@ -58,7 +58,7 @@ TEST(TenvikCheckedOutput, AFullDeviceIsReportedAtClose) {
     EXPECT_EQ(out.close(), std::error_code(ENOSPC, std::generic_category()));
 }
 
-TEST(TenvikCheckedOutput, TheFirstFailureIsKeptAndNothingFollowsIt) {
+TEST(CheckedOutput, TheFirstFailureIsKeptAndNothingFollowsIt) {
     const IgnoredSigpipe ignored;
     int ends[2];
     ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
@@ -70,4 +70,4 @@ TEST(TenvikCheckedOutput, TheFirstFailureIsKeptAndNothingFollowsIt) {
 }
 
 }  // namespace
-}  // namespace tenvik
+}  // namespace textutil
