@@ -1,14 +1,18 @@
 #include "cli/batch_outcome.h"
 
-#include <cstdio>
-
+#include "cli/console_output.h"
 #include "cli/record_printer.h"
+#include "engine/batch_result.h"
 #include "engine/batch_texts.h"
 
 std::string closingLine(const KZBrevand& batch) {
-    return "replaced " + std::to_string(batch.totalCount()) + " files (" +
-           std::to_string(batch.totalSize()) + " bytes) for " + std::to_string(batch.n()) +
-           " dropped files";
+    std::string line = "replaced " + std::to_string(batch.totalCount()) + " files (" +
+                       std::to_string(batch.totalSize()) + " bytes) for " +
+                       std::to_string(batch.n()) + " dropped files";
+    if (batch.failures() > 0) {
+        line += ", " + failuresText(static_cast<std::size_t>(batch.failures()));
+    }
+    return line;
 }
 
 int exitStatusOf(const KZBrevand& batch) {
@@ -17,10 +21,10 @@ int exitStatusOf(const KZBrevand& batch) {
 
 int showPlan(const BatchRecord& plan, OutputFormat format) {
     if (format == OutputFormat::json) {
-        std::printf("%s\n", planJson(plan).toText().c_str());
+        standardOutput().line(planJson(plan).toText());
     } else {
         for (const std::string& line : planLines(plan)) {
-            std::printf("%s\n", batch_texts::printable(line).c_str());
+            standardOutput().line(batch_texts::printable(line));
         }
     }
     return plan.failures.empty() ? 0 : 1;

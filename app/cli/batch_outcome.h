@@ -8,8 +8,9 @@
 
 // How a finished batch ends a brevand-cli command.
 
-// The line printed last, without its line break:
+// The line printed last, without its line break, with the failures when there were any:
 //   closingLine(batch) == "replaced 2 files (8 bytes) for 1 dropped files"
+//   closingLine(batch) == "replaced 0 files (0 bytes) for 1 dropped files, 1 failure"
 std::string closingLine(const KZBrevand& batch);
 
 // The command's exit status: 0 when every file operation succeeded, 1 when one failed.

@@ -1,12 +1,16 @@
 #include "cli/batch_request.h"
 
-#include <cstdio>
 #include <optional>
 
 #include <QCoreApplication>
 
 #include "cli/batch_outcome.h"
+#include "cli/console_output.h"
+#include "cli/record_printer.h"
 #include "cli/usage_error.h"
+#include "engine/batch_environment.h"
+#include "engine/batch_texts.h"
+#include "journal/journal_folder.h"
 
 AnsweredBatch askStore(BRVStore& store, BRVStore::BatchRequest request) {
     AnsweredBatch answered;
@@ -32,7 +36,8 @@ BRVStore::WideSearch wideSearchOf(WideSearchConfirmation confirmation) {
                                                          : BRVStore::WideSearch::nobodyToAsk;
 }
 
-int finishCommand(const std::string& command, const AnsweredBatch& answered, OutputFormat format) {
+int finishCommand(const std::string& command, const AnsweredBatch& answered, OutputFormat format,
+                  Verbosity verbosity) {
     const BRVStore::BatchAnswer& answer = answered.answer;
     if (answer.plan) {
         return showPlan(*answer.plan, format);
@@ -44,6 +49,14 @@ int finishCommand(const std::string& command, const AnsweredBatch& answered, Out
     if (!answer.result || !answered.engine) {
         return usageError(command, "the batch did not run");
     }
-    std::printf("%s\n", closingLine(*answered.engine).c_str());
+    if (verbosity == Verbosity::verbose && !answer.result->recordId.empty()) {
+        if (const std::optional<BatchRecord> record =
+                readBatchRecord(BatchEnvironment{}.journalFolder, answer.result->recordId)) {
+            for (const std::string& line : doneLines(*record)) {
+                standardOutput().line(batch_texts::printable(line));
+            }
+        }
+    }
+    standardOutput().line(closingLine(*answered.engine));
     return exitStatusOf(*answered.engine);
 }

@@ -25,9 +25,10 @@ struct AnsweredBatch {
 [[nodiscard]] BRVStore::WideSearch wideSearchOf(WideSearchConfirmation confirmation);
 
 // The exit status and the output of an answered batch for `command`: the plan printed (a dry
-// run), the closing line (a batch carried out), or the refusal as a usage error (status 2), a
-// wide folder's with how to go ahead:
+// run), the closing line (a batch carried out; verbose, each action it carried out before it, as
+// its record holds them), or the refusal as a usage error (status 2), a wide folder's with how to
+// go ahead:
 //   "brevand-cli run: The search folder / is the root folder: files named like the dropped ones
 //    are overwritten anywhere on this computer; add --yes to go ahead"
 [[nodiscard]] int finishCommand(const std::string& command, const AnsweredBatch& answered,
-                                OutputFormat format);
+                                OutputFormat format, Verbosity verbosity);

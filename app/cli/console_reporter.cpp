@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <unistd.h>
-
 #include "engine/batch_texts.h"
 
 namespace {
@@ -13,11 +11,13 @@ constexpr int barWidth = 40;
 
 }  // namespace
 
-ConsoleReporter::ConsoleReporter(std::FILE* statusOut, std::FILE* progressOut, Statuses statuses)
-    : statusOut_(statusOut),
-      progressOut_(progressOut),
-      showBar_(isatty(fileno(progressOut)) != 0),
-      statuses_(statuses) {}
+ConsoleReporter::ConsoleReporter() : ConsoleReporter(Setup{}) {}
+
+ConsoleReporter::ConsoleReporter(const Setup& setup)
+    : out_(setup.out != nullptr ? *setup.out : standardOutput()),
+      err_(setup.err != nullptr ? *setup.err : standardError()),
+      showBar_(err_.isTerminal()),
+      verbosity_(setup.verbosity) {}
 
 std::string ConsoleReporter::statusLine(const std::string& phase, const std::string& subPhase) {
     // The phase's line break joins its two parts; any other control character is a name's.
@@ -34,7 +34,7 @@ std::string ConsoleReporter::statusLine(const std::string& phase, const std::str
 void ConsoleReporter::notifyStatus(const std::string&, const std::string& phase,
                                    const std::string& subPhase) {
     const std::string line = statusLine(phase, subPhase);
-    if (line.empty() || statuses_ == Statuses::hidden) {
+    if (line.empty() || verbosity_ == Verbosity::quiet) {
         return;
     }
     const std::lock_guard lock(mutex_);
@@ -43,18 +43,25 @@ void ConsoleReporter::notifyStatus(const std::string&, const std::string& phase,
     }
     lastLine_ = line;
     clearBar();
-    std::fprintf(statusOut_, "%s\n", line.c_str());
-    std::fflush(statusOut_);
+    out_.line(line);
 }
 
-void ConsoleReporter::printLine(const std::string& line) {
+void ConsoleReporter::printFailure(const std::string& line) {
     const std::lock_guard lock(mutex_);
-    clearBar();
-    std::fprintf(statusOut_, "%s\n", batch_texts::printable(line).c_str());
-    std::fflush(statusOut_);
+    printOn(err_, line);
 }
 
-void ConsoleReporter::notifyProgress(const std::string&, std::optional<double> percentage) {
+void ConsoleReporter::printResult(const std::string& line) {
+    const std::lock_guard lock(mutex_);
+    printOn(out_, line);
+}
+
+void ConsoleReporter::printOn(ConsoleStream& stream, const std::string& line) {
+    clearBar();
+    stream.line(batch_texts::printable(line));
+}
+
+void ConsoleReporter::notifyProgress(const std::string& batchId, std::optional<double> percentage) {
     if (!showBar_) {
         return;
     }
@@ -63,16 +70,22 @@ void ConsoleReporter::notifyProgress(const std::string&, std::optional<double> p
         clearBar();
         return;
     }
+    if (batchId != barBatch_) {
+        barBatch_ = batchId;
+        lastPercent_ = -1;
+    }
     const double fraction = std::clamp(*percentage, 0.0, 1.0);
     const int percent = static_cast<int>(std::lround(fraction * 100));
-    if (barShown_ && percent == lastPercent_) {
+    if (percent < lastPercent_ || (barShown_ && percent == lastPercent_)) {
         return;
     }
-    const int filled = static_cast<int>(std::lround(fraction * barWidth));
+    const int filled = percent * barWidth / 100;
     const std::string bar = std::string(static_cast<std::size_t>(filled), '#') +
                             std::string(static_cast<std::size_t>(barWidth - filled), '-');
-    std::fprintf(progressOut_, "\r[%s] %3d%%", bar.c_str(), percent);
-    std::fflush(progressOut_);
+    const std::string percentText = std::to_string(percent);
+    err_.write("\r[" + bar + "] " +
+               std::string(3 - std::min<std::size_t>(3, percentText.size()), ' ') + percentText +
+               "%");
     barShown_ = true;
     lastPercent_ = percent;
 }
@@ -86,12 +99,11 @@ void ConsoleReporter::notifyTotals(const std::string&, std::int64_t, std::int64_
 
 void ConsoleReporter::clearBar() {
     if (barShown_) {
-        std::fprintf(progressOut_, "\r%*s\r", barWidth + 8, "");
-        std::fflush(progressOut_);
+        err_.write("\r" + std::string(barWidth + 8, ' ') + "\r");
         barShown_ = false;
     }
 }
 
 BatchEnvironment consoleEnvironment(const std::shared_ptr<ConsoleReporter>& reporter) {
-    return {.failureSink = [reporter](const std::string& line) { reporter->printLine(line); }};
+    return {.failureSink = [reporter](const std::string& line) { reporter->printFailure(line); }};
 }

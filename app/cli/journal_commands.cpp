@@ -1,10 +1,10 @@
 #include "cli/journal_commands.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <optional>
 
+#include "cli/console_output.h"
 #include "cli/console_reporter.h"
 #include "cli/record_printer.h"
 #include "cli/usage_error.h"
@@ -57,11 +57,11 @@ int runHistoryCommand(const std::vector<std::string>& arguments) {
             for (const std::string& field : historyFields(record, records)) {
                 line += (line.empty() ? "" : "\t") + batch_texts::printable(field);
             }
-            std::printf("%s\n", line.c_str());
+            standardOutput().line(line);
         }
     }
     if (json) {
-        std::printf("%s\n", list.toText().c_str());
+        standardOutput().line(list.toText());
     }
     return 0;
 }
@@ -96,7 +96,7 @@ int runUndoCommand(const std::vector<std::string>& arguments) {
     const BatchRecord& whole = *undoable.record;
     BatchUndo undo(whole, environment);
     undo.run();
-    std::printf("took back %lld files of %s\n", static_cast<long long>(undo.takenBack()),
-                whole.header.id.c_str());
+    standardOutput().line("took back " + std::to_string(undo.takenBack()) + " files of " +
+                          whole.header.id);
     return undo.failures() == 0 ? 0 : 1;
 }

@@ -1,11 +1,13 @@
 // brevand-cli: Brevand's batch engine from the command line.
-#include <cstdio>
-#include <cstring>
+#include <functional>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QCoreApplication>
 
+#include "cli/console_output.h"
 #include "cli/journal_commands.h"
 #include "cli/replace_command.h"
 #include "cli/store_commands.h"
@@ -91,25 +93,25 @@ const char* const usage =
     "refused before anything changes), or a batch that is not in the history or cannot be\n"
     "undone.\n";
 
-}  // namespace
+// What a command writes on standard output, as a failed write names it.
+std::string_view outputOf(const std::string& command) {
+    static const std::map<std::string, std::string_view, std::less<>> outputs = {
+        {"replace", "the batch's lines"}, {"run", "the batch's lines"},
+        {"undo", "the undo's lines"},     {"list", "the list"},
+        {"show", "the workflow"},         {"history", "the history"},
+        {"export", "the export"},         {"watch", "the watch's lines"},
+    };
+    const auto found = outputs.find(command);
+    return found != outputs.end() ? found->second : "the output";
+}
 
-int main(int argc, char** argv) {
-    corvella::returnFreedMemoryPromptly();
-    QCoreApplication app(argc, argv);
-    useBrevandIdentity();
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (arguments.empty()) {
-        std::fputs(usage, stderr);
-        return 2;
-    }
-    const std::string command = arguments.front();
-    arguments.erase(arguments.begin());
+int runCommand(const std::string& command, const std::vector<std::string>& arguments) {
     if (command == "--help" || command == "-h" || command == "help") {
-        std::fputs(usage, stdout);
+        standardOutput().write(usage);
         return 0;
     }
     if (command == "--version") {
-        std::printf("brevand-cli %s\n", projectVersion);
+        standardOutput().line(std::string("brevand-cli ") + projectVersion);
         return 0;
     }
     // Only `watch` works the watch folders; the other commands would handle their files a
@@ -151,6 +153,25 @@ int main(int argc, char** argv) {
     if (command == "watch") {
         return runWatchCommand(arguments);
     }
-    std::fprintf(stderr, "brevand-cli: unknown command \"%s\"\n\n%s", command.c_str(), usage);
+    standardError().write("brevand-cli: unknown command \"" + command + "\"\n\n" + usage);
     return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Output that cannot be written (a closed pipe, a full disk) is told once at the end; the
+    // command itself always runs to its end.
+    setUpConsole();
+    corvella::returnFreedMemoryPromptly();
+    QCoreApplication app(argc, argv);
+    useBrevandIdentity();
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (arguments.empty()) {
+        standardError().write(usage);
+        return finishOutput(2, "the usage");
+    }
+    const std::string command = arguments.front();
+    arguments.erase(arguments.begin());
+    return finishOutput(runCommand(command, arguments), outputOf(command));
 }

@@ -15,14 +15,17 @@ std::int64_t plannedSize(const BatchRecord& plan) {
     return size;
 }
 
-std::string usedFileLine(const UsedFileEntry& entry) {
+// What the used-file policy does with a file, planned ("move") or done ("moved").
+enum class Tense { planned, done };
+std::string usedFileLine(const UsedFileEntry& entry, Tense tense) {
+    const bool done = tense == Tense::done;
     switch (entry.action) {
         case UsedFileEntry::Action::trash:
-            return "move " + entry.from + " to the trash";
+            return (done ? "moved " : "move ") + entry.from + " to the trash";
         case UsedFileEntry::Action::remove:
-            return "delete " + entry.from;
+            return (done ? "deleted " : "delete ") + entry.from;
         case UsedFileEntry::Action::subfolder:
-            return "move " + entry.from + " to " + entry.to;
+            return (done ? "moved " : "move ") + entry.from + " to " + entry.to;
     }
     return {};
 }
@@ -44,7 +47,7 @@ std::vector<std::string> planLines(const BatchRecord& plan) {
                                   entry.reason);
     }
     for (const UsedFileEntry& entry : plan.usedFiles) {
-        lines.push_back(usedFileLine(entry));
+        lines.push_back(usedFileLine(entry, Tense::planned));
     }
     for (const FailureEntry& refusal : plan.failures) {
         lines.push_back(refusal.what + ": " + refusal.reason);
@@ -56,6 +59,28 @@ std::vector<std::string> planLines(const BatchRecord& plan) {
                     " files (" + std::to_string(plannedSize(plan)) + " bytes) for " +
                     std::to_string(plan.header.dropped.size()) +
                     " dropped files; nothing was changed");
+    return lines;
+}
+
+std::vector<std::string> doneLines(const BatchRecord& record) {
+    std::vector<std::string> lines;
+    for (const ReplacementEntry& entry : record.replacements) {
+        if (entry.outcome == Outcome::done) {
+            lines.push_back(
+                "replaced " + entry.target + " with " + entry.dropped +
+                (entry.kept.empty() ? std::string() : " (original kept as " + entry.kept + ")"));
+        }
+    }
+    for (const CopyEntry& entry : record.copies) {
+        if (entry.outcome == Outcome::done) {
+            lines.push_back("copied " + entry.dropped + " to " + entry.to);
+        }
+    }
+    for (const UsedFileEntry& entry : record.usedFiles) {
+        if (entry.outcome == Outcome::done) {
+            lines.push_back(usedFileLine(entry, Tense::done));
+        }
+    }
     return lines;
 }
 

@@ -1,6 +1,5 @@
 #include "cli/replace_command.h"
 
-#include <cstdio>
 #include <memory>
 
 #include "cli/batch_outcome.h"
@@ -39,7 +38,8 @@ int runReplaceCommand(const std::vector<std::string>& arguments) {
     }
     // The workflow of the options is none of the stored ones; its batch starts as theirs do,
     // under the same rules.
-    const auto reporter = std::make_shared<ConsoleReporter>();
+    const auto reporter =
+        std::make_shared<ConsoleReporter>(ConsoleReporter::Setup{.verbosity = parsed.verbosity});
     BRVStore store(consoleEnvironment(reporter));
     store.setReportListener(reporter);
     workflow.id = corvella::KZId::newId();
@@ -50,5 +50,5 @@ int runReplaceCommand(const std::vector<std::string>& arguments) {
                                                                    : BRVStore::Carry::out,
                          .urls = std::move(urls),
                          .wideSearch = wideSearchOf(parsed.wideSearch)}),
-        parsed.format);
+        parsed.format, parsed.verbosity);
 }

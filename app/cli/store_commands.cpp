@@ -1,7 +1,6 @@
 #include "cli/store_commands.h"
 
 #include <csignal>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <set>
@@ -14,6 +13,7 @@
 
 #include "cli/batch_outcome.h"
 #include "cli/batch_request.h"
+#include "cli/console_output.h"
 #include "cli/console_reporter.h"
 #include "cli/usage_error.h"
 #include "cli/workflow_lookup.h"
@@ -77,6 +77,12 @@ std::pair<std::size_t, std::size_t> watchedCounts(const BRVStore& store) {
     return {active, store.settingsList().size()};
 }
 
+// "Watching 1 active watch folders of 3 workflows"
+std::string watchingLine(const std::pair<std::size_t, std::size_t>& counts) {
+    return "Watching " + std::to_string(counts.first) + " active watch folders of " +
+           std::to_string(counts.second) + " workflows";
+}
+
 }  // namespace
 
 int runAddCommand(const std::vector<std::string>& arguments) {
@@ -105,7 +111,7 @@ int runAddCommand(const std::vector<std::string>& arguments) {
     if (!edited.saved) {
         return 1;
     }
-    std::printf("%s\n", added.workflowId.c_str());
+    standardOutput().line(added.workflowId);
     return 0;
 }
 
@@ -130,15 +136,15 @@ int runListCommand(const std::vector<std::string>& arguments) {
     for (const BRVWorkflow& workflow : store.settingsList()) {
         switch (listing) {
             case Listing::lines:
-                std::printf(
-                    "%s\t%s\t%s\t%s\t%lld files, %s\n", workflow.name.c_str(), workflow.id.c_str(),
-                    batch_texts::printable(workflow.searchFolder).c_str(),
-                    workflow.enabled ? "enabled" : "disabled",
-                    static_cast<long long>(workflow.stats.filesCount),
-                    corvella::fu_getReadableFileSizeBySize(workflow.stats.totalSize).c_str());
+                standardOutput().line(
+                    workflow.name + "\t" + workflow.id + "\t" +
+                    batch_texts::printable(workflow.searchFolder) + "\t" +
+                    (workflow.enabled ? "enabled" : "disabled") + "\t" +
+                    std::to_string(workflow.stats.filesCount) + " files, " +
+                    corvella::fu_getReadableFileSizeBySize(workflow.stats.totalSize));
                 break;
             case Listing::names:
-                std::printf("%s\n", batch_texts::printable(workflow.name).c_str());
+                standardOutput().line(batch_texts::printable(workflow.name));
                 break;
             case Listing::json:
                 list.append(corvella::OrderedJson::object()
@@ -151,7 +157,7 @@ int runListCommand(const std::vector<std::string>& arguments) {
         }
     }
     if (listing == Listing::json) {
-        std::printf("%s\n", list.toText().c_str());
+        standardOutput().line(list.toText());
     }
     return 0;
 }
@@ -165,7 +171,8 @@ int runRunCommand(const std::vector<std::string>& arguments) {
     if (words.size() < 2) {
         return usageError("run", "give a WORKFLOW (name or id) and at least one PATH");
     }
-    const auto reporter = std::make_shared<ConsoleReporter>();
+    const auto reporter = std::make_shared<ConsoleReporter>(
+        ConsoleReporter::Setup{.verbosity = result.parsed->verbosity});
     BRVStore store(consoleEnvironment(reporter));
     const WorkflowLookup lookup = findWorkflow(store, words.front());
     if (lookup.workflow == nullptr) {
@@ -190,7 +197,7 @@ int runRunCommand(const std::vector<std::string>& arguments) {
                          .carry = dryRun ? BRVStore::Carry::planOnly : BRVStore::Carry::out,
                          .urls = std::move(urls),
                          .wideSearch = wideSearchOf(result.parsed->wideSearch)}),
-        result.parsed->format);
+        result.parsed->format, result.parsed->verbosity);
 }
 
 int runWatchCommand(const std::vector<std::string>& arguments) {
@@ -199,21 +206,17 @@ int runWatchCommand(const std::vector<std::string>& arguments) {
     }
     // For a log (the journal of the user service): one line per batch and one per failure, on
     // standard error; a progress bar only on a terminal.
-    const auto reporter =
-        std::make_shared<ConsoleReporter>(stderr, stderr, ConsoleReporter::Statuses::hidden);
+    const auto reporter = std::make_shared<ConsoleReporter>(
+        ConsoleReporter::Setup{.out = &standardError(), .verbosity = Verbosity::quiet});
     BRVStore store(consoleEnvironment(reporter));
     store.setReportListener(reporter);
     // What is watched, told at the start and again whenever the stored list changes it.
     std::pair<std::size_t, std::size_t> told = watchedCounts(store);
-    std::printf("Watching %zu active watch folders of %zu workflows; Ctrl-C stops.\n", told.first,
-                told.second);
-    std::fflush(stdout);
+    standardOutput().line(watchingLine(told) + "; Ctrl-C stops.");
     QObject::connect(&store, &BRVStore::settingsListChanged, [&store, &told] {
         if (const auto counts = watchedCounts(store); counts != told) {
             told = counts;
-            std::printf("Watching %zu active watch folders of %zu workflows.\n", told.first,
-                        told.second);
-            std::fflush(stdout);
+            standardOutput().line(watchingLine(told) + ".");
         }
     });
     // A stop waits for the batches in progress: each ends whole, its record and totals saved. A
@@ -243,20 +246,19 @@ int runWatchCommand(const std::vector<std::string>& arguments) {
                              if (!result->failures.empty()) {
                                  line += ", " + failuresText(result->failures.size());
                              }
-                             reporter->printLine(line);
+                             reporter->printResult(line);
                          }
                          inFlight.erase(id);
                          quitWhenIdle();
                      });
     const OnStopSignal onStop([&stopping, &inFlight, &quitWhenIdle] {
         if (!stopping && !inFlight.empty()) {
-            std::printf("Stopping once the batches in progress end.\n");
-            std::fflush(stdout);
+            standardOutput().line("Stopping once the batches in progress end.");
         }
         stopping = true;
         quitWhenIdle();
     });
     QCoreApplication::exec();
-    std::printf("Stopped watching.\n");
+    standardOutput().line("Stopped watching.");
     return 0;
 }

@@ -5,14 +5,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include <unistd.h>
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include "cli/console_output.h"
 #include "cli/edit_options.h"
 #include "cli/usage_error.h"
+#include "cli/whole_file.h"
 #include "cli/workflow_lookup.h"
 #include "corvella/fu_files.h"
 #include "corvella/fu_list.h"
@@ -157,11 +160,11 @@ int runShowCommand(const std::vector<std::string>& arguments) {
         return usageError("show", lookup.error);
     }
     if (json) {
-        std::printf("%s\n", lookup.workflow->toJson().toText().c_str());
+        standardOutput().line(lookup.workflow->toJson().toText());
         return 0;
     }
     for (const auto& [label, value] : shownSettings(*lookup.workflow)) {
-        std::printf("%s: %s\n", label.c_str(), batch_texts::printable(value).c_str());
+        standardOutput().line(label + ": " + batch_texts::printable(value));
     }
     return 0;
 }
@@ -213,8 +216,9 @@ int runEditCommand(const std::vector<std::string>& arguments) {
         return 1;
     }
     const BRVWorkflow* saved = store.workflow(id);
-    std::printf("Saved \"%s\".\n",
-                batch_texts::printable(saved != nullptr ? saved->name : parsed.workflow).c_str());
+    standardOutput().line("Saved \"" +
+                          batch_texts::printable(saved != nullptr ? saved->name : parsed.workflow) +
+                          "\".");
     return 0;
 }
 
@@ -245,29 +249,47 @@ int runRemoveCommand(const std::vector<std::string>& arguments) {
     if (!removed.saved) {
         return 1;
     }
-    std::printf("Removed \"%s\".\n", name.c_str());
+    standardOutput().line("Removed \"" + name + "\".");
     return 0;
 }
 
 int runExportCommand(const std::vector<std::string>& arguments) {
+    std::vector<std::string> keys;
+    std::optional<std::string> output;
+    for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
+        if (*argument == "--output" && !output && argument + 1 != arguments.end() &&
+            !(argument + 1)->starts_with("--")) {
+            output = *++argument;
+        } else if (argument->starts_with("--")) {
+            return usageError("export", *argument == "--output" ? "--output needs one FILE"
+                                                                : "unknown option " + *argument);
+        } else {
+            keys.push_back(*argument);
+        }
+    }
     const BRVStore store;
     // The store has said on standard error why the list cannot be read.
     if (!store.storedListRead()) {
         return 1;
     }
     std::vector<BRVWorkflow> exported;
-    for (const std::string& key : arguments) {
-        if (key.starts_with("--")) {
-            return usageError("export", "unknown option " + key);
-        }
+    for (const std::string& key : keys) {
         const WorkflowLookup lookup = findWorkflow(store, key);
         if (lookup.workflow == nullptr) {
             return usageError("export", lookup.error);
         }
         exported.push_back(*lookup.workflow);
     }
-    std::printf("%s\n",
-                encodeSettingsList(arguments.empty() ? store.settingsList() : exported).c_str());
+    const std::string text =
+        encodeSettingsList(keys.empty() ? store.settingsList() : exported) + "\n";
+    if (!output) {
+        standardOutput().write(text);
+        return 0;
+    }
+    if (const std::error_code error = writeWholeFile(*output, text)) {
+        tellWriteFailure("the export", error);
+        return 1;
+    }
     return 0;
 }
 
@@ -296,7 +318,7 @@ int runImportCommand(const std::vector<std::string>& arguments) {
         return 1;
     }
     for (const std::string& id : imported.workflowIds) {
-        std::printf("%s\n", id.c_str());
+        standardOutput().line(id);
     }
     return 0;
 }

@@ -20,8 +20,9 @@ int runEditCommand(const std::vector<std::string>& arguments);
 // workflow "Site" (ID)? [y/N] " on standard error, answered on standard input); --yes removes
 // it without asking, and without a terminal nothing is removed unless --yes is given.
 int runRemoveCommand(const std::vector<std::string>& arguments);
-// export [WORKFLOW...]: the workflows named (all when none is) as a settings-list text, the
-// stored JSON array, on standard output.
+// export [WORKFLOW...] [--output FILE]: the workflows named (all when none is) as a settings-list
+// text, the stored JSON array, on standard output or as FILE, written whole or not at all
+// (writeWholeFile); 1 when FILE could not be written, after one line on standard error saying why.
 int runExportCommand(const std::vector<std::string>& arguments);
 // import FILE: appends the workflows of a settings-list text (as export writes it) under new ids,
 // their names kept, statistics cleared and watch folders switched off, and prints each new id. A

@@ -76,6 +76,7 @@ ParseResult parseWorkflowArguments(const std::vector<std::string>& arguments,
                             .wideSearch = read.wideSearch,
                             .mode = read.mode,
                             .format = read.format,
+                            .verbosity = read.verbosity,
                             .words = std::move(read.words)},
             {}};
 }

@@ -33,6 +33,10 @@ enum class WideSearchConfirmation { notGiven, given };
 enum class BatchMode { carryOut, dryRun };
 // Whether "--json" was given: what is shown is printed as one JSON document.
 enum class OutputFormat { text, json };
+// How much of a batch is told on standard output: "-q"/"--quiet" only the closing line, by default
+// each status besides, "-v"/"--verbose" each action done besides. Failures go to standard error
+// whatever it is.
+enum class Verbosity { quiet, normal, verbose };
 
 // The "Keep Backups" rule `text` names: "forever", "10" (the last 10 batches), "30d" (the last 30
 // days); none for anything else.
@@ -50,6 +54,7 @@ struct ParsedArguments {
     WideSearchConfirmation wideSearch = WideSearchConfirmation::notGiven;
     BatchMode mode = BatchMode::carryOut;
     OutputFormat format = OutputFormat::text;
+    Verbosity verbosity = Verbosity::normal;
     std::vector<std::string> words;
 };
 
@@ -60,7 +65,8 @@ enum class AcceptedOptions { workflowOptions, batchOptions, all };
 // Reads "--search DIR", "--no-backup", "--zip", "--backup-name TEXT",
 // "--keep-backups forever|N|Nd" (all, the last N batches' or the last N days'),
 // "--policy ignore|trash|delete|subfolder", "--subfolder TEXT", "--dest DIR" (repeatable),
-// "--hidden", "--replace-read-only", "--yes", "--dry-run" and "--json", as far as `accepted` takes
+// "--hidden", "--replace-read-only", "--yes", "--dry-run", "--json", "-q"/"--quiet" and
+// "-v"/"--verbose", as far as `accepted` takes
 // them, in any order among other words; "--" ends the options. Folder paths are made absolute. An
 // unknown or not accepted option, a missing value (a value never begins with "--"), an unknown
 // policy or a backup or subfolder name that is no single path component (folderNameRefusal) is an

@@ -1,5 +1,6 @@
 #include "engine/backup_folder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <set>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "corvella/backup_mark.h"
 #include "corvella/dates.h"
 #include "corvella/dir_reader.h"
+#include "corvella/file_copy.h"
 #include "corvella/file_facts.h"
 #include "corvella/fu_files.h"
 #include "corvella/fu_safety.h"
@@ -25,6 +27,9 @@ namespace {
 // The zip is written in the backup folder under the mark's name and this suffix, which no original
 // can have; libzip's own temporary files there begin with that name too.
 constexpr const char* kZipWorkSuffix = ".zip";
+
+// What a batch cut short left is abandoned once it has not changed for an hour.
+constexpr std::int64_t kAbandonedAfterNs = 3600LL * 1'000'000'000;
 
 corvella::FileResult writeMark(int folder, const std::string& folderPath) {
     static constexpr std::string_view kMarkText =
@@ -252,14 +257,15 @@ void BackupFolder::removeAbandonedZipWork(const corvella::FolderBeneath& searchR
     // A zip cut short leaves its work files in its backup folder; an hour after they were last
     // written, nothing is still making them. Backup folders sit directly in the search folder,
     // and are never listed.
-    constexpr std::int64_t kAbandonedAfterNs = 3600LL * 1'000'000'000;
     const std::int64_t nowNs = now.toMSecsSinceEpoch() * 1'000'000;
     const std::string mark(corvella::kBackupMarkName);
     const std::string zipWork = mark + kZipWorkSuffix;
     corvella::DirReader reader;
     std::vector<corvella::DirEntry> entries;
     std::vector<corvella::DirEntry> inside;
-    if (reader.read(searchRoot.fd(), entries) != 0) {
+    // A folder is read from its start: a descriptor of its own.
+    const corvella::UniqueFd top(openat(searchRoot.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!top.valid() || reader.read(top.get(), entries) != 0) {
         return;
     }
     for (const corvella::DirEntry& entry : entries) {
@@ -281,5 +287,41 @@ void BackupFolder::removeAbandonedZipWork(const corvella::FolderBeneath& searchR
                 unlinkat(folder.get(), work.name.c_str(), 0);
             }
         }
+    }
+}
+
+void BackupFolder::removeUnnamedFolders(const corvella::FolderBeneath& searchRoot,
+                                        const QDateTime& now) {
+    const std::int64_t nowNs = now.toMSecsSinceEpoch() * 1'000'000;
+    const std::string mark(corvella::kBackupMarkName);
+    corvella::DirReader reader;
+    std::vector<corvella::DirEntry> entries;
+    std::vector<corvella::DirEntry> inside;
+    // A folder is read from its start: a descriptor of its own.
+    const corvella::UniqueFd top(openat(searchRoot.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!top.valid() || reader.read(top.get(), entries) != 0) {
+        return;
+    }
+    for (const corvella::DirEntry& entry : entries) {
+        // A new backup folder is made under a hidden name of the copies' kind, and only ever
+        // holds its mark before it is named.
+        if (!corvella::isCopyLeftover(entry.name) ||
+            corvella::entryType(searchRoot.fd(), entry) != DT_DIR) {
+            continue;
+        }
+        const std::optional<corvella::FileFacts> facts =
+            corvella::fu_fileFactsAt(searchRoot.fd(), entry.name);
+        const corvella::UniqueFd folder(openat(searchRoot.fd(), entry.name.c_str(),
+                                               O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!facts || nowNs - facts->modifiedNs <= kAbandonedAfterNs || !folder.valid() ||
+            reader.read(folder.get(), inside) != 0 ||
+            std::ranges::any_of(
+                inside, [&mark](const corvella::DirEntry& held) { return held.name != mark; })) {
+            continue;
+        }
+        if (!inside.empty()) {
+            unlinkat(folder.get(), mark.c_str(), 0);
+        }
+        unlinkat(searchRoot.fd(), entry.name.c_str(), AT_REMOVEDIR);
     }
 }

@@ -86,6 +86,12 @@ class BackupFolder {
     // work files of zips cut short an hour or more before `now`.
     static void removeAbandonedZipWork(const corvella::FolderBeneath& searchRoot,
                                        const QDateTime& now);
+    // Removes, directly in the search folder open as `searchRoot`, the hidden folders of backup
+    // folders never named: a batch killed while it made one leaves it holding nothing, or its
+    // mark alone. Only those last changed an hour or more before `now`, which nothing is still
+    // making.
+    static void removeUnnamedFolders(const corvella::FolderBeneath& searchRoot,
+                                     const QDateTime& now);
 
   private:
     // Moves the checked zip `workName` from the folder into the search folder under a name of its

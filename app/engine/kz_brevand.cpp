@@ -295,6 +295,7 @@ std::shared_ptr<const corvella::FUList::Listing> KZBrevand::listSearchTree() {
 void KZBrevand::removeLeftovers(const corvella::FUList::Listing& listing) const {
     removeAbandonedCopies(*searchRoot_, searchFolder_, listing.copyLeftovers, environment_.clock());
     BackupFolder::removeAbandonedZipWork(*searchRoot_, environment_.clock());
+    BackupFolder::removeUnnamedFolders(*searchRoot_, environment_.clock());
 }
 
 void KZBrevand::planReplacements(Run& run) {

@@ -205,7 +205,8 @@ TEST_F(CliTest, HistoryListsBatchesAndUndoTakesThemBack) {
     EXPECT_EQ(cli({"undo", "no-such-batch"}).status, 2);
 }
 
-// A failed file operation is printed among the status lines and ends either command with 1.
+// A failed file operation is printed on standard error, counted in the closing line, and ends
+// either command with 1.
 TEST_F(CliTest, AFailedFileOperationEndsWithStatusOne) {
     tree.write("dest/unmatched.txt", "taken");
     const Result added = cli({"add", "Failing", "--search", tree.mkdir("search").c_str(),
@@ -220,12 +221,12 @@ TEST_F(CliTest, AFailedFileOperationEndsWithStatusOne) {
         tree.write("drop/unmatched.txt", "mine");
         const Result result = cli(arguments);
         EXPECT_EQ(result.status, 1) << result.err;
-        const std::size_t failure = result.out.find("\nCould not copy ");
-        ASSERT_NE(failure, std::string::npos) << result.out;
-        EXPECT_NE(result.out.find("unmatched.txt into a destination folder: ", failure),
-                  std::string::npos)
-            << result.out;
-        EXPECT_TRUE(result.out.ends_with("\nreplaced 0 files (0 bytes) for 1 dropped files\n"))
+        EXPECT_TRUE(result.err.starts_with("Could not copy ")) << result.err;
+        EXPECT_NE(result.err.find("unmatched.txt into a destination folder: "), std::string::npos)
+            << result.err;
+        EXPECT_EQ(result.out.find("Could not"), std::string::npos) << result.out;
+        EXPECT_TRUE(
+            result.out.ends_with("\nreplaced 0 files (0 bytes) for 1 dropped files, 1 failure\n"))
             << result.out;
         EXPECT_EQ(tree.read("dest/unmatched.txt"), "taken");
     }
@@ -874,10 +875,9 @@ TEST_F(CliTest, UndoThatLeavesAChangedFileEndsWithStatusOne) {
 
     const Result undo = cli({"undo", "--last", "Site"});
     EXPECT_EQ(undo.status, 1);
-    EXPECT_EQ(undo.out, "Left " + tree.path("search/b/x.png") +
-                            " as it is: it changed after the batch\ntook back 1 files of " + id +
-                            "\n");
-    EXPECT_EQ(undo.err, "");
+    EXPECT_EQ(undo.out, "took back 1 files of " + id + "\n");
+    EXPECT_EQ(undo.err,
+              "Left " + tree.path("search/b/x.png") + " as it is: it changed after the batch\n");
     EXPECT_EQ(tree.read("search/a/x.png"), "old");
     EXPECT_EQ(tree.read("search/b/x.png"), "mine");
 }

@@ -50,4 +50,25 @@ TEST(RecordPrinter, PlanLinesTellEachActionThenTheTotals) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Undo needs backup"), 0);
 }
 
+// A finished batch tells what it did; what failed or was taken back is not among its actions.
+TEST(RecordPrinter, DoneLinesTellEachActionCarriedOut) {
+    BatchRecord record = planWithoutBackup();
+    record.replacements[0].outcome = Outcome::done;
+    record.replacements[0].kept = "/s/Backup Files 20261216-140102/a/x";
+    record.replacements.push_back(
+        {.dropped = "/d/x", .target = "/s/b/x", .outcome = Outcome::takenBack});
+    record.copies[0].outcome = Outcome::done;
+    record.usedFiles[0].outcome = Outcome::failed;
+    record.usedFiles[1].outcome = Outcome::done;
+    record.usedFiles.push_back(
+        {.action = UsedFileEntry::Action::trash, .from = "/d/z", .outcome = Outcome::done});
+    EXPECT_EQ(doneLines(record), (std::vector<std::string>{
+                                     "replaced /s/a/x with /d/x (original kept as /s/Backup Files "
+                                     "20261216-140102/a/x)",
+                                     "copied /d/y to /dest/y",
+                                     "moved /d/y to /d/Replaced Files/16Dec26_140102/y",
+                                     "moved /d/z to the trash",
+                                 }));
+}
+
 }  // namespace

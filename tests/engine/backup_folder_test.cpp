@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,45 @@ TEST_F(BackupFolderTest, ZipsIntoOneZipNamedInTheRecordFirst) {
     EXPECT_EQ(corvella::Pakkon::listEntries(zip),
               (std::vector<std::string>{".brevand-backup", "a/x.png"}));
     EXPECT_EQ(lines, std::vector<std::string>{zipLine(zip).toText()});
+}
+
+// Sets the modification time of `path` to `minutes` before fixedNow().
+void lastChangedMinutesBefore(const std::string& path, int minutes) {
+    const std::int64_t ms = testsupport::fixedNow().addSecs(-60LL * minutes).toMSecsSinceEpoch();
+    const timespec times[2] = {{.tv_sec = ms / 1000, .tv_nsec = (ms % 1000) * 1'000'000},
+                               {.tv_sec = ms / 1000, .tv_nsec = (ms % 1000) * 1'000'000}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// A batch killed while it made its backup folder leaves the hidden folder it made, empty or with
+// its mark alone; once an hour old it is removed. Anything else is left alone.
+TEST_F(BackupFolderTest, RemovesTheHiddenFoldersOfBackupsNeverNamedOnceAbandoned) {
+    const std::string mark(corvella::kBackupMarkName);
+    const struct {
+        std::string name;
+        std::vector<std::string> holds;
+        int minutesOld;
+        bool removed;
+    } cases[] = {
+        {".brevand-00000000000000a1.part", {}, 120, true},
+        {".brevand-00000000000000a2.part", {mark}, 120, true},
+        {".brevand-00000000000000a3.part", {mark}, 30, false},
+        {".brevand-00000000000000a4.part", {mark, "x.png"}, 120, false},
+        {"Backup Files 20261216-120000", {}, 120, false},
+        {".hidden", {}, 120, false},
+    };
+    for (const auto& made : cases) {
+        const std::string folder = tree.mkdir("s/" + made.name);
+        for (const std::string& held : made.holds) {
+            tree.write("s/" + made.name + "/" + held);
+        }
+        lastChangedMinutesBefore(folder, made.minutesOld);
+    }
+    BackupFolder::removeUnnamedFolders(root, testsupport::fixedNow());
+    for (const auto& made : cases) {
+        SCOPED_TRACE(made.name);
+        EXPECT_EQ(tree.exists("s/" + made.name), !made.removed);
+    }
 }
 
 }  // namespace

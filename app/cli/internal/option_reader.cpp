@@ -81,6 +81,16 @@ using Flag = std::string (*)(CommandArguments&);
 using Valued = std::string (*)(CommandArguments&, const std::string& option,
                                const std::string& value);
 
+// The verbosity set to `value`, refused when the other one was given.
+template <Verbosity value>
+std::string setVerbosity(CommandArguments& read) {
+    if (read.verbosity != Verbosity::normal && read.verbosity != value) {
+        return "an option and its opposite are both given";
+    }
+    read.verbosity = value;
+    return {};
+}
+
 // A workflow switch set to `value`, refused when its opposite set it the other way.
 template <std::optional<bool> WorkflowOptions::*field, bool value>
 std::string setSwitch(CommandArguments& read) {
@@ -130,8 +140,9 @@ std::string readDestination(CommandArguments& read, const std::string& /*option*
 struct Option {
     std::string_view name;
     Commands takenBy;
-    Flag flag = nullptr;      // set for a flag
-    Valued valued = nullptr;  // set for an option with a value
+    std::string_view shortName = {};  // "-q" for "--quiet"
+    Flag flag = nullptr;              // set for a flag
+    Valued valued = nullptr;          // set for an option with a value
 };
 
 // Every option of add, edit, replace and run.
@@ -203,6 +214,14 @@ const Option options[] = {
              read.format = OutputFormat::json;
              return std::string();
          }},
+    {.name = "--quiet",
+     .takenBy = replaceRun,
+     .shortName = "-q",
+     .flag = setVerbosity<Verbosity::quiet>},
+    {.name = "--verbose",
+     .takenBy = replaceRun,
+     .shortName = "-v",
+     .flag = setVerbosity<Verbosity::verbose>},
     // Edit's own: the opposites of the workflow switches, the list's fields, the destinations
     // and the watch folder.
     {.name = "--backup", .takenBy = editOnly, .flag = setSwitch<&WorkflowOptions::backup, true>},
@@ -287,8 +306,14 @@ const Option options[] = {
          }},
 };
 
+bool isOptionNamed(const Option& option, const std::string& word) {
+    return option.name == word || (!option.shortName.empty() && option.shortName == word);
+}
+
 bool looksLikeAnOption(const std::string& word) {
-    return word.starts_with("--");
+    return word.starts_with("--") ||
+           std::any_of(std::begin(options), std::end(options),
+                       [&word](const Option& option) { return isOptionNamed(option, word); });
 }
 
 }  // namespace
@@ -309,7 +334,7 @@ CommandArgumentsResult readCommandArguments(const std::vector<std::string>& argu
         }
         const auto* const option = std::find_if(
             std::begin(options), std::end(options),
-            [&argument](const Option& candidate) { return candidate.name == argument; });
+            [&argument](const Option& candidate) { return isOptionNamed(candidate, argument); });
         if (option == std::end(options)) {
             return {std::nullopt, "unknown option " + argument};
         }

@@ -17,6 +17,7 @@ struct CommandArguments {
     WideSearchConfirmation wideSearch = WideSearchConfirmation::notGiven;
     BatchMode mode = BatchMode::carryOut;
     OutputFormat format = OutputFormat::text;
+    Verbosity verbosity = Verbosity::normal;
     std::vector<std::string> words;  // the paths and names, in their order
 };
 
