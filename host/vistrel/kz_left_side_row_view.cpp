@@ -12,6 +12,7 @@
 
 #include "corvella/qt_paths.h"
 #include "vistrel/kz_drop_area.h"
+#include "vistrel/kz_elided_name.h"
 #include "vistrel/kz_shared_cached_image.h"
 #include "vistrel/kz_style.h"
 #include "vistrel/kz_symbols.h"
@@ -165,8 +166,9 @@ void KZLeftSideRowView::paintEvent(QPaintEvent*) {
     painter.setPen(palette().color(QPalette::Text));
     painter.setFont(font());
     const QRect textArea(x, 0, std::max(0, right - x), height());
-    const QString name = painter.fontMetrics().elidedText(QString::fromStdString(item_.name),
-                                                          Qt::ElideRight, textArea.width());
+    // A copy keeps its " (copy)" in sight: its name is cut before it.
+    const QString name =
+        elidedName(painter.fontMetrics(), QString::fromStdString(item_.name), textArea.width());
     if (item_.description && !item_.description->empty()) {
         painter.drawText(textArea.adjusted(0, 2, 0, -height() / 2), Qt::AlignBottom, name);
         painter.setPen(secondaryText(palette()));
