@@ -14,34 +14,15 @@
 #include <gtest/gtest.h>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 
 #include "corvella/backup_mark.h"
 #include "corvella/file_copy.h"
+#include "support/strace_probe.h"
 #include "support/temp_tree.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// strace reports the kill of its program as its own death by the same signal.
-bool killedByStrace(const QProcess& process) {
-    return process.exitStatus() == QProcess::CrashExit || process.exitCode() == 128 + 9;
-}
-
-// Why strace cannot kill a program here; empty when it can.
-std::string straceProblem() {
-    if (QStandardPaths::findExecutable("strace").isEmpty()) {
-        return "strace is not installed (Debian package strace)";
-    }
-    QProcess probe;
-    probe.start("strace",
-                {"-f", "-qq", "-o", "/dev/null", "-e", "inject=exit_group:signal=KILL", "true"});
-    probe.waitForFinished(30000);
-    return killedByStrace(probe) ? std::string()
-                                 : "strace cannot trace and kill a program here (ptrace not "
-                                   "permitted?)";
-}
 
 // A call to kill brevand-cli at: the Nth call of a system call that touches the search folder
 // itself (strace -P), by whichever thread makes it first.
@@ -116,7 +97,7 @@ class BackupFolderKilled : public ::testing::Test {
 };
 
 TEST_F(BackupFolderKilled, LeavesNoUnmarkedFolderInTheSearchFolder) {
-    if (const std::string problem = straceProblem(); !problem.empty()) {
+    if (const std::string problem = testsupport::straceProblem(); !problem.empty()) {
         GTEST_SKIP() << problem;
     }
     std::vector<KillPoint> points;
@@ -142,7 +123,7 @@ TEST_F(BackupFolderKilled, LeavesNoUnmarkedFolderInTheSearchFolder) {
                    kCalls, "-e",
                    QString::fromStdString("inject=" + point.call +
                                           ":signal=KILL:when=" + std::to_string(point.when))});
-        EXPECT_TRUE(killedByStrace(killed));
+        EXPECT_TRUE(testsupport::killedByStrace(killed));
         // Any unmarked folder is the batch's own hidden one, never named.
         for (const std::string& name : unmarkedFoldersIn(tree.path("search"))) {
             EXPECT_TRUE(name == "a" || corvella::isCopyLeftover(name)) << name;

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include "support/strace_probe.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -235,6 +236,25 @@ TEST_F(ConsoleOutputProgramTest, EachFailureKindOnStandardErrorAndNotInQuietOutp
             }
         }
     }
+}
+
+// A dropped file that cannot be read (a read error injected for real) is a failure like any other:
+// on standard error, counted in the closing line, and never on quiet standard output.
+TEST_F(ConsoleOutputProgramTest, AnUnreadableDroppedFileIsOnStandardError) {
+    if (const std::string problem = testsupport::straceProblem(); !problem.empty()) {
+        GTEST_SKIP() << problem;
+    }
+    tree.write("search/a/y.png", "old");
+    tree.write("drop/y.png", "new");
+    const Result result = shell(
+        "strace -f -qq -o /dev/null -P \"$PWD/drop/y.png\" -e trace=openat -e "
+        "inject=openat:error=EIO \"$CLI\" replace -q --search search drop/y.png");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "replaced 0 files (0 bytes) for 1 dropped files, 1 failure\n");
+    EXPECT_EQ(result.err, "Could not replace " + tree.path("search/a/y.png") + ": Cannot copy \"" +
+                              tree.path("drop/y.png") + "\" to \"" + tree.path("search/a/y.png") +
+                              "\": cannot open the source: Input/output error\n");
+    EXPECT_EQ(tree.read("search/a/y.png"), "old");
 }
 
 }  // namespace
