@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <QJsonArray>
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include "support/small_file_system.h"
 #include "support/strace_probe.h"
 #include "support/temp_tree.h"
 
@@ -236,6 +238,32 @@ TEST_F(ConsoleOutputProgramTest, EachFailureKindOnStandardErrorAndNotInQuietOutp
             }
         }
     }
+}
+
+// export --output on a disk that fills up part way leaves the file it would replace as it was,
+// and nothing of its own beside it.
+TEST_F(ConsoleOutputProgramTest, ExportToAFullDiskLeavesTheOldFileIntact) {
+    const std::string folder = tree.mkdir("small");
+    const testsupport::SmallFileSystem small(folder, 256 * 1024);
+    if (!small.mounted()) {
+        GTEST_SKIP() << testsupport::SmallFileSystem::kWhyNot;
+    }
+    tree.mkdir("search");
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_EQ(shell("\"$CLI\" add Site" + std::to_string(i) + " --search search").status, 0);
+    }
+    tree.write("small/presets.json", "[\"old\"]\n");
+    small.fillUntil(512);
+    const Result result = shell("\"$CLI\" export --output small/presets.json");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "brevand-cli: writing the export: No space left on device\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(tree.read("small/presets.json"), "[\"old\"]\n");
+    EXPECT_EQ(testsupport::namesIn(folder), (std::vector<std::string>{".filler", "presets.json"}));
+    // With room, the export takes its place whole.
+    std::filesystem::remove(folder + "/.filler");
+    EXPECT_EQ(shell("\"$CLI\" export --output small/presets.json").status, 0);
+    EXPECT_EQ(tree.read("small/presets.json"), shell("\"$CLI\" export").out);
 }
 
 // A dropped file that cannot be read (a read error injected for real) is a failure like any other:
