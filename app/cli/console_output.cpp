@@ -1,5 +1,6 @@
 #include "cli/console_output.h"
 
+#include <cerrno>
 #include <csignal>
 #include <string>
 

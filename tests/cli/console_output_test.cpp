@@ -240,6 +240,32 @@ TEST_F(ConsoleOutputProgramTest, EachFailureKindOnStandardErrorAndNotInQuietOutp
     }
 }
 
+// Verbose, every action carried out comes before the closing line; quiet, the closing line alone.
+TEST_F(ConsoleOutputProgramTest, VerboseTellsEveryActionAndQuietNone) {
+    tree.write("search/a/x.png", "old");
+    tree.write("search/b/x.png", "older");
+    tree.write("drop/x.png", "new");
+    tree.write("drop/y.png", "unmatched");
+    tree.mkdir("dest");
+    const Result verbose =
+        shell("\"$CLI\" replace -v --search search --no-backup --dest dest drop/x.png drop/y.png");
+    EXPECT_EQ(verbose.status, 0) << verbose.err;
+    const std::string actions =
+        "replaced " + tree.path("search/a/x.png") + " with " + tree.path("drop/x.png") +
+        "\nreplaced " + tree.path("search/b/x.png") + " with " + tree.path("drop/x.png") +
+        "\ncopied " + tree.path("drop/y.png") + " to " + tree.path("dest/y.png") +
+        "\nreplaced 2 files (8 bytes) for 2 dropped files\n";
+    EXPECT_TRUE(verbose.out.ends_with(actions)) << verbose.out;
+    EXPECT_EQ(verbose.err, "");
+    std::filesystem::remove(tree.path("dest/y.png"));
+    const Result quiet = shell(
+        "\"$CLI\" replace -q --search search --no-backup --dest dest "
+        "drop/x.png drop/y.png");
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.out, "replaced 2 files (6 bytes) for 2 dropped files\n");
+    EXPECT_EQ(quiet.err, "");
+}
+
 // export --output on a disk that fills up part way leaves the file it would replace as it was,
 // and nothing of its own beside it.
 TEST_F(ConsoleOutputProgramTest, ExportToAFullDiskLeavesTheOldFileIntact) {
