@@ -1,13 +1,19 @@
 #include "vistrel/kz_alert_presenter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QThread>
 
 #include "corvella/execution.h"
@@ -17,13 +23,57 @@ namespace vistrel {
 
 namespace {
 
-// A warning box modal to `owner`'s window (or the application when null), deleted when closed.
+// Room a window manager takes from a title for its buttons; room a box takes beside its texts
+// (its icon and edges), and a screen's edge that a box leaves free.
+constexpr int titleChrome = 120;
+constexpr int besideTexts = 96;
+constexpr int screenMargin = 48;
+// A box's label may lay its text out as a document, with a margin of its own on either side.
+constexpr int textSlack = 10;
+
+// The widest line of `text` in `font`, in pixels, rounded up.
+int widestLine(const QFont& font, const QString& text) {
+    const QFontMetricsF metrics(font);
+    qreal widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    return static_cast<int>(std::ceil(widest));
+}
+
+// Gives the box's texts the width they need on one line each, up to the screen's: a path then
+// breaks nowhere, and the title (the message again) is not cut by the window manager. Texts
+// wider than the screen wrap as usual.
+void fitTextWidth(QMessageBox* box) {
+    std::vector<QLabel*> texts;
+    for (QLabel* label : box->findChildren<QLabel*>()) {
+        if (label->objectName() == QLatin1String("qt_msgbox_label") ||
+            label->objectName() == QLatin1String("qt_msgbox_informativelabel")) {
+            texts.push_back(label);
+        }
+    }
+    int needed = widestLine(box->font(), box->windowTitle()) + titleChrome - besideTexts;
+    for (const QLabel* label : texts) {
+        needed = std::max(needed, widestLine(label->font(), label->text()) + textSlack);
+    }
+    const QScreen* screen = box->screen();
+    if (screen != nullptr) {
+        needed = std::min(needed, screen->availableGeometry().width() - screenMargin - besideTexts);
+    }
+    for (QLabel* label : texts) {
+        label->setMinimumWidth(needed);
+    }
+}
+
+// A warning box modal to `owner`'s window (or the application when null), deleted when closed,
+// as wide as its texts need (fitTextWidth).
 QMessageBox* warningBox(QWidget* owner, const QString& message, const QString& informativeText,
                         QMessageBox::StandardButtons buttons) {
     auto* box = new QMessageBox(QMessageBox::Warning, message, message, buttons, owner);
     box->setInformativeText(informativeText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    fitTextWidth(box);
     return box;
 }
 

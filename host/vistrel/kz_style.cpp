@@ -40,12 +40,12 @@ double contrastRatio(const QColor& first, const QColor& second) {
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
-QColor readableOn(const QColor& color, const QColor& background, const QColor& text) {
+QColor readableOn(const QColor& color, const QColor& background, const QColor& text, double least) {
     constexpr int steps = 20;
     for (int step = 0; step < steps; ++step) {
         const QColor moved = mix(color, text, static_cast<double>(step) / steps);
         // A little above the least, so rounding to 8-bit channels never falls below it.
-        if (contrastRatio(moved, background) >= minimumTextContrast + 0.05) {
+        if (contrastRatio(moved, background) >= least + 0.05) {
             return moved;
         }
     }
@@ -60,6 +60,12 @@ QColor secondaryText(const QPalette& palette) {
     const QColor text = palette.color(QPalette::WindowText);
     return readableOn(mix(text, palette.color(QPalette::Window), 0.5), cellBackground(palette),
                       text);
+}
+
+QColor offTrack(const QPalette& palette) {
+    // The cell is the lesser contrast of the two in either look: it lies toward the text.
+    return readableOn(palette.color(QPalette::Mid), cellBackground(palette),
+                      palette.color(QPalette::WindowText), minimumControlContrast);
 }
 
 QPalette kzLightPalette() {

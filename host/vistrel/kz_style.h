@@ -17,15 +17,21 @@ namespace vistrel {
 double contrastRatio(const QColor& first, const QColor& second);
 // The least contrast of text against its background that the accessibility guidelines allow.
 constexpr double minimumTextContrast = 4.5;
-// `color` moved toward `text` just as far as keeps minimumTextContrast against `background`
+// The least contrast of a control's parts (a switch's track) against what is around them.
+constexpr double minimumControlContrast = 3.0;
+// `color` moved toward `text` just as far as keeps `least` contrast against `background`
 // (`color` itself when it does already); `text` should contrast with `background` well.
 //   readableOn(kzYellow(), Qt::white, Qt::black) is a dark yellow; on black it stays kzYellow()
-QColor readableOn(const QColor& color, const QColor& background, const QColor& text);
+QColor readableOn(const QColor& color, const QColor& background, const QColor& text,
+                  double least = minimumTextContrast);
 // The background of cells, rows and boxes: the window colour moved a little toward the text.
 QColor cellBackground(const QPalette& palette);
 // Secondary text (captions, notes, symbols of lesser buttons): grey between the text and window
 // colours, readable on the window and on cellBackground.
 QColor secondaryText(const QPalette& palette);
+// The track of a switch that is off: the palette's Mid grey made to stand out from the window
+// and from cellBackground by minimumControlContrast.
+QColor offTrack(const QPalette& palette);
 // Light and dark palettes of the kind desktop themes give, to render either look on any desktop
 // (screenshots) and to test both.
 QPalette kzLightPalette();

@@ -1,7 +1,5 @@
 #include "vistrel/kz_symbols.h"
 
-#include <map>
-
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
@@ -10,39 +8,30 @@ namespace vistrel {
 
 namespace {
 
-// Symbol name → freedesktop icon name. Every symbol here has a picture of the kit's own.
-const std::map<QString, QString>& themeNames() {
-    static const std::map<QString, QString> table = {
-        {"star.fill", "starred"},
-        {"star", "non-starred"},
-        {"eye", "view-visible"},
-        {"eye.slash", "view-hidden"},
-        {"exclamationmark.triangle.fill", "dialog-warning"},
-        {"square.and.arrow.down", "document-save"},
-        {"gear", "preferences-system"},
-        {"folder.fill", "folder"},
-        {"folder.fill.badge.plus", "folder-new"},
-        {"plus", "list-add"},
-        {"minus", "list-remove"},
-        {"photo", "image-x-generic"},
-        {"magnifyingglass", "edit-find"},
+// Every symbol the kit draws a picture of (resources/draw_symbols.cpp).
+const QStringList& symbolNames() {
+    static const QStringList names = {
+        "exclamationmark.triangle.fill",
+        "eye",
+        "eye.slash",
+        "folder.fill",
+        "folder.fill.badge.plus",
+        "gear",
+        "magnifyingglass",
+        "minus",
+        "photo",
+        "plus",
+        "square.and.arrow.down",
+        "star",
+        "star.fill",
     };
-    return table;
+    return names;
 }
 
 }  // namespace
 
 QStringList kzSymbolNames() {
-    QStringList names;
-    for (const auto& entry : themeNames()) {
-        names.append(entry.first);
-    }
-    return names;
-}
-
-QString kzThemeIconName(const QString& symbol) {
-    const auto found = themeNames().find(symbol);
-    return found == themeNames().end() ? QString() : found->second;
+    return symbolNames();
 }
 
 QString kzSymbolFallbackPath(const QString& symbol) {
@@ -50,12 +39,8 @@ QString kzSymbolFallbackPath(const QString& symbol) {
 }
 
 QIcon kzSymbolIcon(const QString& symbol) {
-    const QString themeName = kzThemeIconName(symbol);
-    if (themeName.isEmpty()) {
+    if (!symbolNames().contains(symbol)) {
         return {};
-    }
-    if (QIcon::hasThemeIcon(themeName)) {
-        return QIcon::fromTheme(themeName);
     }
     return QIcon(kzSymbolFallbackPath(symbol));
 }
@@ -68,7 +53,7 @@ QPixmap kzSymbolPixmap(const QString& symbol, int side, const QColor& color,
     }
     const qreal ratio = devicePixelRatio.value_or(qGuiApp->devicePixelRatio());
     QPixmap pixmap = icon.pixmap(QSize(side, side), ratio);
-    // A theme may hold only smaller sizes of the symbol.
+    // The picture is drawn at one size: scaled to the one asked for.
     if (const QSize wanted = QSize(side, side) * ratio; pixmap.size() != wanted) {
         pixmap = pixmap.scaled(wanted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         pixmap.setDevicePixelRatio(ratio);

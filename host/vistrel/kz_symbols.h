@@ -10,17 +10,16 @@
 
 namespace vistrel {
 
-// System symbols by name ("star.fill", "eye.slash", "gear"...). Each maps to an icon name of the
-// freedesktop icon theme; when the current theme lacks it, the kit's own picture (a resource
-// drawn at build time) is used.
+// System symbols by name ("star.fill", "eye.slash", "gear"...), always the kit's own pictures
+// (resources drawn at build time): one-colour shapes, tinted at use. A desktop theme's icons are
+// not used: a full-colour icon tinted becomes a solid block, and its pictures differ from theme
+// to theme (a wrench for a gear).
 
 // Every symbol the kit knows.
 QStringList kzSymbolNames();
-// The freedesktop icon name of a symbol; empty for an unknown symbol.
-QString kzThemeIconName(const QString& symbol);
 // The resource path of the kit's own picture of a symbol.
 QString kzSymbolFallbackPath(const QString& symbol);
-// The symbol as an icon: the theme's when it has one, else the kit's; null for an unknown symbol.
+// The symbol as an icon, the kit's own picture; null for an unknown symbol.
 QIcon kzSymbolIcon(const QString& symbol);
 // The symbol drawn `side` pixels square in one colour (its shape's alpha kept), for a screen of
 // `devicePixelRatio` (the application's when none); a null pixmap for an unknown symbol.

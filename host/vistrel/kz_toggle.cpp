@@ -55,7 +55,7 @@ void KZToggle::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF track = trackRect();
     const double radius = track.height() / 2;
-    const QColor offColor = palette().color(QPalette::Mid);
+    const QColor offColor = offTrack(palette());
     const QColor onColor(0x30, 0xD1, 0x58);
     QColor fill = offColor;
     fill.setRedF(offColor.redF() + (onColor.redF() - offColor.redF()) * knobPosition_);

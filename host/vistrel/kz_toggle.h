@@ -13,7 +13,8 @@ namespace vistrel {
 
 // A titled on/off switch drawn by the kit: a rounded track with a knob, the title beside it.
 // KZSwitch and KZSmallSwitch are its sizes. A click or the space key flips it; setOn() sets it
-// from the program (a view showing its model) without any signal.
+// from the program (a view showing its model) without any signal. Off, its track is offTrack():
+// seen against the window and against cells in the light and the dark look alike.
 class KZToggle : public QWidget {
     Q_OBJECT
   public:

@@ -255,7 +255,7 @@ class ControlsTest : public QObject {
         QVERIFY(!button.icon().isNull());
     }
 
-    void everySymbolHasAThemeNameAndAPictureOfOurOwn() {
+    void everySymbolHasAPictureOfOurOwn() {
         const QStringList needed = {"star.fill",
                                     "star",
                                     "eye.slash",
@@ -269,7 +269,6 @@ class ControlsTest : public QObject {
             QVERIFY2(kzSymbolNames().contains(symbol), qPrintable(symbol));
         }
         for (const QString& symbol : kzSymbolNames()) {
-            QVERIFY2(!kzThemeIconName(symbol).isEmpty(), qPrintable(symbol));
             const QImage picture(kzSymbolFallbackPath(symbol));
             QVERIFY2(!picture.isNull(), qPrintable(symbol));
             QCOMPARE(picture.size(), QSize(64, 64));
@@ -277,7 +276,6 @@ class ControlsTest : public QObject {
             const QImage tinted = kzSymbolPixmap(symbol, 32, Qt::red).toImage();
             QCOMPARE(tinted.size(), QSize(32, 32));
         }
-        QVERIFY(kzThemeIconName("no.such.symbol").isEmpty());
         QVERIFY(kzSymbolIcon("no.such.symbol").isNull());
         QVERIFY(kzSymbolPixmap("no.such.symbol", 16, Qt::red).isNull());
     }
