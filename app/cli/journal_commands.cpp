@@ -6,6 +6,7 @@
 
 #include "cli/console_output.h"
 #include "cli/console_reporter.h"
+#include "cli/internal/option_reader.h"
 #include "cli/record_printer.h"
 #include "cli/usage_error.h"
 #include "corvella/ordered_json.h"
@@ -31,19 +32,17 @@ std::vector<BatchRecord> journalRecords(const BatchEnvironment& environment,
 }  // namespace
 
 int runHistoryCommand(const std::vector<std::string>& arguments) {
-    std::optional<std::string> workflow;
-    bool json = false;
-    for (const std::string& argument : arguments) {
-        if (argument == "--json") {
-            json = true;
-        } else if (argument.starts_with("--")) {
-            return usageError("history", "unknown option " + argument);
-        } else if (workflow) {
-            return usageError("history", "give at most one WORKFLOW");
-        } else {
-            workflow = argument;
-        }
+    const CommandArgumentsResult given = readCommandArguments(arguments, OptionsOf::history);
+    if (!given.read) {
+        return usageError("history", given.error);
     }
+    const std::vector<std::string>& words = given.read->words;
+    if (words.size() > 1) {
+        return usageError("history", "give at most one WORKFLOW");
+    }
+    const std::optional<std::string> workflow =
+        words.empty() ? std::nullopt : std::optional(words.front());
+    const bool json = given.read->format == OutputFormat::json;
     const std::vector<BatchRecord> records = journalRecords(BatchEnvironment{});
     corvella::OrderedJson list = corvella::OrderedJson::array();
     for (const BatchRecord& record : records) {
@@ -67,8 +66,12 @@ int runHistoryCommand(const std::vector<std::string>& arguments) {
 }
 
 int runUndoCommand(const std::vector<std::string>& arguments) {
-    const bool last = !arguments.empty() && arguments.front() == "--last";
-    if (arguments.size() != (last ? 2U : 1U) || arguments.back().starts_with("--")) {
+    const CommandArgumentsResult given = readCommandArguments(arguments, OptionsOf::undo);
+    if (!given.read) {
+        return usageError("undo", given.error);
+    }
+    const std::optional<std::string>& last = given.read->lastOf;
+    if (given.read->words.size() != (last ? 0U : 1U)) {
         return usageError("undo", "give a BATCH id, or --last WORKFLOW");
     }
     const auto reporter = std::make_shared<ConsoleReporter>();
@@ -76,15 +79,15 @@ int runUndoCommand(const std::vector<std::string>& arguments) {
     // Which batch, and whether one undid it already, is in the headers; only the chosen record
     // is read whole.
     const std::vector<BatchRecord> records = journalRecords(environment, RecordParts::headerOnly);
-    std::string id = arguments.back();
+    std::string id = last ? *last : given.read->words.front();
     if (last) {
         // The newest batch of the workflow that is no undo itself.
         const auto chosen = std::ranges::find_if(records, [&](const BatchRecord& record) {
-            return isOfWorkflow(record, arguments.back()) && record.header.undoOf.empty();
+            return isOfWorkflow(record, *last) && record.header.undoOf.empty();
         });
         if (chosen == records.end()) {
-            return usageError(
-                "undo", "no batch of the workflow \"" + arguments.back() + "\" is in the history");
+            return usageError("undo",
+                              "no batch of the workflow \"" + *last + "\" is in the history");
         }
         id = chosen->header.id;
     }

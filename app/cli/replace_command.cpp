@@ -5,6 +5,7 @@
 #include "cli/batch_outcome.h"
 #include "cli/batch_request.h"
 #include "cli/console_reporter.h"
+#include "cli/path_list.h"
 #include "cli/usage_error.h"
 #include "cli/workflow_options.h"
 #include "corvella/kz_id.h"
@@ -21,19 +22,19 @@ int runReplaceCommand(const std::vector<std::string>& arguments) {
     if (!parsed.options.searchFolder) {
         return usageError("replace", "--search DIR is required");
     }
-    if (parsed.words.empty()) {
+    if (parsed.words.empty() && !parsed.pathList.file) {
         return usageError("replace", "no file or folder to apply was given");
+    }
+    // The record of the batch names the dropped files wherever it is read.
+    const PathListResult paths = droppedPathsOf(parsed.words, parsed.pathList);
+    if (!paths.paths) {
+        return usageError("replace", paths.error);
     }
 
     BRVWorkflow workflow("brevand-cli");
     parsed.options.applyTo(workflow);
-    // The record of the batch names the dropped files wherever it is read.
-    std::vector<std::string> paths;
-    for (const std::string& word : parsed.words) {
-        paths.push_back(absolutePath(word));
-    }
     std::vector<corvella::FileUrl> urls;
-    for (const std::string& path : paths) {
+    for (const std::string& path : *paths.paths) {
         urls.push_back(corvella::url(path));
     }
     // The workflow of the options is none of the stored ones; its batch starts as theirs do,

@@ -15,6 +15,8 @@
 #include "cli/batch_request.h"
 #include "cli/console_output.h"
 #include "cli/console_reporter.h"
+#include "cli/internal/option_reader.h"
+#include "cli/path_list.h"
 #include "cli/usage_error.h"
 #include "cli/workflow_lookup.h"
 #include "cli/workflow_options.h"
@@ -116,17 +118,18 @@ int runAddCommand(const std::vector<std::string>& arguments) {
 }
 
 int runListCommand(const std::vector<std::string>& arguments) {
-    enum class Listing { lines, names, json };
-    Listing listing = Listing::lines;
-    for (const std::string& argument : arguments) {
-        if (argument == "--names" && listing == Listing::lines) {
-            listing = Listing::names;
-        } else if (argument == "--json" && listing == Listing::lines) {
-            listing = Listing::json;
-        } else {
-            return usageError("list", "takes --names or --json, not \"" + argument + "\"");
-        }
+    const CommandArgumentsResult given = readCommandArguments(arguments, OptionsOf::list);
+    if (!given.read) {
+        return usageError("list", given.error);
     }
+    if (!given.read->words.empty()) {
+        return usageError("list",
+                          "takes --names or --json, not \"" + given.read->words.front() + "\"");
+    }
+    enum class Listing { lines, names, json };
+    const Listing listing = given.read->namesOnly                      ? Listing::names
+                            : given.read->format == OutputFormat::json ? Listing::json
+                                                                       : Listing::lines;
     const BRVStore store;
     // The store has said on standard error why the list cannot be read.
     if (!store.storedListRead()) {
@@ -168,8 +171,14 @@ int runRunCommand(const std::vector<std::string>& arguments) {
         return usageError("run", result.error);
     }
     const std::vector<std::string>& words = result.parsed->words;
-    if (words.size() < 2) {
+    if (words.empty() || (words.size() < 2 && !result.parsed->pathList.file)) {
         return usageError("run", "give a WORKFLOW (name or id) and at least one PATH");
+    }
+    // The record of the batch names the dropped files wherever it is read.
+    const PathListResult paths =
+        droppedPathsOf({words.begin() + 1, words.end()}, result.parsed->pathList);
+    if (!paths.paths) {
+        return usageError("run", paths.error);
     }
     const auto reporter = std::make_shared<ConsoleReporter>(
         ConsoleReporter::Setup{.verbosity = result.parsed->verbosity});
@@ -179,13 +188,8 @@ int runRunCommand(const std::vector<std::string>& arguments) {
         return usageError("run", lookup.error);
     }
     const std::string id = lookup.workflow->id;
-    // The record of the batch names the dropped files wherever it is read.
-    std::vector<std::string> paths;
-    for (auto word = words.begin() + 1; word != words.end(); ++word) {
-        paths.push_back(absolutePath(*word));
-    }
     std::vector<corvella::FileUrl> urls;
-    for (const std::string& path : paths) {
+    for (const std::string& path : *paths.paths) {
         urls.push_back(corvella::url(path));
     }
     store.setReportListener(reporter);
@@ -201,7 +205,12 @@ int runRunCommand(const std::vector<std::string>& arguments) {
 }
 
 int runWatchCommand(const std::vector<std::string>& arguments) {
-    if (!arguments.empty()) {
+    const CommandArgumentsResult given = readCommandArguments(arguments, OptionsOf::watch);
+    if (!given.read) {
+        return usageError("watch", given.error);
+    }
+    if (!given.read->words.empty()) {
+        return usageError("watch", "takes no arguments");
         return usageError("watch", "takes no arguments");
     }
     // For a log (the journal of the user service): one line per batch and one per failure, on

@@ -14,6 +14,7 @@
 
 #include "cli/console_output.h"
 #include "cli/edit_options.h"
+#include "cli/internal/option_reader.h"
 #include "cli/usage_error.h"
 #include "cli/whole_file.h"
 #include "cli/workflow_lookup.h"
@@ -96,31 +97,22 @@ bool confirmedOnTerminal(const std::string& question) {
     return answer == "y" || answer == "Y" || answer == "yes";
 }
 
-// The arguments of a command on one workflow that takes one flag.
+// The arguments of a command on one workflow: its options and the WORKFLOW word.
 struct OneWorkflow {
-    std::string workflow;
-    bool flag = false;  // whether the flag was given
-    std::string error;  // empty when the arguments are right
+    CommandArguments read = {};
+    std::string workflow = {};
+    std::string error = {};  // empty when the arguments are right
 };
-OneWorkflow oneWorkflow(const std::vector<std::string>& arguments, const std::string& flag) {
-    OneWorkflow given;
-    std::vector<std::string> words;
-    for (const std::string& argument : arguments) {
-        if (argument == flag) {
-            given.flag = true;
-        } else if (argument.starts_with("--")) {
-            given.error = "unknown option " + argument;
-            return given;
-        } else {
-            words.push_back(argument);
-        }
+OneWorkflow oneWorkflow(const std::vector<std::string>& arguments, OptionsOf command) {
+    CommandArgumentsResult result = readCommandArguments(arguments, command);
+    if (!result.read) {
+        return {.error = std::move(result.error)};
     }
-    if (words.size() != 1) {
-        given.error = "give exactly one WORKFLOW (name or id)";
-    } else {
-        given.workflow = words.front();
+    if (result.read->words.size() != 1) {
+        return {.error = "give exactly one WORKFLOW (name or id)"};
     }
-    return given;
+    std::string workflow = result.read->words.front();
+    return {.read = std::move(*result.read), .workflow = std::move(workflow)};
 }
 
 // Why the settings-list text `text` read from `file` is not imported, when one of its workflows
@@ -145,11 +137,11 @@ std::optional<std::string> folderNameRefusalIn(const std::string& text, const st
 }  // namespace
 
 int runShowCommand(const std::vector<std::string>& arguments) {
-    const OneWorkflow given = oneWorkflow(arguments, "--json");
+    const OneWorkflow given = oneWorkflow(arguments, OptionsOf::show);
     if (!given.error.empty()) {
         return usageError("show", given.error);
     }
-    const bool json = given.flag;
+    const bool json = given.read.format == OutputFormat::json;
     const BRVStore store;
     // The store has said on standard error why the list cannot be read.
     if (!store.storedListRead()) {
@@ -223,11 +215,11 @@ int runEditCommand(const std::vector<std::string>& arguments) {
 }
 
 int runRemoveCommand(const std::vector<std::string>& arguments) {
-    const OneWorkflow given = oneWorkflow(arguments, "--yes");
+    const OneWorkflow given = oneWorkflow(arguments, OptionsOf::remove);
     if (!given.error.empty()) {
         return usageError("remove", given.error);
     }
-    const bool yes = given.flag;
+    const bool yes = given.read.withoutAsking;
     BRVStore store;
     const WorkflowLookup lookup = findWorkflow(store, given.workflow);
     if (lookup.workflow == nullptr) {
@@ -254,19 +246,12 @@ int runRemoveCommand(const std::vector<std::string>& arguments) {
 }
 
 int runExportCommand(const std::vector<std::string>& arguments) {
-    std::vector<std::string> keys;
-    std::optional<std::string> output;
-    for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
-        if (*argument == "--output" && !output && argument + 1 != arguments.end() &&
-            !(argument + 1)->starts_with("--")) {
-            output = *++argument;
-        } else if (argument->starts_with("--")) {
-            return usageError("export", *argument == "--output" ? "--output needs one FILE"
-                                                                : "unknown option " + *argument);
-        } else {
-            keys.push_back(*argument);
-        }
+    const CommandArgumentsResult given = readCommandArguments(arguments, OptionsOf::exportList);
+    if (!given.read) {
+        return usageError("export", given.error);
     }
+    const std::vector<std::string>& keys = given.read->words;
+    const std::optional<std::string>& output = given.read->output;
     const BRVStore store;
     // The store has said on standard error why the list cannot be read.
     if (!store.storedListRead()) {
@@ -294,21 +279,26 @@ int runExportCommand(const std::vector<std::string>& arguments) {
 }
 
 int runImportCommand(const std::vector<std::string>& arguments) {
-    if (arguments.size() != 1 || arguments.front().starts_with("--")) {
+    const CommandArgumentsResult given = readCommandArguments(arguments, OptionsOf::importList);
+    if (!given.read) {
+        return usageError("import", given.error);
+    }
+    if (given.read->words.size() != 1) {
         return usageError("import", "give exactly one FILE (as brevand-cli export writes it)");
     }
-    std::ifstream file(arguments.front(), std::ios::binary);
+    const std::string& path = given.read->words.front();
+    std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
     if (!(text << file.rdbuf())) {
-        return usageError("import", "cannot read " + arguments.front());
+        return usageError("import", "cannot read " + path);
     }
     const std::optional<std::vector<BRVWorkflow>> decoded = decodeSettingsList(text.str());
     if (!decoded) {
-        return usageError("import", arguments.front() +
+        return usageError("import", path +
                                         " is not a list of workflows (a JSON array of workflow "
                                         "objects, as brevand-cli export writes it)");
     }
-    if (const auto refusal = folderNameRefusalIn(text.str(), arguments.front())) {
+    if (const auto refusal = folderNameRefusalIn(text.str(), path)) {
         return usageError("import", *refusal);
     }
     BRVStore store;

@@ -72,11 +72,15 @@ ParseResult parseWorkflowArguments(const std::vector<std::string>& arguments,
         return {std::nullopt, std::move(result.error)};
     }
     CommandArguments& read = *result.read;
+    if (read.pathList.separator == PathSeparator::null && !read.pathList.file) {
+        return {std::nullopt, "--null needs --files-from FILE"};
+    }
     return {ParsedArguments{.options = std::move(read.edit.options),
                             .wideSearch = read.wideSearch,
                             .mode = read.mode,
                             .format = read.format,
                             .verbosity = read.verbosity,
+                            .pathList = std::move(read.pathList),
                             .words = std::move(read.words)},
             {}};
 }

@@ -38,6 +38,15 @@ enum class OutputFormat { text, json };
 // whatever it is.
 enum class Verbosity { quiet, normal, verbose };
 
+// How the paths of "--files-from FILE" are separated: one a line, or each ended by a NUL byte
+// ("-0"/"--null", as `find -print0` writes them).
+enum class PathSeparator { newline, null };
+// Where more dropped paths are read from: none, a file, or "-" for standard input.
+struct PathListSource {
+    std::optional<std::string> file;
+    PathSeparator separator = PathSeparator::newline;
+};
+
 // The "Keep Backups" rule `text` names: "forever", "10" (the last 10 batches), "30d" (the last 30
 // days); none for anything else.
 //   retentionNamed("30d") == BackupRetention{BackupRetention::Rule::days, 30}
@@ -55,24 +64,26 @@ struct ParsedArguments {
     BatchMode mode = BatchMode::carryOut;
     OutputFormat format = OutputFormat::text;
     Verbosity verbosity = Verbosity::normal;
+    PathListSource pathList;
     std::vector<std::string> words;
 };
 
 // The options a command takes: add the workflow options, run only the batch options ("--yes",
-// "--dry-run", "--json"), replace both.
+// "--dry-run", "--json", "--quiet", "--verbose", "--files-from", "--null"), replace both.
 enum class AcceptedOptions { workflowOptions, batchOptions, all };
 
 // Reads "--search DIR", "--no-backup", "--zip", "--backup-name TEXT",
 // "--keep-backups forever|N|Nd" (all, the last N batches' or the last N days'),
 // "--policy ignore|trash|delete|subfolder", "--subfolder TEXT", "--dest DIR" (repeatable),
-// "--hidden", "--replace-read-only", "--yes", "--dry-run", "--json", "-q"/"--quiet" and
-// "-v"/"--verbose", as far as `accepted` takes
-// them, in any order among other words; "--" ends the options. Folder paths are made absolute. An
+// "--hidden", "--replace-read-only", "-y"/"--yes", "-n"/"--dry-run", "--json", "-q"/"--quiet",
+// "-v"/"--verbose", "--files-from FILE" and "-0"/"--null", as far as `accepted` takes them, the
+// way readCommandArguments reads every command's options. Folder paths are made absolute. An
 // unknown or not accepted option, a missing value (a value never begins with "--"), an unknown
-// policy or a backup or subfolder name that is no single path component (folderNameRefusal) is an
-// error (the message); edit reads the same options the same way (parseEditArguments):
+// policy, a backup or subfolder name that is no single path component (folderNameRefusal),
+// and "--null" without "--files-from" are errors (the message); edit reads the same options the
+// same way (parseEditArguments):
 //   parseWorkflowArguments({"--zip", "x"}, AcceptedOptions::batchOptions).error
-//       == "--zip is not an option of this command"
+//       == "--zip is not an option of this command; see 'brevand-cli run --help'"
 //   parseWorkflowArguments({"N", "--backup-name", "--zip"}, AcceptedOptions::workflowOptions)
 //       .error == "--backup-name needs a value before --zip"
 //   parseWorkflowArguments({"--subfolder", "../up", "x"}, AcceptedOptions::all).error

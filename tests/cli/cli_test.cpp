@@ -288,7 +288,7 @@ TEST_F(CliTest, UsageErrorsEndWithStatusTwo) {
     const Result help = cli({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Usage:"), std::string::npos);
-    EXPECT_NE(help.out.find("  --yes "), std::string::npos);
+    EXPECT_NE(help.out.find("  -y, --yes "), std::string::npos);
     EXPECT_NE(help.out.find("  --replace-read-only "), std::string::npos);
     const Result version = cli({"--version"});
     EXPECT_EQ(version.status, 0);

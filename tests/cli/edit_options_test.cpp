@@ -103,10 +103,11 @@ TEST(EditArguments, BadValuesAreRefusedWithTheReason) {
          "--backup-name needs a single folder name, not \"../../escaped\" (it holds \"/\")"},
         {{"Site", "--subfolder", ".."},
          "--subfolder needs a single folder name, not \"..\" (\"..\" is the folder above)"},
-        {{"Site", "--yes"}, "--yes is not an option of this command"},
+        {{"Site", "--yes"},
+         "--yes is not an option of this command; see 'brevand-cli edit --help'"},
         {{"Site", "--backup-name", "--zip"}, "--backup-name needs a value before --zip"},
         {{"Site", "--backup-name", "--backup"}, "--backup-name needs a value before --backup"},
-        {{"Site", "--frobnicate"}, "unknown option --frobnicate"},
+        {{"Site", "--frobnicate"}, "unknown option --frobnicate; see 'brevand-cli edit --help'"},
         {{}, "give exactly one WORKFLOW (name or id)"},
         {{"Site", "Other"}, "give exactly one WORKFLOW (name or id)"},
     };

@@ -57,19 +57,21 @@ TEST(WorkflowArguments, EachCommandTakesItsOwnOptions) {
         {{"Site", "--", "--yes"}, AcceptedOptions::batchOptions, ""},
         {{"Site", "--zip", "x.png"},
          AcceptedOptions::batchOptions,
-         "--zip is not an option of this command"},
+         "--zip is not an option of this command; see 'brevand-cli run --help'"},
         {{"Site", "--search", "/s", "x.png"},
          AcceptedOptions::batchOptions,
-         "--search is not an option of this command"},
+         "--search is not an option of this command; see 'brevand-cli run --help'"},
         {{"Name", "--replace-read-only"}, AcceptedOptions::workflowOptions, ""},
         {{"Name", "--yes"},
          AcceptedOptions::workflowOptions,
-         "--yes is not an option of this command"},
-        {{"--bogus"}, AcceptedOptions::batchOptions, "unknown option --bogus"},
+         "--yes is not an option of this command; see 'brevand-cli add --help'"},
+        {{"--bogus"},
+         AcceptedOptions::batchOptions,
+         "unknown option --bogus; see 'brevand-cli run --help'"},
         {{"Site", "--dry-run", "--json", "x.png"}, AcceptedOptions::batchOptions, ""},
         {{"Name", "--dry-run"},
          AcceptedOptions::workflowOptions,
-         "--dry-run is not an option of this command"},
+         "--dry-run is not an option of this command; see 'brevand-cli add --help'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -84,7 +86,7 @@ TEST(WorkflowArguments, Errors) {
         std::vector<std::string> arguments;
         std::string error;
     } cases[] = {
-        {{"--bogus"}, "unknown option --bogus"},
+        {{"--bogus"}, "unknown option --bogus; see 'brevand-cli replace --help'"},
         {{"--search"}, "--search needs a value"},
         {{"--policy", "Trash"},
          "unknown policy \"Trash\" (use ignore, trash, delete or subfolder)"},

@@ -1,0 +1,38 @@
+#pragma once
+// brevand-cli started from a shell command line, so a test can pipe into it and pass bytes that
+// are no UTF-8 (which QProcess, taking its arguments as text, cannot).
+
+#include <string>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+
+namespace clitest {
+
+struct ShellResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs `script` with /bin/sh in `folder`, "$0" being brevand-cli, HOME `home` and no XDG folders
+// of the user's, and waits for its end:
+//   runCliShell("printf 'a\\n' | \"$0\" replace --files-from - --search s", dir, home)
+inline ShellResult runCliShell(const std::string& script, const std::string& folder,
+                               const std::string& home) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", QString::fromStdString(home));
+    environment.remove("XDG_CONFIG_HOME");
+    environment.remove("XDG_DATA_HOME");
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(QString::fromStdString(folder));
+    process.start("/bin/sh", {"-c", QString::fromStdString(script), BREVAND_CLI_PATH});
+    process.waitForFinished(60000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput().toStdString(),
+            process.readAllStandardError().toStdString()};
+}
+
+}  // namespace clitest
