@@ -12,6 +12,10 @@ namespace {
 
 constexpr int kGap = 6;
 constexpr int kAnimationMs = 120;
+// The focus ring: its width, the gap between it and the track, and the room they take.
+constexpr double kRingWidth = 2;
+constexpr double kRingGap = 1;
+constexpr int kRingRoom = 3;
 
 }  // namespace
 
@@ -41,12 +45,12 @@ void KZToggle::setOn(bool on) {
 QSize KZToggle::sizeHint() const {
     const QFontMetrics metrics(font());
     const int textWidth = title_.isEmpty() ? 0 : kGap + metrics.horizontalAdvance(title_);
-    return QSize(metrics_.trackWidth + textWidth + 2,
-                 std::max(metrics_.trackHeight, metrics.height()) + 4);
+    return QSize(kRingRoom + metrics_.trackWidth + textWidth + 2,
+                 std::max(metrics_.trackHeight + 2 * kRingRoom, metrics.height() + 4));
 }
 
 QRect KZToggle::trackRect() const {
-    return QRect(1, (height() - metrics_.trackHeight) / 2, metrics_.trackWidth,
+    return QRect(kRingRoom, (height() - metrics_.trackHeight) / 2, metrics_.trackWidth,
                  metrics_.trackHeight);
 }
 
@@ -75,9 +79,11 @@ void KZToggle::paintEvent(QPaintEvent*) {
     painter.setBrush(Qt::white);
     painter.drawEllipse(knob);
     if (hasFocus()) {
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
+        // Apart from the track, so that it shows beside the green of a switch that is on too.
+        const double out = kRingGap + kRingWidth / 2;
+        painter.setPen(QPen(palette().color(QPalette::Highlight), kRingWidth));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(track.adjusted(-0.5, -0.5, 0.5, 0.5), radius, radius);
+        painter.drawRoundedRect(track.adjusted(-out, -out, out, out), radius + out, radius + out);
     }
     if (!title_.isEmpty()) {
         painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
