@@ -1,5 +1,6 @@
-// The kit's switches: a focused switch shows a ring two pixels wide apart from its track, on or
-// off, so that the focus is seen beside the green of a switch that is on.
+// The kit's switches: an off track that stands out, and a focused switch showing a ring two
+// pixels wide apart from its track, on or off, so that the focus is seen beside the green of a
+// switch that is on.
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
@@ -7,6 +8,7 @@
 
 #include "support/qt_widget_test_main.h"
 #include "vistrel/kz_small_switch.h"
+#include "vistrel/kz_style.h"
 #include "vistrel/kz_switch.h"
 
 namespace {
@@ -26,6 +28,17 @@ class KZToggleTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // An off switch's track stands out from the window and from a cell by 3:1, in both looks.
+    void anOffTrackStandsOutInBothLooks() {
+        for (const QPalette& palette : {vistrel::kzLightPalette(), vistrel::kzDarkPalette()}) {
+            const QColor track = vistrel::offTrack(palette);
+            QVERIFY(vistrel::contrastRatio(track, palette.color(QPalette::Window)) >=
+                    vistrel::minimumControlContrast);
+            QVERIFY(vistrel::contrastRatio(track, vistrel::cellBackground(palette)) >=
+                    vistrel::minimumControlContrast);
+        }
+    }
+
     void aFocusedSwitchShowsAClearRing_data() {
         QTest::addColumn<bool>("small");
         QTest::addColumn<bool>("on");
