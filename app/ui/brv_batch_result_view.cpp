@@ -1,5 +1,7 @@
 #include "ui/brv_batch_result_view.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 #include <QDragEnterEvent>
@@ -9,6 +11,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -22,6 +26,29 @@ namespace {
 QString textOf(const std::string& text) {
     return QString::fromStdString(batch_texts::printable(text));
 }
+
+// Rows as tall as their texts wrapped to their columns' widths, a path broken anywhere it must
+// be: the tree itself measures every row one line high.
+class WrappedRowsDelegate : public QStyledItemDelegate {
+  public:
+    explicit WrappedRowsDelegate(QTreeView* view) : QStyledItemDelegate(view), view_(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem item(option);
+        initStyleOption(&item, index);
+        const int margin =
+            view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1;
+        const int width = std::max(view_->columnWidth(index.column()) - 2 * margin, 1);
+        const QRect text =
+            item.fontMetrics.boundingRect(QRect(0, 0, width, std::numeric_limits<int>::max() / 2),
+                                          Qt::TextWordWrap | Qt::TextWrapAnywhere, item.text);
+        const QSize single = QStyledItemDelegate::sizeHint(option, index);
+        return {single.width(), std::max(single.height(), text.height() + 2 * margin)};
+    }
+
+  private:
+    QTreeView* view_;
+};
 
 }  // namespace
 
@@ -39,13 +66,21 @@ BRVBatchResultView::BRVBatchResultView(const BatchResult& result, Actions action
     failures_->setColumnCount(2);
     failures_->setHeaderLabels({QStringLiteral("Failure"), QStringLiteral("Reason")});
     failures_->setRootIsDecorated(false);
-    failures_->setUniformRowHeights(true);
+    // Each row as tall as its wrapped texts: a path breaks where it must and is read whole.
+    failures_->setWordWrap(true);
+    failures_->setUniformRowHeights(false);
+    failures_->setItemDelegate(new WrappedRowsDelegate(failures_));
     failures_->header()->setSectionResizeMode(QHeaderView::Stretch);
-    failures_->setTextElideMode(Qt::ElideMiddle);
+    failures_->header()->setStretchLastSection(true);
+    failures_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The tree measures its rows once; a column of another width wraps them anew.
+    connect(failures_->header(), &QHeaderView::sectionResized, failures_,
+            [list = failures_] { list->doItemsLayout(); });
     for (const FailureEntry& failure : result.failures) {
         auto* item = new QTreeWidgetItem(failures_, {textOf(failure.what), textOf(failure.reason)});
-        item->setToolTip(0, item->text(0));
-        item->setToolTip(1, item->text(1));
+        const QString whole = failureToolTip(failure);
+        item->setToolTip(0, whole);
+        item->setToolTip(1, whole);
     }
     failures_->hide();
     connect(failuresButton_, &QPushButton::clicked, this, [this, count = result.failures.size()] {
@@ -89,6 +124,13 @@ BRVBatchResultView::BRVBatchResultView(const BatchResult& result, Actions action
     column->addWidget(undoNeedsBackup_, 0, Qt::AlignCenter);
     column->addWidget(failures_, 3);
     column->addStretch(1);
+}
+
+QString BRVBatchResultView::failureToolTip(const FailureEntry& failure) {
+    if (failure.reason.empty()) {
+        return textOf(failure.what);
+    }
+    return textOf(failure.what) + QLatin1Char('\n') + textOf(failure.reason);
 }
 
 QString BRVBatchResultView::failuresButtonText(std::size_t count, List list) {

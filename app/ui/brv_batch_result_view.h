@@ -16,7 +16,7 @@ class QTreeWidget;
 // summary ("Replaced 3 files (1.2 KB)"), the failures in a list opened by a button, "Show
 // Backup" when the batch kept its originals, and "Undo" for a batch with a record. A click on
 // the view outside its controls dismisses it; files dropped on it start a new batch as the drop
-// area does.
+// area does. The failures' rows wrap their texts and tell them whole in their tooltips.
 class BRVBatchResultView : public QWidget {
     Q_OBJECT
   public:
@@ -34,6 +34,10 @@ class BRVBatchResultView : public QWidget {
     //   failuresButtonText(2, List::closed) == "Show 2 Failures"
     enum class List { closed, open };
     static QString failuresButtonText(std::size_t count, List list);
+    // The tooltip of a failure's row: its whole text, what failed over why (when told).
+    //   failureToolTip({"Could not replace /s/x.png", "Permission denied"})
+    //     == "Could not replace /s/x.png\nPermission denied"
+    static QString failureToolTip(const FailureEntry& failure);
 
     // Parts, for tests and screenshots.
     QLabel* summaryLabel() const { return summary_; }

@@ -16,7 +16,7 @@
 #include "engine/batch_undo.h"
 #include "ui/backup_location.h"
 #include "ui/sheet_parts.h"
-#include "vistrel/kz_layout.h"
+#include "vistrel/kz_elided_label.h"
 #include "vistrel/kz_style.h"
 
 namespace {
@@ -85,9 +85,11 @@ BRVHistorySheetView::BRVHistorySheetView(BRVStore& store, std::string workflowId
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("History"));
     const BRVWorkflow* workflow = store_.workflow(workflowId_);
-    auto* title = new QLabel(
+    // A long name is cut with "…" and told whole in the tooltip.
+    title_ = new vistrel::KZElidedLabel;
+    title_->setFullText(
         QStringLiteral("Batches of \"%1\"").arg(textOf(workflow != nullptr ? workflow->name : "")));
-    vistrel::kzSetFont(title, vistrel::KZFontStyle::headline);
+    vistrel::kzSetFont(title_, vistrel::KZFontStyle::headline);
     tree_ = new QTreeWidget;
     tree_->setColumnCount(3);
     tree_->setHeaderLabels(
@@ -120,12 +122,14 @@ BRVHistorySheetView::BRVHistorySheetView(BRVStore& store, std::string workflowId
     buttons->addStretch(1);
     buttons->addWidget(close);
     auto* column = new QVBoxLayout(this);
-    column->addWidget(title);
+    column->addWidget(title_);
     column->addWidget(tree_, 1);
     column->addWidget(undoState_);
     column->addWidget(sheetDivider());
     column->addLayout(buttons);
-    vistrel::rectMin(this, 640, 420);
+    // As large as the user makes it, the columns given the room; it opens at 640 by 420.
+    setMinimumSize(minimumWidth, minimumHeight);
+    resize(640, 420);
     showChosen();
     store_.readHistory(workflowId_, [sheet = QPointer(this)](BRVStore::HistoryRead read) {
         if (sheet != nullptr) {

@@ -14,6 +14,10 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 
+namespace vistrel {
+class KZElidedLabel;
+}
+
 // The History sheet of one workflow: its batches in the journal (BRVStore::journalFolder),
 // newest first, each with when it started, what it did and its failures, and expandable to each
 // file it replaced, copied, moved or failed on. For the chosen batch, "Show Backup" opens the
@@ -34,6 +38,10 @@ class BRVHistorySheetView : public QDialog {
     //   "Could not replace /s/r.png: it is read-only", "Put back /s/a/x.png"
     static std::vector<std::string> entryLines(const BatchRecord& record);
 
+    // The least size the sheet can be made: its columns and buttons still readable.
+    static constexpr int minimumWidth = 480;
+    static constexpr int minimumHeight = 320;
+
     // The line beneath while the journal is read.
     static constexpr const char* readingText = "Reading the history…";
 
@@ -41,6 +49,7 @@ class BRVHistorySheetView : public QDialog {
     bool isFilled() const { return filled_; }
 
     // Parts, for tests and screenshots.
+    vistrel::KZElidedLabel* titleLabel() const { return title_; }
     QTreeWidget* batchTree() const { return tree_; }
     QLabel* undoStateLabel() const { return undoState_; }
     QPushButton* showBackupButton() const { return showBackup_; }
@@ -61,6 +70,7 @@ class BRVHistorySheetView : public QDialog {
     BRVStore::HistoryRead history_;
     bool filled_ = false;
     QTreeWidget* tree_ = nullptr;
+    vistrel::KZElidedLabel* title_ = nullptr;
     QLabel* undoState_ = nullptr;
     QPushButton* showBackup_ = nullptr;
     QPushButton* undo_ = nullptr;

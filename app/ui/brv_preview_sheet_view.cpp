@@ -15,6 +15,7 @@
 #include "engine/batch_texts.h"
 #include "engine/batch_undo.h"
 #include "ui/sheet_parts.h"
+#include "vistrel/kz_elided_label.h"
 #include "vistrel/kz_layout.h"
 #include "vistrel/kz_style.h"
 
@@ -32,9 +33,11 @@ BRVPreviewSheetView::BRVPreviewSheetView(const BatchRecord& plan,
     : QDialog(parent), answer_(std::move(answer)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Replace Files?"));
-    auto* title =
-        new QLabel(QStringLiteral("What \"%1\" would do").arg(textOf(plan.header.workflowName)));
-    vistrel::kzSetFont(title, vistrel::KZFontStyle::headline);
+    // A long name is cut with "…" and told whole in the tooltip.
+    title_ = new vistrel::KZElidedLabel;
+    title_->setFullText(
+        QStringLiteral("What \"%1\" would do").arg(textOf(plan.header.workflowName)));
+    vistrel::kzSetFont(title_, vistrel::KZFontStyle::headline);
     tree_ = new QTreeWidget;
     tree_->setHeaderHidden(true);
     tree_->setRootIsDecorated(true);
@@ -61,7 +64,7 @@ BRVPreviewSheetView::BRVPreviewSheetView(const BatchRecord& plan,
     buttons->addWidget(cancel_);
     buttons->addWidget(replace_);
     auto* column = new QVBoxLayout(this);
-    column->addWidget(title);
+    column->addWidget(title_);
     column->addWidget(tree_, 1);
     column->addWidget(totals_);
     column->addWidget(sheetDivider());

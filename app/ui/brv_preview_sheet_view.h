@@ -11,6 +11,10 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 
+namespace vistrel {
+class KZElidedLabel;
+}
+
 // The sheet a drop opens when its workflow's "Replace at Once" is off: what the batch would do,
 // grouped by dropped file (each match and where its original would be kept, each destination
 // copy, what happens to the dropped file), then what it would refuse, "Undo needs backup" when
@@ -24,6 +28,7 @@ class BRVPreviewSheetView : public QDialog {
                         QWidget* parent = nullptr);
 
     // Parts, for tests and screenshots.
+    vistrel::KZElidedLabel* titleLabel() const { return title_; }
     QTreeWidget* actionTree() const { return tree_; }
     QLabel* totalsLabel() const { return totals_; }
     QLabel* undoNeedsBackupLabel() const { return undoNeedsBackup_; }
@@ -35,6 +40,7 @@ class BRVPreviewSheetView : public QDialog {
 
     std::function<void(BRVStore::PreviewAnswer)> answer_;
     QTreeWidget* tree_ = nullptr;
+    vistrel::KZElidedLabel* title_ = nullptr;
     QLabel* totals_ = nullptr;
     QLabel* undoNeedsBackup_ = nullptr;
     QPushButton* replace_ = nullptr;

@@ -14,6 +14,7 @@
 #include "support/temp_tree.h"
 #include "ui/brv_history_sheet_view.h"
 #include "ui_test_support.h"
+#include "vistrel/kz_elided_label.h"
 
 namespace {
 
@@ -91,6 +92,32 @@ class HistorySheetTest : public QObject {
         QCOMPARE(sheet->undoStateLabel()->text(),
                  QStringLiteral("No batch of this workflow is in the history."));
         QVERIFY(!sheet->undoButton()->isEnabled());
+    }
+
+    // The sheet is made as large as the failures need, down to a readable least size; a long
+    // name in its title ends in "…", told whole in the tooltip.
+    void resizableWithALongNameCutVisibly() {
+        testsupport::TempTree tree;
+        BRVStore store({.clock = storeNow, .journalFolder = tree.path("journal")});
+        std::string name;
+        for (int region = 1; region <= 6; ++region) {
+            name += "Website Assets for the Spring Campaign " + std::to_string(region) + " ";
+        }
+        const std::string id = uitest::addWorkflow(store, name, tree.mkdir("search"));
+        BRVHistorySheetView sheet(store, id, [](const QUrl&) {});
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QCOMPARE(sheet.minimumSize(),
+                 QSize(BRVHistorySheetView::minimumWidth, BRVHistorySheetView::minimumHeight));
+        QVERIFY(sheet.maximumWidth() > 1200 && sheet.maximumHeight() > 1200);
+        for (const int width : {BRVHistorySheetView::minimumWidth, 640, 1000}) {
+            sheet.resize(width, 420);
+            QTRY_COMPARE(sheet.width(), width);
+            const QString whole = QString::fromStdString("Batches of \"" + name + "\"");
+            QTRY_VERIFY(sheet.titleLabel()->text().endsWith(QChar(0x2026)));
+            QCOMPARE(sheet.titleLabel()->toolTip(), whole);
+            QVERIFY(sheet.titleLabel()->geometry().right() < width);
+        }
     }
 };
 

@@ -1,0 +1,44 @@
+// The preview sheet's title: a long workflow name is cut with "…", never silently.
+#include <string>
+
+#include <QTest>
+
+#include "journal/batch_record.h"
+#include "ui/brv_preview_sheet_view.h"
+#include "ui_test_support.h"
+#include "vistrel/kz_elided_label.h"
+
+class PreviewSheetTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void titleNamesTheWorkflowWholeOrCutVisibly_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("short") << "Site" << false;
+        QTest::newRow("long") << QString(40, 'W') + " Assets for the Spring Campaign of the Region"
+                              << true;
+    }
+    void titleNamesTheWorkflowWholeOrCutVisibly() {
+        QFETCH(QString, name);
+        QFETCH(bool, cut);
+        BatchRecord plan;
+        plan.header.workflowName = name.toStdString();
+        BRVPreviewSheetView sheet(plan, {});
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        const QString whole = QStringLiteral("What \"%1\" would do").arg(name);
+        const vistrel::KZElidedLabel* title = sheet.titleLabel();
+        QCOMPARE(title->fullText(), whole);
+        if (cut) {
+            QTRY_VERIFY(title->text().endsWith(QChar(0x2026)));
+            QCOMPARE(title->toolTip(), whole);
+        } else {
+            QTRY_COMPARE(title->text(), whole);
+        }
+        QVERIFY(title->geometry().right() < sheet.width());
+    }
+};
+
+BREVAND_UI_TEST_MAIN(PreviewSheetTest)
+#include "preview_sheet_test.moc"
