@@ -6,11 +6,29 @@
 
 #include "cli/batch_outcome.h"
 #include "cli/console_output.h"
+#include "cli/journal_commands.h"
 #include "cli/record_printer.h"
 #include "cli/usage_error.h"
 #include "engine/batch_environment.h"
 #include "engine/batch_texts.h"
 #include "journal/journal_folder.h"
+
+namespace {
+
+// Prints the result of a batch carried out as `history --json` tells it, and gives `status`; 1
+// when its record cannot be read back, saying so (the batch has told why it kept none).
+int printResultJson(const std::string& command, const BatchResult& result, int status) {
+    const std::optional<corvella::OrderedJson> json = recordedBatchJson(result.recordId);
+    if (!json) {
+        standardError().line("brevand-cli " + command +
+                             ": the batch has no record in the history, so no JSON result");
+        return 1;
+    }
+    standardOutput().line(json->toText());
+    return status;
+}
+
+}  // namespace
 
 AnsweredBatch askStore(BRVStore& store, BRVStore::BatchRequest request) {
     AnsweredBatch answered;
@@ -48,6 +66,9 @@ int finishCommand(const std::string& command, const AnsweredBatch& answered, Out
     }
     if (!answer.result || !answered.engine) {
         return usageError(command, "the batch did not run");
+    }
+    if (format == OutputFormat::json) {
+        return printResultJson(command, *answer.result, exitStatusOf(*answered.engine));
     }
     if (verbosity == Verbosity::verbose && !answer.result->recordId.empty()) {
         if (const std::optional<BatchRecord> record =

@@ -26,7 +26,8 @@ struct AnsweredBatch {
 
 // The exit status and the output of an answered batch for `command`: the plan printed (a dry
 // run), the closing line (a batch carried out; verbose, each action it carried out before it, as
-// its record holds them), or the refusal as a usage error (status 2), a wide folder's with how to
+// its record holds them; with --json, in their place, the object `history --json` gives for the
+// batch), or the refusal as a usage error (status 2), a wide folder's with how to
 // go ahead:
 //   "brevand-cli run: The search folder / is the root folder: files named like the dropped ones
 //    are overwritten anywhere on this computer; add --yes to go ahead"

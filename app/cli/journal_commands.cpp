@@ -50,7 +50,7 @@ int runHistoryCommand(const std::vector<std::string>& arguments) {
             continue;
         }
         if (json) {
-            list.append(historyJson(record, records));
+            list.append(batchJson(record, records));
         } else {
             std::string line;
             for (const std::string& field : historyFields(record, records)) {
@@ -63,6 +63,16 @@ int runHistoryCommand(const std::vector<std::string>& arguments) {
         standardOutput().line(list.toText());
     }
     return 0;
+}
+
+std::optional<corvella::OrderedJson> recordedBatchJson(const std::string& id) {
+    const std::vector<BatchRecord> records = journalRecords(BatchEnvironment{});
+    const auto record =
+        std::ranges::find(records, id, [](const BatchRecord& each) { return each.header.id; });
+    if (id.empty() || record == records.end()) {
+        return std::nullopt;
+    }
+    return batchJson(*record, records);
 }
 
 int runUndoCommand(const std::vector<std::string>& arguments) {

@@ -1,8 +1,10 @@
 #include "cli/record_printer.h"
 
+#include "cli/json_paths.h"
 #include "corvella/fu_files.h"
 #include "corvella/json.h"
 #include "corvella/paths.h"
+#include "engine/batch_history.h"
 #include "engine/batch_undo.h"
 
 namespace {
@@ -111,5 +113,10 @@ corvella::OrderedJson planJson(const BatchRecord& plan) {
     totals.set("size", plannedSize(plan));
     totals.set("refusals", static_cast<std::int64_t>(plan.failures.size()));
     json.set("totals", std::move(totals));
-    return json;
+    return withOutputPaths(json);
+}
+
+corvella::OrderedJson batchJson(const BatchRecord& record,
+                                const std::vector<BatchRecord>& journal) {
+    return withOutputPaths(historyJson(record, journal));
 }

@@ -26,5 +26,10 @@ std::vector<std::string> planLines(const BatchRecord& plan);
 std::vector<std::string> doneLines(const BatchRecord& record);
 // The planned batch as one JSON document: the workflow, the search and backup folders, each
 // action as its record line would write it (outcome "planned", or "failed" with the reason),
-// the refusals and the totals.
+// the refusals and the totals; its paths as every JSON output writes them (json_paths.h).
 corvella::OrderedJson planJson(const BatchRecord& plan);
+// The batch `record` as one JSON object, `journal` being every record: what `history --json`
+// prints for it, and `replace --json` and `run --json` for the batch they carried out (its id,
+// workflow, start and end, totals, failures, backup, whether it can be undone); its paths as
+// every JSON output writes them (json_paths.h).
+corvella::OrderedJson batchJson(const BatchRecord& record, const std::vector<BatchRecord>& journal);

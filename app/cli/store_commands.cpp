@@ -16,13 +16,13 @@
 #include "cli/console_output.h"
 #include "cli/console_reporter.h"
 #include "cli/internal/option_reader.h"
+#include "cli/json_paths.h"
 #include "cli/path_list.h"
 #include "cli/usage_error.h"
 #include "cli/workflow_lookup.h"
 #include "cli/workflow_options.h"
 #include "corvella/fu_files.h"
 #include "corvella/fu_list.h"
-#include "corvella/json.h"
 #include "corvella/ordered_json.h"
 #include "engine/batch_result.h"
 #include "engine/batch_texts.h"
@@ -140,7 +140,8 @@ int runListCommand(const std::vector<std::string>& arguments) {
         switch (listing) {
             case Listing::lines:
                 standardOutput().line(
-                    workflow.name + "\t" + workflow.id + "\t" +
+                    batch_texts::printable(workflow.name) + "\t" +
+                    batch_texts::printable(workflow.id) + "\t" +
                     batch_texts::printable(workflow.searchFolder) + "\t" +
                     (workflow.enabled ? "enabled" : "disabled") + "\t" +
                     std::to_string(workflow.stats.filesCount) + " files, " +
@@ -153,7 +154,7 @@ int runListCommand(const std::vector<std::string>& arguments) {
                 list.append(corvella::OrderedJson::object()
                                 .set("name", workflow.name)
                                 .set("id", workflow.id)
-                                .set("searchFolder", corvella::jsonFromPath(workflow.searchFolder))
+                                .set("searchFolder", outputPath(workflow.searchFolder))
                                 .set("enabled", workflow.enabled)
                                 .set("stats", workflow.stats.toJson()));
                 break;

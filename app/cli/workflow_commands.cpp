@@ -15,6 +15,7 @@
 #include "cli/console_output.h"
 #include "cli/edit_options.h"
 #include "cli/internal/option_reader.h"
+#include "cli/json_paths.h"
 #include "cli/usage_error.h"
 #include "cli/whole_file.h"
 #include "cli/workflow_lookup.h"
@@ -152,7 +153,7 @@ int runShowCommand(const std::vector<std::string>& arguments) {
         return usageError("show", lookup.error);
     }
     if (json) {
-        standardOutput().line(lookup.workflow->toJson().toText());
+        standardOutput().line(withOutputPaths(lookup.workflow->toJson()).toText());
         return 0;
     }
     for (const auto& [label, value] : shownSettings(*lookup.workflow)) {

@@ -72,6 +72,15 @@ ParseResult parseWorkflowArguments(const std::vector<std::string>& arguments,
         return {std::nullopt, std::move(result.error)};
     }
     CommandArguments& read = *result.read;
+    // With --json standard output holds the one document alone: no statuses, no actions.
+    if (read.format == OutputFormat::json && read.verbosity == Verbosity::verbose) {
+        return {std::nullopt,
+                "--verbose and --json do not go together (--json prints the result "
+                "alone)"};
+    }
+    if (read.format == OutputFormat::json) {
+        read.verbosity = Verbosity::quiet;
+    }
     if (read.pathList.separator == PathSeparator::null && !read.pathList.file) {
         return {std::nullopt, "--null needs --files-from FILE"};
     }

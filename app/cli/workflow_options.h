@@ -80,8 +80,9 @@ enum class AcceptedOptions { workflowOptions, batchOptions, all };
 // way readCommandArguments reads every command's options. Folder paths are made absolute. An
 // unknown or not accepted option, a missing value (a value never begins with "--"), an unknown
 // policy, a backup or subfolder name that is no single path component (folderNameRefusal),
-// and "--null" without "--files-from" are errors (the message); edit reads the same options the
-// same way (parseEditArguments):
+// "--json" with "--verbose" and "--null" without "--files-from" are errors (the message; "--json"
+// alone makes the batch quiet, as standard output holds its document alone); edit
+// reads the same options the same way (parseEditArguments):
 //   parseWorkflowArguments({"--zip", "x"}, AcceptedOptions::batchOptions).error
 //       == "--zip is not an option of this command; see 'brevand-cli run --help'"
 //   parseWorkflowArguments({"N", "--backup-name", "--zip"}, AcceptedOptions::workflowOptions)

@@ -107,6 +107,9 @@ TEST_F(CommandHelpProgram, AMistakeIsOneLine) {
         {"\"$0\" history -q",
          "brevand-cli history: -q is not an option of this command; see 'brevand-cli history "
          "--help'\n"},
+        {"\"$0\" replace --search=. --json -v x",
+         "brevand-cli replace: --verbose and --json do not go together (--json prints the result "
+         "alone)\n"},
         {"\"$0\" run Site -0 x", "brevand-cli run: --null needs --files-from FILE\n"},
     };
     for (const auto& c : cases) {

@@ -71,4 +71,17 @@ TEST(RecordPrinter, DoneLinesTellEachActionCarriedOut) {
                                  }));
 }
 
+// Every path of the plan's document in the one output form: a path that is not UTF-8 as its
+// bytes, in the header and in the entries alike.
+TEST(RecordPrinter, PlanJsonWritesEachPathInTheOutputForm) {
+    BatchRecord plan = planWithoutBackup();
+    plan.header.searchFolder = "/s\xe9";
+    plan.replacements[0].target = "/s\xe9/a/x";
+    const std::string json = planJson(plan).toText();
+    EXPECT_NE(json.find(R"("searchFolder":{"bytes":"L3Pp"})"), std::string::npos) << json;
+    EXPECT_NE(json.find(R"("dropped":"/d/x","target":{"bytes":"L3PpL2EveA=="})"), std::string::npos)
+        << json;
+    EXPECT_EQ(json.find("file://"), std::string::npos) << json;
+}
+
 }  // namespace
