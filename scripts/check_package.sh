@@ -19,7 +19,8 @@ for program in brevand brevand-cli Tenvik; do
 done
 for file in usr/share/applications/brevand.desktop \
             usr/share/man/man1/brevand.1 usr/share/man/man1/brevand-cli.1 usr/share/man/man1/Tenvik.1 \
-            usr/share/bash-completion/completions/brevand-cli usr/share/bash-completion/completions/Tenvik \
+            usr/share/bash-completion/completions/brevand usr/share/bash-completion/completions/brevand-cli \
+            usr/share/bash-completion/completions/Tenvik \
             usr/lib/systemd/user/brevand-watch.service \
             usr/share/doc/brevand/README.md usr/share/doc/brevand/copyright; do
     [ -f "$root/$file" ] || fail "$file is missing"

@@ -707,7 +707,7 @@ TEST_F(CliWorkflowTest, CompletionOffersCommandsOptionsAndWorkflowNames) {
         {{"edit", "Site", "--watch-s"}, "--watch-settle\n--watch-subfolders\n"},
         {{"edit", "Site", "--favourite", ""}, "on\noff\n"},
         {{"add", "New", "--policy", "t"}, "trash\n"},
-        {{"list", "--"}, "--names\n--json\n"},
+        {{"list", "--"}, "--names\n--json\n--help\n"},
         {{"run", "Site", "sea"}, "search\n"},
     };
     for (const auto& c : cases) {
