@@ -25,6 +25,8 @@ constexpr int kRowHeight = 30;
 constexpr int kPictureSide = 22;
 constexpr int kStarSide = 12;
 constexpr int kMargin = 6;
+// How much of the selection colour covers the window in a selected row.
+constexpr float kSelectionAlpha = 0.55F;
 
 }  // namespace
 
@@ -106,6 +108,32 @@ QPixmap KZLeftSideRowView::picture(int side) const {
     return {};
 }
 
+QColor KZLeftSideRowView::cellFill() const {
+    const QColor ground = palette().color(QPalette::Window).toRgb();
+    if (!selected_) {
+        return ground;
+    }
+    const QColor lit =
+        (look_.cellOverridesColor ? toQColor(item_.color) : look_.selectionColor).toRgb();
+    const auto over = [](float top, float under) {
+        return top * kSelectionAlpha + under * (1 - kSelectionAlpha);
+    };
+    return QColor::fromRgbF(over(lit.redF(), ground.redF()), over(lit.greenF(), ground.greenF()),
+                            over(lit.blueF(), ground.blueF()));
+}
+
+QColor KZLeftSideRowView::nameColor() const {
+    const QColor text = palette().color(QPalette::Text).toRgb();
+    if (!item_.hidden) {
+        return readableOnAny(text, cellFill());
+    }
+    const QColor ground = palette().color(QPalette::Window).toRgb();
+    const QColor greyed =
+        QColor::fromRgbF((text.redF() + ground.redF()) / 2, (text.greenF() + ground.greenF()) / 2,
+                         (text.blueF() + ground.blueF()) / 2);
+    return readableOnAny(greyed, cellFill());
+}
+
 void KZLeftSideRowView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -113,17 +141,15 @@ void KZLeftSideRowView::paintEvent(QPaintEvent*) {
     QPainterPath background;
     background.addRoundedRect(cell, 5, 5);
     if (selected_) {
-        QColor lit = look_.cellOverridesColor ? toQColor(item_.color) : look_.selectionColor;
-        lit.setAlphaF(0.55);
-        painter.fillPath(background, lit);
+        painter.fillPath(background, cellFill());
     }
     if (dropHovering_) {
         painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
         painter.drawPath(background);
     }
     paintProgress(painter, cell);
-    const double opacity = item_.hidden ? 0.45 : 1.0;
-    painter.setOpacity(opacity);
+    // A hidden item's picture is dimmed; its name is greyed (nameColor), yet readable.
+    painter.setOpacity(item_.hidden ? 0.45 : 1.0);
 
     int x = kMargin;
     const int centreY = height() / 2;
@@ -160,10 +186,11 @@ void KZLeftSideRowView::paintEvent(QPaintEvent*) {
         painter.drawText(QRect(right - subWidth, 0, subWidth, height()), Qt::AlignVCenter, sub);
         right -= subWidth + 4;
     }
+    painter.setOpacity(1.0);
     if (imageOnly) {
         return;
     }
-    painter.setPen(palette().color(QPalette::Text));
+    painter.setPen(nameColor());
     painter.setFont(font());
     const QRect textArea(x, 0, std::max(0, right - x), height());
     // A copy keeps its " (copy)" in sight: its name is cut before it.

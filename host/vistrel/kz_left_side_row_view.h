@@ -42,6 +42,12 @@ class KZLeftSideRowView : public QWidget {
 
     QSize sizeHint() const override;
 
+    // What the row's cell is filled with: the window, or the selection colour over it.
+    QColor cellFill() const;
+    // The colour the name is painted in: the text colour, greyed for a hidden item, made
+    // readable (minimumTextContrast) on cellFill() whether the row is selected or not.
+    QColor nameColor() const;
+
   signals:
     void clicked(const std::string& id);
     // The row's context menu was asked for (right click or the menu key), at `globalPosition`.

@@ -52,6 +52,14 @@ QColor readableOn(const QColor& color, const QColor& background, const QColor& t
     return text;
 }
 
+QColor readableOnAny(const QColor& color, const QColor& background) {
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    return readableOn(
+        color, background,
+        contrastRatio(black, background) > contrastRatio(white, background) ? black : white);
+}
+
 QColor cellBackground(const QPalette& palette) {
     return mix(palette.color(QPalette::Window), palette.color(QPalette::WindowText), 0.06);
 }

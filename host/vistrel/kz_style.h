@@ -24,6 +24,10 @@ constexpr double minimumControlContrast = 3.0;
 //   readableOn(kzYellow(), Qt::white, Qt::black) is a dark yellow; on black it stays kzYellow()
 QColor readableOn(const QColor& color, const QColor& background, const QColor& text,
                   double least = minimumTextContrast);
+// `color` moved toward black or white, whichever stands out more on `background`, just as far as
+// keeps minimumTextContrast: readable on any colour, a workflow's orange included.
+//   readableOnAny(Qt::gray, QColor(0xE0, 0x90, 0x40)) is a dark grey
+QColor readableOnAny(const QColor& color, const QColor& background);
 // The background of cells, rows and boxes: the window colour moved a little toward the text.
 QColor cellBackground(const QPalette& palette);
 // Secondary text (captions, notes, symbols of lesser buttons): grey between the text and window
