@@ -20,32 +20,20 @@ void WorkflowEdit::applyTo(BRVWorkflow& workflow) const {
     workflow.description = description.value_or(workflow.description);
     workflow.favorite = favourite.value_or(workflow.favorite);
     workflow.hidden = hiddenInList.value_or(workflow.hidden);
-    corvella::KZWatchFolder& watch = *workflow.watchFolder();
+    corvella::KZWatchFolder::Setup& watch = workflow.watchFolder;
     if (watchFolder) {
-        watch.setUrl(corvella::url(*watchFolder));
-        watch.setActive(true);
+        watch.url = corvella::url(*watchFolder);
+        watch.active = true;
     }
     if (watchOff) {
-        watch.setActive(false);
+        watch.active = false;
     }
-    if (watchInterval) {
-        watch.setPollingInterval(*watchInterval);
-    }
-    if (watchSettle) {
-        watch.setModificationDateInterval(*watchSettle);
-    }
-    if (watchSubfolders) {
-        watch.setSearchInSubfolders(*watchSubfolders);
-    }
-    if (watchHidden) {
-        watch.setSearchInHiddenFolders(*watchHidden);
-    }
-    if (watchExtensions || watchNameContains) {
-        corvella::KZWatchFolder::Conditions conditions = watch.conditions();
-        conditions.extensions = watchExtensions.value_or(conditions.extensions);
-        conditions.nameContains = watchNameContains.value_or(conditions.nameContains);
-        watch.setConditions(conditions);
-    }
+    watch.pollingInterval = watchInterval.value_or(watch.pollingInterval);
+    watch.modificationDateInterval = watchSettle.value_or(watch.modificationDateInterval);
+    watch.searchInSubfolders = watchSubfolders.value_or(watch.searchInSubfolders);
+    watch.searchInHiddenFolders = watchHidden.value_or(watch.searchInHiddenFolders);
+    watch.conditions.extensions = watchExtensions.value_or(watch.conditions.extensions);
+    watch.conditions.nameContains = watchNameContains.value_or(watch.conditions.nameContains);
 }
 
 EditParseResult parseEditArguments(const std::vector<std::string>& arguments) {

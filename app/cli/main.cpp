@@ -16,7 +16,6 @@
 #include "cli/usage_error.h"
 #include "cli/workflow_commands.h"
 #include "corvella/process_memory.h"
-#include "corvella/watch_folder.h"
 #include "engine/batch_texts.h"
 #include "project_version.h"
 #include "store/app_identity.h"
@@ -77,9 +76,6 @@ int runCommand(const std::string& word, const std::vector<std::string>& argument
         standardOutput().write(commandUsage(*command));
         return 0;
     }
-    // Only `watch` works the watch folders; the other commands would handle their files a
-    // second time beside a running application.
-    corvella::KZWatchFolder::setPollingAllowed(*command == OptionsOf::watch);
     switch (*command) {
         case OptionsOf::replace:
             return runReplaceCommand(arguments);

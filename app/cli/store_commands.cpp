@@ -74,7 +74,7 @@ class OnStopSignal {
 std::pair<std::size_t, std::size_t> watchedCounts(const BRVStore& store) {
     std::size_t active = 0;
     for (const BRVWorkflow& workflow : store.settingsList()) {
-        active += workflow.watchFolder()->active() && workflow.watchFolder()->url() ? 1 : 0;
+        active += workflow.watchFolder.watches() ? 1 : 0;
     }
     return {active, store.settingsList().size()};
 }
@@ -212,13 +212,14 @@ int runWatchCommand(const std::vector<std::string>& arguments) {
     }
     if (!given.read->words.empty()) {
         return usageError("watch", "takes no arguments");
-        return usageError("watch", "takes no arguments");
     }
     // For a log (the journal of the user service): one line per batch and one per failure, on
     // standard error; a progress bar only on a terminal.
     const auto reporter = std::make_shared<ConsoleReporter>(
         ConsoleReporter::Setup{.out = &standardError(), .verbosity = Verbosity::quiet});
-    BRVStore store(consoleEnvironment(reporter));
+    // Only `watch` works the watch folders; the other commands would handle their files a
+    // second time beside a running application.
+    BRVStore store(consoleEnvironment(reporter), BRVStore::Watching::on);
     store.setReportListener(reporter);
     // What is watched, told at the start and again whenever the stored list changes it.
     std::pair<std::size_t, std::size_t> told = watchedCounts(store);

@@ -65,7 +65,7 @@ std::vector<std::pair<std::string, std::string>> shownSettings(const BRVWorkflow
                                               ? destination.destinationFolderUrl->path()
                                               : std::string("(none)"));
     }
-    const corvella::KZWatchFolder::Setup watch = workflow.watchFolder()->setup();
+    const corvella::KZWatchFolder::Setup& watch = workflow.watchFolder;
     lines.insert(lines.end(),
                  {{"Watch folder", watch.url ? watch.url->path() : std::string("(none)")},
                   {"Watching", yesNo(watch.active)},

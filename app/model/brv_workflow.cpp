@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <mutex>
 
 #include <QJsonObject>
 
@@ -33,13 +32,6 @@ std::optional<std::string> storedFolderName(const QJsonObject& object, const cha
         return std::nullopt;
     }
     return name;
-}
-
-// A watch folder as a new workflow gets it: no folder, polling and settling every 60 seconds,
-// only the watched folder itself, default conditions, switched off, ignoring the files present
-// when it starts.
-std::shared_ptr<corvella::KZWatchFolder> newWatchFolder() {
-    return std::make_shared<corvella::KZWatchFolder>(corvella::KZWatchFolder::Setup{});
 }
 
 // Where one folder stands to another.
@@ -75,24 +67,6 @@ Placement placementOf(const std::string& folder, const std::string& other) {
 }
 
 }  // namespace
-
-// The handler and the workflow id the watch folder reports with, shared by all copies of a
-// workflow and read at the moment of each report (which comes on a background thread).
-struct BRVWorkflow::CallbackSlot {
-    mutable std::mutex mutex;
-    std::string workflowId;
-    WatchFolderCallback handler;
-
-    void report(const corvella::FileUrl& url) const {
-        std::unique_lock lock(mutex);
-        const WatchFolderCallback current = handler;
-        const std::string currentId = workflowId;
-        lock.unlock();
-        if (current) {
-            current(currentId, url);
-        }
-    }
-};
 
 std::string_view BRVWorkflow::UsedFilePolicy::rawValue() const {
     return kPolicyRawValues[static_cast<std::size_t>(case_)];
@@ -199,67 +173,20 @@ QDateTime BRVWorkflow::systemDateClock() {
     return QDateTime::currentDateTimeUtc();
 }
 
-BRVWorkflow::BRVWorkflow(std::string workflowName, WatchFolderCallback watchFolderCallback,
-                         const DateClock& clock)
-    : BRVWorkflow(std::move(workflowName), std::move(watchFolderCallback), newWatchFolder(),
-                  clock) {}
-
-BRVWorkflow::BRVWorkflow(std::string workflowName, WatchFolderCallback watchFolderCallback,
-                         std::shared_ptr<corvella::KZWatchFolder> watchFolder,
-                         const DateClock& clock)
+BRVWorkflow::BRVWorkflow(std::string workflowName, const DateClock& clock)
     : id(corvella::KZId::newId()),
       name(std::move(workflowName)),
       lastUseDate(clock()),
-      creationDate(lastUseDate),
-      watchFolder_(std::move(watchFolder)),
-      callbackSlot_(std::make_shared<CallbackSlot>()) {
-    callbackSlot_->workflowId = id;
-    callbackSlot_->handler = std::move(watchFolderCallback);
-    watchFolder_->setNewFileCallback(
-        [slot = callbackSlot_](const corvella::FileUrl& url) { slot->report(url); });
-    watchFolder_->polling();
-}
-
-BRVWorkflow::WatchFolderCallback BRVWorkflow::watchFolderCallback() const {
-    std::lock_guard lock(callbackSlot_->mutex);
-    return callbackSlot_->handler;
-}
-
-void BRVWorkflow::setWatchFolderCallback(WatchFolderCallback callback) {
-    std::lock_guard lock(callbackSlot_->mutex);
-    callbackSlot_->handler = std::move(callback);
-}
+      creationDate(lastUseDate) {}
 
 void BRVWorkflow::takeStoredValues(const BRVWorkflow& stored) {
-    BRVWorkflow kept = *this;
+    BRVWorkflow kept = std::move(*this);
     *this = stored;
-    watchFolder_ = kept.watchFolder_;
-    callbackSlot_ = kept.callbackSlot_;
     icon = std::move(kept.icon);
     iconUrl = std::move(kept.iconUrl);
     shouldBeDeleted = kept.shouldBeDeleted;
     enabled = kept.enabled;
     performing = std::move(kept.performing);
-    setId(stored.id);
-
-    // Only what differs is set: setting the folder or switching it on starts it over.
-    using Setup = corvella::KZWatchFolder::Setup;
-    corvella::KZWatchFolder& folder = *watchFolder_;
-    const Setup now = folder.setup();
-    const Setup wanted = stored.watchFolder_->setup();
-    const auto follow = [&](auto Setup::*value, auto setter) {
-        if (!(now.*value == wanted.*value)) {
-            (folder.*setter)(wanted.*value);
-        }
-    };
-    follow(&Setup::url, &corvella::KZWatchFolder::setUrl);
-    follow(&Setup::pollingInterval, &corvella::KZWatchFolder::setPollingInterval);
-    follow(&Setup::searchInSubfolders, &corvella::KZWatchFolder::setSearchInSubfolders);
-    follow(&Setup::searchInHiddenFolders, &corvella::KZWatchFolder::setSearchInHiddenFolders);
-    follow(&Setup::conditions, &corvella::KZWatchFolder::setConditions);
-    follow(&Setup::modificationDateInterval, &corvella::KZWatchFolder::setModificationDateInterval);
-    follow(&Setup::ignoreFilesAtLaunch, &corvella::KZWatchFolder::setIgnoreFilesAtLaunch);
-    follow(&Setup::active, &corvella::KZWatchFolder::setActive);
 }
 
 BRVWorkflow BRVWorkflow::duplicate(const std::string& copyName, const DateClock& clock) const {
@@ -273,12 +200,6 @@ BRVWorkflow BRVWorkflow::duplicate(const std::string& copyName, const DateClock&
     stored.insert("name", QString::fromStdString(copyName));
     // Decoding an object never fails.
     return *fromJson(stored, clock);
-}
-
-void BRVWorkflow::setId(const std::string& newId) {
-    id = newId;
-    std::lock_guard lock(callbackSlot_->mutex);
-    callbackSlot_->workflowId = newId;
 }
 
 bool BRVWorkflow::destFoldersValid() const {
@@ -369,7 +290,7 @@ corvella::OrderedJson BRVWorkflow::toJson() const {
         .set("description", description)
         .set("searchFolder", corvella::jsonFromPath(searchFolder))
         .set("preferences", preferences.toJson())
-        .set("watchFolder", corvella::jsonFromWatchFolder(*watchFolder_))
+        .set("watchFolder", corvella::jsonFromWatchFolderSetup(watchFolder))
         .set("settingsDisclosured", settingsDisclosured)
         .set("lastUseDate", corvella::jsonFromDate(lastUseDate))
         .set("creationDate", corvella::jsonFromDate(creationDate))
@@ -388,12 +309,12 @@ std::optional<BRVWorkflow> BRVWorkflow::fromJson(const QJsonValue& json, const D
         return std::nullopt;
     }
     const QJsonObject object = json.toObject();
-    auto watchFolder = corvella::watchFolderFromJson(object.value("watchFolder"));
-    BRVWorkflow workflow(stringFromJson(object.value("name")).value_or("Settings"), {},
-                         watchFolder ? std::move(watchFolder) : newWatchFolder(), clock);
-    if (const auto storedId = stringFromJson(object.value("id"))) {
-        workflow.setId(*storedId);
+    BRVWorkflow workflow(stringFromJson(object.value("name")).value_or("Settings"), clock);
+    if (auto storedId = stringFromJson(object.value("id"))) {
+        workflow.id = std::move(*storedId);
     }
+    workflow.watchFolder = corvella::watchFolderSetupFromJson(object.value("watchFolder"))
+                               .value_or(corvella::KZWatchFolder::Setup{});
     workflow.shareAppImageId = stringFromJson(object.value("shareAppImageId"));
     workflow.description = stringFromJson(object.value("description")).value_or("");
     workflow.favorite = boolFromJson(object.value("favorite")).value_or(false);

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,9 +20,9 @@
 #include "model/workflow_color.h"
 
 // One workflow: a named preset of the replace operation (the folder to search, the backup and
-// used-file preferences, destination folders, a watch folder that runs it by itself, a colour and
-// picture for the list, running statistics). A value: copying copies every field, except that all
-// copies share one watch folder and one watch-folder handler slot.
+// used-file preferences, destination folders, the settings of a watch folder that runs it by
+// itself, a colour and picture for the list, running statistics). A plain value: copying copies
+// every field and starts nothing (the store polls the watch folders of the workflows it holds).
 class BRVWorkflow {
   public:
     // What happens to the dropped files after a batch. The raw value is both stored and shown.
@@ -99,11 +98,6 @@ class BRVWorkflow {
         friend bool operator==(const Performing&, const Performing&) = default;
     };
 
-    // Receives each file the watch folder reports: the workflow's id and the file's URL. Called
-    // on a background thread.
-    using WatchFolderCallback =
-        std::function<void(const std::string& workflowId, const corvella::FileUrl& url)>;
-
     std::string id;
     std::string name;
     std::optional<std::string> shareAppImageId;
@@ -120,6 +114,9 @@ class BRVWorkflow {
     QDateTime lastUseDate;
     QDateTime creationDate;
     std::vector<BRVDestFolder> destFolderList;
+    // What the watch folder of this workflow watches; a new workflow's is switched off and has no
+    // folder yet.
+    corvella::KZWatchFolder::Setup watchFolder{};
     std::optional<std::string> icon;
     std::optional<corvella::FileUrl> iconUrl;
     bool shouldBeDeleted = false;
@@ -133,30 +130,18 @@ class BRVWorkflow {
     static QDateTime systemDateClock();
 
     // A new workflow: a new id, `name`, every other field at its creation value (its dates
-    // `clock`'s present time), and a new inactive watch folder (no folder, 60 s polling and
-    // settling, ignoring the files present at launch) that is already polling and reports to
-    // `watchFolderCallback`.
-    explicit BRVWorkflow(std::string name, WatchFolderCallback watchFolderCallback = {},
-                         const DateClock& clock = systemDateClock);
+    // `clock`'s present time; its watch folder switched off, without a folder, 60 s polling and
+    // settling, ignoring the files present at launch).
+    explicit BRVWorkflow(std::string name, const DateClock& clock = systemDateClock);
 
-    // The watch folder shared by every copy of this workflow; edit it in place.
-    const std::shared_ptr<corvella::KZWatchFolder>& watchFolder() const { return watchFolder_; }
-    // Sets `id`, and the id the watch folder reports with each file.
-    void setId(const std::string& newId);
-    // The handler the watch folder reports to now; empty when none is installed.
-    WatchFolderCallback watchFolderCallback() const;
-    // Installs the handler for every copy of this workflow; the next report reaches it.
-    void setWatchFolderCallback(WatchFolderCallback callback);
     // Takes every stored value of `stored` (this workflow as another process stored it): the
-    // fields toJson writes, the watch folder's settings among them. This workflow keeps its watch
-    // folder object and handler, which take only the settings that differ (a watch folder whose
-    // settings did not change goes on watching as it was), and the values that are never stored.
+    // fields toJson writes, the watch folder's settings among them; keeps the values that are
+    // never stored (icon, iconUrl, shouldBeDeleted, enabled, performing).
     void takeStoredValues(const BRVWorkflow& stored);
 
     // A new workflow made from this one: a new id, `copyName`, every stored setting of this one
-    // except its statistics (none) and dates (`clock`'s present time), and a watch folder of its
-    // own with the same settings, switched off so that two workflows never take the same folder's
-    // files, and no handler yet.
+    // except its statistics (none) and dates (`clock`'s present time), its watch folder switched
+    // off so that two workflows never take the same folder's files.
     [[nodiscard]] BRVWorkflow duplicate(const std::string& copyName,
                                         const DateClock& clock = systemDateClock) const;
 
@@ -208,17 +193,8 @@ class BRVWorkflow {
     // The settings-list object: keys in stored order, "shareAppImageId" only when present.
     corvella::OrderedJson toJson() const;
     // Lenient, key by key, with the creation values as fallbacks ("Settings" for the name, a new
-    // id, `clock`'s present time for dates, a new watch folder). The decoded watch folder is
-    // polling on return. None only when the JSON is not an object.
+    // id, `clock`'s present time for dates, a new workflow's watch folder). None only when the
+    // JSON is not an object.
     static std::optional<BRVWorkflow> fromJson(const QJsonValue& json,
                                                const DateClock& clock = systemDateClock);
-
-  private:
-    struct CallbackSlot;
-
-    BRVWorkflow(std::string name, WatchFolderCallback watchFolderCallback,
-                std::shared_ptr<corvella::KZWatchFolder> watchFolder, const DateClock& clock);
-
-    std::shared_ptr<corvella::KZWatchFolder> watchFolder_;
-    std::shared_ptr<CallbackSlot> callbackSlot_;
 };

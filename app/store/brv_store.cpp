@@ -210,9 +210,10 @@ class BRVStore::Reports : public KZBrevandDelegate {
     std::optional<std::string> fixedWorkflowId_;
 };
 
-BRVStore::BRVStore(BatchEnvironment environment, QObject* parent)
+BRVStore::BRVStore(BatchEnvironment environment, Watching watching, QObject* parent)
     : QObject(parent),
       environment_(std::move(environment)),
+      watching_(watching),
       idleTimer_(std::nullopt),
       link_(std::make_shared<Link>()),
       reports_(std::make_shared<Reports>(link_)) {
@@ -265,6 +266,7 @@ void BRVStore::takeList(std::vector<BRVWorkflow> workflows) {
         for (std::size_t i = 0; i < workflows.size(); ++i) {
             settingsList_[i].takeStoredValues(workflows[i]);
         }
+        followWatchFolders();
         if (encodeSettingsList(settingsList_) != before) {
             emit settingsListChanged();
         }
@@ -277,12 +279,12 @@ void BRVStore::takeList(std::vector<BRVWorkflow> workflows) {
             list.push_back(*known);
             list.back().takeStoredValues(workflow);
         } else {
-            installHandler(workflow);
             workflow.enabled = workflow.searchFolderExists();
             list.push_back(std::move(workflow));
         }
     }
     settingsList_ = std::move(list);
+    followWatchFolders();
     if (encodeSettingsList(settingsList_) != before) {
         emit settingsListChanged();
     }
@@ -403,16 +405,44 @@ corvella::FileResult BRVStore::refuseSaveThrough(const std::string& problem) {
     return refuseSave(problem, " Move it away so that the workflows can be saved.");
 }
 
-void BRVStore::installHandler(BRVWorkflow& workflow) {
-    workflow.setWatchFolderCallback(
-        [link = link_](const std::string& settingsId, const corvella::FileUrl& url) {
-            Link::reportNewFile(link, settingsId, url);
-        });
+void BRVStore::followWatchFolders() {
+    if (watching_ == Watching::off) {
+        return;
+    }
+    std::map<std::string, std::unique_ptr<corvella::KZWatchFolder>> followed;
+    for (const BRVWorkflow& workflow : settingsList_) {
+        if (followed.contains(workflow.id)) {
+            continue;
+        }
+        if (auto known = pollers_.extract(workflow.id)) {
+            known.mapped()->follow(workflow.watchFolder);
+            followed.insert(std::move(known));
+            continue;
+        }
+        auto poller = std::make_unique<corvella::KZWatchFolder>(
+            workflow.watchFolder, [link = link_, id = workflow.id](const corvella::FileUrl& url) {
+                Link::reportNewFile(link, id, url);
+            });
+        poller->polling();
+        followed.emplace(workflow.id, std::move(poller));
+    }
+    // The pollers left are of workflows gone: they stop here.
+    pollers_ = std::move(followed);
+}
+
+void BRVStore::listChanged() {
+    followWatchFolders();
+    emit settingsListChanged();
+}
+
+const corvella::KZWatchFolder* BRVStore::watchFolderPoller(const std::string& id) const {
+    const auto found = pollers_.find(id);
+    return found == pollers_.end() ? nullptr : found->second.get();
 }
 
 void BRVStore::setSettingsList(std::vector<BRVWorkflow> list) {
     settingsList_ = std::move(list);
-    emit settingsListChanged();
+    listChanged();
 }
 
 const BRVWorkflow* BRVStore::workflow(const std::string& id) const {
@@ -435,7 +465,7 @@ bool BRVStore::updateWorkflow(const std::string& id,
         return false;
     }
     edit(*found);
-    emit settingsListChanged();
+    listChanged();
     return true;
 }
 
@@ -454,10 +484,8 @@ void BRVStore::setKeepWatchingInBackground(bool keep) {
 }
 
 bool BRVStore::hasActiveWatchFolder() const {
-    return std::any_of(settingsList_.begin(), settingsList_.end(), [](const BRVWorkflow& workflow) {
-        const corvella::KZWatchFolder& folder = *workflow.watchFolder();
-        return folder.active() && folder.url().has_value();
-    });
+    return std::any_of(settingsList_.begin(), settingsList_.end(),
+                       [](const BRVWorkflow& workflow) { return workflow.watchFolder.watches(); });
 }
 
 void BRVStore::setShowHidden(bool show) {
@@ -567,9 +595,8 @@ BRVStore::SavedChange BRVStore::addWorkflow(const std::string& name) {
 }
 
 BRVStore::SavedChange BRVStore::add(BRVWorkflow workflow) {
-    installHandler(workflow);
     settingsList_.push_back(workflow);
-    emit settingsListChanged();
+    listChanged();
     corvella::FileResult saved = save();
     setSelectedSettingsId(workflow.id);
     return {.workflowId = workflow.id, .saved = std::move(saved)};
@@ -644,7 +671,7 @@ void BRVStore::refreshEnabled() {
     for (BRVWorkflow& workflow : settingsList_) {
         workflow.enabled = workflow.searchFolderExists();
     }
-    emit settingsListChanged();
+    listChanged();
 }
 
 void BRVStore::startBatch(BatchRequest request) {
@@ -772,7 +799,7 @@ void BRVStore::startEngine(BRVWorkflow& workflow, const BatchRequest& request,
     engine->delegate = delegateForWorkflow(workflow.id);
     if (!request.unstored) {
         workflow.performing.performing = true;
-        emit settingsListChanged();
+        listChanged();
     }
     if (request.started) {
         request.started(engine, dropped);

@@ -18,6 +18,7 @@
 #include "corvella/file_result.h"
 #include "corvella/file_url.h"
 #include "corvella/prefs_storage.h"
+#include "corvella/watch_folder.h"
 #include "engine/batch_environment.h"
 #include "engine/batch_result.h"
 #include "engine/dropped_paths.h"
@@ -39,6 +40,13 @@ class KZBrevand;
 // at that moment, under a lock (mergeSettingsLists): no process drops, brings back or overwrites
 // another's workflows, edits or statistics. When the stored list changes, the store takes it in
 // (reload): the list announces the change, and watch folders follow their new settings.
+//
+// A store made to watch polls the watch folder of each workflow it holds (one poller per
+// workflow id): whenever the list changes, a workflow new to it gets a poller, a poller whose
+// workflow's watch-folder settings changed takes the settings that differ (one whose settings did
+// not change goes on watching as it was), and the poller of a workflow gone goes with it. Each
+// poller reports its files with its workflow's id (watchFolderNewFile). Only the window and
+// `brevand-cli watch` watch: the other commands would handle the files a second time beside them.
 class BRVStore : public QObject, public KZBrevandDelegate {
     Q_OBJECT
 
@@ -157,23 +165,27 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     // The file beside the preferences that saves of the workflow list hold while they merge.
     static constexpr const char* saveLockName = "brevand-list.lock";
 
+    // Whether the store polls the watch folders of its workflows.
+    enum class Watching { off, on };
+
     // Preference keys.
     static constexpr const char* settingsListKey = "brvStore.settingsList";
     static constexpr const char* selectedSettingsIdKey = "brvStore.selectedSettingsId";
     static constexpr const char* showHiddenKey = "brvStore.showHidden";
     static constexpr const char* keepWatchingKey = "brvStore.keepWatchingInBackground";
 
-    // Loads the stored state, installs the watch-folder handler on every workflow, starts the
-    // 5-second refresh and refreshes once, and watches the preferences for changes made by other
-    // processes. The stored list is read element by element: what of it cannot be read (the
-    // whole text when it is no list, else each element that is no workflow) is kept in a file
-    // beside the preferences, named on standard error, and the workflows read make the list.
+    // Loads the stored state, starts polling the workflows' watch folders with Watching::on,
+    // starts the 5-second refresh and refreshes once, and watches the preferences for changes
+    // made by other processes. The stored list is read element by element: what of it cannot be
+    // read (the whole text when it is no list, else each element that is no workflow) is kept in a
+    // file beside the preferences, named on standard error, and the workflows read make the list.
     // One text is kept once, however many processes read it (each names the file). A
     // preferences file that is no regular file (a FIFO, say) is not read, and standard error
     // says so: the list starts empty.
     // Every batch the store starts, and the name of that copy, take `environment`'s clock;
     // batches tell their failed file operations to its failure sink.
-    explicit BRVStore(BatchEnvironment environment = {}, QObject* parent = nullptr);
+    explicit BRVStore(BatchEnvironment environment = {}, Watching watching = Watching::off,
+                      QObject* parent = nullptr);
     ~BRVStore() override;
 
     const std::vector<BRVWorkflow>& settingsList() const { return settingsList_; }
@@ -201,6 +213,9 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     void setKeepWatchingInBackground(bool keep);
     // Whether a workflow's watch folder is switched on and has a folder.
     bool hasActiveWatchFolder() const;
+    // The poller of the watch folder of the workflow `id`, as it is set now; null when the store
+    // does not watch or holds no workflow with this id. For looking on (setup, pollCount).
+    const corvella::KZWatchFolder* watchFolderPoller(const std::string& id) const;
 
     // Writes the list to the preferences, atomically: this process's changes since it last read
     // or wrote the stored list, applied to the list stored now (see the class comment); then
@@ -222,7 +237,7 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     // wrote it; this process's changes not yet saved stay. Announces the list when it changed.
     // Called by itself when the preferences file changes, and before every batch starts.
     void reload();
-    // Appends a new workflow named `name` (handler installed), saves and selects it; its id.
+    // Appends a new workflow named `name`, saves and selects it; its id.
     SavedChange addWorkflow(const std::string& name);
     // Appends a copy of the workflow `id` (BRVWorkflow::duplicate, named by copyName), saves
     // and selects it; the copy's id (found() false when no workflow has that id).
@@ -329,8 +344,8 @@ class BRVStore : public QObject, public KZBrevandDelegate {
         bool keptAside = true;
     };
     StoredList readStoredList();
-    // Makes `workflows` the list, keeping the object (and watch folder) of every workflow whose
-    // id it already had; announces it when that changed a stored value.
+    // Makes `workflows` the list, keeping the object of every workflow whose id it already had
+    // (BRVWorkflow::takeStoredValues); announces it when that changed a stored value.
     void takeList(std::vector<BRVWorkflow> workflows);
     // Notes `stored` as the list this process last read or wrote.
     void noteStored(const StoredList& stored);
@@ -352,8 +367,12 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     void keepOverwrittenValues(const std::string& stored, const UnreadValues& overwritten);
     // Tells once per workflow and reason that a watch folder's batch does not run.
     void tellWatchFolderNotRun(const BRVWorkflow& workflow, const std::string& why);
-    void installHandler(BRVWorkflow& workflow);
-    // Appends `workflow` with its handler installed, saves and selects it.
+    // Makes, updates and removes the pollers so that each workflow of the list has one that
+    // follows its watch-folder settings; none when the store does not watch.
+    void followWatchFolders();
+    // followWatchFolders, then settingsListChanged: the list has changed.
+    void listChanged();
+    // Appends `workflow`, saves and selects it.
     SavedChange add(BRVWorkflow workflow);
     BRVWorkflow* findWorkflow(const std::string& id);
     // The main-thread half of startBatch, once the dropped folders are expanded.
@@ -394,6 +413,7 @@ class BRVStore : public QObject, public KZBrevandDelegate {
                        const BatchRequest& request, const DroppedPaths& dropped);
 
     BatchEnvironment environment_;
+    const Watching watching_;
     std::vector<BRVWorkflow> settingsList_;
     std::optional<std::string> selectedSettingsId_ = std::string();
     bool showHidden_ = false;
@@ -423,4 +443,7 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     std::set<std::pair<std::string, std::string>> watchFolderNoticesTold_;
     // Each workflow's result until dismissed.
     std::map<std::string, BatchResult> results_;
+    // The watch-folder poller of each workflow, by its id (with Watching::on). Declared last, so
+    // that polling stops first when the store goes away.
+    std::map<std::string, std::unique_ptr<corvella::KZWatchFolder>> pollers_;
 };

@@ -40,7 +40,8 @@ Brevand2App::~Brevand2App() = default;
 
 BRVStore& Brevand2App::brvStore() {
     if (!brvStore_) {
-        brvStore_ = std::make_unique<BRVStore>();
+        // The window works the watch folders.
+        brvStore_ = std::make_unique<BRVStore>(BatchEnvironment{}, BRVStore::Watching::on);
     }
     return *brvStore_;
 }

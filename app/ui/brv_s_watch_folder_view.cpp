@@ -1,6 +1,5 @@
 #include "ui/brv_s_watch_folder_view.h"
 
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -11,23 +10,21 @@
 #include "vistrel/kz_watch_folder_view.h"
 
 BRVSWatchFolderView::BRVSWatchFolderView(BRVStore& store, std::string workflowId, QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent), store_(store), workflowId_(std::move(workflowId)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Watch Folder"));
-    const BRVWorkflow* workflow = store.workflow(workflowId);
-    const std::shared_ptr<corvella::KZWatchFolder> watchFolder =
-        workflow != nullptr ? workflow->watchFolder() : nullptr;
+    const BRVWorkflow* workflow = store_.workflow(workflowId_);
 
-    enable_ = new vistrel::KZSmallSwitch({.title = QStringLiteral("Enable"),
-                                          .isOn = watchFolder != nullptr && watchFolder->active()});
-    connect(enable_, &vistrel::KZToggle::toggled, this,
-            [store = QPointer<BRVStore>(&store), workflowId](bool on) {
-                const BRVWorkflow* current =
-                    store != nullptr ? store->workflow(workflowId) : nullptr;
-                if (current != nullptr) {
-                    current->watchFolder()->setActive(on);
-                }
-            });
+    enable_ =
+        new vistrel::KZSmallSwitch({.title = QStringLiteral("Enable"),
+                                    .isOn = workflow != nullptr && workflow->watchFolder.active});
+    connect(enable_, &vistrel::KZToggle::toggled, this, [this](bool on) {
+        if (const BRVWorkflow* current = store_.workflow(workflowId_)) {
+            corvella::KZWatchFolder::Setup setup = current->watchFolder;
+            setup.active = on;
+            write(setup);
+        }
+    });
     ok_ = sheetOkButton(this);
 
     auto* column = new QVBoxLayout(this);
@@ -37,11 +34,32 @@ BRVSWatchFolderView::BRVSWatchFolderView(BRVStore& store, std::string workflowId
     enableMargin->setContentsMargins(8, 8, 8, 0);
     enableMargin->addWidget(enable_);
     column->addWidget(enableRow);
-    if (watchFolder != nullptr) {
-        editor_ = new vistrel::KZWatchFolderView(watchFolder);
+    if (workflow != nullptr) {
+        editor_ = new vistrel::KZWatchFolderView(workflow->watchFolder);
+        connect(editor_, &vistrel::KZWatchFolderView::edited, this,
+                [this](const corvella::KZWatchFolder::Setup& setup) { write(setup); });
         column->addWidget(editor_, 1);
     }
     column->addWidget(vistrel::kzCentered(ok_));
     column->addSpacing(8);
     vistrel::rect(this, 540, 640);
+    connect(&store_, &BRVStore::settingsListChanged, this, [this] { refresh(); });
+}
+
+void BRVSWatchFolderView::write(const corvella::KZWatchFolder::Setup& setup) {
+    // A failed save is shown by the store's alert; the settings stay for the next save.
+    static_cast<void>(store_.editWorkflow(
+        workflowId_, [&setup](BRVWorkflow& workflow) { workflow.watchFolder = setup; }));
+}
+
+void BRVSWatchFolderView::refresh() {
+    const BRVWorkflow* workflow = store_.workflow(workflowId_);
+    if (workflow == nullptr) {
+        return;
+    }
+    enable_->setOn(workflow->watchFolder.active);
+    // Only settings that differ are shown again, so that a field being typed in keeps its place.
+    if (editor_ != nullptr && editor_->setup() != workflow->watchFolder) {
+        editor_->setSetup(workflow->watchFolder);
+    }
 }

@@ -14,8 +14,8 @@ class KZWatchFolderView;
 }  // namespace vistrel
 
 // The watch-folder sheet of one workflow: "Enable" and the kit's watch-folder editor over an OK
-// button. Both edit the workflow's shared watch folder at once; the sheet saves nothing (the
-// watch folder is stored with the list at the next save).
+// button. Each edit of either is written into the workflow's watch-folder settings and saved at
+// once; the sheet shows the settings the store holds, those another process stored among them.
 class BRVSWatchFolderView : public QDialog {
     Q_OBJECT
   public:
@@ -27,6 +27,13 @@ class BRVSWatchFolderView : public QDialog {
     QPushButton* okButton() const { return ok_; }
 
   private:
+    // Makes `setup` the workflow's watch-folder settings and saves them.
+    void write(const corvella::KZWatchFolder::Setup& setup);
+    // Shows the workflow's settings as the store holds them now.
+    void refresh();
+
+    BRVStore& store_;
+    std::string workflowId_;
     vistrel::KZSmallSwitch* enable_;
     vistrel::KZWatchFolderView* editor_ = nullptr;
     QPushButton* ok_;

@@ -181,10 +181,10 @@ int main(int argc, char** argv) {
     written = save(destFolders, output, "dest_folders_sheet.png") && written;
     destFolders->accept();
 
-    if (const BRVWorkflow* workflow = store.workflow(website)) {
-        workflow->watchFolder()->setUrl(corvella::url(folders.incoming));
-        workflow->watchFolder()->setActive(true);
-    }
+    store.updateWorkflow(website, [&folders](BRVWorkflow& workflow) {
+        workflow.watchFolder.url = corvella::url(folders.incoming);
+        workflow.watchFolder.active = true;
+    });
     auto* watchFolder = new BRVSWatchFolderView(store, website);
     watchFolder->show();
     written = save(watchFolder, output, "watch_folder_sheet.png") && written;

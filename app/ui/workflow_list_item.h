@@ -14,8 +14,7 @@ class WorkflowListItem : public vistrel::KZLeftSideItemable {
     explicit WorkflowListItem(BRVWorkflow& workflow) : workflow_(workflow) {}
 
     std::string itemId() const override { return workflow_.id; }
-    // Sets the workflow's id, the one its watch folder reports too (BRVWorkflow::setId).
-    void setItemId(const std::string& id) override { workflow_.setId(id); }
+    void setItemId(const std::string& id) override { workflow_.id = id; }
     std::string itemName() const override { return workflow_.name; }
     void setItemName(const std::string& name) override { workflow_.name = name; }
     bool itemFavorite() const override { return workflow_.favorite; }

@@ -83,14 +83,18 @@ enum class StartOver {
     forgettingSeenFiles,
 };
 
+KZWatchFolder::Setup KZWatchFolder::Setup::bounded() const {
+    Setup within = *this;
+    within.pollingInterval = boundedSeconds(pollingInterval, minimumPollingInterval);
+    within.modificationDateInterval = boundedSeconds(modificationDateInterval, 0);
+    return within;
+}
+
 struct KZWatchFolder::State final : PollTarget {
-    State(Setup initial, NewFileCallback newFileCallback, WallClock clock)
-        : setup(std::move(initial)),
+    State(const Setup& initial, NewFileCallback newFileCallback, WallClock clock)
+        : setup(initial.bounded()),
           callback(std::move(newFileCallback)),
-          wallClock(std::move(clock)) {
-        setup.pollingInterval = boundedSeconds(setup.pollingInterval, minimumPollingInterval);
-        setup.modificationDateInterval = boundedSeconds(setup.modificationDateInterval, 0);
-    }
+          wallClock(std::move(clock)) {}
 
     Setup snapshot() const {
         std::lock_guard lock(mutex);
@@ -137,7 +141,7 @@ struct KZWatchFolder::State final : PollTarget {
 
     std::optional<Clock::time_point> nextPoll() const override {
         std::lock_guard lock(mutex);
-        if (!started || stopped || !setup.active || !setup.url) {
+        if (!started || stopped || !setup.watches()) {
             return std::nullopt;
         }
         return nextPollAt;
@@ -220,8 +224,7 @@ struct KZWatchFolder::State final : PollTarget {
 };
 
 KZWatchFolder::KZWatchFolder(Setup setup, NewFileCallback newFileCallback, WallClock wallClock)
-    : state_(std::make_shared<State>(std::move(setup), std::move(newFileCallback),
-                                     std::move(wallClock))) {}
+    : state_(std::make_shared<State>(setup, std::move(newFileCallback), std::move(wallClock))) {}
 
 std::int64_t KZWatchFolder::systemWallClock() {
     timespec now{};
@@ -234,20 +237,7 @@ KZWatchFolder::~KZWatchFolder() {
     state_->stopped = true;
 }
 
-namespace {
-
-std::atomic<bool> pollingAllowed{true};
-
-}  // namespace
-
-void KZWatchFolder::setPollingAllowed(bool allowed) {
-    pollingAllowed = allowed;
-}
-
 void KZWatchFolder::polling() {
-    if (!pollingAllowed) {
-        return;
-    }
     {
         std::lock_guard lock(state_->mutex);
         if (state_->started) {
@@ -335,6 +325,18 @@ std::uint64_t KZWatchFolder::pollCount() const {
 
 KZWatchFolder::Setup KZWatchFolder::setup() const {
     return state_->snapshot();
+}
+
+void KZWatchFolder::follow(const Setup& wanted) {
+    // Each setter changes nothing when its value is the same.
+    setUrl(wanted.url);
+    setPollingInterval(wanted.pollingInterval);
+    setSearchInSubfolders(wanted.searchInSubfolders);
+    setSearchInHiddenFolders(wanted.searchInHiddenFolders);
+    setConditions(wanted.conditions);
+    setModificationDateInterval(wanted.modificationDateInterval);
+    setIgnoreFilesAtLaunch(wanted.ignoreFilesAtLaunch);
+    setActive(wanted.active);
 }
 
 }  // namespace corvella

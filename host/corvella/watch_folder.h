@@ -26,10 +26,10 @@ namespace corvella {
 // is passed over (isMarkedBackupZip), and so is a file a batch of this process wrote there (a
 // replaced match, a destination copy) for as long as nobody else changes it (OwnWrites).
 //
-// Intervals are kept within [0.05 s, 1e6 s] for polling and [0, 1e6 s] for settling. Shared
-// between all copies of a workflow through std::shared_ptr; every member is safe to use from any
-// thread. A folder that cannot be searched is passed over without a word: its files count as gone
-// until it can be searched again, and are then new again.
+// Intervals are kept within [0.05 s, 1e6 s] for polling and [0, 1e6 s] for settling
+// (Setup::bounded). Every member is safe to use from any thread. A folder that cannot be searched
+// is passed over without a word: its files count as gone until it can be searched again, and are
+// then new again.
 class KZWatchFolder {
   public:
     using Conditions = WatchFolderConditions;
@@ -48,6 +48,14 @@ class KZWatchFolder {
         double modificationDateInterval = 60;
         bool active = false;
         bool ignoreFilesAtLaunch = true;
+
+        friend bool operator==(const Setup&, const Setup&) = default;
+        // Whether it watches anything: switched on, with a folder.
+        bool watches() const { return active && url.has_value(); }
+        // This setup with its intervals within the bounds a watch folder keeps (a value that is
+        // no number taken as 60 s): what a watch folder and the JSON form hold of it.
+        //   Setup{.pollingInterval = 0}.bounded().pollingInterval == 0.05
+        [[nodiscard]] Setup bounded() const;
     };
 
     using NewFileCallback = std::function<void(const FileUrl&)>;
@@ -67,14 +75,8 @@ class KZWatchFolder {
     KZWatchFolder(const KZWatchFolder&) = delete;
     KZWatchFolder& operator=(const KZWatchFolder&) = delete;
 
-    // Whether watch folders of this process poll at all (default true). A program that only
-    // reads or edits the stored workflows while another process may watch them turns it off
-    // before loading them, so no file is handled twice.
-    static void setPollingAllowed(bool allowed);
-
-    // Starts polling (once; later calls do nothing) unless polling is not allowed in this
-    // process. Polling stops when the object goes away; a report already being delivered at that
-    // moment may still finish.
+    // Starts polling (once; later calls do nothing). Polling stops when the object goes away; a
+    // report already being delivered at that moment may still finish.
     void polling();
 
     std::optional<FileUrl> url() const;
@@ -97,6 +99,10 @@ class KZWatchFolder {
     void setNewFileCallback(NewFileCallback callback);
     // Every setting at one moment (the intervals as bounded).
     Setup setup() const;
+    // Takes each setting of `wanted` that differs from this folder's, as its setter does (a new
+    // folder, or switching on, starts over; active is taken last): a folder whose settings did not
+    // change goes on watching as it was.
+    void follow(const Setup& wanted);
     // How many polls have ended so far, each with its reports made: a caller that must know the
     // folder has been looked at again since some moment waits for this to grow, not for a time.
     //   const auto seen = folder.pollCount(); ... wait until folder.pollCount() >= seen + 2

@@ -32,8 +32,8 @@ std::optional<WatchFolderConditions> watchFolderConditionsFromJson(const QJsonVa
     return conditions;
 }
 
-QJsonValue jsonFromWatchFolder(const KZWatchFolder& watchFolder) {
-    const KZWatchFolder::Setup setup = watchFolder.setup();
+QJsonValue jsonFromWatchFolderSetup(const KZWatchFolder::Setup& unbounded) {
+    const KZWatchFolder::Setup setup = unbounded.bounded();
     QJsonObject object;
     if (setup.url) {
         object.insert("url", jsonFromUrl(*setup.url));
@@ -48,13 +48,13 @@ QJsonValue jsonFromWatchFolder(const KZWatchFolder& watchFolder) {
     return object;
 }
 
-std::shared_ptr<KZWatchFolder> watchFolderFromJson(const QJsonValue& json) {
+std::optional<KZWatchFolder::Setup> watchFolderSetupFromJson(const QJsonValue& json) {
     if (!json.isObject()) {
-        return nullptr;
+        return std::nullopt;
     }
     const QJsonObject object = json.toObject();
     const KZWatchFolder::Setup defaults;
-    return std::make_shared<KZWatchFolder>(KZWatchFolder::Setup{
+    return KZWatchFolder::Setup{
         .url = urlFromJson(object.value("url")),
         .pollingInterval =
             doubleFromJson(object.value("pollingInterval")).value_or(defaults.pollingInterval),
@@ -69,7 +69,8 @@ std::shared_ptr<KZWatchFolder> watchFolderFromJson(const QJsonValue& json) {
         .active = boolFromJson(object.value("active")).value_or(defaults.active),
         .ignoreFilesAtLaunch = boolFromJson(object.value("ignoreFilesAtLaunch"))
                                    .value_or(defaults.ignoreFilesAtLaunch),
-    });
+    }
+        .bounded();
 }
 
 }  // namespace corvella

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 
 #include <QJsonValue>
@@ -15,11 +14,12 @@ QJsonValue jsonFromWatchFolderConditions(const WatchFolderConditions& conditions
 // text are left out. None when the JSON is not an object.
 std::optional<WatchFolderConditions> watchFolderConditionsFromJson(const QJsonValue& json);
 
-// A watch folder's url (left out when it has none), intervals, flags, conditions and active
-// state, under the names of KZWatchFolder::Setup's fields; the callback is not stored.
-QJsonValue jsonFromWatchFolder(const KZWatchFolder& watchFolder);
-// A new, not yet polling watch folder without a callback, read key by key: a missing or
-// mistyped key takes Setup's default. None when the JSON is not an object.
-std::shared_ptr<KZWatchFolder> watchFolderFromJson(const QJsonValue& json);
+// A watch folder's settings: its url (left out when it has none), intervals (as bounded),
+// flags, conditions and active state, under the names of KZWatchFolder::Setup's fields.
+//   jsonFromWatchFolderSetup({.pollingInterval = 0})["pollingInterval"] == 0.05
+QJsonValue jsonFromWatchFolderSetup(const KZWatchFolder::Setup& setup);
+// The settings read key by key, the intervals bounded: a missing or mistyped key takes
+// Setup's default. None when the JSON is not an object.
+std::optional<KZWatchFolder::Setup> watchFolderSetupFromJson(const QJsonValue& json);
 
 }  // namespace corvella

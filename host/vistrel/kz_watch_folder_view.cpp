@@ -52,19 +52,16 @@ std::vector<std::string> KZWatchFolderView::parseExtensions(const QString& text)
     return extensions;
 }
 
-KZWatchFolderView::KZWatchFolderView(std::shared_ptr<corvella::KZWatchFolder> watchFolder,
-                                     QWidget* parent)
-    : QWidget(parent), watchFolder_(std::move(watchFolder)) {
+KZWatchFolderView::KZWatchFolderView(corvella::KZWatchFolder::Setup initial, QWidget* parent)
+    : QWidget(parent), setup_(std::move(initial)) {
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(8);
 
     folderArea_ = new KZFolderDragAreaView(
-        {.callToAction = QStringLiteral("Drop or Choose the Watched Folder"),
-         .url = watchFolder_->url()},
+        {.callToAction = QStringLiteral("Drop or Choose the Watched Folder"), .url = setup_.url},
         [this](const corvella::FileUrl& url) {
-            watchFolder_->setUrl(url);
             folderPath_->setText(pathText(url));
-            emit edited();
+            edit([&url](corvella::KZWatchFolder::Setup& setup) { setup.url = url; });
         });
     folderArea_->setFixedHeight(48);
     layout->addWidget(folderArea_);
@@ -81,20 +78,19 @@ KZWatchFolderView::KZWatchFolderView(std::shared_ptr<corvella::KZWatchFolder> wa
     layout->addLayout(form);
 
     const auto flagSwitch = [this, layout](const QString& title,
-                                           void (corvella::KZWatchFolder::*setter)(bool)) {
-        auto* toggle = new KZSmallSwitch({.title = title}, [this, setter](bool on) {
-            (*watchFolder_.*setter)(on);
-            emit edited();
+                                           bool corvella::KZWatchFolder::Setup::*flag) {
+        auto* toggle = new KZSmallSwitch({.title = title}, [this, flag](bool on) {
+            edit([flag, on](corvella::KZWatchFolder::Setup& setup) { setup.*flag = on; });
         });
         layout->addWidget(toggle);
         return toggle;
     };
     subfolders_ = flagSwitch(QStringLiteral("Search in Subfolders"),
-                             &corvella::KZWatchFolder::setSearchInSubfolders);
+                             &corvella::KZWatchFolder::Setup::searchInSubfolders);
     hidden_ = flagSwitch(QStringLiteral("Search in Hidden Folders"),
-                         &corvella::KZWatchFolder::setSearchInHiddenFolders);
+                         &corvella::KZWatchFolder::Setup::searchInHiddenFolders);
     ignoreAtLaunch_ = flagSwitch(QStringLiteral("Ignore Files Present at Launch"),
-                                 &corvella::KZWatchFolder::setIgnoreFilesAtLaunch);
+                                 &corvella::KZWatchFolder::Setup::ignoreFilesAtLaunch);
 
     layout->addWidget(new QLabel(QStringLiteral("Conditions")));
     extensions_ = new KZTextFieldView(
@@ -110,29 +106,33 @@ KZWatchFolderView::KZWatchFolderView(std::shared_ptr<corvella::KZWatchFolder> wa
     refresh();
 
     connect(polling_, &QDoubleSpinBox::valueChanged, this, [this](double seconds) {
-        watchFolder_->setPollingInterval(seconds);
-        emit edited();
+        edit([seconds](corvella::KZWatchFolder::Setup& setup) { setup.pollingInterval = seconds; });
     });
     connect(settle_, &QDoubleSpinBox::valueChanged, this, [this](double seconds) {
-        watchFolder_->setModificationDateInterval(seconds);
-        emit edited();
+        edit([seconds](corvella::KZWatchFolder::Setup& setup) {
+            setup.modificationDateInterval = seconds;
+        });
     });
     connect(extensions_, &KZTextFieldView::textEdited, this, &KZWatchFolderView::writeConditions);
     connect(nameContains_, &KZTextFieldView::textEdited, this, &KZWatchFolderView::writeConditions);
 }
 
+void KZWatchFolderView::setSetup(corvella::KZWatchFolder::Setup setup) {
+    setup_ = std::move(setup);
+    refresh();
+}
+
 void KZWatchFolderView::refresh() {
-    const std::optional<corvella::FileUrl> url = watchFolder_->url();
-    folderArea_->setUrl(url);
-    folderPath_->setText(pathText(url));
+    folderArea_->setUrl(setup_.url);
+    folderPath_->setText(pathText(setup_.url));
     const QSignalBlocker blockPolling(polling_);
     const QSignalBlocker blockSettle(settle_);
-    polling_->setValue(watchFolder_->pollingInterval());
-    settle_->setValue(watchFolder_->modificationDateInterval());
-    subfolders_->setOn(watchFolder_->searchInSubfolders());
-    hidden_->setOn(watchFolder_->searchInHiddenFolders());
-    ignoreAtLaunch_->setOn(watchFolder_->ignoreFilesAtLaunch());
-    const corvella::KZWatchFolder::Conditions conditions = watchFolder_->conditions();
+    polling_->setValue(setup_.pollingInterval);
+    settle_->setValue(setup_.modificationDateInterval);
+    subfolders_->setOn(setup_.searchInSubfolders);
+    hidden_->setOn(setup_.searchInHiddenFolders);
+    ignoreAtLaunch_->setOn(setup_.ignoreFilesAtLaunch);
+    const corvella::KZWatchFolder::Conditions& conditions = setup_.conditions;
     QStringList extensions;
     for (const std::string& extension : conditions.extensions) {
         extensions.append(QString::fromStdString(extension));
@@ -141,12 +141,16 @@ void KZWatchFolderView::refresh() {
     nameContains_->setText(QString::fromStdString(conditions.nameContains));
 }
 
+void KZWatchFolderView::edit(const std::function<void(corvella::KZWatchFolder::Setup&)>& change) {
+    change(setup_);
+    emit edited(setup_);
+}
+
 void KZWatchFolderView::writeConditions() {
-    corvella::KZWatchFolder::Conditions conditions;
-    conditions.extensions = parseExtensions(extensions_->text());
-    conditions.nameContains = nameContains_->text().trimmed().toStdString();
-    watchFolder_->setConditions(std::move(conditions));
-    emit edited();
+    edit([this](corvella::KZWatchFolder::Setup& setup) {
+        setup.conditions = {.extensions = parseExtensions(extensions_->text()),
+                            .nameContains = nameContains_->text().trimmed().toStdString()};
+    });
 }
 
 }  // namespace vistrel

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <memory>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <QWidget>
 
@@ -15,17 +17,19 @@ class KZFolderDragAreaView;
 class KZSmallSwitch;
 class KZTextFieldView;
 
-// Edits a watch folder in place: its folder (dropped or chosen), polling interval, settle
+// Edits a watch folder's settings: its folder (dropped or chosen), polling interval, settle
 // interval, subfolders, hidden folders, ignoring files present at launch, and its conditions
-// (extensions, text in the name). Each edit is written into the shared object at once.
+// (extensions, text in the name). Each edit is told at once, with the settings it makes; the
+// settings the view does not edit (whether the folder is switched on) are kept as given.
 class KZWatchFolderView : public QWidget {
     Q_OBJECT
   public:
-    explicit KZWatchFolderView(std::shared_ptr<corvella::KZWatchFolder> watchFolder,
-                               QWidget* parent = nullptr);
+    explicit KZWatchFolderView(corvella::KZWatchFolder::Setup initial, QWidget* parent = nullptr);
 
-    // Shows the watch folder's present values again.
-    void refresh();
+    // The settings shown, every edit made in the view included.
+    const corvella::KZWatchFolder::Setup& setup() const { return setup_; }
+    // Shows `setup` instead; tells no edit.
+    void setSetup(corvella::KZWatchFolder::Setup setup);
 
     // The editors, for tests and for views that style them.
     KZFolderDragAreaView* folderArea() const { return folderArea_; }
@@ -43,13 +47,17 @@ class KZWatchFolderView : public QWidget {
     static std::vector<std::string> parseExtensions(const QString& text);
 
   signals:
-    // An edit was written into the watch folder.
-    void edited();
+    // An edit was made: `setup` is what the view shows now.
+    void edited(const corvella::KZWatchFolder::Setup& setup);
 
   private:
+    // Shows setup_ in every editor.
+    void refresh();
+    // Applies `change` to the settings and tells the edit.
+    void edit(const std::function<void(corvella::KZWatchFolder::Setup&)>& change);
     void writeConditions();
 
-    std::shared_ptr<corvella::KZWatchFolder> watchFolder_;
+    corvella::KZWatchFolder::Setup setup_;
     KZFolderDragAreaView* folderArea_;
     QLabel* folderPath_;
     QDoubleSpinBox* polling_;

@@ -469,19 +469,17 @@ BRVWorkflow watchingWorkflow(const std::string& name, const std::string& search,
     BRVWorkflow workflow(name);
     workflow.searchFolder = search;
     workflow.preferences.backupOriginalFiles = false;
-    corvella::KZWatchFolder& folder = *workflow.watchFolder();
-    folder.setUrl(corvella::url(watch));
-    folder.setPollingInterval(0.05);
-    folder.setModificationDateInterval(0);
-    folder.setIgnoreFilesAtLaunch(false);
-    folder.setActive(true);
+    workflow.watchFolder = {.url = corvella::url(watch),
+                            .pollingInterval = 0.05,
+                            .modificationDateInterval = 0,
+                            .active = true,
+                            .ignoreFilesAtLaunch = false};
     return workflow;
 }
 
 // `watch` beside other processes: a workflow added meanwhile survives the watcher's saves, a
 // workflow stored meanwhile is watched without a restart, and each failure is printed.
 TEST_F(CliTest, WatchWorksBesideOtherProcesses) {
-    corvella::KZWatchFolder::setPollingAllowed(false);  // only the watch process polls
     tree.write("search/a/x.png", "old");
     tree.write("dest/unmatched.txt", "taken");
     BRVWorkflow site = watchingWorkflow("Site", tree.path("search"), tree.mkdir("watch"));
@@ -517,7 +515,6 @@ TEST_F(CliTest, WatchWorksBesideOtherProcesses) {
 
     watch.process.terminate();
     EXPECT_TRUE(watch.process.waitForFinished(20000));
-    corvella::KZWatchFolder::setPollingAllowed(true);
 }
 
 // SIGTERM (as systemd stops the service) ends `watch` only once the batch in progress has ended:
@@ -658,9 +655,9 @@ TEST_F(CliWorkflowTest, EditChangesTheStoredWorkflowOrNothing) {
     EXPECT_EQ(web.name, "Web");
     EXPECT_EQ(web.color.toHex(), "#112233FF");
     EXPECT_FALSE(web.preferences.zipBackup);
-    EXPECT_EQ(web.watchFolder()->url()->path(), tree.path("incoming"));
-    EXPECT_TRUE(web.watchFolder()->active());
-    EXPECT_EQ(web.watchFolder()->pollingInterval(), 5);
+    EXPECT_EQ(web.watchFolder.url->path(), tree.path("incoming"));
+    EXPECT_TRUE(web.watchFolder.active);
+    EXPECT_EQ(web.watchFolder.pollingInterval, 5);
 
     const std::string stored = encodeSettingsList(storedWorkflows());
     for (const QStringList& refused :
@@ -773,7 +770,7 @@ TEST_F(CliWorkflowTest, ExportThenImportGivesTheSameWorkflowsWithNewIds) {
         EXPECT_EQ(copy.searchFolder, original.searchFolder);
         EXPECT_EQ(copy.preferences, original.preferences);
         EXPECT_EQ(copy.destFolderList.size(), original.destFolderList.size());
-        EXPECT_FALSE(copy.watchFolder()->active());
+        EXPECT_FALSE(copy.watchFolder.active);
     }
     tree.write("notes.json", "{\"name\": \"Site\"}");
     for (const char* file : {"notes.json", "missing.json"}) {

@@ -51,7 +51,7 @@ TEST(EditArguments, EveryOptionChangesItsField) {
         destinations.push_back(destination.destinationFolderUrl->path());
     }
     EXPECT_EQ(destinations, (std::vector<std::string>{"/d2", "/d3", "/d4"}));
-    const corvella::KZWatchFolder::Setup watch = workflow.watchFolder()->setup();
+    const corvella::KZWatchFolder::Setup& watch = workflow.watchFolder;
     EXPECT_EQ(watch.url->path(), "/in");
     EXPECT_TRUE(watch.active);
     EXPECT_EQ(watch.pollingInterval, 2.5);
@@ -65,8 +65,8 @@ TEST(EditArguments, EveryOptionChangesItsField) {
 // Nothing given changes nothing; --watch-off switches the watch folder off and keeps its folder.
 TEST(EditArguments, OnlyWhatIsGivenChanges) {
     BRVWorkflow workflow("Site");
-    workflow.watchFolder()->setUrl(corvella::url("/in"));
-    workflow.watchFolder()->setActive(true);
+    workflow.watchFolder.url = corvella::url("/in");
+    workflow.watchFolder.active = true;
     const std::string before = workflow.toJson().toText();
     const EditParseResult none = parseEditArguments({"Site"});
     ASSERT_TRUE(none.edit) << none.error;
@@ -76,8 +76,8 @@ TEST(EditArguments, OnlyWhatIsGivenChanges) {
     const EditParseResult off = parseEditArguments({"Site", "--watch-off"});
     ASSERT_TRUE(off.edit) << off.error;
     off.edit->applyTo(workflow);
-    EXPECT_FALSE(workflow.watchFolder()->active());
-    EXPECT_EQ(workflow.watchFolder()->url()->path(), "/in");
+    EXPECT_FALSE(workflow.watchFolder.active);
+    EXPECT_EQ(workflow.watchFolder.url->path(), "/in");
 }
 
 TEST(EditArguments, BadValuesAreRefusedWithTheReason) {

@@ -175,15 +175,6 @@ TEST_F(WatchFolder, PollingStopsWithTheObject) {
     EXPECT_EQ(reports.names(), Names{});
 }
 
-TEST_F(WatchFolder, NothingPollsWhereThisProcessDoesNotWatch) {
-    KZWatchFolder::setPollingAllowed(false);
-    const auto folder = watch({.active = true, .ignoreFilesAtLaunch = false});
-    KZWatchFolder::setPollingAllowed(true);
-    tree.write("new.txt", "content");
-    keepRunning(quietSpan);
-    EXPECT_TRUE(reports.names().empty());
-}
-
 TEST_F(WatchFolder, ANewVersionOfAReportedFileIsReportedAgain) {
     const auto folder = watchFromFirstListing({.active = true});
     tree.write("x.png", "first");
@@ -299,6 +290,58 @@ TEST_F(WatchFolder, SettlingIsJudgedByTheGivenWallClock) {
     ASSERT_TRUE(waitUntil([&] { return reports.has("new.txt"); }));
     ASSERT_TRUE(waitForPolls(folder, 2));
     EXPECT_EQ(reports.names(), Names{"new.txt"});
+}
+
+// Following new settings changes only what differs: settings that did not change, a new polling
+// interval or searching subfolders keep what the folder has seen (a file settling goes on settling
+// and is reported); a new folder starts over, taking what is there now as present at launch.
+TEST_F(WatchFolder, FollowingSettingsStartsOverOnlyWhereTheyDiffer) {
+    const struct {
+        const char* change;
+        std::function<void(KZWatchFolder::Setup&, const std::string& otherFolder)> edit;
+        bool reported;
+    } rows[] = {
+        {"nothing", [](KZWatchFolder::Setup&, const std::string&) {}, true},
+        {"the polling interval",
+         [](KZWatchFolder::Setup& setup, const std::string&) { setup.pollingInterval = 0.06; },
+         true},
+        {"searching subfolders",
+         [](KZWatchFolder::Setup& setup, const std::string&) { setup.searchInSubfolders = true; },
+         true},
+        {"the folder",
+         [](KZWatchFolder::Setup& setup, const std::string& otherFolder) {
+             setup.url = corvella::url(otherFolder);
+         },
+         false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.change);
+        testsupport::TempTree own;
+        Reports seen;
+        std::atomic<std::int64_t> ahead{0};
+        KZWatchFolder folder({.url = corvella::url(own.path()),
+                              .pollingInterval = pollEvery,
+                              .modificationDateInterval = 60,
+                              .active = true},
+                             seen.callback(),
+                             [&] { return KZWatchFolder::systemWallClock() + ahead.load(); });
+        folder.polling();
+        ASSERT_TRUE(waitForPolls(folder, 1));
+        own.write("new.txt", "content");
+        own.write("other/new.txt", "content");
+        ASSERT_TRUE(waitForPolls(folder, 2));
+
+        KZWatchFolder::Setup wanted = folder.setup();
+        row.edit(wanted, own.path("other"));
+        folder.follow(wanted);
+        EXPECT_EQ(folder.setup(), wanted);
+        ahead = std::int64_t{61} * 1'000'000'000;
+        if (row.reported) {
+            ASSERT_TRUE(waitUntil([&] { return seen.has("new.txt"); }));
+        }
+        ASSERT_TRUE(waitForPolls(folder, 3));
+        EXPECT_EQ(seen.names(), row.reported ? Names{"new.txt"} : Names{});
+    }
 }
 
 }  // namespace

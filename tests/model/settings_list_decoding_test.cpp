@@ -25,15 +25,15 @@ using modeltest::encodedObject;
 using Policy = BRVWorkflow::UsedFilePolicy;
 
 std::string storedWatchFolder() {
-    const corvella::KZWatchFolder folder(
-        {.url = corvella::FileUrl::fromPath("/nonexistent/watched"),
-         .pollingInterval = 15,
-         .searchInSubfolders = true,
-         .searchInHiddenFolders = true,
-         .conditions = {{"png"}, "shot"},
-         .modificationDateInterval = 4,
-         .ignoreFilesAtLaunch = false});
-    return corvella::JU::toText(corvella::jsonFromWatchFolder(folder));
+    const corvella::KZWatchFolder::Setup folder{
+        .url = corvella::FileUrl::fromPath("/nonexistent/watched"),
+        .pollingInterval = 15,
+        .searchInSubfolders = true,
+        .searchInHiddenFolders = true,
+        .conditions = {{"png"}, "shot"},
+        .modificationDateInterval = 4,
+        .ignoreFilesAtLaunch = false};
+    return corvella::JU::toText(corvella::jsonFromWatchFolderSetup(folder));
 }
 
 // A stored workflow with every key present and no value at its default.
@@ -78,9 +78,9 @@ TEST(SettingsListDecoding, FullObjectReadsEveryStoredValue) {
     EXPECT_FALSE(workflow.preferences.startReplacingImmediatelyAtDrop);
     EXPECT_TRUE(workflow.preferences.searchInHiddenFolders);
     EXPECT_TRUE(workflow.preferences.replaceReadOnlyFiles);
-    EXPECT_EQ(workflow.watchFolder()->url(), corvella::FileUrl::fromPath("/nonexistent/watched"));
-    EXPECT_EQ(workflow.watchFolder()->pollingInterval(), 15);
-    EXPECT_EQ(workflow.watchFolder()->modificationDateInterval(), 4);
+    EXPECT_EQ(workflow.watchFolder.url, corvella::FileUrl::fromPath("/nonexistent/watched"));
+    EXPECT_EQ(workflow.watchFolder.pollingInterval, 15);
+    EXPECT_EQ(workflow.watchFolder.modificationDateInterval, 4);
     EXPECT_FALSE(workflow.settingsDisclosured);
     EXPECT_EQ(workflow.lastUseDate,
               QDateTime::fromString("2024-01-02T03:04:05.678Z", Qt::ISODateWithMs));
@@ -113,15 +113,15 @@ void expectNow(const QDateTime& date) {
 }
 
 void expectNewWatchFolder(const BRVWorkflow& workflow) {
-    const auto& folder = *workflow.watchFolder();
-    EXPECT_EQ(folder.url(), std::nullopt);
-    EXPECT_EQ(folder.pollingInterval(), 60);
-    EXPECT_FALSE(folder.searchInSubfolders());
-    EXPECT_FALSE(folder.searchInHiddenFolders());
-    EXPECT_EQ(folder.conditions(), corvella::KZWatchFolder::Conditions{});
-    EXPECT_EQ(folder.modificationDateInterval(), 60);
-    EXPECT_FALSE(folder.active());
-    EXPECT_TRUE(folder.ignoreFilesAtLaunch());
+    const corvella::KZWatchFolder::Setup& folder = workflow.watchFolder;
+    EXPECT_EQ(folder.url, std::nullopt);
+    EXPECT_EQ(folder.pollingInterval, 60);
+    EXPECT_FALSE(folder.searchInSubfolders);
+    EXPECT_FALSE(folder.searchInHiddenFolders);
+    EXPECT_EQ(folder.conditions, corvella::KZWatchFolder::Conditions{});
+    EXPECT_EQ(folder.modificationDateInterval, 60);
+    EXPECT_FALSE(folder.active);
+    EXPECT_TRUE(folder.ignoreFilesAtLaunch);
 }
 
 std::vector<FallbackCase> fallbackCases() {
@@ -227,7 +227,6 @@ TEST(SettingsListDecoding, EmptyObjectGivesCreationValues) {
     EXPECT_TRUE(workflow.destFolderList.empty());
     EXPECT_EQ(workflow.stats, BRVWorkflow::Stats{});
     expectNewWatchFolder(workflow);
-    EXPECT_FALSE(workflow.watchFolderCallback());
 }
 
 TEST(SettingsListDecoding, EmptyObjectsGetDistinctIds) {

@@ -42,19 +42,17 @@ BRVWorkflow unusualWorkflow(const std::string& watchedFolder) {
         BRVDestFolder{.id = "dest-b"},
     };
     workflow.imageOnlyInDisplay = true;
-    auto& folder = *workflow.watchFolder();
-    folder.setUrl(corvella::FileUrl::fromPath(watchedFolder));
-    folder.setPollingInterval(12.5);
-    folder.setModificationDateInterval(7.25);
-    folder.setSearchInSubfolders(true);
-    folder.setSearchInHiddenFolders(true);
-    folder.setConditions({{"png", "JPG"}, "shot"});
-    folder.setIgnoreFilesAtLaunch(false);
-    folder.setActive(true);
+    workflow.watchFolder = {.url = corvella::FileUrl::fromPath(watchedFolder),
+                            .pollingInterval = 12.5,
+                            .searchInSubfolders = true,
+                            .searchInHiddenFolders = true,
+                            .conditions = {{"png", "JPG"}, "shot"},
+                            .modificationDateInterval = 7.25,
+                            .active = true,
+                            .ignoreFilesAtLaunch = false};
     workflow.enabled = false;
     workflow.performing = {true, "Replacing", "x.png", 0.5};
     workflow.shouldBeDeleted = true;
-    workflow.setWatchFolderCallback([](const std::string&, const corvella::FileUrl&) {});
     return workflow;
 }
 
@@ -82,23 +80,21 @@ TEST(SettingsListEncoding, RoundTripKeepsEveryStoredField) {
     EXPECT_EQ(copy.imageOnlyInDisplay, original.imageOnlyInDisplay);
     EXPECT_EQ((*list)[1].name, "Second");
 
-    const auto& folder = *copy.watchFolder();
-    const auto& written = *original.watchFolder();
-    EXPECT_NE(&folder, &written);
-    EXPECT_EQ(folder.url(), written.url());
-    EXPECT_EQ(folder.pollingInterval(), 12.5);
-    EXPECT_EQ(folder.modificationDateInterval(), 7.25);
-    EXPECT_TRUE(folder.searchInSubfolders());
-    EXPECT_TRUE(folder.searchInHiddenFolders());
-    EXPECT_EQ(folder.conditions(), written.conditions());
-    EXPECT_TRUE(folder.active());
-    EXPECT_FALSE(folder.ignoreFilesAtLaunch());
+    const corvella::KZWatchFolder::Setup& folder = copy.watchFolder;
+    const corvella::KZWatchFolder::Setup& written = original.watchFolder;
+    EXPECT_EQ(folder.url, written.url);
+    EXPECT_EQ(folder.pollingInterval, 12.5);
+    EXPECT_EQ(folder.modificationDateInterval, 7.25);
+    EXPECT_TRUE(folder.searchInSubfolders);
+    EXPECT_TRUE(folder.searchInHiddenFolders);
+    EXPECT_EQ(folder.conditions, written.conditions);
+    EXPECT_TRUE(folder.active);
+    EXPECT_FALSE(folder.ignoreFilesAtLaunch);
 
     // What is not stored is back at its creation value.
     EXPECT_TRUE(copy.enabled);
     EXPECT_EQ(copy.performing, BRVWorkflow::Performing{});
     EXPECT_FALSE(copy.shouldBeDeleted);
-    EXPECT_FALSE(copy.watchFolderCallback());
     EXPECT_EQ(copy.icon, std::nullopt);
     EXPECT_EQ(copy.iconUrl, std::nullopt);
 }
@@ -113,7 +109,7 @@ TEST(SettingsListEncoding, FolderNamesThatAreNotUtf8KeepTheirBytes) {
     BRVWorkflow workflow("Latin-1");
     workflow.searchFolder = search;
     workflow.destFolderList = {BRVDestFolder{.destinationFolderUrl = corvella::url(destination)}};
-    workflow.watchFolder()->setUrl(corvella::url(watched));
+    workflow.watchFolder.url = corvella::url(watched);
 
     const std::string text = encodeSettingsList({workflow});
     EXPECT_NE(text.find(R"("searchFolder":"file:///)"), std::string::npos) << text;
@@ -128,8 +124,8 @@ TEST(SettingsListEncoding, FolderNamesThatAreNotUtf8KeepTheirBytes) {
     ASSERT_TRUE(copy.destFolderList.front().destinationFolderUrl);
     EXPECT_EQ(copy.destFolderList.front().destinationFolderUrl->path(), destination);
     EXPECT_TRUE(copy.destFoldersValid());
-    ASSERT_TRUE(copy.watchFolder()->url());
-    EXPECT_EQ(copy.watchFolder()->url()->path(), watched);
+    ASSERT_TRUE(copy.watchFolder.url);
+    EXPECT_EQ(copy.watchFolder.url->path(), watched);
     EXPECT_EQ(encodeSettingsList(*list), text);
 }
 

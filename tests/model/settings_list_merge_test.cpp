@@ -22,10 +22,10 @@ class SettingsListMerge : public ::testing::Test {
   protected:
     SettingsListMerge() {
         BRVWorkflow a("A");
-        a.setId("A");
+        a.id = "A";
         a.stats = {.filesCount = 10, .totalSize = 100};
         BRVWorkflow b("B");
-        b.setId("B");
+        b.id = "B";
         read = {a, b};
     }
 

@@ -50,38 +50,41 @@ TEST(Workflow, CreationValues) {
     EXPECT_FALSE(workflow.imageOnlyInDisplay);
     EXPECT_TRUE(workflow.enabled);
     EXPECT_EQ(workflow.performing, BRVWorkflow::Performing{});
-    EXPECT_FALSE(workflow.watchFolderCallback());
 
-    const auto& folder = *workflow.watchFolder();
-    EXPECT_EQ(folder.url(), std::nullopt);
-    EXPECT_EQ(folder.pollingInterval(), 60);
-    EXPECT_EQ(folder.modificationDateInterval(), 60);
-    EXPECT_FALSE(folder.searchInSubfolders());
-    EXPECT_FALSE(folder.searchInHiddenFolders());
-    EXPECT_EQ(folder.conditions(), corvella::KZWatchFolder::Conditions{});
-    EXPECT_FALSE(folder.active());
-    EXPECT_TRUE(folder.ignoreFilesAtLaunch());
+    const corvella::KZWatchFolder::Setup& folder = workflow.watchFolder;
+    EXPECT_EQ(folder.url, std::nullopt);
+    EXPECT_EQ(folder.pollingInterval, 60);
+    EXPECT_EQ(folder.modificationDateInterval, 60);
+    EXPECT_FALSE(folder.searchInSubfolders);
+    EXPECT_FALSE(folder.searchInHiddenFolders);
+    EXPECT_EQ(folder.conditions, corvella::KZWatchFolder::Conditions{});
+    EXPECT_FALSE(folder.active);
+    EXPECT_TRUE(folder.ignoreFilesAtLaunch);
 }
 
-TEST(Workflow, EachNewWorkflowHasItsOwnIdAndWatchFolder) {
+TEST(Workflow, EachNewWorkflowHasItsOwnId) {
     const BRVWorkflow first("A");
     const BRVWorkflow second("A");
     EXPECT_NE(first.id, second.id);
-    EXPECT_NE(first.watchFolder(), second.watchFolder());
 }
 
-TEST(Workflow, CopiesShareTheWatchFolderAndCopyEverythingElse) {
+// A copy is a value of its own: changing it, its watch-folder settings among the rest, leaves
+// the original as it was.
+TEST(Workflow, CopiesCopyEveryFieldAndShareNothing) {
     BRVWorkflow original("Original");
     original.searchFolder = "/srv/one";
+    original.watchFolder.url = corvella::url("/srv/in");
     BRVWorkflow copy = original;
     copy.searchFolder = "/srv/two";
     copy.stats.filesCount = 5;
     EXPECT_EQ(original.searchFolder, "/srv/one");
     EXPECT_EQ(original.stats.filesCount, 0);
     EXPECT_EQ(copy.id, original.id);
-    ASSERT_EQ(copy.watchFolder(), original.watchFolder());
-    copy.watchFolder()->setPollingInterval(9);
-    EXPECT_EQ(original.watchFolder()->pollingInterval(), 9);
+    ASSERT_EQ(copy.watchFolder, original.watchFolder);
+    copy.watchFolder.pollingInterval = 9;
+    copy.watchFolder.active = true;
+    EXPECT_EQ(original.watchFolder.pollingInterval, 60);
+    EXPECT_FALSE(original.watchFolder.active);
 }
 
 // A duplicate is a new workflow with the original's settings: its own id and watch folder
@@ -97,9 +100,9 @@ TEST(Workflow, DuplicateKeepsSettingsButNotIdentityStatisticsOrWatching) {
     original.stats = {.filesCount = 4, .totalSize = 90};
     original.creationDate = QDateTime::currentDateTimeUtc().addYears(-1);
     original.lastUseDate = original.creationDate;
-    original.watchFolder()->setUrl(corvella::url("/srv/in"));
-    original.watchFolder()->setPollingInterval(7);
-    original.watchFolder()->setActive(true);
+    original.watchFolder.url = corvella::url("/srv/in");
+    original.watchFolder.pollingInterval = 7;
+    original.watchFolder.active = true;
 
     const BRVWorkflow copy = original.duplicate("Original (copy)");
 
@@ -113,11 +116,10 @@ TEST(Workflow, DuplicateKeepsSettingsButNotIdentityStatisticsOrWatching) {
     EXPECT_EQ(copy.destFolderList.size(), 1u);
     EXPECT_EQ(copy.stats, BRVWorkflow::Stats{});
     EXPECT_GT(copy.creationDate, original.creationDate);
-    EXPECT_NE(copy.watchFolder(), original.watchFolder());
-    EXPECT_EQ(copy.watchFolder()->url(), corvella::url("/srv/in"));
-    EXPECT_EQ(copy.watchFolder()->pollingInterval(), 7);
-    EXPECT_FALSE(copy.watchFolder()->active());
-    EXPECT_TRUE(original.watchFolder()->active());
+    EXPECT_EQ(copy.watchFolder.url, corvella::url("/srv/in"));
+    EXPECT_EQ(copy.watchFolder.pollingInterval, 7);
+    EXPECT_FALSE(copy.watchFolder.active);
+    EXPECT_TRUE(original.watchFolder.active);
 }
 
 // Every date a workflow is given when it is made is the present time of the clock passed in:
@@ -133,7 +135,7 @@ TEST(Workflow, NewDatesComeFromTheGivenClock) {
         BRVWorkflow workflow;
     };
     const std::vector<Case> cases = {
-        {"made new", BRVWorkflow("New", {}, clock)},
+        {"made new", BRVWorkflow("New", clock)},
         {"decoded without dates", *BRVWorkflow::fromJson(QJsonObject{{"name", "Stored"}}, clock)},
         {"duplicated", original.duplicate("Copy", clock)},
     };

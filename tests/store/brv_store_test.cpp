@@ -48,11 +48,11 @@ namespace {
 
 // Switches on `workflow`'s watch folder on `folder`, polled often and quick to settle.
 void watchQuickly(BRVWorkflow& workflow, const std::string& folder) {
-    auto& watch = *workflow.watchFolder();
-    watch.setUrl(corvella::url(folder));
-    watch.setPollingInterval(0.05);
-    watch.setModificationDateInterval(0.1);
-    watch.setActive(true);
+    corvella::KZWatchFolder::Setup& watch = workflow.watchFolder;
+    watch.url = corvella::url(folder);
+    watch.pollingInterval = 0.05;
+    watch.modificationDateInterval = 0.1;
+    watch.active = true;
 }
 
 // Each test starts from empty preferences.
@@ -124,27 +124,29 @@ TEST_F(StoreTest, FirstStartAndFirstSave) {
     EXPECT_FALSE(corvella::KZPrefsStorage().getValueBool(BRVStore::showHiddenKey, true));
 }
 
-TEST_F(StoreTest, StoredListLoadsInOrderWithTheHandlerInstalled) {
+TEST_F(StoreTest, StoredListLoadsInOrderEachWithItsPoller) {
     storeList({BRVWorkflow("First"), BRVWorkflow("Second")});
-    BRVStore store;
+    BRVStore store({}, BRVStore::Watching::on);
     ASSERT_EQ(store.settingsList().size(), 2u);
     EXPECT_EQ(store.settingsList()[0].name, "First");
     EXPECT_EQ(store.settingsList()[1].name, "Second");
     for (const BRVWorkflow& workflow : store.settingsList()) {
-        EXPECT_TRUE(workflow.watchFolderCallback());
+        const corvella::KZWatchFolder* poller = store.watchFolderPoller(workflow.id);
+        ASSERT_NE(poller, nullptr);
+        EXPECT_EQ(poller->setup(), workflow.watchFolder);
         EXPECT_FALSE(workflow.performing.performing);
     }
 }
 
 TEST_F(StoreTest, AddWorkflowAppendsSavesAndSelects) {
-    BRVStore store;
+    BRVStore store({}, BRVStore::Watching::on);
     EXPECT_TRUE(store.addWorkflow("One").saved);
     const BRVStore::SavedChange added = store.addWorkflow("Two");
     EXPECT_TRUE(added.saved);
     ASSERT_EQ(store.settingsList().size(), 2u);
     EXPECT_EQ(store.settingsList().back().name, "Two");
     EXPECT_EQ(store.selectedSettingsId(), added.workflowId);
-    EXPECT_TRUE(store.settingsList().back().watchFolderCallback());
+    EXPECT_NE(store.watchFolderPoller(added.workflowId), nullptr);
     const auto saved = storedList();
     ASSERT_EQ(saved.size(), 2u);
     EXPECT_EQ(saved[1].id, added.workflowId);
@@ -509,7 +511,7 @@ TEST_F(StoreTest, WatchFolderArrivalsRunOneBatchEach) {
     storeList({workflow});
 
     testing::internal::CaptureStdout();
-    BRVStore store;
+    BRVStore store({}, BRVStore::Watching::on);
     const std::string watchedNow = store.settingsList()[0].id;
     QSignalSpy ended(&store, &BRVStore::batchEnded);
     testsupport::keepRunning(200ms);
@@ -557,7 +559,7 @@ TEST_F(StoreTest, AWatchedFileStillBeingWrittenIsNeverUsedUp) {
         return zipper(entries, zipPath, progress);
     };
     testing::internal::CaptureStdout();
-    BRVStore store(environment);
+    BRVStore store(environment, BRVStore::Watching::on);
     QSignalSpy ended(&store, &BRVStore::batchEnded);
     testsupport::keepRunning(200ms);
     tree.write("watch/g.bin", "the first part");  // then the writer stalls
@@ -615,18 +617,25 @@ TEST_F(StoreTest, AWorkflowWithNoFolderToSearchNeverRuns) {
 // Makes `workflow`'s watch folder watch `folder` and every subfolder, listing it every 0.05 s and
 // taking a file as settled as soon as a second listing shows it unchanged.
 void watchAtOnce(BRVWorkflow& workflow, const std::string& folder) {
-    corvella::KZWatchFolder& watch = *workflow.watchFolder();
-    watch.setUrl(corvella::url(folder));
-    watch.setPollingInterval(0.05);
-    watch.setModificationDateInterval(0);
-    watch.setSearchInSubfolders(true);
-    watch.setActive(true);
+    workflow.watchFolder = {.url = corvella::url(folder),
+                            .pollingInterval = 0.05,
+                            .searchInSubfolders = true,
+                            .modificationDateInterval = 0,
+                            .active = true};
 }
 
-// Whether the watch folder of the store's only workflow ends `count` more polls before the
-// deadline: what it has not reported by then, it has not taken for a new file.
-bool waitForPolls(const BRVStore& store, std::uint64_t count) {
-    const std::shared_ptr<corvella::KZWatchFolder> watch = store.settingsList()[0].watchFolder();
+// Whether the watch folder of the store's workflow `id` (its only one by default) ends `count`
+// more polls before the deadline: what it has not reported by then, it has not taken for a new
+// file.
+bool waitForPolls(const BRVStore& store, std::uint64_t count, std::string id = {}) {
+    if (id.empty()) {
+        id = store.settingsList()[0].id;
+    }
+    const corvella::KZWatchFolder* watch = store.watchFolderPoller(id);
+    if (watch == nullptr) {
+        ADD_FAILURE() << "no poller for " << id;
+        return false;
+    }
     const std::uint64_t start = watch->pollCount();
     return waitUntil([&] { return watch->pollCount() >= start + count; });
 }
@@ -659,7 +668,8 @@ TEST_F(StoreTest, AWatchFolderNeverRunsOnWhatItsBatchFiledAway) {
     storeList({workflow});
     std::vector<std::string> failures;
     BRVStore store({.clock = testsupport::fixedNow,
-                    .failureSink = [&](const std::string& line) { failures.push_back(line); }});
+                    .failureSink = [&](const std::string& line) { failures.push_back(line); }},
+                   BRVStore::Watching::on);
 
     const std::string output = oneArrival(store, [&] { tree.write("watch/x.png", "new"); });
 
@@ -684,7 +694,8 @@ TEST_F(StoreTest, AWatchFolderOverTheSearchTreeRunsOncePerArrival) {
     storeList({workflow});
     std::vector<std::string> failures;
     BRVStore store({.clock = testsupport::fixedNow,
-                    .failureSink = [&](const std::string& line) { failures.push_back(line); }});
+                    .failureSink = [&](const std::string& line) { failures.push_back(line); }},
+                   BRVStore::Watching::on);
 
     const std::string output = oneArrival(store, [&] { tree.write("search/x.png", "new"); });
 
@@ -695,6 +706,108 @@ TEST_F(StoreTest, AWatchFolderOverTheSearchTreeRunsOncePerArrival) {
     EXPECT_TRUE(tree.exists("search/Backup Files_20261216-140102.zip"));
     EXPECT_EQ(store.settingsList()[0].stats.filesCount, 2);
     EXPECT_TRUE(failures.empty()) << failures.front();
+}
+
+// Only a store made to watch polls. Beside one that does not, holding the same workflow, an
+// arrival is reported once and runs one batch, of the watching store; the other has no poller.
+TEST_F(StoreTest, AStoreMadeNotToWatchPollsNothing) {
+    BRVWorkflow workflow("Watched");
+    workflow.searchFolder = tree.mkdir("search");
+    workflow.preferences.backupOriginalFiles = false;
+    tree.write("search/a/x.png", "old");
+    watchAtOnce(workflow, tree.mkdir("watch"));
+    storeList({workflow});
+    const BRVStore quiet({.clock = testsupport::fixedNow});
+    BRVStore watching({.clock = testsupport::fixedNow}, BRVStore::Watching::on);
+    QSignalSpy quietEnded(&quiet, &BRVStore::batchEnded);
+
+    const std::string output = oneArrival(watching, [&] { tree.write("watch/x.png", "new"); });
+
+    EXPECT_EQ(output, "watchFolderNewFile: x.png\n");
+    EXPECT_EQ(tree.read("search/a/x.png"), "new");
+    EXPECT_EQ(quiet.watchFolderPoller(workflow.id), nullptr);
+    EXPECT_EQ(quietEnded.count(), 0);
+}
+
+// The poller of a workflow follows its watch-folder settings however they change (an edit through
+// the store, a save of another process taken in) and stays the same poller, so a folder whose
+// settings did not change goes on watching as it was. A duplicate gets a poller of its own,
+// switched off.
+TEST_F(StoreTest, ThePollerOfAWorkflowFollowsItsWatchSettings) {
+    BRVStore store({.clock = testsupport::fixedNow}, BRVStore::Watching::on);
+    const std::string id = store.addWorkflow("Watched").workflowId;
+    const corvella::KZWatchFolder* poller = store.watchFolderPoller(id);
+    ASSERT_NE(poller, nullptr);
+    EXPECT_EQ(poller->setup(), corvella::KZWatchFolder::Setup{});
+
+    const corvella::KZWatchFolder::Setup wanted{.url = corvella::url(tree.mkdir("watch")),
+                                                .pollingInterval = 0.05,
+                                                .modificationDateInterval = 0,
+                                                .active = true};
+    ASSERT_TRUE(
+        store.editWorkflow(id, [&](BRVWorkflow& workflow) { workflow.watchFolder = wanted; })
+            .saved);
+    EXPECT_EQ(store.watchFolderPoller(id), poller);
+    EXPECT_EQ(poller->setup(), wanted);
+    EXPECT_TRUE(waitForPolls(store, 2, id));
+
+    ASSERT_TRUE(store.renameWorkflow(id, "Renamed").saved);
+    EXPECT_EQ(store.watchFolderPoller(id), poller);
+    EXPECT_EQ(poller->setup(), wanted);
+
+    BRVStore other({.clock = testsupport::fixedNow});
+    ASSERT_TRUE(other
+                    .editWorkflow(id,
+                                  [](BRVWorkflow& workflow) {
+                                      workflow.watchFolder.searchInSubfolders = true;
+                                      workflow.watchFolder.active = false;
+                                  })
+                    .saved);
+    store.reload();
+    EXPECT_EQ(store.watchFolderPoller(id), poller);
+    EXPECT_TRUE(poller->setup().searchInSubfolders);
+    EXPECT_FALSE(poller->setup().active);
+
+    const BRVStore::SavedChange copy = store.duplicateWorkflow(id);
+    ASSERT_TRUE(copy.saved);
+    const corvella::KZWatchFolder* copyPoller = store.watchFolderPoller(copy.workflowId);
+    ASSERT_NE(copyPoller, nullptr);
+    EXPECT_NE(copyPoller, poller);
+    EXPECT_EQ(copyPoller->setup(), store.workflow(copy.workflowId)->watchFolder);
+    EXPECT_EQ(store.watchFolderPoller(id), poller);
+}
+
+// A workflow removed takes its poller with it: a file arriving in its folder is no longer
+// reported, while the folder of the workflow left still is.
+TEST_F(StoreTest, RemovingAWorkflowStopsWatchingItsFolder) {
+    BRVWorkflow gone("Gone");
+    BRVWorkflow kept("Kept");
+    for (BRVWorkflow* workflow : {&gone, &kept}) {
+        workflow->searchFolder = tree.mkdir("search");
+        workflow->preferences.backupOriginalFiles = false;
+    }
+    tree.write("search/a/y.png", "old");
+    watchAtOnce(gone, tree.mkdir("watch-gone"));
+    watchAtOnce(kept, tree.mkdir("watch-kept"));
+    storeList({gone, kept});
+    BRVStore store({.clock = testsupport::fixedNow}, BRVStore::Watching::on);
+    ASSERT_NE(store.watchFolderPoller(gone.id), nullptr);
+
+    ASSERT_TRUE(store.removeWorkflow(gone.id).saved);
+    EXPECT_EQ(store.watchFolderPoller(gone.id), nullptr);
+    QSignalSpy ended(&store, &BRVStore::batchEnded);
+    testing::internal::CaptureStdout();
+    const bool started = waitForPolls(store, 1, kept.id);
+    tree.write("watch-gone/x.png", "new");
+    tree.write("watch-kept/y.png", "new");
+    const bool ran = started && waitUntil([&] { return ended.count() == 1; }, 10s);
+    const bool watchedOn = ran && waitForPolls(store, 3, kept.id);
+    const std::string output = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(watchedOn) << output;
+
+    EXPECT_EQ(output, "watchFolderNewFile: y.png\n");
+    EXPECT_EQ(tree.read("search/a/y.png"), "new");
+    EXPECT_EQ(ended.count(), 1);
 }
 
 // A workflow searching the whole home folder of the test program, with one match in it, removed

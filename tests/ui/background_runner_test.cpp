@@ -24,9 +24,10 @@ struct Watching {
 
     explicit Watching(bool active) {
         const std::string id = uitest::addWorkflow(store, "Inbox", tree.mkdir("search"));
-        const BRVWorkflow* workflow = store.workflow(id);
-        workflow->watchFolder()->setUrl(corvella::url(tree.mkdir("incoming")));
-        workflow->watchFolder()->setActive(active);
+        store.updateWorkflow(id, [&](BRVWorkflow& workflow) {
+            workflow.watchFolder.url = corvella::url(tree.mkdir("incoming"));
+            workflow.watchFolder.active = active;
+        });
         window.show();
     }
 

@@ -1,4 +1,6 @@
-// The watch-folder sheet: "Enable" changes the shared watch folder at once.
+// The watch-folder sheet: "Enable" and each edit of the editor are written into the workflow's
+// watch-folder settings and saved at once, and a watching store's poller follows them.
+#include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -20,17 +22,48 @@ class WatchFolderSheetTest : public QObject {
         QPointer<BRVSWatchFolderView> guard(sheet);
         sheet->show();
         QVERIFY(sheet->editor() != nullptr);
-        const std::shared_ptr<corvella::KZWatchFolder> watchFolder =
-            store.workflow(id)->watchFolder();
         QVERIFY(!sheet->enableSwitch()->isOn());
         QTest::mouseClick(sheet->enableSwitch(), Qt::LeftButton);
-        QVERIFY(watchFolder->active());
+        QVERIFY(store.workflow(id)->watchFolder.active);
+        QVERIFY(uitest::storedWorkflow(id).watchFolder.active);
         QTest::mouseClick(sheet->enableSwitch(), Qt::LeftButton);
-        QVERIFY(!watchFolder->active());
+        QVERIFY(!store.workflow(id)->watchFolder.active);
+        QVERIFY(!uitest::storedWorkflow(id).watchFolder.active);
         QTest::mouseClick(sheet->enableSwitch(), Qt::LeftButton);
         QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
         QTRY_VERIFY(guard == nullptr);
-        QVERIFY(store.workflow(id)->watchFolder()->active());
+        QVERIFY(store.workflow(id)->watchFolder.active);
+        QVERIFY(uitest::storedWorkflow(id).watchFolder.active);
+    }
+
+    // An edit in the editor is the workflow's, saved, and its poller's; a change stored by
+    // another process is shown, and the next edit keeps it.
+    void editsReachTheStoreAndItsPoller() {
+        BRVStore store({}, BRVStore::Watching::on);
+        const std::string id = uitest::addWorkflow(store, "Watch");
+        BRVSWatchFolderView sheet(store, id);
+        sheet.setAttribute(Qt::WA_DeleteOnClose, false);
+        sheet.show();
+        sheet.editor()->pollingIntervalBox()->setValue(7.5);
+        QCOMPARE(store.workflow(id)->watchFolder.pollingInterval, 7.5);
+        QCOMPARE(uitest::storedWorkflow(id).watchFolder.pollingInterval, 7.5);
+        QCOMPARE(store.watchFolderPoller(id)->setup().pollingInterval, 7.5);
+
+        BRVStore other;
+        QVERIFY(other
+                    .editWorkflow(id,
+                                  [](BRVWorkflow& workflow) {
+                                      workflow.watchFolder.modificationDateInterval = 3;
+                                  })
+                    .saved);
+        store.reload();
+        QCOMPARE(sheet.editor()->settleIntervalBox()->value(), 3.0);
+        QTest::mouseClick(sheet.editor()->subfoldersSwitch(), Qt::LeftButton);
+        const corvella::KZWatchFolder::Setup saved = uitest::storedWorkflow(id).watchFolder;
+        QVERIFY(saved.searchInSubfolders);
+        QCOMPARE(saved.modificationDateInterval, 3.0);
+        QCOMPARE(saved.pollingInterval, 7.5);
+        QVERIFY(store.watchFolderPoller(id)->setup() == saved);
     }
 };
 

@@ -330,15 +330,18 @@ class DropAreasTest : public QObject {
     void watchFolderEditorWritesEachEditAtOnce() {
         testsupport::TempTree tree;
         const std::string watched = tree.mkdir("watched");
-        auto watchFolder = std::make_shared<corvella::KZWatchFolder>(
-            corvella::KZWatchFolder::Setup{.url = corvella::url(watched),
-                                           .pollingInterval = 2.0,
-                                           .searchInSubfolders = true,
-                                           .conditions = {{"jpg"}, "cat"},
-                                           .modificationDateInterval = 1.0});
-        KZWatchFolderView view(watchFolder);
+        KZWatchFolderView view({.url = corvella::url(watched),
+                                .pollingInterval = 2.0,
+                                .searchInSubfolders = true,
+                                .conditions = {{"jpg"}, "cat"},
+                                .modificationDateInterval = 1.0});
         int edits = 0;
-        connect(&view, &KZWatchFolderView::edited, [&edits] { ++edits; });
+        corvella::KZWatchFolder::Setup told;
+        connect(&view, &KZWatchFolderView::edited,
+                [&edits, &told](const corvella::KZWatchFolder::Setup& setup) {
+                    ++edits;
+                    told = setup;
+                });
         view.show();
 
         QCOMPARE(view.folderArea()->url()->path(), watched);
@@ -352,15 +355,15 @@ class DropAreasTest : public QObject {
         QCOMPARE(edits, 0);
 
         QTest::mouseClick(view.subfoldersSwitch(), Qt::LeftButton);
-        QVERIFY(!watchFolder->searchInSubfolders());
+        QVERIFY(!view.setup().searchInSubfolders);
         QTest::mouseClick(view.hiddenFoldersSwitch(), Qt::LeftButton);
-        QVERIFY(watchFolder->searchInHiddenFolders());
+        QVERIFY(view.setup().searchInHiddenFolders);
         QTest::mouseClick(view.ignoreAtLaunchSwitch(), Qt::LeftButton);
-        QVERIFY(!watchFolder->ignoreFilesAtLaunch());
+        QVERIFY(!view.setup().ignoreFilesAtLaunch);
         view.pollingIntervalBox()->setValue(7.5);
-        QCOMPARE(watchFolder->pollingInterval(), 7.5);
+        QCOMPARE(view.setup().pollingInterval, 7.5);
         view.settleIntervalBox()->setValue(0);
-        QCOMPARE(watchFolder->modificationDateInterval(), 0.0);
+        QCOMPARE(view.setup().modificationDateInterval, 0.0);
 
         QLineEdit* extensions = view.extensionsField()->lineEdit();
         extensions->clear();
@@ -370,23 +373,26 @@ class DropAreasTest : public QObject {
         name->clear();
         QTest::keyClicks(name, "dog");
         QTest::keyClick(name, Qt::Key_Return);
-        const corvella::KZWatchFolder::Conditions conditions = watchFolder->conditions();
+        const corvella::KZWatchFolder::Conditions conditions = view.setup().conditions;
         QCOMPARE(conditions.extensions, (std::vector<std::string>{"png", "tiff", "raw"}));
         QCOMPARE(conditions.nameContains, "dog");
 
         const std::string other = tree.mkdir("other");
         QVERIFY(vistrel_test::drop(view.folderArea(), vistrel_test::fileUrls({qpath(other)})));
-        QCOMPARE(watchFolder->url()->path(), other);
-        QVERIFY(!watchFolder->active());
+        QCOMPARE(view.setup().url->path(), other);
+        QVERIFY(!view.setup().active);
         QCOMPARE(edits, 8);
+        QVERIFY(told == view.setup());
         // A folder whose name is not UTF-8 is watched by its own bytes.
         const std::string latin1 = tree.mkdir("Lat\xE9in");
         QVERIFY(vistrel_test::drop(view.folderArea(), {vistrel_test::fileUrlOf(latin1)}));
-        QCOMPARE(watchFolder->url()->path(), latin1);
+        QCOMPARE(view.setup().url->path(), latin1);
+        QCOMPARE(told.url->path(), latin1);
         QCOMPARE(edits, 9);
 
-        watchFolder->setPollingInterval(3);
-        view.refresh();
+        corvella::KZWatchFolder::Setup shown = view.setup();
+        shown.pollingInterval = 3;
+        view.setSetup(shown);
         QCOMPARE(view.pollingIntervalBox()->value(), 3.0);
         QCOMPARE(edits, 9);
     }

@@ -119,13 +119,11 @@ QWidget* dropPage(const testsupport::TempTree& tree) {
 }
 
 QWidget* watchPage(const testsupport::TempTree& tree) {
-    auto folder = std::make_shared<corvella::KZWatchFolder>(
-        corvella::KZWatchFolder::Setup{.url = corvella::url(tree.path()),
-                                       .pollingInterval = 5,
-                                       .searchInSubfolders = true,
-                                       .conditions = {{"jpg", "png"}, ""},
-                                       .modificationDateInterval = 2});
-    return new KZWatchFolderView(folder);
+    return new KZWatchFolderView({.url = corvella::url(tree.path()),
+                                  .pollingInterval = 5,
+                                  .searchInSubfolders = true,
+                                  .conditions = {{"jpg", "png"}, ""},
+                                  .modificationDateInterval = 2});
 }
 
 bool render(QWidget* page, const QString& path) {
