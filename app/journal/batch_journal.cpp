@@ -68,7 +68,7 @@ corvella::FileResult BatchJournal::add(const corvella::OrderedJson& line) {
     }
     // A line written in part would join the next one: the part goes.
     if (before >= 0) {
-        static_cast<void>(ftruncate(fd_.get(), before));
+        static_cast<void>(corvella::truncateTo(fd_.get(), before));
     }
     corvella::FileResult failure = corvella::systemFailure(
         "cannot write " + corvella::quotedPath(runningRecordPath(folder_, id_)), error);

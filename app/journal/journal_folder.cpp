@@ -138,7 +138,7 @@ void closeInterruptedRecords(const std::string& folder, const QDateTime& now) {
             // Written whole or not at all: a record cut short stays where it is, still read as
             // interrupted, and is closed again next time.
             if (corvella::writeAll(fd.get(), lines.data(), lines.size()) != 0) {
-                static_cast<void>(ftruncate(fd.get(), info.st_size));
+                static_cast<void>(corvella::truncateTo(fd.get(), info.st_size));
                 continue;
             }
         }

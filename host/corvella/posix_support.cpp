@@ -57,4 +57,8 @@ int writeAll(int fd, const char* data, std::size_t size) {
     return 0;
 }
 
+int truncateTo(int fd, off_t size) {
+    return ftruncate(fd, size) == 0 ? 0 : errno;
+}
+
 }  // namespace corvella

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include <sys/types.h>
+
 #include "corvella/file_result.h"
 
 namespace corvella {
@@ -25,5 +27,8 @@ int renameNoReplaceAt(int fromFolder, const std::string& from, int toFolder, con
 // Writes all `size` bytes of `data` to `fd`, going on after interruptions and short writes.
 // Returns 0, or the errno of the failure.
 int writeAll(int fd, const char* data, std::size_t size);
+// Cuts the open file `fd` back to its first `size` bytes, as after a write that went in part.
+// Returns 0, or the errno of the failure.
+int truncateTo(int fd, off_t size);
 
 }  // namespace corvella
