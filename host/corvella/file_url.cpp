@@ -3,18 +3,15 @@
 #include <filesystem>
 #include <system_error>
 
-#include <QDir>
-#include <QFile>
+#include <QDateTime>
 #include <QStandardPaths>
 #include <QString>
-
-#include <sys/stat.h>
 
 #include "corvella/fu_files.h"
 #include "corvella/internal/url_text.h"
 #include "corvella/paths.h"
 #include "corvella/posix_support.h"
-#include "corvella/utf8.h"
+#include "corvella/trash.h"
 
 namespace corvella {
 namespace {
@@ -70,28 +67,15 @@ FileUrl FileUrl::append(const std::string& component, Then then) const {
 }
 
 MadePath FileUrl::moveToTrash() const {
-    const std::string what = "Cannot move " + quotedPath(path_) + " to the trash";
-    struct stat info {};
-    if (lstat(path_.c_str(), &info) != 0) {
-        return {path_, systemFailure(what, errno)};
-    }
-    if (!isUtf8(path_)) {
-        return {path_, FileResult::failure(what + ": its path is not UTF-8, and the trash would " +
-                                           "name another file")};
-    }
-    // Qt makes the home trash inside the data folder but not that folder itself: were it missing
-    // (a new account), the trash would silently become the working folder.
     const QString dataFolder =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (dataFolder.isEmpty() || !QDir().mkpath(dataFolder)) {
-        return {path_, FileResult::failure(what + ": no data folder to keep the trash in")};
+    if (dataFolder.isEmpty()) {
+        return {path_, FileResult::failure("Cannot move " + quotedPath(path_) +
+                                           " to the trash: no data folder to keep the trash in")};
     }
-    QFile file(QString::fromStdString(path_));
-    if (!file.moveToTrash()) {
-        return {path_, FileResult::failure(what + ": " + file.errorString().toStdString())};
-    }
-    // Qt names the file by its new place in the trash.
-    return {file.fileName().toStdString(), FileResult::success()};
+    return corvella::moveToTrash({.path = path_,
+                                  .homeTrash = dataFolder.toStdString() + "/Trash",
+                                  .deletedAt = QDateTime::currentDateTime()});
 }
 
 bool FileUrl::exists(std::int64_t minSizeInKB) const {

@@ -37,8 +37,7 @@ class FileUrl {
     //   url("/d").append("Done/x.png", FileUrl::Then::createParent)   also makes "/d/Done"
     FileUrl append(const std::string& component, Then then = Then::nothing) const;
     // Moves the file or folder to the user's trash (freedesktop.org trash, which notes where it
-    // came from) and gives its path there. A path that is not UTF-8 is refused: the trash names
-    // files by text, which would name another file.
+    // came from, byte for byte: see corvella/trash.h) and gives its path there.
     //   url("/d/x.png").moveToTrash().path == "~/.local/share/Trash/files/x.png" (expanded)
     MadePath moveToTrash() const;
     // True when something exists here and, for a file, is at least `minSizeInKB` kilobytes.

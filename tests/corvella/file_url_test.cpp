@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <QStandardPaths>
 
+#include "corvella/paths.h"
 #include "corvella/posix_support.h"
 #include "support/temp_tree.h"
 
@@ -129,17 +130,16 @@ TEST(FileUrlTrash, MovesAwayAndReportsMissingFiles) {
     EXPECT_NE(missing.error().find(tree.path("missing")), std::string::npos) << missing.error();
 }
 
-// A name that is not UTF-8 reads as text with U+FFFD in its place: trashing by that text would
-// take the sibling truly named so. Neither goes.
-TEST(FileUrlTrash, RefusesPathsThatAreNotUtf8) {
+// A name that is not UTF-8 goes by its bytes: the sibling whose name reads the same as text (with
+// U+FFFD in its place) stays.
+TEST(FileUrlTrash, TrashesPathsThatAreNotUtf8ByTheirBytes) {
     TempTree tree;
     const std::string latin1 = tree.write("Lat\xe9in.txt", "mine");
     const std::string sibling = tree.write("Lat\xef\xbf\xbdin.txt", "the sibling");
-    const FileResult moved = url(latin1).moveToTrash().result;
-    EXPECT_EQ(moved.error(), "Cannot move " + quotedPath(latin1) +
-                                 " to the trash: its path is not UTF-8, and the trash would "
-                                 "name another file");
-    EXPECT_TRUE(fs::exists(latin1));
+    const MadePath moved = url(latin1).moveToTrash();
+    ASSERT_TRUE(moved.result.ok()) << moved.result.error();
+    EXPECT_EQ(fileNameOf(moved.path), "Lat\xe9in.txt");
+    EXPECT_FALSE(fs::exists(latin1));
     EXPECT_TRUE(fs::exists(sibling));
 }
 
