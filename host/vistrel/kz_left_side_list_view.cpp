@@ -1,6 +1,7 @@
 #include "vistrel/kz_left_side_list_view.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -18,10 +19,49 @@
 
 namespace vistrel {
 
+namespace {
+
+// The rows' scroll area, the list's one keyboard stop: the keys that move the selection, remove
+// a row or ask for its menu go on to the list instead of scrolling, and a change of focus is
+// told, for the selected row to show it.
+class RowsArea : public QScrollArea {
+  public:
+    RowsArea(std::function<void()> focusChanged, QWidget* parent)
+        : QScrollArea(parent), focusChanged_(std::move(focusChanged)) {}
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        switch (event->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+            case Qt::Key_Delete:
+            case Qt::Key_F10:
+                event->ignore();
+                return;
+            default:
+                QScrollArea::keyPressEvent(event);
+        }
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QScrollArea::focusInEvent(event);
+        focusChanged_();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QScrollArea::focusOutEvent(event);
+        focusChanged_();
+    }
+
+  private:
+    std::function<void()> focusChanged_;
+};
+
+}  // namespace
+
 KZLeftSideListView::KZLeftSideListView(Options options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)) {
     setFixedWidth(static_cast<int>(options_.width.value_or(defaultWidth)));
-    setFocusPolicy(Qt::StrongFocus);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
@@ -35,11 +75,13 @@ KZLeftSideListView::KZLeftSideListView(Options options, QWidget* parent)
     connect(search_, &QLineEdit::textChanged, this, [this] { rebuildRows(); });
     column->addWidget(search_);
 
-    scroll_ = new QScrollArea(this);
+    scroll_ = new RowsArea([this] { updateSelection(); }, this);
     QScrollArea* scroll = scroll_;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The rows' one stop, after the search field; the selected row shows the focus.
+    scroll->setFocusPolicy(Qt::StrongFocus);
     auto* rowsBox = new QWidget;
     rows_ = new QVBoxLayout(rowsBox);
     rows_->setContentsMargins(0, 0, 0, 0);
@@ -192,6 +234,11 @@ void KZLeftSideListView::keyPressEvent(QKeyEvent* event) {
     }
 }
 
+void KZLeftSideListView::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    scroll_->setFocus(event->reason());
+}
+
 void KZLeftSideListView::contextMenuEvent(QContextMenuEvent* event) {
     // A right click on a row is the row's own; the Menu key comes here, to the focused list.
     if (event->reason() == QContextMenuEvent::Keyboard && !search_->hasFocus()) {
@@ -267,14 +314,15 @@ void KZLeftSideListView::updateSelection() {
     for (KZLeftSideRowView* row : rowViews_) {
         const bool selected = selectedItemId_ && row->item().id == *selectedItemId_;
         row->setSelected(selected);
+        row->setFocusShown(selected && scroll_->hasFocus());
         selectionShown = selectionShown || selected;
     }
     remove_->setEnabled(selectionShown);
 }
 
 void KZLeftSideListView::chooseRow(const std::string& id) {
-    if (!hasFocus()) {
-        setFocus(Qt::MouseFocusReason);
+    if (!scroll_->hasFocus()) {
+        scroll_->setFocus(Qt::MouseFocusReason);
     }
     if (selectedItemId_ == id) {
         return;

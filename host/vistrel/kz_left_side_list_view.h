@@ -88,6 +88,8 @@ class KZLeftSideListView : public QWidget {
     void setCustomButton(std::size_t index, const QString& iconName, const QString& description);
 
     QLineEdit* searchField() const { return search_; }
+    // The rows' scroll area: the list's keyboard stop after the search field.
+    QScrollArea* rowsArea() const { return scroll_; }
     // The emptyHint's label; shown only while the list holds no item.
     QLabel* emptyHintLabel() const { return emptyHint_; }
     QAbstractButton* addButton() const { return add_; }
@@ -113,6 +115,9 @@ class KZLeftSideListView : public QWidget {
     // Escape in the search field clears it (and, with nothing typed, goes on to the window).
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // The list is no stop of its own (Tab goes from the search field to the rows); focused from
+    // the program, it hands the focus to its rows.
+    void focusInEvent(QFocusEvent* event) override;
 
   private:
     void rebuildRows();

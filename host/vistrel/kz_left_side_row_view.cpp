@@ -70,6 +70,13 @@ void KZLeftSideRowView::setSelected(bool selected) {
     }
 }
 
+void KZLeftSideRowView::setFocusShown(bool shown) {
+    if (focusShown_ != shown) {
+        focusShown_ = shown;
+        update();
+    }
+}
+
 QSize KZLeftSideRowView::sizeHint() const {
     const bool twoLines = item_.description.has_value() && !item_.imageOnly;
     return QSize(120, twoLines ? kRowHeight + fontMetrics().height() - 4 : kRowHeight);
@@ -143,7 +150,7 @@ void KZLeftSideRowView::paintEvent(QPaintEvent*) {
     if (selected_) {
         painter.fillPath(background, cellFill());
     }
-    if (dropHovering_) {
+    if (dropHovering_ || focusShown_) {
         painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
         painter.drawPath(background);
     }

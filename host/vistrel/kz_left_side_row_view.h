@@ -34,6 +34,9 @@ class KZLeftSideRowView : public QWidget {
     void setItem(KZLeftSideItem item);
     bool isSelected() const { return selected_; }
     void setSelected(bool selected);
+    // Whether the row shows the list's keyboard focus (a ring in the highlight colour).
+    bool showsFocus() const { return focusShown_; }
+    void setFocusShown(bool shown);
     bool isDropHovering() const { return dropHovering_; }
 
     // The item's picture fitting a square of `side` device-independent pixels, drawn at the
@@ -69,6 +72,7 @@ class KZLeftSideRowView : public QWidget {
     KZLeftSideItem item_;
     Look look_;
     bool selected_ = false;
+    bool focusShown_ = false;
     bool dropHovering_ = false;
 };
 

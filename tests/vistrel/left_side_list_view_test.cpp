@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 
 #include "drop_events.h"
@@ -301,6 +302,24 @@ class LeftSideListViewTest : public QObject {
         fixture.list.searchField()->setFocus();
         QTest::keyClick(fixture.list.searchField(), Qt::Key_F10, Qt::ShiftModifier);
         QCOMPARE(asked.size(), std::size_t{2});
+    }
+
+    // The rows are one stop after the search field, the list itself none; while they have the
+    // focus, the selected row shows it.
+    void theSelectedRowShowsTheFocus() {
+        ListFixture fixture;
+        QVERIFY(QTest::qWaitForWindowActive(&fixture.list));
+        QVERIFY(fixture.list.focusPolicy() == Qt::NoFocus);
+        fixture.list.searchField()->setFocus();
+        QTest::keyClick(fixture.list.searchField(), Qt::Key_Tab);
+        QTRY_VERIFY(fixture.list.rowsArea()->hasFocus());
+        QVERIFY(!fixture.list.rowView("a")->showsFocus());
+        QTest::keyClick(fixture.list.rowsArea(), Qt::Key_Down);
+        QCOMPARE(fixture.list.selectedItemId(), std::optional<std::string>("a"));
+        QVERIFY(fixture.list.rowView("a")->showsFocus());
+        fixture.list.searchField()->setFocus();
+        QTRY_VERIFY(!fixture.list.rowView("a")->showsFocus());
+        QVERIFY(fixture.list.rowView("a")->isSelected());
     }
 
     // Escape in the search field clears what was typed and shows every row again.
