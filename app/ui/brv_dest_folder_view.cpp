@@ -11,6 +11,7 @@
 #include "corvella/kz_id.h"
 #include "ui/brv_condition_view.h"
 #include "ui/dest_folder_edits.h"
+#include "ui/folder_problem.h"
 #include "vistrel/caption_gray_text.h"
 #include "vistrel/kz_borderless_small_button.h"
 #include "vistrel/kz_folder_drag_area_view.h"
@@ -117,6 +118,11 @@ void BRVDestFolderView::refresh() {
                                        vistrel::kzYellow());
     }
     warning_->setPixmap(mark);
+    warning_->setToolTip(warningShown_ ? folderProblem(folder->destinationFolderUrl
+                                                           ? folder->destinationFolderUrl->path()
+                                                           : std::string(),
+                                                       QStringLiteral("destination folder"))
+                                       : QString());
     conditional_->setOn(folder->isConditional);
     conditionalNote_->setVisible(folder->isConditional);
     if (const QString caption = conditionalCaption(*folder); conditionalNote_->text() != caption) {

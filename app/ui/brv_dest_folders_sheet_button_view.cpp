@@ -21,9 +21,15 @@ BRVDestFoldersSheetButtonView::BRVDestFoldersSheetButtonView(BRVStore& store,
     warning_ = new QLabel;
     warning_->setPixmap(vistrel::kzSymbolPixmap(QStringLiteral("exclamationmark.triangle.fill"), 16,
                                                 vistrel::kzYellow()));
+    warning_->setToolTip(QStringLiteral(
+        "A destination folder is not chosen, not there or not a folder: see Destination Folders"));
+    state_ = new QLabel;
+    vistrel::kzSetFont(state_, vistrel::KZFontStyle::caption);
+    vistrel::kzSetSecondaryText(state_);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(button_, 0, Qt::AlignVCenter);
+    row->addWidget(state_, 0, Qt::AlignVCenter);
     row->addWidget(warning_, 0, Qt::AlignVCenter);
 
     connect(&store_, &BRVStore::settingsListChanged, this, [this] { refresh(); });
@@ -33,6 +39,14 @@ BRVDestFoldersSheetButtonView::BRVDestFoldersSheetButtonView(BRVStore& store,
 void BRVDestFoldersSheetButtonView::refresh() {
     const BRVWorkflow* workflow = store_.workflow(workflowId_);
     warning_->setVisible(workflow != nullptr && !workflow->destFoldersValid());
+    state_->setText(stateText(workflow != nullptr ? workflow->destFolderList.size() : 0));
+}
+
+QString BRVDestFoldersSheetButtonView::stateText(std::size_t count) {
+    if (count == 0) {
+        return QStringLiteral("None");
+    }
+    return count == 1 ? QStringLiteral("1 folder") : QStringLiteral("%1 folders").arg(count);
 }
 
 void BRVDestFoldersSheetButtonView::setShowSheet(bool show) {

@@ -1,5 +1,6 @@
 #include "ui/brv_workflow_settings_view.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include "ui/brv_dest_folders_sheet_button_view.h"
 #include "ui/brv_s_watch_folder_view.h"
 #include "ui/color_well.h"
+#include "ui/folder_problem.h"
 #include "ui/kit_color.h"
 #include "vistrel/kz_borderless_small_button.h"
 #include "vistrel/kz_elided_label.h"
@@ -35,6 +37,20 @@
 namespace {
 
 constexpr int symbolSide = 16;
+// The gap between the rows of a group; groups are parted by spacers of 10.
+constexpr int rowSpacing = 6;
+// Picker widths: the two pickers of the sheet are as wide as each other.
+constexpr int pickerWidth = 132;
+
+// The labels of the label column.
+const QStringList& columnLabels() {
+    static const QStringList labels = {
+        QStringLiteral("Name:"),        QStringLiteral("Destination:"),
+        QStringLiteral("Description:"), QStringLiteral("Keep Backups:"),
+        QStringLiteral("Used Files:"),
+    };
+    return labels;
+}
 
 QLabel* label(const QString& text) {
     return new QLabel(text);
@@ -55,20 +71,33 @@ QWidget* row(std::initializer_list<QWidget*> children, bool trailingStretch = tr
 
 }  // namespace
 
+int BRVWorkflowSettingsView::labelColumnWidth(const QFontMetrics& metrics) {
+    int widest = 0;
+    for (const QString& text : columnLabels()) {
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    }
+    // A pixel or two of room: a label's own text never touches its edge.
+    return std::max(w, widest + 4);
+}
+
 BRVWorkflowSettingsView::BRVWorkflowSettingsView(BRVStore& store, std::string workflowId,
                                                  QWidget* parent)
-    : QWidget(parent), store_(store), workflowId_(std::move(workflowId)) {
+    : QWidget(parent),
+      store_(store),
+      workflowId_(std::move(workflowId)),
+      labelWidth_(labelColumnWidth(QLabel().fontMetrics())) {
     vistrel::width(this, 420);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(rowSpacing);
     column->addWidget(buildNameRow());
     column->addWidget(new vistrel::KZVSpacer(10));
     column->addWidget(buildFolderRow());
     column->addWidget(new vistrel::KZVSpacer(10));
     column->addWidget(buildDescriptionRow());
     column->addWidget(buildSwitchRows());
-    column->addWidget(buildKeepBackupsRow());
     column->addWidget(new vistrel::KZVSpacer(10));
+    column->addWidget(buildKeepBackupsRow());
     column->addWidget(buildUsedFilesRow());
     column->addWidget(new vistrel::KZVSpacer(10));
     column->addWidget(buildSheetButtons());
@@ -80,7 +109,7 @@ BRVWorkflowSettingsView::BRVWorkflowSettingsView(BRVStore& store, std::string wo
 
 QWidget* BRVWorkflowSettingsView::buildNameRow() {
     name_ = new vistrel::KZTextFieldView(
-        {.label = QStringLiteral("Name:"), .labelWidth = w, .immediate = true});
+        {.label = QStringLiteral("Name:"), .labelWidth = labelWidth_, .immediate = true});
     connect(name_, &vistrel::KZTextFieldView::textEdited, this, [this](const QString& text) {
         edit([&](BRVWorkflow& workflow) { workflow.name = text.toStdString(); });
     });
@@ -118,7 +147,7 @@ QWidget* BRVWorkflowSettingsView::buildSearchFolderColumn() {
     searchFolderWarning_ = new QLabel;
     searchFolderWarning_->setPixmap(vistrel::kzSymbolPixmap(
         QStringLiteral("exclamationmark.triangle.fill"), symbolSide, vistrel::kzYellow()));
-    QWidget* line = row({vistrel::leftObject(label(QStringLiteral("Destination:")), w),
+    QWidget* line = row({vistrel::leftObject(label(QStringLiteral("Destination:")), labelWidth_),
                          searchFolderName_, searchFolderWarning_});
 
     vistrel::KZFileDragAreaView::Options options;
@@ -196,7 +225,7 @@ QWidget* BRVWorkflowSettingsView::buildDescriptionRow() {
     auto* holder = new QWidget;
     auto* layout = new QHBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(vistrel::leftObject(label(QStringLiteral("Description:")), w), 0,
+    layout->addWidget(vistrel::leftObject(label(QStringLiteral("Description:")), labelWidth_), 0,
                       Qt::AlignTop);
     layout->addWidget(description_, 1);
     return holder;
@@ -235,11 +264,15 @@ QWidget* BRVWorkflowSettingsView::buildSwitchRows() {
     auto* holder = new QWidget;
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(rowSpacing);
+    // A switch a row, but "And Zip" beside the backup it belongs to: every title shows whole.
+    for (QWidget* toggle :
+         {static_cast<QWidget*>(hiddenFolders_), static_cast<QWidget*>(readOnlyFiles_)}) {
+        layout->addWidget(row({vistrel::leftObject(label(QString()), labelWidth_), toggle}));
+    }
     layout->addWidget(
-        row({vistrel::leftObject(label(QString()), w), hiddenFolders_, readOnlyFiles_}));
-    layout->addWidget(
-        row({vistrel::leftObject(label(QString()), w), backup_, zip_, undoNeedsBackup_}));
-    layout->addWidget(row({vistrel::leftObject(label(QString()), w), replaceAtOnce_}));
+        row({vistrel::leftObject(label(QString()), labelWidth_), backup_, zip_, undoNeedsBackup_}));
+    layout->addWidget(row({vistrel::leftObject(label(QString()), labelWidth_), replaceAtOnce_}));
     return holder;
 }
 
@@ -250,7 +283,7 @@ QWidget* BRVWorkflowSettingsView::buildUsedFilesRow() {
         usedFiles_->addItem(QString::fromUtf8(policy.rawValue().data(),
                                               static_cast<qsizetype>(policy.rawValue().size())));
     }
-    vistrel::width(usedFiles_, 132);
+    vistrel::width(usedFiles_, pickerWidth);
     connect(usedFiles_, &QComboBox::activated, this, [this](int index) {
         const BRVWorkflow::UsedFilePolicy policy =
             BRVWorkflow::UsedFilePolicy::allCases().at(static_cast<std::size_t>(index));
@@ -281,17 +314,18 @@ QWidget* BRVWorkflowSettingsView::buildUsedFilesRow() {
     auto* fields = new QWidget;
     auto* fieldsRow = new QHBoxLayout(fields);
     fieldsRow->setContentsMargins(0, 0, 0, 0);
-    fieldsRow->addWidget(vistrel::leftObject(label(QStringLiteral("Used Files:")), w));
+    fieldsRow->addWidget(vistrel::leftObject(label(QStringLiteral("Used Files:")), labelWidth_));
     fieldsRow->addWidget(usedFiles_);
     fieldsRow->addWidget(subfolder_, 1);
     auto* note = new QWidget;
     auto* noteRow = new QHBoxLayout(note);
     noteRow->setContentsMargins(0, 0, 0, 0);
-    noteRow->addWidget(vistrel::leftObject(label(QString()), w));
+    noteRow->addWidget(vistrel::leftObject(label(QString()), labelWidth_));
     noteRow->addWidget(subfolderNote_, 1);
     auto* holder = new QWidget;
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(rowSpacing);
     layout->addWidget(fields);
     layout->addWidget(note);
     note->hide();
@@ -325,6 +359,7 @@ QWidget* BRVWorkflowSettingsView::buildKeepBackupsRow() {
     keepBackups_->setToolTip(
         QStringLiteral("Older backups of this workflow are removed after each batch, and those "
                        "batches can no longer be undone"));
+    vistrel::width(keepBackups_, pickerWidth);
     keepBackupsCount_ = new QSpinBox;
     keepBackupsCount_->setAccessibleName(QStringLiteral("Keep Backups Count"));
     keepBackupsCount_->setRange(1, 9999);
@@ -335,8 +370,8 @@ QWidget* BRVWorkflowSettingsView::buildKeepBackupsRow() {
     connect(keepBackupsCount_, &QSpinBox::valueChanged, this, [this](int count) {
         edit([&](BRVWorkflow& workflow) { workflow.preferences.keepBackups.count = count; });
     });
-    return row({vistrel::leftObject(label(QStringLiteral("Keep Backups:")), w), keepBackups_,
-                keepBackupsCount_});
+    return row({vistrel::leftObject(label(QStringLiteral("Keep Backups:")), labelWidth_),
+                keepBackups_, keepBackupsCount_});
 }
 
 QWidget* BRVWorkflowSettingsView::buildSheetButtons() {
@@ -345,6 +380,9 @@ QWidget* BRVWorkflowSettingsView::buildSheetButtons() {
         vistrel::KZBorderlessButton::Orientation::horizontal,
         [this] { setShowWatchFolderSettings(!showWatchFolderSettings_); });
     destFoldersButton_ = new BRVDestFoldersSheetButtonView(store_, workflowId_);
+    // They open sheets: drawn as buttons, not as plain text.
+    watchFolderButton_->setAutoRaise(false);
+    destFoldersButton_->button()->setAutoRaise(false);
     return row({watchFolderButton_, new vistrel::KZHSpacer(20), destFoldersButton_});
 }
 
@@ -360,6 +398,8 @@ void BRVWorkflowSettingsView::refresh() {
         corvella::displayTextOfPath(corvella::fu_getFileNameFromPath(workflow->searchFolder));
     searchFolderName_->setFullText(folderName);
     searchFolderWarning_->setVisible(!workflow->searchFolderIsFolder());
+    searchFolderWarning_->setToolTip(
+        folderProblem(workflow->searchFolder, QStringLiteral("search folder")));
     searchFolderPrompt_->setFullText(workflow->searchFolder.empty()
                                          ? QStringLiteral("Drag here Destination Folder")
                                          : folderName);

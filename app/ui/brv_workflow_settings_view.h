@@ -11,6 +11,7 @@
 
 class QComboBox;
 class QSpinBox;
+class QFontMetrics;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -38,8 +39,11 @@ class KZTextFieldView;
 class BRVWorkflowSettingsView : public QWidget {
     Q_OBJECT
   public:
-    // Width of the label column.
+    // Width of the label column, the least: a label that needs more widens the column.
     static constexpr int w = 84;
+    // The label column's width in `metrics`: w, or what its widest label needs.
+    //   labelColumnWidth(metrics) > w when "Keep Backups:" is wider than 80 pixels
+    static int labelColumnWidth(const QFontMetrics& metrics);
 
     BRVWorkflowSettingsView(BRVStore& store, std::string workflowId, QWidget* parent = nullptr);
 
@@ -94,6 +98,7 @@ class BRVWorkflowSettingsView : public QWidget {
 
     BRVStore& store_;
     std::string workflowId_;
+    int labelWidth_;
     bool showWatchFolderSettings_ = false;
 
     vistrel::KZTextFieldView* name_ = nullptr;

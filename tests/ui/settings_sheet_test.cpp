@@ -116,6 +116,49 @@ class SettingsSheetTest : public QObject {
         QVERIFY(editor->keepBackupsCount()->isVisible());
     }
 
+    // At the sheet's own width every switch title and label shows whole, the two pickers are as
+    // wide as each other, the sheet buttons look like buttons and say what is set, and a warning
+    // mark says why it stands.
+    void everyTextShowsWholeAndTheMarksSayWhy() {
+        testsupport::TempTree tree;
+        BRVStore store;
+        const std::string id = uitest::addWorkflow(store, "Looks", tree.path("gone"));
+        store.updateWorkflow(id, [](BRVWorkflow& workflow) {
+            workflow.preferences.backupOriginalFiles = true;
+            workflow.destFolderList.push_back({});
+        });
+        BRVSettingsSettingsSheetView sheet(store, id);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        BRVWorkflowSettingsView* editor = sheet.editor();
+        for (vistrel::KZToggle* toggle :
+             {static_cast<vistrel::KZToggle*>(editor->hiddenFoldersSwitch()),
+              static_cast<vistrel::KZToggle*>(editor->readOnlyFilesSwitch()),
+              static_cast<vistrel::KZToggle*>(editor->backupSwitch()),
+              static_cast<vistrel::KZToggle*>(editor->zipSwitch()),
+              static_cast<vistrel::KZToggle*>(editor->replaceAtOnceSwitch())}) {
+            // A cut title is told in the tooltip; a whole one is not.
+            QVERIFY2(toggle->toolTip().isEmpty(), qPrintable(toggle->title()));
+            QVERIFY(toggle->width() >= toggle->sizeHint().width());
+        }
+        for (QLabel* label : editor->findChildren<QLabel*>()) {
+            if (label->isVisible() && label->text().endsWith(QLatin1Char(':'))) {
+                QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                         qPrintable(label->text()));
+            }
+        }
+        QCOMPARE(editor->keepBackupsPicker()->width(), editor->usedFilesPicker()->width());
+        QVERIFY(!editor->watchFolderButton()->autoRaise());
+        BRVDestFoldersSheetButtonView* destFolders = editor->destFoldersButton();
+        QVERIFY(!destFolders->button()->autoRaise());
+        QCOMPARE(destFolders->stateLabel()->text(), QStringLiteral("1 folder"));
+        QVERIFY(destFolders->warningMark()->isVisible());
+        QVERIFY(!destFolders->warningMark()->toolTip().isEmpty());
+        QVERIFY(editor->searchFolderWarning()->isVisible());
+        QCOMPARE(editor->searchFolderWarning()->toolTip(),
+                 QString::fromStdString("The search folder is not there: " + tree.path("gone")));
+    }
+
     void subfolderNameOnlyForPutInSubfolder_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<bool>("fieldShown");
