@@ -383,7 +383,27 @@ QWidget* BRVWorkflowSettingsView::buildSheetButtons() {
     // They open sheets: drawn as buttons, not as plain text.
     watchFolderButton_->setAutoRaise(false);
     destFoldersButton_->button()->setAutoRaise(false);
-    return row({watchFolderButton_, new vistrel::KZHSpacer(20), destFoldersButton_});
+    watchFolderState_ = new vistrel::KZElidedLabel;
+    watchFolderState_->setElideMode(Qt::ElideMiddle);
+    vistrel::kzSetFont(watchFolderState_, vistrel::KZFontStyle::caption);
+    vistrel::kzSetSecondaryText(watchFolderState_);
+    QSizePolicy fill = watchFolderState_->sizePolicy();
+    fill.setHorizontalStretch(1);
+    watchFolderState_->setSizePolicy(fill);
+    return row(
+        {watchFolderButton_, watchFolderState_, new vistrel::KZHSpacer(20), destFoldersButton_},
+        false);
+}
+
+QString BRVWorkflowSettingsView::watchFolderStateText(
+    const corvella::KZWatchFolder::Setup& watchFolder) {
+    if (!watchFolder.active) {
+        return QStringLiteral("Off");
+    }
+    if (!watchFolder.url) {
+        return QStringLiteral("On, no folder chosen");
+    }
+    return QStringLiteral("On — ") + corvella::displayTextOfPath(watchFolder.url->path());
 }
 
 void BRVWorkflowSettingsView::refresh() {
@@ -391,6 +411,7 @@ void BRVWorkflowSettingsView::refresh() {
     if (workflow == nullptr) {
         return;
     }
+    watchFolderState_->setFullText(watchFolderStateText(workflow->watchFolder));
     name_->setText(QString::fromStdString(workflow->name));
     color_->setColor(vistrel::toQColor(kitColorOf(workflow->color)));
 

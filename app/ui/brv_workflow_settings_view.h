@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "corvella/watch_folder.h"
 #include "store/brv_store.h"
 #include "ui/brv_s_watch_folder_view.h"
 
@@ -47,6 +48,10 @@ class BRVWorkflowSettingsView : public QWidget {
 
     BRVWorkflowSettingsView(BRVStore& store, std::string workflowId, QWidget* parent = nullptr);
 
+    // What the sheet tells of a watch folder beside its button.
+    //   "Off"; "On — /srv/in"; "On, no folder chosen" while switched on without a folder
+    static QString watchFolderStateText(const corvella::KZWatchFolder::Setup& watchFolder);
+
     // Sets the search folder to `url`'s path and saves, on the main thread, as a drop does.
     void searchFolderDropped(const corvella::FileUrl& url);
 
@@ -73,6 +78,9 @@ class BRVWorkflowSettingsView : public QWidget {
     // Why the name typed last in the subfolder field was not taken; hidden when it was.
     QLabel* subfolderNote() const { return subfolderNote_; }
     vistrel::KZBorderlessSmallButton* watchFolderButton() const { return watchFolderButton_; }
+    // Beside the button: watchFolderStateText of the workflow's watch folder, elided in the
+    // middle (whole in the tooltip).
+    vistrel::KZElidedLabel* watchFolderStateLabel() const { return watchFolderState_; }
     BRVDestFoldersSheetButtonView* destFoldersButton() const { return destFoldersButton_; }
     // The open watch-folder sheet; null when closed.
     BRVSWatchFolderView* watchFolderSheet() const { return watchFolderSheet_; }
@@ -122,6 +130,7 @@ class BRVWorkflowSettingsView : public QWidget {
     QLineEdit* subfolder_ = nullptr;
     QLabel* subfolderNote_ = nullptr;
     vistrel::KZBorderlessSmallButton* watchFolderButton_ = nullptr;
+    vistrel::KZElidedLabel* watchFolderState_ = nullptr;
     BRVDestFoldersSheetButtonView* destFoldersButton_ = nullptr;
     QPointer<BRVSWatchFolderView> watchFolderSheet_;
 };

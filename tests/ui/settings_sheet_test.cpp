@@ -159,6 +159,32 @@ class SettingsSheetTest : public QObject {
                  QString::fromStdString("The search folder is not there: " + tree.path("gone")));
     }
 
+    // Beside "Watch Folder" the sheet tells whether it watches, and what.
+    void watchFolderButtonTellsWhatIsSet() {
+        using Setup = corvella::KZWatchFolder::Setup;
+        QCOMPARE(BRVWorkflowSettingsView::watchFolderStateText({}), QStringLiteral("Off"));
+        QCOMPARE(BRVWorkflowSettingsView::watchFolderStateText(
+                     {.url = corvella::url("/srv/in"), .active = false}),
+                 QStringLiteral("Off"));
+        QCOMPARE(BRVWorkflowSettingsView::watchFolderStateText(Setup{.active = true}),
+                 QStringLiteral("On, no folder chosen"));
+        QCOMPARE(BRVWorkflowSettingsView::watchFolderStateText(
+                     {.url = corvella::url("/srv/Lat\xe9in"), .active = true}),
+                 QString::fromUtf8("On — /srv/Lat\uFFFDin"));
+
+        BRVStore store;
+        const std::string id = uitest::addWorkflow(store, "Watch");
+        BRVSettingsSettingsSheetView sheet(store, id);
+        sheet.show();
+        const vistrel::KZElidedLabel* state = sheet.editor()->watchFolderStateLabel();
+        QCOMPARE(state->fullText(), QStringLiteral("Off"));
+        store.updateWorkflow(id, [](BRVWorkflow& workflow) {
+            workflow.watchFolder.url = corvella::url("/srv/in");
+            workflow.watchFolder.active = true;
+        });
+        QCOMPARE(state->fullText(), QString::fromUtf8("On — /srv/in"));
+    }
+
     void subfolderNameOnlyForPutInSubfolder_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<bool>("fieldShown");
