@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QVBoxLayout>
 
@@ -160,4 +161,17 @@ void BRVDestFolderView::showConditions(const std::vector<std::string>& ids) {
         row->show();
         conditionRows_.push_back(row);
     }
+    // Conditions made after the row come in Tab where they are shown: after "Conditional",
+    // before "Add Condition" and the row's "−".
+    QWidget* previous = conditional_;
+    for (BRVConditionView* row : conditionRows_) {
+        for (QWidget* next : {static_cast<QWidget*>(row->seekTextField()),
+                              static_cast<QWidget*>(row->ignoreCaseSwitch()),
+                              static_cast<QWidget*>(row->removeButton())}) {
+            setTabOrder(previous, next);
+            previous = next;
+        }
+    }
+    setTabOrder(previous, addCondition_);
+    setTabOrder(addCondition_, remove_);
 }

@@ -27,6 +27,9 @@ BRVDestFoldersView::BRVDestFoldersView(BRVStore& store, std::string workflowId, 
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setFrameShape(QFrame::NoFrame);
+    // No stop of its own, where the focus would show nowhere: Tab goes through its content,
+    // which it scrolls into sight.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(content);
 
     auto* column = new QVBoxLayout(this);

@@ -48,6 +48,39 @@ class DestFoldersSheetTest : public QObject {
   private slots:
     void init() { uitest::clearStoredState(); }
 
+    // Tab goes through a destination row as it is laid out: its folder zone, "Conditional", each
+    // condition's text, "Ignore Case" and "−", then "Add Condition" and the row's "−"; the rows
+    // before "Add Folder", and OK last. Conditions added later keep that order.
+    void tabFollowsTheLayout() {
+        Fixture fixture;
+        fixture.sheet->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fixture.sheet));
+        QTest::mouseClick(fixture.folders()->addButton(), Qt::LeftButton);
+        BRVDestFolderView* row = fixture.row(0);
+        QTest::mouseClick(row->conditionalSwitch(), Qt::LeftButton);
+        QTest::mouseClick(row->addConditionButton(), Qt::LeftButton);
+        QTest::mouseClick(row->addConditionButton(), Qt::LeftButton);
+        QTRY_COMPARE(row->conditionRows().size(), std::size_t{2});
+        std::vector<QWidget*> expected{row->folderArea(), row->conditionalSwitch()};
+        for (BRVConditionView* condition : row->conditionRows()) {
+            expected.insert(expected.end(),
+                            {condition->seekTextField(), condition->ignoreCaseSwitch(),
+                             condition->removeButton()});
+        }
+        expected.insert(expected.end(),
+                        {row->addConditionButton(), row->removeButton(),
+                         fixture.folders()->addButton(), fixture.sheet->okButton()});
+        row->folderArea()->setFocus();
+        std::vector<QWidget*> stops;
+        for (std::size_t index = 0; index < expected.size(); ++index) {
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY(focused != nullptr);
+            stops.push_back(focused);
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        QCOMPARE(stops, expected);
+    }
+
     void addingAFolderShowsAnEmptyRowWithWarnings() {
         Fixture fixture;
         QVERIFY(fixture.folders()->rows().empty());
