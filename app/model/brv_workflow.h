@@ -94,6 +94,9 @@ class BRVWorkflow {
         std::string phase{};
         std::string subPhase{};
         double percentage = 0;
+        // What the bars show: the highest `percentage` of this batch or undo, so a phase that
+        // counts again from 0 (zipping after the copies) never moves a bar back.
+        double progressShown = 0;
 
         friend bool operator==(const Performing&, const Performing&) = default;
     };

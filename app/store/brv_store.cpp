@@ -168,7 +168,10 @@ class BRVStore::Reports : public KZBrevandDelegate {
         }
         Link::onMainThread(link_, [id = target(batchId), percentage](BRVStore& store) {
             store.updateWorkflow(id, [&](BRVWorkflow& workflow) {
-                workflow.performing.percentage = percentage.value_or(0);
+                BRVWorkflow::Performing& performing = workflow.performing;
+                performing.percentage = percentage.value_or(0);
+                performing.progressShown =
+                    std::max(performing.progressShown, performing.percentage);
             });
         });
     }
@@ -797,8 +800,9 @@ void BRVStore::startEngine(BRVWorkflow& workflow, const BatchRequest& request,
         return;
     }
     engine->delegate = delegateForWorkflow(workflow.id);
+    engine->stopSignal = stopSignals_[workflow.id] = std::make_shared<StopSignal>();
     if (!request.unstored) {
-        workflow.performing.performing = true;
+        workflow.performing = BRVWorkflow::Performing{.performing = true};
         listChanged();
     }
     if (request.started) {
@@ -838,7 +842,14 @@ void BRVStore::runEngine(const std::shared_ptr<Link>& link,
     });
 }
 
+void BRVStore::stopWork(const std::string& workflowId) {
+    if (const auto found = stopSignals_.find(workflowId); found != stopSignals_.end()) {
+        found->second->request();
+    }
+}
+
 void BRVStore::keepResult(BatchResult result) {
+    stopSignals_.erase(result.workflowId);
     const QString workflowId = QString::fromStdString(result.workflowId);
     results_[result.workflowId] = std::move(result);
     emit resultReady(workflowId);
@@ -864,7 +875,9 @@ void BRVStore::undoBatch(const std::string& workflowId, const std::string& recor
     updateWorkflow(workflowId, [&](BRVWorkflow& performing) {
         performing.performing = {.performing = true, .phase = undoPhase, .subPhase = recordId};
     });
-    corvella::Queue::execute([link = link_, environment = environment_, workflowId, recordId] {
+    std::shared_ptr<StopSignal> stop = stopSignals_[workflowId] = std::make_shared<StopSignal>();
+    corvella::Queue::execute([link = link_, environment = environment_, workflowId, recordId,
+                              stop = std::move(stop)] {
         closeInterruptedRecords(environment.journalFolder, environment.clock());
         const BatchUndo::Undoable undoable = BatchUndo::undoable(
             environment.journalFolder,
@@ -872,6 +885,7 @@ void BRVStore::undoBatch(const std::string& workflowId, const std::string& recor
         std::optional<BatchResult> result;
         if (undoable.record) {
             BatchUndo undo(*undoable.record, environment);
+            undo.stopSignal = stop;
             // The bar moves in whole percents: no more main-thread work than it shows.
             undo.run([link, workflowId, shown = -1](double done) mutable {
                 const int percent = static_cast<int>(done * 100);
@@ -882,6 +896,7 @@ void BRVStore::undoBatch(const std::string& workflowId, const std::string& recor
                 Link::onMainThread(link, [workflowId, done](BRVStore& store) {
                     store.updateWorkflow(workflowId, [done](BRVWorkflow& performing) {
                         performing.performing.percentage = done;
+                        performing.performing.progressShown = done;
                     });
                 });
             });
@@ -904,6 +919,7 @@ void BRVStore::undoBatch(const std::string& workflowId, const std::string& recor
                 static_cast<void>(store.save());
                 store.keepResult(*result);
             } else {
+                store.stopSignals_.erase(workflowId);
                 corvella::KZAlert::ok(undoRefusedNotice, whyNot);
             }
         });

@@ -23,6 +23,7 @@
 #include "engine/batch_result.h"
 #include "engine/dropped_paths.h"
 #include "engine/kz_brevand_delegate.h"
+#include "engine/stop_signal.h"
 #include "model/brv_workflow.h"
 #include "model/settings_list_merge.h"
 
@@ -278,6 +279,10 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     // workflow's. A batch that cannot be undone changes nothing, and the alert undoRefusedNotice
     // says why. Nothing happens while the workflow performs.
     void undoBatch(const std::string& workflowId, const std::string& recordId);
+    // Asks the batch or undo the workflow `workflowId` performs to stop at its next safe point
+    // (between files, nothing half-written); nothing happens when it performs none. Its result
+    // and record then say it was stopped.
+    void stopWork(const std::string& workflowId);
 
     // What the History sheet of a workflow shows: its records and the journal they are judged
     // against (whether a batch was undone is told by records of any workflow).
@@ -443,6 +448,8 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     std::set<std::pair<std::string, std::string>> watchFolderNoticesTold_;
     // Each workflow's result until dismissed.
     std::map<std::string, BatchResult> results_;
+    // The stop signal of each workflow's batch or undo, from its start to its result.
+    std::map<std::string, std::shared_ptr<StopSignal>> stopSignals_;
     // The watch-folder poller of each workflow, by its id (with Watching::on). Declared last, so
     // that polling stops first when the store goes away.
     std::map<std::string, std::unique_ptr<corvella::KZWatchFolder>> pollers_;

@@ -225,7 +225,7 @@ std::vector<vistrel::KZLeftSideItem> BRVMainVew::listItems(const BRVStore& store
             item.sub = resultMark;
         }
         if (workflow.performing.performing) {
-            item.progress = workflow.performing.percentage;
+            item.progress = workflow.performing.progressShown;
         }
         items.push_back(std::move(item));
     }

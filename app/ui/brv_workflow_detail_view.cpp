@@ -22,7 +22,6 @@
 #include "ui/statistics_line.h"
 #include "vistrel/caption_gray_text.h"
 #include "vistrel/kz_elided_label.h"
-#include "vistrel/kz_flat_button.h"
 #include "vistrel/kz_layout.h"
 #include "vistrel/kz_multiple_files_drag_area_view.h"
 #include "vistrel/kz_percentage_horizontal_bar.h"
@@ -295,7 +294,8 @@ QWidget* BRVWorkflowDetailView::buildStatisticsRow() {
     settingsFont.setPixelSize(14);
     settingsFont.setWeight(QFont::Normal);
     settings_->setFont(settingsFont);
-    history_ = new vistrel::KZFlatButton(QStringLiteral("History"));
+    history_ = new QPushButton(QStringLiteral("History"));
+    history_->setFlat(true);
     history_->setToolTip(QStringLiteral("What the batches of this workflow did, and undo"));
     connect(history_, &QPushButton::clicked, this, [this] { openHistory(); });
     row->addWidget(statistics_, 1);
@@ -320,10 +320,20 @@ QWidget* BRVWorkflowDetailView::buildProgressLayout() {
     textColumn->addWidget(subPhase_);
     bar_ = new vistrel::KZPercentageHorizontalBar(
         {.color = vistrel::toQColor(vistrel::KZColor::orange())});
+    // Stop ends the batch or undo at its next safe point (between files); it then shows its
+    // result, stopped.
+    stop_ = new QPushButton(QStringLiteral("Stop"));
+    connect(stop_, &QPushButton::clicked, this, [this] {
+        stop_->setEnabled(false);
+        stop_->setText(QStringLiteral("Stopping…"));
+        store_.stopWork(workflowId_);
+    });
     column->addStretch(1);
     column->addWidget(texts);
     column->addWidget(new vistrel::KZVSpacer(10));
     column->addWidget(bar_);
+    column->addWidget(new vistrel::KZVSpacer(10));
+    column->addWidget(stop_, 0, Qt::AlignCenter);
     column->addStretch(1);
     return new vistrel::KZRoundedBox(content, {.padding = 0});
 }
@@ -354,6 +364,9 @@ void BRVWorkflowDetailView::refresh() {
     // checks) waits until the batch is over.
     if (!workflow->performing.performing) {
         showRest(*workflow);
+        // Ready for the next batch.
+        stop_->setEnabled(true);
+        stop_->setText(QStringLiteral("Stop"));
     }
     showProgress(*workflow);
     showSheet(*workflow);
@@ -430,7 +443,7 @@ void BRVWorkflowDetailView::showProgress(const BRVWorkflow& workflow) {
     phase_->setFullText(QString::fromStdString(workflow.performing.phase));
     subPhase_->setFullText(QString::fromStdString(workflow.performing.subPhase));
     bar_->setColor(vistrel::toQColor(kitColorOf(workflow.color)));
-    bar_->setPercentage(workflow.performing.percentage);
+    bar_->setPercentage(workflow.performing.progressShown);
 }
 
 void BRVWorkflowDetailView::openSettings() {

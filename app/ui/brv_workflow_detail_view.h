@@ -101,6 +101,8 @@ class BRVWorkflowDetailView : public QWidget {
     vistrel::KZElidedLabel* phaseLabel() const { return phase_; }
     vistrel::KZElidedLabel* subPhaseLabel() const { return subPhase_; }
     vistrel::KZPercentageHorizontalBar* progressBar() const { return bar_; }
+    // Beneath the bar while a batch or undo runs: asks it to stop at its next safe point.
+    QPushButton* stopButton() const { return stop_; }
     // The open settings sheet; null when closed.
     BRVSettingsSettingsSheetView* settingsSheet() const { return sheet_; }
     // The open preview of a drop (when "Replace at Once" is off); null when closed.
@@ -191,6 +193,7 @@ class BRVWorkflowDetailView : public QWidget {
     vistrel::KZElidedLabel* phase_ = nullptr;
     vistrel::KZElidedLabel* subPhase_ = nullptr;
     vistrel::KZPercentageHorizontalBar* bar_ = nullptr;
+    QPushButton* stop_ = nullptr;
     QPointer<BRVSettingsSettingsSheetView> sheet_;
     QPointer<BRVPreviewSheetView> previewSheet_;
     QPointer<BRVHistorySheetView> historySheet_;

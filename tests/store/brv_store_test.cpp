@@ -211,18 +211,29 @@ TEST_F(StoreTest, ReportsChangeThePerformingState) {
     BRVWorkflow workflow("Live");
     storeList({workflow});
     BRVStore store;
-    store.updateWorkflow(workflow.id, [](BRVWorkflow& w) {
-        w.performing.performing = true;
-        w.performing.percentage = 0.7;
-    });
-    store.notifyStatus(workflow.id, "Phase", "Sub");
+    store.updateWorkflow(workflow.id, [](BRVWorkflow& w) { w.performing.performing = true; });
+    // The percentage is as told (0 without a value); what the bars show only moves forward
+    // within a batch (the status after them tells that they were taken in).
+    const auto shown = [&] {
+        const auto& performing = store.settingsList()[0].performing;
+        return std::pair{performing.percentage, performing.progressShown};
+    };
+    store.notifyProgress(workflow.id, 0.7);
     store.notifyProgress(workflow.id, std::nullopt);
+    store.notifyStatus(workflow.id, "Zipping", "");
+    ASSERT_TRUE(waitUntil([&] { return store.settingsList()[0].performing.phase == "Zipping"; }));
+    EXPECT_EQ(shown(), std::pair(0.0, 0.7));
+    store.notifyProgress(workflow.id, 0.03);
+    store.notifyStatus(workflow.id, "Phase", "Sub");
+    ASSERT_TRUE(waitUntil([&] { return store.settingsList()[0].performing.phase == "Phase"; }));
+    EXPECT_EQ(shown(), std::pair(0.03, 0.7));
+    store.notifyProgress(workflow.id, 0.9);
+    ASSERT_TRUE(waitUntil([&] { return shown() == std::pair(0.9, 0.9); }));
     store.notifyFinished(workflow.id);
     ASSERT_TRUE(waitUntil([&] { return !store.settingsList()[0].performing.performing; }));
     const auto& performing = store.settingsList()[0].performing;
     EXPECT_EQ(performing.phase, "Phase");
     EXPECT_EQ(performing.subPhase, "Sub");
-    EXPECT_EQ(performing.percentage, 0.0);
 }
 
 TEST_F(StoreTest, DelegateForAWorkflowAppliesEveryReportToIt) {

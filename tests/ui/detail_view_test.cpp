@@ -1,5 +1,6 @@
 // The detail view: a real batch from a drop, the missing-folder alert, the disabled state, the
 // warning mark, the statistics line and the header buttons.
+#include <atomic>
 #include <filesystem>
 
 #include <QLabel>
@@ -8,9 +9,11 @@
 #include <QTreeWidget>
 
 #include "corvella/execution.h"
+#include "engine/batch_result.h"
 #include "journal/journal_folder.h"
 #include "support/fixed_clock.h"
 #include "support/temp_tree.h"
+#include "support/test_wait.h"
 #include "ui/brv_batch_result_view.h"
 #include "ui/brv_preview_sheet_view.h"
 #include "ui/brv_workflow_detail_view.h"
@@ -136,6 +139,75 @@ class DetailViewTest : public QObject {
 
     // The History sheet lists the workflow's batches with what each did; Undo takes the chosen
     // one back, and the sheet opened again says it was undone.
+    // Stop ends a batch, and an undo, between files: the result says so, and the undo of the
+    // stopped batch takes back what it did.
+    void stopEndsABatchAndAnUndoBetweenFiles() {
+        testsupport::TempTree tree;
+        constexpr int kMatches = 12;
+        for (int i = 0; i < kMatches; ++i) {
+            tree.write("search/" + std::to_string(i) + "/x.png", "old");
+        }
+        const std::string dropped = tree.write("drop/x.png", "new");
+        // While `hold` is on, each file put in place waits for the test to let it go.
+        std::atomic<bool> hold{true};
+        std::atomic<bool> release{false};
+        std::atomic<int> waiting{0};
+        BatchEnvironment environment{.clock = testsupport::fixedNow,
+                                     .journalFolder = tree.path("journal")};
+        environment.afterReplacing = [&](const std::string&) {
+            if (!hold) {
+                return;
+            }
+            ++waiting;
+            static_cast<void>(testsupport::waitUntil([&] { return release.load(); }));
+        };
+        BRVStore store(environment);
+        const std::string id = uitest::addWorkflow(store, "Site", tree.path("search"));
+        BRVWorkflowDetailView view(store, id);
+        view.show();
+        const auto stopWhileHeld = [&] {
+            QTRY_VERIFY(waiting > 0);
+            QVERIFY(view.showsProgress());
+            QVERIFY(view.stopButton()->isVisible());
+            QTest::mouseClick(view.stopButton(), Qt::LeftButton);
+            QCOMPARE(view.stopButton()->text(), QStringLiteral("Stopping…"));
+            release = true;
+            QTRY_VERIFY(view.showsResult());
+        };
+
+        uitest::dropPaths(view.dropArea(), {dropped});
+        stopWhileHeld();
+        const QString stopped = view.resultView()->summaryLabel()->text();
+        QVERIFY2(stopped.endsWith(QStringLiteral(", stopped by you")), qPrintable(stopped));
+        const std::int64_t replaced = store.workflow(id)->stats.filesCount;
+        QVERIFY(replaced >= 1 && replaced < kMatches);
+        QCOMPARE(tree.read("drop/x.png"), std::string("new"));
+        // The undo of the stopped batch takes back all it did.
+        hold = false;
+        QTest::mouseClick(view.resultView()->undoButton(), Qt::LeftButton);
+        QTRY_VERIFY(view.showsResult() &&
+                    view.resultView()->summaryLabel()->text() ==
+                        QString::fromStdString("Took back " + filesText(replaced)));
+        for (int i = 0; i < kMatches; ++i) {
+            QCOMPARE(tree.read("search/" + std::to_string(i) + "/x.png"), std::string("old"));
+        }
+
+        // An undo stopped in turn: from a zip the originals come back one at a time.
+        store.updateWorkflow(id,
+                             [](BRVWorkflow& workflow) { workflow.preferences.zipBackup = true; });
+        QTest::mouseClick(view.resultView(), Qt::LeftButton);
+        uitest::dropPaths(view.dropArea(), {tree.write("drop/x.png", "new")});
+        QTRY_VERIFY(view.showsResult() && store.workflow(id)->stats.filesCount == kMatches);
+        hold = true;
+        release = false;
+        waiting = 0;
+        QTest::mouseClick(view.resultView()->undoButton(), Qt::LeftButton);
+        stopWhileHeld();
+        QCOMPARE(view.resultView()->summaryLabel()->text(),
+                 QStringLiteral("Took back 1 file, stopped by you"));
+        QVERIFY(view.stopButton()->isEnabled());
+    }
+
     void historySheetListsBatchesAndUndoes() {
         testsupport::TempTree tree;
         const std::string target = tree.write("search/a/x.png", "old");
@@ -505,7 +577,7 @@ class DetailViewTest : public QObject {
                  std::pair(QStringLiteral("Settings"), QStringLiteral("Settings")));
     }
 
-    void progressWithoutValueEmptiesTheBar() {
+    void theBarOnlyMovesForwardWithinABatch() {
         BRVStore store;
         const std::string id = uitest::addWorkflow(store, "Bar");
         BRVWorkflowDetailView view(store, id);
@@ -518,8 +590,16 @@ class DetailViewTest : public QObject {
         QTRY_COMPARE(view.progressBar()->percentage(), 0.5);
         QCOMPARE(view.phaseLabel()->fullText(), QStringLiteral("Replacing:\nx.png"));
         QVERIFY(view.showsProgress());
+        // Told without a value (the copies are over), the percentage is 0; the bar stays where
+        // it was within the batch, and a later phase counting from 0 does not pull it back.
         delegate->notifyProgress("other batch", std::nullopt);
-        QTRY_COMPARE(view.progressBar()->percentage(), 0.0);
+        QTRY_COMPARE(store.workflow(id)->performing.percentage, 0.0);
+        QCOMPARE(view.progressBar()->percentage(), 0.5);
+        delegate->notifyProgress("other batch", 0.03);
+        QTRY_COMPARE(store.workflow(id)->performing.percentage, 0.03);
+        QCOMPARE(view.progressBar()->percentage(), 0.5);
+        delegate->notifyProgress("other batch", 0.8);
+        QTRY_COMPARE(view.progressBar()->percentage(), 0.8);
         delegate->notifyFinished("other batch");
         QTRY_VERIFY(!view.showsProgress());
     }
