@@ -22,6 +22,7 @@
 #include "ui/statistics_line.h"
 #include "vistrel/caption_gray_text.h"
 #include "vistrel/kz_elided_label.h"
+#include "vistrel/kz_flat_button.h"
 #include "vistrel/kz_layout.h"
 #include "vistrel/kz_multiple_files_drag_area_view.h"
 #include "vistrel/kz_percentage_horizontal_bar.h"
@@ -294,8 +295,7 @@ QWidget* BRVWorkflowDetailView::buildStatisticsRow() {
     settingsFont.setPixelSize(14);
     settingsFont.setWeight(QFont::Normal);
     settings_->setFont(settingsFont);
-    history_ = new QPushButton(QStringLiteral("History"));
-    history_->setFlat(true);
+    history_ = new vistrel::KZFlatButton(QStringLiteral("History"));
     history_->setToolTip(QStringLiteral("What the batches of this workflow did, and undo"));
     connect(history_, &QPushButton::clicked, this, [this] { openHistory(); });
     row->addWidget(statistics_, 1);

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTest>
 
@@ -284,8 +285,8 @@ class MainViewTest : public QObject {
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         window.listView()->setFocus();
-        QTRY_VERIFY(window.listView()->hasFocus());
-        QTest::keyClick(window.listView(), Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(window.listView()->rowsArea()->hasFocus());
+        QTest::keyClick(window.listView()->rowsArea(), Qt::Key_F10, Qt::ShiftModifier);
         QMenu* menu = nullptr;
         QTRY_VERIFY((menu = openWindow<QMenu>()) != nullptr);
         QAction* duplicate = menuAction(menu, "Duplicate");
@@ -293,6 +294,50 @@ class MainViewTest : public QObject {
         QVERIFY(duplicate != nullptr && duplicate->isEnabled());
         QVERIFY(showFolder != nullptr && showFolder->isEnabled());
         menu->close();
+    }
+
+    // Tab goes through the window as it is laid out: the search field, the list's rows and the
+    // buttons beneath them, the detail (its header, History, the gear), then the result's
+    // buttons, and round to the search field; no stop is without a widget that shows it.
+    void tabFollowsTheLayout() {
+        testsupport::TempTree tree;
+        BRVStore store;
+        const std::string site = uitest::addWorkflow(store, "Site", tree.mkdir("site"));
+        store.setSelectedSettingsId(site);
+        tree.write("site/a.png", "old");
+        store.updateWorkflow(site, [](BRVWorkflow& workflow) {
+            workflow.preferences.startReplacingImmediatelyAtDrop = true;
+        });
+        BRVMainVew window(store, config());
+        window.show();
+        window.detailView()->dropUrls({corvella::url(tree.write("drop/a.png", "new"))});
+        QTRY_VERIFY(window.detailView()->showsResult());
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        vistrel::KZLeftSideListView* list = window.listView();
+        BRVWorkflowDetailView* detail = window.detailView();
+        std::vector<QWidget*> expected{
+            list->searchField(),    list->rowsArea(),        list->addButton(),
+            list->removeButton(),   list->customButton(0),   detail->favoriteButton(),
+            detail->hiddenButton(), detail->historyButton(), detail->settingsButton()};
+        for (QWidget* button : {static_cast<QWidget*>(detail->resultView()->failuresButton()),
+                                static_cast<QWidget*>(detail->resultView()->showBackupButton()),
+                                static_cast<QWidget*>(detail->resultView()->undoButton())}) {
+            if (button->isVisibleTo(&window)) {
+                expected.push_back(button);
+            }
+        }
+        expected.push_back(list->searchField());
+        list->searchField()->setFocus();
+        std::vector<QWidget*> stops;
+        for (std::size_t index = 0; index < expected.size(); ++index) {
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY(focused != nullptr);
+            stops.push_back(focused);
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        QCOMPARE(stops, expected);
     }
 
     // The window opens where it was last hidden, at that size; the first time at the size
