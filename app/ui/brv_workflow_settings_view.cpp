@@ -383,16 +383,26 @@ QWidget* BRVWorkflowSettingsView::buildSheetButtons() {
     // They open sheets: drawn as buttons, not as plain text.
     watchFolderButton_->setAutoRaise(false);
     destFoldersButton_->button()->setAutoRaise(false);
-    watchFolderState_ = new vistrel::KZElidedLabel;
-    watchFolderState_->setElideMode(Qt::ElideMiddle);
-    vistrel::kzSetFont(watchFolderState_, vistrel::KZFontStyle::caption);
-    vistrel::kzSetSecondaryText(watchFolderState_);
-    QSizePolicy fill = watchFolderState_->sizePolicy();
+    // "On —" and the watched folder, its path cut at the start where room is short (the end names
+    // the folder), whole in its tooltip.
+    watchFolderState_ = new QLabel;
+    watchFolderPath_ = new vistrel::KZElidedLabel;
+    watchFolderPath_->setElideMode(Qt::ElideLeft);
+    for (QLabel* caption : {watchFolderState_, static_cast<QLabel*>(watchFolderPath_)}) {
+        vistrel::kzSetFont(caption, vistrel::KZFontStyle::caption);
+        vistrel::kzSetSecondaryText(caption);
+    }
+    QSizePolicy fill = watchFolderPath_->sizePolicy();
     fill.setHorizontalStretch(1);
-    watchFolderState_->setSizePolicy(fill);
-    return row(
-        {watchFolderButton_, watchFolderState_, new vistrel::KZHSpacer(20), destFoldersButton_},
-        false);
+    watchFolderPath_->setSizePolicy(fill);
+    // A button a row, each with what it has set beside it: the watched folder's path has room.
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(rowSpacing);
+    layout->addWidget(row({watchFolderButton_, watchFolderState_, watchFolderPath_}, false));
+    layout->addWidget(row({destFoldersButton_}));
+    return holder;
 }
 
 QString BRVWorkflowSettingsView::watchFolderStateText(
@@ -400,10 +410,7 @@ QString BRVWorkflowSettingsView::watchFolderStateText(
     if (!watchFolder.active) {
         return QStringLiteral("Off");
     }
-    if (!watchFolder.url) {
-        return QStringLiteral("On, no folder chosen");
-    }
-    return QStringLiteral("On — ") + corvella::displayTextOfPath(watchFolder.url->path());
+    return watchFolder.url ? QStringLiteral("On —") : QStringLiteral("On, no folder chosen");
 }
 
 void BRVWorkflowSettingsView::refresh() {
@@ -411,7 +418,11 @@ void BRVWorkflowSettingsView::refresh() {
     if (workflow == nullptr) {
         return;
     }
-    watchFolderState_->setFullText(watchFolderStateText(workflow->watchFolder));
+    watchFolderState_->setText(watchFolderStateText(workflow->watchFolder));
+    const bool watches = workflow->watchFolder.watches();
+    watchFolderPath_->setFullText(
+        watches ? corvella::displayTextOfPath(workflow->watchFolder.url->path()) : QString());
+    watchFolderPath_->setVisible(watches);
     name_->setText(QString::fromStdString(workflow->name));
     color_->setColor(vistrel::toQColor(kitColorOf(workflow->color)));
 

@@ -48,8 +48,8 @@ class BRVWorkflowSettingsView : public QWidget {
 
     BRVWorkflowSettingsView(BRVStore& store, std::string workflowId, QWidget* parent = nullptr);
 
-    // What the sheet tells of a watch folder beside its button.
-    //   "Off"; "On — /srv/in"; "On, no folder chosen" while switched on without a folder
+    // What the sheet tells of a watch folder beside its button, before the watched folder's path.
+    //   "Off"; "On —" (then "/srv/in"); "On, no folder chosen" while switched on without a folder
     static QString watchFolderStateText(const corvella::KZWatchFolder::Setup& watchFolder);
 
     // Sets the search folder to `url`'s path and saves, on the main thread, as a drop does.
@@ -78,9 +78,10 @@ class BRVWorkflowSettingsView : public QWidget {
     // Why the name typed last in the subfolder field was not taken; hidden when it was.
     QLabel* subfolderNote() const { return subfolderNote_; }
     vistrel::KZBorderlessSmallButton* watchFolderButton() const { return watchFolderButton_; }
-    // Beside the button: watchFolderStateText of the workflow's watch folder, elided in the
-    // middle (whole in the tooltip).
-    vistrel::KZElidedLabel* watchFolderStateLabel() const { return watchFolderState_; }
+    // Beside the button: watchFolderStateText of the workflow's watch folder, then the watched
+    // folder's path (hidden while it watches nothing), cut at its start (whole in the tooltip).
+    QLabel* watchFolderStateLabel() const { return watchFolderState_; }
+    vistrel::KZElidedLabel* watchFolderPathLabel() const { return watchFolderPath_; }
     BRVDestFoldersSheetButtonView* destFoldersButton() const { return destFoldersButton_; }
     // The open watch-folder sheet; null when closed.
     BRVSWatchFolderView* watchFolderSheet() const { return watchFolderSheet_; }
@@ -130,7 +131,8 @@ class BRVWorkflowSettingsView : public QWidget {
     QLineEdit* subfolder_ = nullptr;
     QLabel* subfolderNote_ = nullptr;
     vistrel::KZBorderlessSmallButton* watchFolderButton_ = nullptr;
-    vistrel::KZElidedLabel* watchFolderState_ = nullptr;
+    QLabel* watchFolderState_ = nullptr;
+    vistrel::KZElidedLabel* watchFolderPath_ = nullptr;
     BRVDestFoldersSheetButtonView* destFoldersButton_ = nullptr;
     QPointer<BRVSWatchFolderView> watchFolderSheet_;
 };

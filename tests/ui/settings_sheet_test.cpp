@@ -169,20 +169,30 @@ class SettingsSheetTest : public QObject {
         QCOMPARE(BRVWorkflowSettingsView::watchFolderStateText(Setup{.active = true}),
                  QStringLiteral("On, no folder chosen"));
         QCOMPARE(BRVWorkflowSettingsView::watchFolderStateText(
-                     {.url = corvella::url("/srv/Lat\xe9in"), .active = true}),
-                 QString::fromUtf8("On — /srv/Lat\uFFFDin"));
+                     {.url = corvella::url("/srv/in"), .active = true}),
+                 QString::fromUtf8("On —"));
 
         BRVStore store;
         const std::string id = uitest::addWorkflow(store, "Watch");
         BRVSettingsSettingsSheetView sheet(store, id);
         sheet.show();
-        const vistrel::KZElidedLabel* state = sheet.editor()->watchFolderStateLabel();
-        QCOMPARE(state->fullText(), QStringLiteral("Off"));
-        store.updateWorkflow(id, [](BRVWorkflow& workflow) {
-            workflow.watchFolder.url = corvella::url("/srv/in");
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        BRVWorkflowSettingsView* editor = sheet.editor();
+        QCOMPARE(editor->watchFolderStateLabel()->text(), QStringLiteral("Off"));
+        QVERIFY(!editor->watchFolderPathLabel()->isVisible());
+        const std::string deep = "/srv/" + std::string(80, 'a') + "/Lat\xe9in";
+        store.updateWorkflow(id, [&deep](BRVWorkflow& workflow) {
+            workflow.watchFolder.url = corvella::url(deep);
             workflow.watchFolder.active = true;
         });
-        QCOMPARE(state->fullText(), QString::fromUtf8("On — /srv/in"));
+        QCOMPARE(editor->watchFolderStateLabel()->text(), QString::fromUtf8("On —"));
+        const vistrel::KZElidedLabel* path = editor->watchFolderPathLabel();
+        QVERIFY(path->isVisible());
+        // The end, naming the folder, stays in sight.
+        QTRY_VERIFY(path->text().startsWith(QChar(0x2026)));
+        QVERIFY(path->text().endsWith(QString::fromUtf8("/Lat\uFFFDin")));
+        QCOMPARE(path->toolTip(),
+                 QString::fromUtf8("/srv/") + QString(80, 'a') + QString::fromUtf8("/Lat\uFFFDin"));
     }
 
     void subfolderNameOnlyForPutInSubfolder_data() {
