@@ -1,5 +1,7 @@
 #include "cli/record_printer.h"
 
+#include <algorithm>
+
 #include "cli/json_paths.h"
 #include "corvella/fu_files.h"
 #include "corvella/json.h"
@@ -66,7 +68,15 @@ std::vector<std::string> planLines(const BatchRecord& plan) {
 
 std::vector<std::string> doneLines(const BatchRecord& record) {
     std::vector<std::string> lines;
+    // Matches are replaced several at a time, so the record holds them in the order they ended:
+    // told in the order of their paths, the lines are the same for the same batch.
+    std::vector<const ReplacementEntry*> replacements;
     for (const ReplacementEntry& entry : record.replacements) {
+        replacements.push_back(&entry);
+    }
+    std::ranges::stable_sort(replacements, {}, &ReplacementEntry::target);
+    for (const ReplacementEntry* replacement : replacements) {
+        const ReplacementEntry& entry = *replacement;
         if (entry.outcome == Outcome::done) {
             lines.push_back(
                 "replaced " + entry.target + " with " + entry.dropped +

@@ -18,8 +18,9 @@
 //   "Could not replace /s/r.png: it is read-only (...)"
 //   "dry run: would replace 1 files (5 bytes) for 3 dropped files; nothing was changed"
 std::vector<std::string> planLines(const BatchRecord& plan);
-// Each action a finished batch carried out, in the order of its record (what failed is told
-// among the failures instead):
+// Each action a finished batch carried out: its replacements in the order of their paths, then
+// its copies and used-file actions in the order of its record (what failed is told among the
+// failures instead):
 //   "replaced /s/a/x.png with /d/x.png (original kept as /s/Backup Files 20261216-140102/a/x.png)"
 //   "copied /d/y.png to /dest/y.png"
 //   "moved /d/x.png to the trash"
