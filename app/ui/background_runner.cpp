@@ -72,6 +72,11 @@ void BackgroundRunner::bringForward() {
 }
 
 bool BackgroundRunner::eventFilter(QObject* watched, QEvent* event) {
+    // Shown by any way (a notification's Show too), the window stands for the tray icon.
+    if (watched == &window_ && event->type() == QEvent::Show) {
+        trayCheck_->stop();
+        tray_->hide();
+    }
     if (watched == &window_ && event->type() == QEvent::Close) {
         // Asked at each close: the tray there at the start may be gone.
         if (keepsRunning()) {

@@ -113,6 +113,17 @@ class BackgroundRunnerTest : public QObject {
         QCOMPARE(watching.quits, 1);
     }
 
+    // The window shown by any way (a notification's Show) takes the tray icon's place.
+    void theWindowShownTakesTheTrayIconsPlace() {
+        Watching watching(true);
+        watching.store.setKeepWatchingInBackground(true);
+        BackgroundRunner runner(watching.store, watching.window, watching.setup(true));
+        runner.toBackground();
+        QVERIFY(runner.trayIcon()->isVisible());
+        watching.window.show();
+        QVERIFY(!runner.trayIcon()->isVisible());
+    }
+
     // A start in the background where nothing would keep working shows the window.
     void backgroundStartWithNothingToWatchShowsTheWindow() {
         Watching watching(false);
