@@ -9,8 +9,9 @@ set -euo pipefail
 # DESIGN.md; ffmpeg and sox make the audio test fixtures; python3 runs benchmark scripts;
 # dbus-daemon gives the notification test a bus of its own; help2man makes the man pages, and
 # dpkg-dev (dpkg-shlibdeps) and file let CPack make the Debian package; desktop-file-utils
-# (desktop-file-validate) checks the login autostart entries, and libglib2.0-bin's gio launch
-# starts them as a desktop would, in their tests.
+# (desktop-file-validate) checks the login autostart entries and the desktop entry, and
+# libglib2.0-bin's gio launch starts them as a desktop would, in their tests; lintian and
+# appstream (appstreamcli) check the packages and their metainfo.
 packages=(
   build-essential cmake ninja-build pkg-config git
   clang clang-format libclang-rt-14-dev
@@ -26,6 +27,7 @@ packages=(
   strace  # the crash-consistency test (tests/crash) kills brevand-cli at chosen system calls
   help2man dpkg-dev file
   desktop-file-utils libglib2.0-bin
+  lintian appstream
 )
 # With --bench, also what benchmarks measure against and with: fd-find's parallel walker, and GNU
 # time for peak memory.
