@@ -171,8 +171,10 @@ void BRVHistorySheetView::fill(BRVStore::HistoryRead read) {
                     textOf(summaryOf(resultOf(record))), failuresColumnText(record)});
         item->setToolTip(0, textOf(record.header.id));
         for (const std::string& line : entryLines(record)) {
-            new QTreeWidgetItem(item, {textOf(line)});
-            item->child(item->childCount() - 1)->setFirstColumnSpanned(true);
+            auto* entry = new QTreeWidgetItem(item, {textOf(line)});
+            entry->setFirstColumnSpanned(true);
+            // A line longer than the sheet is wide is read whole here.
+            entry->setToolTip(0, entry->text(0));
         }
     }
     tree_->resizeColumnToContents(0);

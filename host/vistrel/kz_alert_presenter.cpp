@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -52,7 +53,10 @@ void fitTextWidth(QMessageBox* box) {
             texts.push_back(label);
         }
     }
-    int needed = widestLine(box->font(), box->windowTitle()) + titleChrome - besideTexts;
+    // Window managers add the application's name to a dialog's title.
+    const QString title =
+        box->windowTitle() + QStringLiteral(" — ") + QGuiApplication::applicationDisplayName();
+    int needed = widestLine(box->font(), title) + titleChrome;
     for (const QLabel* label : texts) {
         needed = std::max(needed, widestLine(label->font(), label->text()) + textSlack);
     }

@@ -94,6 +94,33 @@ class HistorySheetTest : public QObject {
         QVERIFY(!sheet->undoButton()->isEnabled());
     }
 
+    // A batch's lines are told whole in their tooltips, however narrow the sheet.
+    void eachLineOfABatchIsToldWhole() {
+        testsupport::TempTree tree;
+        const std::string journal = tree.path("journal");
+        BRVStore store({.clock = storeNow, .journalFolder = journal});
+        const std::string id = uitest::addWorkflow(store, "Site", tree.mkdir("search"));
+        BatchHeader header{.workflowId = id, .workflowName = "Site", .started = storeNow()};
+        BatchJournal::Started started = BatchJournal::start(journal, header);
+        QVERIFY(started.journal);
+        const std::string deep = "/srv/" + std::string(120, 'a') + "/x.png";
+        QVERIFY(started.journal
+                    ->add(journalLine(FailureEntry{.what = "Could not replace " + deep,
+                                                   .reason = "it is read-only"}))
+                    .ok());
+        QVERIFY(started.journal->end({.ended = storeNow()}).ok());
+
+        BRVHistorySheetView sheet(store, id, [](const QUrl&) {});
+        QTRY_VERIFY(sheet.isFilled());
+        QTreeWidgetItem* batch = sheet.batchTree()->topLevelItem(0);
+        QVERIFY(batch != nullptr);
+        QCOMPARE(batch->childCount(), 1);
+        const QString whole =
+            QString::fromStdString("Could not replace " + deep + ": it is read-only");
+        QCOMPARE(batch->child(0)->text(0), whole);
+        QCOMPARE(batch->child(0)->toolTip(0), whole);
+    }
+
     // The sheet is made as large as the failures need, down to a readable least size; a long
     // name in its title ends in "…", told whole in the tooltip.
     void resizableWithALongNameCutVisibly() {

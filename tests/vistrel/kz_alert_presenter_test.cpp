@@ -59,6 +59,18 @@ class KZAlertPresenterTest : public QObject {
         QVERIFY(box->width() <= box->screen()->availableGeometry().width());
     }
 
+    // A window manager shows the title with the application's name and its own buttons: the box
+    // is wide enough for them however short its texts.
+    void theTitleHasRoomBesideTheWindowButtons() {
+        corvella::KZAlert::ok("Warning: Destination folder not found", "x");
+        QMessageBox* box = openBox();
+        QVERIFY(box != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        const QString title =
+            box->windowTitle() + QStringLiteral(" — ") + QGuiApplication::applicationDisplayName();
+        QVERIFY(box->width() >= QFontMetrics(box->font()).horizontalAdvance(title) + 100);
+    }
+
     void aTextWiderThanTheScreenWrapsInsideIt() {
         const QString words = QStringLiteral("folder ").repeated(400);
         corvella::KZAlert::ok("Warning", words.toStdString());
