@@ -163,6 +163,8 @@ QWidget* BRVWorkflowDetailView::buildHeader() {
     warning_ = symbolLabel(QStringLiteral("exclamationmark.triangle.fill"), headerSymbolSide,
                            vistrel::kzYellow());
     name_ = new vistrel::KZElidedLabel;
+    // A copy's " (copy)" stays in sight when its name is cut.
+    name_->setTrailingNote(vistrel::KZElidedLabel::TrailingNote::kept);
     vistrel::kzSetFont(name_, vistrel::KZFontStyle::headline);
     // Under the name, the folder whose files a drop overwrites.
     searchFolder_ = new vistrel::KZElidedLabel;

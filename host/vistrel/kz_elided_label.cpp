@@ -4,8 +4,11 @@
 #include <cmath>
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QStringList>
+
+#include "vistrel/kz_elided_name.h"
 
 namespace vistrel {
 
@@ -24,6 +27,11 @@ void KZElidedLabel::setFullText(const QString& text) {
 
 void KZElidedLabel::setElideMode(Qt::TextElideMode mode) {
     mode_ = mode;
+    elide();
+}
+
+void KZElidedLabel::setTrailingNote(TrailingNote note) {
+    note_ = note;
     elide();
 }
 
@@ -61,7 +69,9 @@ void KZElidedLabel::elide() {
     QStringList lines = full_.split(QLatin1Char('\n'));
     for (QString& line : lines) {
         if (metrics.horizontalAdvance(line) > width) {
-            line = metrics.elidedText(line, mode_, width);
+            line = note_ == TrailingNote::kept && mode_ == Qt::ElideRight
+                       ? elidedName(QFontMetrics(font(), this), line, static_cast<int>(width))
+                       : metrics.elidedText(line, mode_, width);
         }
     }
     const QString shown = lines.join(QLatin1Char('\n'));

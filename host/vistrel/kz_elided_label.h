@@ -22,6 +22,10 @@ class KZElidedLabel : public QLabel {
     const QString& fullText() const { return full_; }
     // Where a line too wide is cut: Qt::ElideRight (the default) or Qt::ElideMiddle.
     void setElideMode(Qt::TextElideMode mode);
+    // Whether a line cut at its end keeps a trailing note in parentheses whole (elidedName): a
+    // workflow's name, whose " (copy)" tells a copy from its original.
+    enum class TrailingNote { cut, kept };
+    void setTrailingNote(TrailingNote note);
 
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
@@ -35,6 +39,7 @@ class KZElidedLabel : public QLabel {
 
     QString full_;
     Qt::TextElideMode mode_ = Qt::ElideRight;
+    TrailingNote note_ = TrailingNote::cut;
 };
 
 }  // namespace vistrel

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "support/qt_widget_test_main.h"
+#include "vistrel/kz_elided_label.h"
 #include "vistrel/kz_elided_name.h"
 
 using vistrel::elidedName;
@@ -26,6 +27,19 @@ class KZElidedNameTest : public QObject {
         const QString shownOriginal = elidedName(metrics, original, width);
         QVERIFY(shownOriginal.endsWith(QStringLiteral("…")));
         QVERIFY(shownOriginal != shownCopy);
+    }
+
+    // A label asked to keep the note cuts the name before it; by default it cuts the end.
+    void aLabelKeepsTheNoteWhenAsked() {
+        vistrel::KZElidedLabel label;
+        label.setFullText(QStringLiteral("Website Assets for the Spring Campaign (copy)"));
+        label.resize(label.fontMetrics().horizontalAdvance(QStringLiteral("Website Assets (copy)")),
+                     30);
+        label.show();
+        QVERIFY(!label.text().endsWith(QStringLiteral("(copy)")));
+        label.setTrailingNote(vistrel::KZElidedLabel::TrailingNote::kept);
+        QVERIFY2(label.text().endsWith(QStringLiteral("… (copy)")), qPrintable(label.text()));
+        QCOMPARE(label.toolTip(), label.fullText());
     }
 
     void namesThatFitOrHaveNoNoteAreCutAtTheirEnd() {
