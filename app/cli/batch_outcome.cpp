@@ -1,6 +1,7 @@
 #include "cli/batch_outcome.h"
 
 #include "cli/console_output.h"
+#include "cli/interrupt_stop.h"
 #include "cli/record_printer.h"
 #include "engine/batch_result.h"
 #include "engine/batch_texts.h"
@@ -12,10 +13,16 @@ std::string closingLine(const KZBrevand& batch) {
     if (batch.failures() > 0) {
         line += ", " + failuresText(static_cast<std::size_t>(batch.failures()));
     }
+    if (batch.stopped()) {
+        line += ", stopped by you";
+    }
     return line;
 }
 
 int exitStatusOf(const KZBrevand& batch) {
+    if (batch.stopped()) {
+        return stoppedByInterruptStatus;
+    }
     return batch.failures() == 0 ? 0 : 1;
 }
 

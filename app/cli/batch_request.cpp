@@ -6,6 +6,7 @@
 
 #include "cli/batch_outcome.h"
 #include "cli/console_output.h"
+#include "cli/interrupt_stop.h"
 #include "cli/journal_commands.h"
 #include "cli/record_printer.h"
 #include "cli/usage_error.h"
@@ -42,6 +43,8 @@ AnsweredBatch askStore(BRVStore& store, BRVStore::BatchRequest request) {
         QCoreApplication::quit();
     };
     request.refusalTold = BRVStore::RefusalTold::byStarter;
+    request.stopSignal = std::make_shared<StopSignal>();
+    const InterruptStop interrupts(request.stopSignal);
     store.startBatch(std::move(request));
     if (!ended) {
         QCoreApplication::exec();

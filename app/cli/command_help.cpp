@@ -159,7 +159,8 @@ std::string programUsage() {
            "be written, 2 a usage error, a missing search folder, an unknown workflow, a dropped\n"
            "folder that is the search folder or holds it, a search folder that is the root or\n"
            "home folder without --yes (each refused before anything changes), or a batch that is\n"
-           "not in the history or cannot be undone.\n";
+           "not in the history or cannot be undone, 130 a batch or undo stopped by Ctrl-C (at its\n"
+           "next safe point, between files; a second Ctrl-C quits at once).\n";
 }
 
 std::string optionWords(OptionsOf command) {

@@ -7,6 +7,7 @@
 #include "cli/console_output.h"
 #include "cli/console_reporter.h"
 #include "cli/internal/option_reader.h"
+#include "cli/interrupt_stop.h"
 #include "cli/record_printer.h"
 #include "cli/usage_error.h"
 #include "corvella/ordered_json.h"
@@ -108,8 +109,17 @@ int runUndoCommand(const std::vector<std::string>& arguments) {
     }
     const BatchRecord& whole = *undoable.record;
     BatchUndo undo(whole, environment);
-    undo.run();
+    const auto stop = std::make_shared<StopSignal>();
+    undo.stopSignal = stop;
+    {
+        const InterruptStop interrupts(stop);
+        undo.run();
+    }
+    const bool stopped = undo.result().stopped;
     standardOutput().line("took back " + std::to_string(undo.takenBack()) + " files of " +
-                          whole.header.id);
+                          whole.header.id + (stopped ? ", stopped by you" : ""));
+    if (stopped) {
+        return stoppedByInterruptStatus;
+    }
     return undo.failures() == 0 ? 0 : 1;
 }

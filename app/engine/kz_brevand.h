@@ -112,6 +112,8 @@ class KZBrevand : public corvella::KZProgress {
     std::int64_t totalCount() const { return totalCount_; }
     // Number of file operations that failed (each was told to the failure sink and recorded).
     std::int64_t failures() const { return failures_; }
+    // Whether it was asked to stop and left work undone (stopSignal), once run() returned.
+    bool stopped() const { return stopped_; }
     // What the batch did, once run() returned: replacements, failures, where the originals are.
     [[nodiscard]] BatchResult result() const;
 

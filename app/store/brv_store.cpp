@@ -800,7 +800,8 @@ void BRVStore::startEngine(BRVWorkflow& workflow, const BatchRequest& request,
         return;
     }
     engine->delegate = delegateForWorkflow(workflow.id);
-    engine->stopSignal = stopSignals_[workflow.id] = std::make_shared<StopSignal>();
+    engine->stopSignal = stopSignals_[workflow.id] =
+        request.stopSignal ? request.stopSignal : std::make_shared<StopSignal>();
     if (!request.unstored) {
         workflow.performing = BRVWorkflow::Performing{.performing = true};
         listChanged();

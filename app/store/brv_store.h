@@ -127,6 +127,9 @@ class BRVStore : public QObject, public KZBrevandDelegate {
         Preview preview{};
         // Who shows a refusal to the person.
         RefusalTold refusalTold = RefusalTold::byStore;
+        // The stop its starter may ask for (brevand-cli's Ctrl-C); stopWork asks it too. The
+        // store makes one when none is given.
+        std::shared_ptr<StopSignal> stopSignal{};
         // Told how the request ended.
         BatchEnded ended{};
     };
