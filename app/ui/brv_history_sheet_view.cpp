@@ -105,7 +105,7 @@ BRVHistorySheetView::BRVHistorySheetView(BRVStore& store, std::string workflowId
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(showBackup_, &QPushButton::clicked, this, [this] {
         if (const BatchRecord* record = chosen()) {
-            openUrl_(backupFolderUrl(backupOf(*record)));
+            showBackup(backupOf(*record), QDBusConnection::sessionBus(), openUrl_);
         }
     });
     connect(undo_, &QPushButton::clicked, this, [this] {

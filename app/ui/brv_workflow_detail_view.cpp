@@ -432,7 +432,10 @@ void BRVWorkflowDetailView::showResult(const BRVWorkflow& workflow) {
     resultView_ = new BRVBatchResultView(
         *result,
         {
-            .showBackup = [this, backup = result->backup] { openUrl_(backupFolderUrl(backup)); },
+            .showBackup =
+                [this, backup = result->backup] {
+                    showBackup(backup, QDBusConnection::sessionBus(), openUrl_);
+                },
             .undo = [this,
                      recordId = result->recordId] { store_.undoBatch(workflowId_, recordId); },
             .dismiss = [this] { store_.dismissResult(workflowId_); },
