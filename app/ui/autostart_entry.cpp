@@ -5,8 +5,23 @@
 #include "corvella/fu_files.h"
 #include "engine/batch_texts.h"
 
-std::string autostartEntryPath(const std::string& configHome) {
+namespace {
+
+// Where versions before the entry was named by the application's id wrote it.
+std::string formerEntryPath(const std::string& configHome) {
     return configHome + "/autostart/brevand.desktop";
+}
+
+// Removes the file at `path`; success when there was none.
+corvella::FileResult removeIfThere(const std::string& path) {
+    return corvella::fu_isFile(path) ? corvella::fu_deleteFile(path)
+                                     : corvella::FileResult::success();
+}
+
+}  // namespace
+
+std::string autostartEntryPath(const std::string& configHome) {
+    return configHome + "/autostart/org.brevand.Brevand.desktop";
 }
 
 corvella::FormattedText autostartEntryText(const std::string& executable) {
@@ -29,7 +44,8 @@ corvella::FormattedText autostartEntryText(const std::string& executable) {
 }
 
 bool hasAutostartEntry(const std::string& configHome) {
-    return corvella::fu_isFile(autostartEntryPath(configHome));
+    return corvella::fu_isFile(autostartEntryPath(configHome)) ||
+           corvella::fu_isFile(formerEntryPath(configHome));
 }
 
 corvella::FileResult writeAutostartEntry(const std::string& configHome,
@@ -49,10 +65,12 @@ corvella::FileResult writeAutostartEntry(const std::string& configHome,
         return corvella::FileResult::failure("Cannot write " + path + ": " +
                                              file.errorString().toStdString());
     }
-    return corvella::FileResult::success();
+    return removeIfThere(formerEntryPath(configHome));
 }
 
 corvella::FileResult removeAutostartEntry(const std::string& configHome) {
-    return hasAutostartEntry(configHome) ? corvella::fu_deleteFile(autostartEntryPath(configHome))
-                                         : corvella::FileResult::success();
+    if (corvella::FileResult removed = removeIfThere(autostartEntryPath(configHome)); !removed) {
+        return removed;
+    }
+    return removeIfThere(formerEntryPath(configHome));
 }

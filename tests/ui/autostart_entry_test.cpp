@@ -18,6 +18,10 @@
 
 namespace {
 
+// Where the entry is written in a test's tree; the name earlier versions wrote it under.
+constexpr const char* kEntry = "config/autostart/org.brevand.Brevand.desktop";
+constexpr const char* kFormerEntry = "config/autostart/brevand.desktop";
+
 // Folder names that each hold characters a desktop entry reserves or that need care.
 const std::vector<std::string> awkwardFolders = {
     "plain",          "My Apps",
@@ -45,18 +49,36 @@ class AutostartEntryTest : public QObject {
         testsupport::TempTree tree;
         const std::string config = tree.path("config");
         QCOMPARE(autostartEntryPath("/home/ann/.config"),
-                 std::string("/home/ann/.config/autostart/brevand.desktop"));
+                 std::string("/home/ann/.config/autostart/org.brevand.Brevand.desktop"));
         QVERIFY(!hasAutostartEntry(config));
         QVERIFY(removeAutostartEntry(config));
 
         QVERIFY(writeAutostartEntry(config, "/opt/My Apps/brevand"));
         QVERIFY(hasAutostartEntry(config));
-        const std::string text = tree.read("config/autostart/brevand.desktop");
+        const std::string text = tree.read(kEntry);
         QCOMPARE(text, autostartEntryText("/opt/My Apps/brevand").text);
         QVERIFY(text.find("\nExec=\"/opt/My Apps/brevand\" --background\n") != std::string::npos);
         QVERIFY(text.starts_with("[Desktop Entry]\nType=Application\n"));
 
         QVERIFY(removeAutostartEntry(config));
+        QVERIFY(!hasAutostartEntry(config));
+    }
+
+    // An entry written by an earlier version, under the former name, still counts: writing
+    // replaces it (no second start at login) and removing takes it away.
+    void anEntryUnderTheFormerNameCounts() {
+        testsupport::TempTree tree;
+        const std::string config = tree.path("config");
+        tree.write(kFormerEntry, autostartEntryText("/usr/bin/brevand").text);
+        QVERIFY(hasAutostartEntry(config));
+        QVERIFY(writeAutostartEntry(config, "/usr/bin/brevand"));
+        QVERIFY(tree.exists(kEntry));
+        QVERIFY(!tree.exists(kFormerEntry));
+
+        tree.write(kFormerEntry, autostartEntryText("/usr/bin/brevand").text);
+        QVERIFY(removeAutostartEntry(config));
+        QVERIFY(!tree.exists(kEntry));
+        QVERIFY(!tree.exists(kFormerEntry));
         QVERIFY(!hasAutostartEntry(config));
     }
 
@@ -72,8 +94,7 @@ class AutostartEntryTest : public QObject {
             testsupport::TempTree tree;
             QVERIFY(writeAutostartEntry(tree.path("config"), tree.path(folder + "/brevand")));
             QProcess process;
-            process.start(validate,
-                          {QString::fromStdString(tree.path("config/autostart/brevand.desktop"))});
+            process.start(validate, {QString::fromStdString(tree.path(kEntry))});
             QVERIFY(process.waitForFinished(60000));
             QVERIFY2(process.exitCode() == 0 && process.readAll().isEmpty(), folder.c_str());
         }
@@ -95,9 +116,7 @@ class AutostartEntryTest : public QObject {
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             environment.insert("BREVAND_STARTED_AS", QString::fromStdString(tree.path("started")));
             launch.setProcessEnvironment(environment);
-            launch.start(
-                gio,
-                {"launch", QString::fromStdString(tree.path("config/autostart/brevand.desktop"))});
+            launch.start(gio, {"launch", QString::fromStdString(tree.path(kEntry))});
             QVERIFY(launch.waitForFinished(60000));
             QVERIFY2(launch.exitCode() == 0, launch.readAllStandardError().constData());
             const std::string expected = program + "\n--background\n";
