@@ -48,7 +48,9 @@ QStringList aboutLines() {
             QStringLiteral("Backups are kept in dated folders, zipped on request."),
             QStringLiteral("Built with Qt 6 Widgets and libzip."),
             QStringLiteral("Symbols from the freedesktop icon theme."),
-            QStringLiteral("© The Brevand developers")};
+            QStringLiteral("© The Brevand developers"),
+            QStringLiteral("Free software under the GNU General Public License, version 3 or "
+                           "later.")};
 }
 
 }  // namespace
