@@ -1,6 +1,7 @@
 #include "ui/brv_s_watch_folder_view.h"
 
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "ui/sheet_parts.h"
@@ -38,11 +39,16 @@ BRVSWatchFolderView::BRVSWatchFolderView(BRVStore& store, std::string workflowId
         editor_ = new vistrel::KZWatchFolderView(workflow->watchFolder);
         connect(editor_, &vistrel::KZWatchFolderView::edited, this,
                 [this](const corvella::KZWatchFolder::Setup& setup) { write(setup); });
-        column->addWidget(editor_, 1);
+        // On a screen too small for the whole sheet the editor scrolls; OK stays in sight.
+        auto* scroll = new QScrollArea;
+        scroll->setWidget(editor_);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        column->addWidget(scroll, 1);
     }
     column->addWidget(vistrel::kzCentered(ok_));
     column->addSpacing(8);
-    vistrel::rect(this, 540, 640);
+    fitSheetToScreen(this, {540, 640});
     connect(&store_, &BRVStore::settingsListChanged, this, [this] { refresh(); });
 }
 

@@ -2,9 +2,11 @@
 // watch-folder settings and saved at once, and a watching store's poller follows them.
 #include <QDoubleSpinBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include "ui/brv_s_watch_folder_view.h"
+#include "ui/sheet_parts.h"
 #include "ui_test_support.h"
 #include "vistrel/kz_small_switch.h"
 #include "vistrel/kz_watch_folder_view.h"
@@ -34,6 +36,34 @@ class WatchFolderSheetTest : public QObject {
         QTRY_VERIFY(guard == nullptr);
         QVERIFY(store.workflow(id)->watchFolder.active);
         QVERIFY(uitest::storedWorkflow(id).watchFolder.active);
+    }
+
+    // The sheet keeps its size where the screen has room, and fits a lower or narrower one
+    // (a 700-px-high screen, 2x scaling of a 1600x1000 one), so that OK is always in sight.
+    void fitsTheScreenWithItsOkButtonInSight() {
+        const struct {
+            QSize available;
+            QSize sheet;
+        } cases[] = {
+            {{1920, 1080}, {540, 640}},
+            {{1600, 700}, {540, 636}},
+            {{800, 500}, {540, 436}},
+            {{400, 300}, {336, 236}},
+        };
+        for (const auto& c : cases) {
+            QCOMPARE(sheetSizeWithin({540, 640}, c.available), c.sheet);
+        }
+        BRVStore store;
+        const std::string id = uitest::addWorkflow(store, "Watch");
+        BRVSWatchFolderView sheet(store, id);
+        sheet.setAttribute(Qt::WA_DeleteOnClose, false);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QCOMPARE(sheet.size(),
+                 sheetSizeWithin({540, 640}, sheet.screen()->availableGeometry().size()));
+        const QPoint okBottom =
+            sheet.okButton()->mapTo(&sheet, sheet.okButton()->rect().bottomRight());
+        QVERIFY(sheet.rect().contains(okBottom));
     }
 
     // An edit in the editor is the workflow's, saved, and its poller's; a change stored by
