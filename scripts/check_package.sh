@@ -80,6 +80,7 @@ depends brevand-cli "libqt6core6 libzip4" "libqt6widgets6 libqt6gui6 libavcodec5
 
 expect tenvik usr/bin/Tenvik usr/bin/tenvik usr/share/man/man1/Tenvik.1.gz \
     usr/share/man/man1/tenvik.1.gz usr/share/bash-completion/completions/Tenvik \
+    usr/share/bash-completion/completions/tenvik \
     usr/share/doc/tenvik/README.md.gz
 [ "$(readlink "$work/tenvik/usr/bin/tenvik")" = Tenvik ] || fail "tenvik is not a link to Tenvik"
 runs tenvik Tenvik

@@ -53,13 +53,15 @@ TEST(TenvikCompletion, OffersTheOptionsAndTheFilesAfterDashI) {
     }
 }
 
-// -o filenames makes bash quote the names it inserts and end a folder with a slash.
+// -o filenames makes bash quote the names it inserts and end a folder with a slash; the
+// lower-case command (the link tenvik) completes the same.
 TEST(TenvikCompletion, IsRegisteredForFileNames) {
     testsupport::TempTree tree;
     const auto result = tenviktest::runProgram(
-        "/bin/bash", {"-c", "source \"$0\"; complete -p Tenvik", TENVIK_COMPLETION_PATH},
+        "/bin/bash", {"-c", "source \"$0\"; complete -p Tenvik tenvik", TENVIK_COMPLETION_PATH},
         tree.path(), tree.path());
-    EXPECT_EQ(result.out, "complete -o filenames -F _tenvik Tenvik\n");
+    EXPECT_EQ(result.out,
+              "complete -o filenames -F _tenvik Tenvik\ncomplete -o filenames -F _tenvik tenvik\n");
 }
 
 }  // namespace

@@ -23,4 +23,4 @@ _tenvik() {
     fi
 }
 
-complete -o filenames -F _tenvik Tenvik
+complete -o filenames -F _tenvik Tenvik tenvik
