@@ -65,7 +65,7 @@ void DesktopNotifier::send(Notification notification) {
         actions << action.key << action.label;
     }
     QVariantMap hints;
-    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("brevand"));
+    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("org.brevand.Brevand"));
     QDBusMessage call = serviceCall("Notify");
     call << QStringLiteral("Brevand") << 0U << QStringLiteral("brevand") << notification.summary
          << notification.body << actions << hints << kServerDefaultTimeout;

@@ -131,7 +131,7 @@ class DesktopNotifierTest : public QObject {
         QCOMPARE(call.summary, QStringLiteral("Site"));
         QCOMPARE(call.body, QStringLiteral("Replaced 2 files (12 bytes)"));
         QCOMPARE(call.hints.value(QStringLiteral("desktop-entry")).toString(),
-                 QStringLiteral("brevand"));
+                 QStringLiteral("org.brevand.Brevand"));
         QCOMPARE(call.expireTimeout, -1);
         // This service draws no buttons: none are offered.
         QCOMPARE(notifier.offersActions(), std::optional(false));
