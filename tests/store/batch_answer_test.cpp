@@ -1,6 +1,7 @@
 // The one way a batch starts answers every request exactly once: refused with the rule's text, or
 // done with what the batch did.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,22 +74,30 @@ class BatchAnswerTest : public ::testing::Test {
         return answers;
     }
 
+    // A stored workflow "Site" searching "search" (holding a/x.png) with `settings`, and
+    // drop/x.png to drop on it; its id.
+    std::string siteWorkflow(BRVStore& store, const std::function<void(BRVWorkflow&)>& settings) {
+        tree.write("drop/x.png", "new");
+        tree.write("search/a/x.png", "old");
+        const std::string id = store.addWorkflow("Site").workflowId;
+        EXPECT_TRUE(store
+                        .editWorkflow(id,
+                                      [&](BRVWorkflow& workflow) {
+                                          workflow.searchFolder = tree.path("search");
+                                          settings(workflow);
+                                      })
+                        .saved);
+        return id;
+    }
+
     testsupport::TempTree tree;
     std::vector<std::string> alerts;
 };
 
 TEST_F(BatchAnswerTest, EveryRequestIsAnsweredOnce) {
-    tree.write("drop/x.png", "new");
-    tree.write("search/a/x.png", "old");
     BRVStore store;
-    const std::string id = store.addWorkflow("Site").workflowId;
-    ASSERT_TRUE(store
-                    .editWorkflow(id,
-                                  [&](BRVWorkflow& workflow) {
-                                      workflow.searchFolder = tree.path("search");
-                                      workflow.preferences.backupOriginalFiles = false;
-                                  })
-                    .saved);
+    const std::string id = siteWorkflow(
+        store, [](BRVWorkflow& workflow) { workflow.preferences.backupOriginalFiles = false; });
 
     // Done: what the batch did.
     std::vector<BRVStore::BatchAnswer> answers =
@@ -221,17 +230,10 @@ TEST_F(BatchAnswerTest, EachRuleRefusesThroughTheAnswer) {
 
 // A plan shown to the person and cancelled is refused as cancelled; nothing changes.
 TEST_F(BatchAnswerTest, ACancelledPlanIsRefusedAsCancelled) {
-    tree.write("drop/x.png", "new");
-    tree.write("search/a/x.png", "old");
     BRVStore store;
-    const std::string id = store.addWorkflow("Site").workflowId;
-    ASSERT_TRUE(store
-                    .editWorkflow(id,
-                                  [&](BRVWorkflow& workflow) {
-                                      workflow.searchFolder = tree.path("search");
-                                      workflow.preferences.startReplacingImmediatelyAtDrop = false;
-                                  })
-                    .saved);
+    const std::string id = siteWorkflow(store, [](BRVWorkflow& workflow) {
+        workflow.preferences.startReplacingImmediatelyAtDrop = false;
+    });
     std::vector<BRVStore::BatchAnswer> answers;
     int shown = 0;
     store.startBatch(
