@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -41,6 +42,29 @@ corvella::FileResult writeMark(int folder, const std::string& folderPath) {
 // `path` relative to `folder` when it lies inside it; its file name otherwise.
 std::string relativeOrName(const std::string& folder, const std::string& path) {
     return std::string(corvella::relativePathIn(folder, path).value_or(corvella::fileNameOf(path)));
+}
+
+// Calls `visit` with each folder directly in the search folder and its descriptor (a link is
+// not followed).
+void eachFolderIn(const corvella::FolderBeneath& searchRoot,
+                  const std::function<void(const corvella::DirEntry& entry, int folder)>& visit) {
+    corvella::DirReader reader;
+    std::vector<corvella::DirEntry> entries;
+    // A folder is read from its start: a descriptor of its own.
+    const corvella::UniqueFd top(openat(searchRoot.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!top.valid() || reader.read(top.get(), entries) != 0) {
+        return;
+    }
+    for (const corvella::DirEntry& entry : entries) {
+        if (corvella::entryType(searchRoot.fd(), entry) != DT_DIR) {
+            continue;
+        }
+        const corvella::UniqueFd folder(openat(searchRoot.fd(), entry.name.c_str(),
+                                               O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (folder.valid()) {
+            visit(entry, folder.get());
+        }
+    }
 }
 
 }  // namespace
@@ -261,33 +285,21 @@ void BackupFolder::removeAbandonedZipWork(const corvella::FolderBeneath& searchR
     const std::string mark(corvella::kBackupMarkName);
     const std::string zipWork = mark + kZipWorkSuffix;
     corvella::DirReader reader;
-    std::vector<corvella::DirEntry> entries;
     std::vector<corvella::DirEntry> inside;
-    // A folder is read from its start: a descriptor of its own.
-    const corvella::UniqueFd top(openat(searchRoot.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!top.valid() || reader.read(top.get(), entries) != 0) {
-        return;
-    }
-    for (const corvella::DirEntry& entry : entries) {
-        if (corvella::entryType(searchRoot.fd(), entry) != DT_DIR) {
-            continue;
-        }
-        const corvella::UniqueFd folder(openat(searchRoot.fd(), entry.name.c_str(),
-                                               O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!folder.valid() ||
-            faccessat(folder.get(), mark.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) != 0 ||
-            reader.read(folder.get(), inside) != 0) {
-            continue;
+    eachFolderIn(searchRoot, [&](const corvella::DirEntry&, int folder) {
+        if (faccessat(folder, mark.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) != 0 ||
+            reader.read(folder, inside) != 0) {
+            return;
         }
         for (const corvella::DirEntry& work : inside) {
             const std::optional<corvella::FileFacts> facts =
-                corvella::fu_fileFactsAt(folder.get(), work.name);
+                corvella::fu_fileFactsAt(folder, work.name);
             if (work.name.starts_with(zipWork) && facts && !facts->isAlias &&
                 nowNs - facts->modifiedNs > kAbandonedAfterNs) {
-                unlinkat(folder.get(), work.name.c_str(), 0);
+                unlinkat(folder, work.name.c_str(), 0);
             }
         }
-    }
+    });
 }
 
 void BackupFolder::removeUnnamedFolders(const corvella::FolderBeneath& searchRoot,
@@ -295,33 +307,24 @@ void BackupFolder::removeUnnamedFolders(const corvella::FolderBeneath& searchRoo
     const std::int64_t nowNs = now.toMSecsSinceEpoch() * 1'000'000;
     const std::string mark(corvella::kBackupMarkName);
     corvella::DirReader reader;
-    std::vector<corvella::DirEntry> entries;
     std::vector<corvella::DirEntry> inside;
-    // A folder is read from its start: a descriptor of its own.
-    const corvella::UniqueFd top(openat(searchRoot.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!top.valid() || reader.read(top.get(), entries) != 0) {
-        return;
-    }
-    for (const corvella::DirEntry& entry : entries) {
+    eachFolderIn(searchRoot, [&](const corvella::DirEntry& entry, int folder) {
         // A new backup folder is made under a hidden name of the copies' kind, and only ever
         // holds its mark before it is named.
-        if (!corvella::isCopyLeftover(entry.name) ||
-            corvella::entryType(searchRoot.fd(), entry) != DT_DIR) {
-            continue;
+        if (!corvella::isCopyLeftover(entry.name)) {
+            return;
         }
         const std::optional<corvella::FileFacts> facts =
             corvella::fu_fileFactsAt(searchRoot.fd(), entry.name);
-        const corvella::UniqueFd folder(openat(searchRoot.fd(), entry.name.c_str(),
-                                               O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!facts || nowNs - facts->modifiedNs <= kAbandonedAfterNs || !folder.valid() ||
-            reader.read(folder.get(), inside) != 0 ||
+        if (!facts || nowNs - facts->modifiedNs <= kAbandonedAfterNs ||
+            reader.read(folder, inside) != 0 ||
             std::ranges::any_of(
                 inside, [&mark](const corvella::DirEntry& held) { return held.name != mark; })) {
-            continue;
+            return;
         }
         if (!inside.empty()) {
-            unlinkat(folder.get(), mark.c_str(), 0);
+            unlinkat(folder, mark.c_str(), 0);
         }
         unlinkat(searchRoot.fd(), entry.name.c_str(), AT_REMOVEDIR);
-    }
+    });
 }
