@@ -2,12 +2,11 @@
 // dbus-daemon it starts) with a stand-in service that keeps each call.
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDeadlineTimer>
 #include <QObject>
-#include <QProcess>
 #include <QTest>
 #include <QVariantMap>
 
+#include "private_bus.h"
 #include "ui/desktop_notifier.h"
 #include "ui_test_support.h"
 
@@ -44,36 +43,6 @@ class NotificationService : public QObject {
     }
 };
 
-// A session bus of its own for the time it lives.
-class PrivateBus {
-  public:
-    PrivateBus() {
-        daemon_.start(QStringLiteral("dbus-daemon"),
-                      {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                       QStringLiteral("--print-address=1")});
-        if (!daemon_.waitForStarted()) {
-            return;
-        }
-        const QDeadlineTimer deadline(10000);
-        while (!daemon_.canReadLine() && !deadline.hasExpired()) {
-            daemon_.waitForReadyRead(100);
-        }
-        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-    }
-    ~PrivateBus() {
-        daemon_.kill();
-        daemon_.waitForFinished();
-    }
-    PrivateBus(const PrivateBus&) = delete;
-    PrivateBus& operator=(const PrivateBus&) = delete;
-
-    const QString& address() const { return address_; }
-
-  private:
-    QProcess daemon_;
-    QString address_;
-};
-
 // The stand-in service on a bus of its own, and a client connection to it.
 struct ServiceOnABus {
     ServiceOnABus() {
@@ -102,7 +71,7 @@ struct ServiceOnABus {
         serviceSide.send(signal);
     }
 
-    PrivateBus bus;
+    testsupport::PrivateBus bus;
     NotificationService service;
     QDBusConnection serviceSide{QString()};
     QDBusConnection client{QString()};
