@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -16,25 +15,15 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include "support/ignored_sigpipe.h"
 #include "support/small_file_system.h"
 #include "support/strace_probe.h"
 #include "support/temp_tree.h"
 
 namespace {
 
+using testsupport::IgnoredSigpipe;
 using testsupport::TempTree;
-
-// SIGPIPE ignored while it lives, as brevand-cli ignores it.
-class IgnoredSigpipe {
-  public:
-    IgnoredSigpipe() : previous_(std::signal(SIGPIPE, SIG_IGN)) {}
-    ~IgnoredSigpipe() { std::signal(SIGPIPE, previous_); }
-    IgnoredSigpipe(const IgnoredSigpipe&) = delete;
-    IgnoredSigpipe& operator=(const IgnoredSigpipe&) = delete;
-
-  private:
-    void (*previous_)(int);
-};
 
 TEST(ConsoleStream, WritesEachLineAsItComes) {
     TempTree tree;

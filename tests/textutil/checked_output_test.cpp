@@ -6,26 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <string>
 
+#include "support/ignored_sigpipe.h"
 #include "support/temp_tree.h"
 
 namespace textutil {
 namespace {
 
-// SIGPIPE ignored while it lives, as the programs ignore it, so that a write to a pipe without
-// reader fails with EPIPE instead of ending the test program.
-class IgnoredSigpipe {
-  public:
-    IgnoredSigpipe() : previous_(std::signal(SIGPIPE, SIG_IGN)) {}
-    ~IgnoredSigpipe() { std::signal(SIGPIPE, previous_); }
-    IgnoredSigpipe(const IgnoredSigpipe&) = delete;
-    IgnoredSigpipe& operator=(const IgnoredSigpipe&) = delete;
-
-  private:
-    void (*previous_)(int);
-};
+using testsupport::IgnoredSigpipe;
 
 // Text longer than the output's buffer, so that it is written in several pieces.
 std::string longText() {
