@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 #include <QProcess>
-#include <QProcessEnvironment>
 
+#include "cli_shell.h"
 #include "corvella/backup_mark.h"
 #include "corvella/file_copy.h"
 #include "support/strace_probe.h"
@@ -76,12 +76,7 @@ class BackupFolderKilled : public ::testing::Test {
     // `straceOptions`.
     static QProcess* replaceIn(const testsupport::TempTree& tree, QProcess& process,
                                const QStringList& straceOptions) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", QString::fromStdString(tree.path("home")));
-        environment.remove("XDG_CONFIG_HOME");
-        environment.remove("XDG_DATA_HOME");
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(QString::fromStdString(tree.path()));
+        clitest::runInTestHome(process, tree.path(), tree.path("home"));
         process.start("strace", QStringList{"-f", "-qq"} + straceOptions +
                                     QStringList{BREVAND_CLI_PATH, "replace", "--search", "search",
                                                 "drop/x.png"});

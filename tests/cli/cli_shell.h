@@ -1,6 +1,7 @@
 #pragma once
-// brevand-cli started from a shell command line, so a test can pipe into it and pass bytes that
-// are no UTF-8 (which QProcess, taking its arguments as text, cannot).
+// brevand-cli started as a user would, with a home folder of the test's: directly, or from a shell
+// command line, so a test can pipe into it and pass bytes that are no UTF-8 (which QProcess,
+// taking its arguments as text, cannot).
 
 #include <string>
 
@@ -16,18 +17,24 @@ struct ShellResult {
     std::string err;
 };
 
-// Runs `script` with /bin/sh in `folder`, "$0" being brevand-cli, HOME `home` and no XDG folders
-// of the user's, and waits for its end:
-//   runCliShell("printf 'a\\n' | \"$0\" replace --files-from - --search s", dir, home)
-inline ShellResult runCliShell(const std::string& script, const std::string& folder,
-                               const std::string& home) {
-    QProcess process;
+// Makes `process` start in `folder` with HOME `home` and none of the user's XDG folders, so that
+// what it stores lands in the test's tree.
+inline void runInTestHome(QProcess& process, const std::string& folder, const std::string& home) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOME", QString::fromStdString(home));
     environment.remove("XDG_CONFIG_HOME");
     environment.remove("XDG_DATA_HOME");
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(QString::fromStdString(folder));
+}
+
+// Runs `script` with /bin/sh in `folder`, "$0" being brevand-cli, HOME `home` and no XDG folders
+// of the user's, and waits for its end:
+//   runCliShell("printf 'a\\n' | \"$0\" replace --files-from - --search s", dir, home)
+inline ShellResult runCliShell(const std::string& script, const std::string& folder,
+                               const std::string& home) {
+    QProcess process;
+    runInTestHome(process, folder, home);
     process.start("/bin/sh", {"-c", QString::fromStdString(script), BREVAND_CLI_PATH});
     process.waitForFinished(60000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,

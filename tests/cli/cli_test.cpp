@@ -10,10 +10,10 @@
 #include <QJsonObject>
 #include <QLockFile>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "cli_shell.h"
 #include "corvella/watch_folder.h"
 #include "model/settings_list.h"
 #include "project_version.h"
@@ -39,12 +39,7 @@ class CliTest : public ::testing::Test {
 
     // Starts `program` in `process` with the test's home folder, not waiting for it.
     void start(QProcess& process, const QString& program, const QStringList& arguments) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", QString::fromStdString(tree.mkdir("home")));
-        environment.remove("XDG_CONFIG_HOME");
-        environment.remove("XDG_DATA_HOME");
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(QString::fromStdString(tree.path()));
+        clitest::runInTestHome(process, tree.path(), tree.mkdir("home"));
         process.start(program, arguments);
     }
     void startCli(QProcess& process, const QStringList& arguments) {

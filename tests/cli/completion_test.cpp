@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QStringList>
 
+#include "cli_shell.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -21,12 +21,7 @@ class CompletionTest : public ::testing::Test {
 
     Result run(const QString& program, const QStringList& arguments) {
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", QString::fromStdString(tree.mkdir("home")));
-        environment.remove("XDG_CONFIG_HOME");
-        environment.remove("XDG_DATA_HOME");
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(QString::fromStdString(tree.path()));
+        clitest::runInTestHome(process, tree.path(), tree.mkdir("home"));
         process.start(program, arguments);
         process.waitForFinished(60000);
         return {process.exitCode(), process.readAllStandardOutput().toStdString()};
