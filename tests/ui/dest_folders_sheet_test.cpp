@@ -71,14 +71,7 @@ class DestFoldersSheetTest : public QObject {
                         {row->addConditionButton(), row->removeButton(),
                          fixture.folders()->addButton(), fixture.sheet->okButton()});
         row->folderArea()->setFocus();
-        std::vector<QWidget*> stops;
-        for (std::size_t index = 0; index < expected.size(); ++index) {
-            QWidget* focused = QApplication::focusWidget();
-            QVERIFY(focused != nullptr);
-            stops.push_back(focused);
-            QTest::keyClick(focused, Qt::Key_Tab);
-        }
-        QCOMPARE(stops, expected);
+        QCOMPARE(uitest::tabStops(expected.size()), expected);
     }
 
     void addingAFolderShowsAnEmptyRowWithWarnings() {

@@ -330,14 +330,7 @@ class MainViewTest : public QObject {
         }
         expected.push_back(list->searchField());
         list->searchField()->setFocus();
-        std::vector<QWidget*> stops;
-        for (std::size_t index = 0; index < expected.size(); ++index) {
-            QWidget* focused = QApplication::focusWidget();
-            QVERIFY(focused != nullptr);
-            stops.push_back(focused);
-            QTest::keyClick(focused, Qt::Key_Tab);
-        }
-        QCOMPARE(stops, expected);
+        QCOMPARE(uitest::tabStops(expected.size()), expected);
     }
 
     // The window opens where it was last hidden, at that size; the first time at the size

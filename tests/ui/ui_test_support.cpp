@@ -61,6 +61,20 @@ void dropPaths(QWidget* target, const std::vector<std::string>& paths) {
     QApplication::sendEvent(target, &drop);
 }
 
+std::vector<QWidget*> tabStops(std::size_t presses) {
+    std::vector<QWidget*> stops;
+    for (std::size_t press = 0; press < presses; ++press) {
+        QWidget* focused = QApplication::focusWidget();
+        if (focused == nullptr) {
+            QTest::qFail("no widget has the keyboard focus", __FILE__, __LINE__);
+            return stops;
+        }
+        stops.push_back(focused);
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    return stops;
+}
+
 AlertRecorder::AlertRecorder() {
     corvella::KZAlert::setPresenter([this](const std::string& message, const std::string& info) {
         alerts.emplace_back(message, info);

@@ -29,6 +29,11 @@ BRVWorkflow storedWorkflow(const std::string& id);
 // bytes percent-encoded).
 void dropPaths(QWidget* target, const std::vector<std::string>& paths);
 
+// The widgets the keyboard focus stands on while Tab is pressed `presses` times, from the focused
+// one on; fails the test, and stops, where no widget has the focus:
+//   QCOMPARE(tabStops(3), (std::vector<QWidget*>{field, button, field}));
+std::vector<QWidget*> tabStops(std::size_t presses);
+
 // Collects the alerts raised while it lives, each its message and its informative text.
 class AlertRecorder {
   public:
