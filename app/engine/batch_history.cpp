@@ -21,6 +21,17 @@ std::string undoState(const BatchRecord& record, const std::vector<BatchRecord>&
     return refusal ? "not possible: " + *refusal : "possible";
 }
 
+// Adds one to the count `countOf(entry.action)` names for each of `entries` carried out:
+//   countDone(record.undone, [&](UndoneEntry::Action) -> std::int64_t& { return result.files; })
+template <typename Entry, typename CountOf>
+void countDone(const std::vector<Entry>& entries, CountOf countOf) {
+    for (const Entry& entry : entries) {
+        if (entry.outcome == Outcome::done) {
+            ++countOf(entry.action);
+        }
+    }
+}
+
 }  // namespace
 
 std::string backupOf(const BatchRecord& record) {
@@ -45,41 +56,31 @@ BatchResult resultOf(const BatchRecord& record) {
     for (const CopyEntry& entry : record.copies) {
         result.copies += entry.outcome == Outcome::done ? 1 : 0;
     }
-    for (const UsedFileEntry& entry : record.usedFiles) {
-        if (entry.outcome != Outcome::done) {
-            continue;
-        }
-        switch (entry.action) {
+    countDone(record.usedFiles, [&result](UsedFileEntry::Action action) -> std::int64_t& {
+        switch (action) {
             case UsedFileEntry::Action::trash:
-                ++result.trashed;
-                break;
+                return result.trashed;
             case UsedFileEntry::Action::remove:
-                ++result.deleted;
-                break;
+                return result.deleted;
             case UsedFileEntry::Action::subfolder:
-                ++result.filedAway;
                 break;
         }
-    }
+        return result.filedAway;
+    });
     if (result.kind == BatchResult::Kind::undo) {
         // An undo's own entries say what it put back, removed and brought back.
         result.files = 0;
-        for (const UndoneEntry& entry : record.undone) {
-            if (entry.outcome != Outcome::done) {
-                continue;
-            }
-            switch (entry.action) {
+        countDone(record.undone, [&result](UndoneEntry::Action action) -> std::int64_t& {
+            switch (action) {
                 case UndoneEntry::Action::restored:
-                    ++result.files;
-                    break;
+                    return result.files;
                 case UndoneEntry::Action::removed:
-                    ++result.copies;
-                    break;
+                    return result.copies;
                 case UndoneEntry::Action::returned:
-                    ++result.broughtBack;
                     break;
             }
-        }
+            return result.broughtBack;
+        });
     }
     return result;
 }
