@@ -1,11 +1,12 @@
 // The kit's switches: an off track that stands out, and a focused switch showing a ring two
 // pixels wide apart from its track, on or off, so that the focus is seen beside the green of a
 // switch that is on.
-#include <QImage>
-#include <QLineEdit>
-#include <QTest>
-#include <QVBoxLayout>
+#include <memory>
 
+#include <QImage>
+#include <QTest>
+
+#include "focus_pictures.h"
 #include "support/qt_widget_test_main.h"
 #include "vistrel/kz_small_switch.h"
 #include "vistrel/kz_style.h"
@@ -50,27 +51,18 @@ class KZToggleTest : public QObject {
     void aFocusedSwitchShowsAClearRing() {
         QFETCH(bool, small);
         QFETCH(bool, on);
-        QWidget window;
-        QPalette palette = window.palette();
-        palette.setColor(QPalette::Highlight, ringColour);
-        window.setPalette(palette);
-        auto* rows = new QVBoxLayout(&window);
-        auto* other = new QLineEdit;
         const vistrel::KZToggle::Setup setup{.title = "Search in Hidden Folders", .isOn = on};
-        vistrel::KZToggle* toggle =
-            small ? static_cast<vistrel::KZToggle*>(new vistrel::KZSmallSwitch(setup))
-                  : new vistrel::KZSwitch(setup, vistrel::KZSwitch::Size::regular);
-        rows->addWidget(other);
-        rows->addWidget(toggle);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-
-        other->setFocus();
-        QTRY_VERIFY(other->hasFocus());
-        const QImage unfocused = toggle->grab().toImage();
-        toggle->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(toggle->hasFocus());
-        const QImage focused = toggle->grab().toImage();
+        std::unique_ptr<vistrel::KZToggle> toggle;
+        if (small) {
+            toggle = std::make_unique<vistrel::KZSmallSwitch>(setup);
+        } else {
+            toggle = std::make_unique<vistrel::KZSwitch>(setup, vistrel::KZSwitch::Size::regular);
+        }
+        const vistrel_test::FocusPictures pictures =
+            vistrel_test::focusPictures(std::move(toggle), ringColour);
+        QVERIFY(!pictures.focused.isNull());
+        const QImage& unfocused = pictures.unfocused;
+        const QImage& focused = pictures.focused;
         const qreal ratio = focused.devicePixelRatio();
         const int middle = static_cast<int>(focused.height() / 2);
         // Left of the track: two columns of the ring, then a gap before the track.
