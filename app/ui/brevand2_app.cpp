@@ -92,13 +92,18 @@ int Brevand2App::run(const LaunchOptions& options) {
             return;
         }
         background_->bringForward();
-        if (asked.workflow && !asked.files.empty()) {
-            window_->runWorkflowNamed(*asked.workflow, asked.files,
-                                      [reply](const BRVStore::BatchAnswer& answer) {
-                                          if (reply) {
-                                              (*reply)(handOverAnswer(answer));
-                                          }
-                                      });
+        if (asked.files.empty()) {
+            return;
+        }
+        auto answer = [reply](const BRVStore::BatchAnswer& ended) {
+            if (reply) {
+                (*reply)(handOverAnswer(ended));
+            }
+        };
+        if (asked.workflow) {
+            window_->runWorkflowNamed(*asked.workflow, asked.files, std::move(answer));
+        } else {
+            window_->chooseWorkflowFor(asked.files, std::move(answer));
         }
     };
     if (instance_ != nullptr) {
@@ -106,7 +111,7 @@ int Brevand2App::run(const LaunchOptions& options) {
                          [take](const SingleInstance::Request& asked,
                                 const SingleInstance::Reply& reply) { take(asked, reply); });
     }
-    if (options.workflow && !options.files.empty()) {
+    if (!options.files.empty()) {
         take(request, std::nullopt);
     }
     return QApplication::exec();

@@ -13,13 +13,13 @@ class BackgroundRunner;
 class SingleInstance;
 
 // The desktop application: the Qt application named as Brevand (preferences under the XDG config
-// location, desktop entry "brevand"), the kit's settings object, and, from the moment the window
-// is first built, the one workflow store. All three live until the application quits. One runs
-// per user: a later start hands its files over to it (SingleInstance).
+// location, desktop entry "org.brevand.Brevand"), the kit's settings object, and, from the moment
+// the window is first built, the one workflow store. All three live until the application quits.
+// One runs per user: a later start hands its files over to it (SingleInstance).
 class Brevand2App {
   public:
-    // The desktop entry the running program matches (brevand.desktop).
-    static constexpr const char* desktopFileName = "brevand";
+    // The desktop entry the running program matches (org.brevand.Brevand.desktop).
+    static constexpr const char* desktopFileName = "org.brevand.Brevand";
 
     Brevand2App(int& argc, char** argv);
     ~Brevand2App();

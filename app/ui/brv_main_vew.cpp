@@ -23,6 +23,7 @@
 #include "project_version.h"
 #include "ui/brevand_icon.h"
 #include "ui/brv_preferences_view.h"
+#include "ui/workflow_chooser.h"
 #include "ui/workflow_list_item.h"
 #include "ui/workflow_order.h"
 #include "vistrel/kz_about_view.h"
@@ -388,16 +389,50 @@ bool BRVMainVew::runWorkflowNamed(const std::string& workflowName,
         refuse(text);
         return false;
     }
+    return runWorkflow(named->id, workflowName, urls, std::move(ended));
+}
+
+bool BRVMainVew::runWorkflow(const std::string& id, const std::string& name,
+                             const std::vector<corvella::FileUrl>& urls,
+                             BRVStore::BatchEnded ended) {
     // Choosing it saves, which may take in a list another process stored: keep the id only.
-    const std::string id = named->id;
     store_.setSelectedSettingsId(id);
     if (detail_ == nullptr || detail_->workflowId() != id) {
-        refuse("The workflow \"" + batch_texts::printable(workflowName) +
-               "\" went away before its files could run: they were left as they are.");
+        if (ended) {
+            ended(
+                {.refusal = BRVStore::Refusal{
+                     BRVStore::Refusal::Rule::noSuchWorkflow,
+                     "The workflow \"" + batch_texts::printable(name) +
+                         "\" went away before its files could run: they were left as they are."}});
+        }
         return false;
     }
     detail_->dropUrls(urls, std::move(ended));
     return true;
+}
+
+WorkflowChooser* BRVMainVew::chooseWorkflowFor(const std::vector<corvella::FileUrl>& urls,
+                                               BRVStore::BatchEnded ended) {
+    WorkflowChooser::Setup setup{.fileCount = urls.size()};
+    // In the list's order.
+    for (const vistrel::KZLeftSideItem& item : listItems(store_, {})) {
+        setup.workflows.push_back({.id = item.id, .name = item.name});
+    }
+    setup.chosen = [this, urls, ended = std::move(ended)](std::optional<std::string> id) {
+        const BRVWorkflow* workflow = id ? store_.workflow(*id) : nullptr;
+        if (workflow == nullptr) {
+            if (ended) {
+                ended({.refusal = BRVStore::Refusal{
+                           BRVStore::Refusal::Rule::cancelled,
+                           "No workflow was chosen: the files were left as they are."}});
+            }
+            return;
+        }
+        runWorkflow(*id, workflow->name, urls, ended);
+    };
+    auto* chooser = new WorkflowChooser(std::move(setup), this);
+    chooser->open();
+    return chooser;
 }
 
 void BRVMainVew::setUrlOpener(BRVWorkflowDetailView::UrlOpener opener) {

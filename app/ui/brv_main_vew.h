@@ -26,6 +26,8 @@ class QVBoxLayout;
 // The application's window: the workflow list on the left and the detail area of the selected
 // workflow beside it, with the menu item "About Brevand 2". It owns no data: it shows the store
 // and hands every action of the user to it.
+class WorkflowChooser;
+
 class BRVMainVew : public QMainWindow {
     Q_OBJECT
   public:
@@ -103,6 +105,11 @@ class BRVMainVew : public QMainWindow {
                           const std::vector<corvella::FileUrl>& urls,
                           BRVStore::BatchEnded ended = {});
     static constexpr const char* noSuchWorkflowTitle = "No Such Workflow";
+    // Asks which workflow runs on `urls`, which came without one (opened with Brevand from a file
+    // manager): the chooser lists the workflows the list shows; the chosen one runs on them as
+    // runWorkflowNamed runs it. Cancelled, `ended` is told the refusal (Rule::cancelled).
+    WorkflowChooser* chooseWorkflowFor(const std::vector<corvella::FileUrl>& urls,
+                                       BRVStore::BatchEnded ended = {});
 
     // Opens the prompt that renames the workflow `id`, holding its name.
     vistrel::KZNamePrompt* askToRenameWorkflow(const std::string& id);
@@ -144,6 +151,10 @@ class BRVMainVew : public QMainWindow {
     void hideEvent(QHideEvent* event) override;
 
   private:
+    // Runs the workflow `id` on `urls` as a drop on it does; false when it cannot be chosen.
+    bool runWorkflow(const std::string& id, const std::string& name,
+                     const std::vector<corvella::FileUrl>& urls, BRVStore::BatchEnded ended);
+
     void buildMenu();
     void keepPlace();
     void showList();

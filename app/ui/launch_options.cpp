@@ -1,6 +1,7 @@
 #include "ui/launch_options.h"
 
 #include <QCommandLineParser>
+#include <QProcessEnvironment>
 
 #include "project_version.h"
 
@@ -42,10 +43,7 @@ LaunchOptions parseLaunchOptions(const QStringList& arguments) {
         options.workflow = parser.value(kWorkflow).toStdString();
     }
     options.background = parser.isSet(kBackground);
-    if (!options.files.empty() && !options.workflow) {
-        options.action = LaunchOptions::Action::refuse;
-        options.error = "Say which workflow runs on the files: brevand FILE... --workflow NAME";
-    } else if (options.files.empty() && options.workflow) {
+    if (options.files.empty() && options.workflow) {
         options.action = LaunchOptions::Action::refuse;
         options.error = "Give the files to run the workflow \"" + *options.workflow +
                         "\" on: brevand FILE... --workflow NAME";
@@ -58,6 +56,8 @@ std::string launchHelpText() {
            "  brevand                          Opens the window (or brings it forward).\n"
            "  brevand FILE... --workflow NAME  Runs the workflow NAME on the files, as a drop\n"
            "                                   on it does.\n"
+           "  brevand FILE...                  Opens the window and asks which workflow runs\n"
+           "                                   on the files (Open With in a file manager).\n"
            "  brevand --background             Starts with the window closed, its watch\n"
            "                                   folders running (the login autostart).\n"
            "  brevand --help | --version\n"
@@ -68,4 +68,13 @@ std::string launchHelpText() {
 
 std::string launchVersionText() {
     return std::string("brevand ") + projectVersion;
+}
+
+std::optional<std::string> noDisplayRefusal(const QProcessEnvironment& environment) {
+    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
+        if (!environment.value(QString::fromLatin1(name)).isEmpty()) {
+            return std::nullopt;
+        }
+    }
+    return "no display; use brevand-cli for the command line";
 }

@@ -1,6 +1,7 @@
 // The desktop application's entry point: `brevand --help` tells its command line.
 #include <cstdio>
 
+#include <QProcessEnvironment>
 #include <QStringList>
 
 #include "corvella/process_memory.h"
@@ -27,6 +28,12 @@ int main(int argc, char** argv) {
             return 2;
         case LaunchOptions::Action::run:
             break;
+    }
+    // Without a display Qt would abort with advice about reinstalling.
+    if (const std::optional<std::string> refusal =
+            noDisplayRefusal(QProcessEnvironment::systemEnvironment())) {
+        std::fprintf(stderr, "brevand: %s\n", refusal->c_str());
+        return 1;
     }
     Brevand2App app(argc, argv);
     return app.run(options);

@@ -19,6 +19,7 @@
 
 #include "store/app_identity.h"
 #include "store/brv_store.h"
+#include "ui/brevand2_app.h"
 #include "ui/brv_batch_result_view.h"
 #include "ui/brv_dest_folders_sheet_view.h"
 #include "ui/brv_history_sheet_view.h"
@@ -139,7 +140,7 @@ int main(int argc, char** argv) {
     useBrevandIdentity();
     // The light look on any machine; the dark one is rendered at the end.
     QApplication::setPalette(vistrel::kzLightPalette());
-    QGuiApplication::setDesktopFileName("brevand");
+    QGuiApplication::setDesktopFileName(Brevand2App::desktopFileName);
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s OUTPUT_FOLDER SCRATCH_FOLDER\n", argv[0]);
         return 2;

@@ -99,6 +99,22 @@ class Brevand2AppTest : public QObject {
         QCOMPARE(plain.standardError, QString());
         QVERIFY(first.listening());
     }
+
+    // Without a display it says so in one line and ends, instead of Qt's abort.
+    void withoutADisplayItSaysSoAndEnds() {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+            environment.remove(QString::fromLatin1(name));
+        }
+        QProcess headless;
+        headless.setProcessEnvironment(environment);
+        headless.start(QStringLiteral(BREVAND_PATH), {});
+        QVERIFY(headless.waitForFinished(60000));
+        QCOMPARE(headless.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(headless.exitCode(), 1);
+        QCOMPARE(QString::fromLocal8Bit(headless.readAllStandardError()),
+                 QStringLiteral("brevand: no display; use brevand-cli for the command line\n"));
+    }
 };
 
 BREVAND_UI_TEST_MAIN(Brevand2AppTest)

@@ -1,4 +1,5 @@
 // The command line of `brevand`: what each form asks for, and what is refused.
+#include <QProcessEnvironment>
 #include <QTest>
 
 #include "ui/launch_options.h"
@@ -33,9 +34,10 @@ class LaunchOptionsTest : public QObject {
             << QStringList{"-h", "a.png"} << Action::help << none << "" << false << "";
         QTest::newRow("version") << QStringList{"--version"} << Action::version << none << ""
                                  << false << "";
+        // Open With in a file manager: the window asks which workflow runs on them.
         QTest::newRow("files without a workflow")
-            << QStringList{"a.png"} << Action::refuse << QStringList{"a.png"} << "" << false
-            << "Say which workflow runs on the files: brevand FILE... --workflow NAME";
+            << QStringList{"a.png", "/d"} << Action::run << QStringList{"a.png", "/d"} << ""
+            << false << "";
         QTest::newRow("workflow without files")
             << QStringList{"--workflow", "Site"} << Action::refuse << none << "Site" << false
             << "Give the files to run the workflow \"Site\" on: brevand FILE... --workflow NAME";
@@ -64,6 +66,31 @@ class LaunchOptionsTest : public QObject {
         QCOMPARE(options.workflow.value_or(""), workflow.toStdString());
         QCOMPARE(options.background, background);
         QCOMPARE(options.error, error.toStdString());
+    }
+
+    // Without a display the window is not tried (Qt would abort); a chosen platform counts.
+    void aDisplayIsNeeded() {
+        const struct {
+            QStringList variables;
+            bool refused;
+        } cases[] = {
+            {{}, true},
+            {{"DISPLAY=:0"}, false},
+            {{"WAYLAND_DISPLAY=wayland-0"}, false},
+            {{"QT_QPA_PLATFORM=offscreen"}, false},
+            {{"DISPLAY="}, true},
+        };
+        for (const auto& c : cases) {
+            QProcessEnvironment environment;
+            for (const QString& variable : c.variables) {
+                environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
+            }
+            const std::optional<std::string> refusal = noDisplayRefusal(environment);
+            QCOMPARE(refusal.has_value(), c.refused);
+            if (refusal) {
+                QCOMPARE(*refusal, std::string("no display; use brevand-cli for the command line"));
+            }
+        }
     }
 
     void versionNamesTheProgramAndItsVersion() {
