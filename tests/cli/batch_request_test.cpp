@@ -6,19 +6,14 @@
 #include <QJsonObject>
 
 #include "cli_shell.h"
-#include "support/temp_tree.h"
 
 namespace {
 
-using clitest::runCliShell;
 using clitest::ShellResult;
 
 // How replace and run end with --json, with a home folder of their own.
-class BatchJsonTest : public ::testing::Test {
+class BatchJsonTest : public clitest::CliShellTest {
   protected:
-    ShellResult shell(const std::string& script) {
-        return runCliShell(script, tree.path(), tree.mkdir("home"));
-    }
     // The element of `history --json` for the batch `id`, as its text.
     std::string historyOf(const std::string& id) {
         const ShellResult history = shell("\"$0\" history --json");
@@ -35,8 +30,6 @@ class BatchJsonTest : public ::testing::Test {
     static QJsonObject objectOf(const std::string& text) {
         return QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
     }
-
-    testsupport::TempTree tree;
 };
 
 // A batch carried out with --json prints the one object history --json gives for it, and

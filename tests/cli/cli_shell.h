@@ -5,9 +5,12 @@
 
 #include <string>
 
+#include <gtest/gtest.h>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+
+#include "support/temp_tree.h"
 
 namespace clitest {
 
@@ -41,5 +44,16 @@ inline ShellResult runCliShell(const std::string& script, const std::string& fol
             process.readAllStandardOutput().toStdString(),
             process.readAllStandardError().toStdString()};
 }
+
+// A test with a tree of its own, in which shell() runs brevand-cli with the home folder "home".
+class CliShellTest : public ::testing::Test {
+  protected:
+    // runCliShell in the tree: shell("\"$0\" list --names").out
+    ShellResult shell(const std::string& script) {
+        return runCliShell(script, tree.path(), tree.mkdir("home"));
+    }
+
+    testsupport::TempTree tree;
+};
 
 }  // namespace clitest

@@ -5,11 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "cli_shell.h"
-#include "support/temp_tree.h"
 
 namespace {
 
-using clitest::runCliShell;
 using clitest::ShellResult;
 
 // A command's usage is its synopsis, what it does and each option it takes, from the table.
@@ -63,13 +61,7 @@ TEST(CommandHelp, OptionWordsForTheCompletion) {
 
 // The command line: a command's usage on standard output with status 0, however it is asked
 // for; an unknown command or option one line on standard error with status 2.
-class CommandHelpProgram : public ::testing::Test {
-  protected:
-    ShellResult shell(const std::string& script) {
-        return runCliShell(script, tree.path(), tree.mkdir("home"));
-    }
-    testsupport::TempTree tree;
-};
+using CommandHelpProgram = clitest::CliShellTest;
 
 TEST_F(CommandHelpProgram, EachWayOfAskingPrintsTheCommandsUsage) {
     const std::string usage = commandUsage(OptionsOf::replace);

@@ -14,7 +14,6 @@
 
 namespace {
 
-using clitest::runCliShell;
 using clitest::ShellResult;
 using Paths = std::vector<std::string>;
 
@@ -105,7 +104,7 @@ TEST(PathList, DroppedPathsAreTheWordsThenTheListMadeAbsolute) {
 
 // `find … -print0 | brevand-cli replace -0 --files-from - …` is one batch: one backup folder,
 // one record naming every file, a name that is no UTF-8 among them.
-class PathListProgram : public ::testing::Test {
+class PathListProgram : public clitest::CliShellTest {
   protected:
     void SetUp() override {
         tree.write("search/a/x.png", "old");
@@ -115,15 +114,11 @@ class PathListProgram : public ::testing::Test {
         tree.write("drop/Lat\xe9in.png", "new");
         tree.write("drop/new\nline.png", "new");
     }
-    ShellResult shell(const std::string& script) {
-        return runCliShell(script, tree.path(), tree.mkdir("home"));
-    }
     QJsonArray history() {
         return QJsonDocument::fromJson(
                    QByteArray::fromStdString(shell("\"$0\" history --json").out))
             .array();
     }
-    testsupport::TempTree tree;
 };
 
 TEST_F(PathListProgram, NulSeparatedStandardInputIsOneBatch) {

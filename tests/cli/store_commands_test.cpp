@@ -3,27 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "cli_shell.h"
-#include "support/temp_tree.h"
 
 namespace {
 
-using clitest::runCliShell;
 using clitest::ShellResult;
 
 // brevand-cli's list and run, with a home folder of their own.
-class StoreCommandsTest : public ::testing::Test {
+class StoreCommandsTest : public clitest::CliShellTest {
   protected:
-    ShellResult shell(const std::string& script) {
-        return runCliShell(script, tree.path(), tree.mkdir("home"));
-    }
     // The id `add` printed for a workflow, without its line break.
     std::string added(const std::string& script) {
         const ShellResult result = shell(script);
         EXPECT_EQ(result.status, 0) << result.err;
         return result.out.substr(0, result.out.find('\n'));
     }
-
-    testsupport::TempTree tree;
 };
 
 // A name holding a line break and an escape sequence is one line of the list, the sequence

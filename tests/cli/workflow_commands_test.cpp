@@ -6,16 +6,14 @@
 #include <QJsonObject>
 
 #include "cli_shell.h"
-#include "support/temp_tree.h"
 
 namespace {
 
-using clitest::runCliShell;
 using clitest::ShellResult;
 
 // show and export of a workflow whose name and search folder hold what a terminal or a JSON
 // string cannot take as they are.
-class WorkflowCommandsTest : public ::testing::Test {
+class WorkflowCommandsTest : public clitest::CliShellTest {
   protected:
     void SetUp() override {
         const ShellResult added = shell(
@@ -24,14 +22,10 @@ class WorkflowCommandsTest : public ::testing::Test {
         ASSERT_EQ(added.status, 0) << added.err;
         id = added.out.substr(0, added.out.find('\n'));
     }
-    ShellResult shell(const std::string& script) {
-        return runCliShell(script, tree.path(), tree.mkdir("home"));
-    }
     static QJsonObject objectOf(const std::string& text) {
         return QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
     }
 
-    testsupport::TempTree tree;
     std::string id;
 };
 
