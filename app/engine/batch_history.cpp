@@ -57,15 +57,7 @@ BatchResult resultOf(const BatchRecord& record) {
         result.copies += entry.outcome == Outcome::done ? 1 : 0;
     }
     countDone(record.usedFiles, [&result](UsedFileEntry::Action action) -> std::int64_t& {
-        switch (action) {
-            case UsedFileEntry::Action::trash:
-                return result.trashed;
-            case UsedFileEntry::Action::remove:
-                return result.deleted;
-            case UsedFileEntry::Action::subfolder:
-                break;
-        }
-        return result.filedAway;
+        return usedFilesCount(result, action);
     });
     if (result.kind == BatchResult::Kind::undo) {
         // An undo's own entries say what it put back, removed and brought back.

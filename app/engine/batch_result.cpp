@@ -10,6 +10,18 @@ bool BatchResult::leftSomethingToTakeBack() const {
     return (files > 0 && !backup.empty()) || copies > 0 || trashed > 0 || filedAway > 0;
 }
 
+std::int64_t& usedFilesCount(BatchResult& result, UsedFileEntry::Action action) {
+    switch (action) {
+        case UsedFileEntry::Action::trash:
+            return result.trashed;
+        case UsedFileEntry::Action::remove:
+            return result.deleted;
+        case UsedFileEntry::Action::subfolder:
+            break;
+    }
+    return result.filedAway;
+}
+
 namespace {
 
 // "1 dropped file", "2 dropped files".

@@ -44,6 +44,10 @@ struct BatchResult {
     friend bool operator==(const BatchResult&, const BatchResult&) = default;
 };
 
+// The count of `result` that a dropped file handled by the used-file action `action` adds to.
+//   ++usedFilesCount(result, UsedFileEntry::Action::trash) counts one more in result.trashed
+[[nodiscard]] std::int64_t& usedFilesCount(BatchResult& result, UsedFileEntry::Action action);
+
 // The result's headline: each kind of change the batch or undo made, the size of what a batch
 // wrote.
 //   summaryOf({.files = 2, .written = 12}) == "Replaced 2 files (12 bytes)"

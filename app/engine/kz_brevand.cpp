@@ -246,20 +246,6 @@ void KZBrevand::reportFailure(const std::string& what, const corvella::FileResul
     record(journalLine(failureEntries_.back()));
 }
 
-void KZBrevand::countUsedFile(UsedFileEntry::Action action) {
-    switch (action) {
-        case UsedFileEntry::Action::trash:
-            ++trashed_;
-            return;
-        case UsedFileEntry::Action::remove:
-            ++deleted_;
-            return;
-        case UsedFileEntry::Action::subfolder:
-            ++filedAway_;
-            return;
-    }
-}
-
 bool KZBrevand::stopRequested() const {
     return stopSignal && stopSignal->requested();
 }
@@ -269,11 +255,11 @@ BatchResult KZBrevand::result() const {
             .recordId = records_.id(),
             .files = totalCount_,
             .size = totalSize_,
-            .written = written_,
-            .copies = copies_,
-            .trashed = trashed_,
-            .deleted = deleted_,
-            .filedAway = filedAway_,
+            .written = tally_.written,
+            .copies = tally_.copies,
+            .trashed = tally_.trashed,
+            .deleted = tally_.deleted,
+            .filedAway = tally_.filedAway,
             .failures = failureEntries_,
             .backup = backup_ ? backup_->originals() : std::string(),
             .stopped = stopped_};
@@ -491,7 +477,7 @@ void KZBrevand::account(Run& run, const MatchReplacement& replacement) {
     }
     ++totalCount_;
     totalSize_ += replacement.before.size;
-    written_ += run.droppedState[replacement.dropped]->size;
+    tally_.written += run.droppedState[replacement.dropped]->size;
     run.usedFiles.push_back(dropped);
 }
 
@@ -512,7 +498,7 @@ void KZBrevand::copyToDestinationFolders(Run& run, std::size_t k) {
             run.incompleteFiles.insert(dropped);
             continue;
         }
-        ++copies_;
+        ++tally_.copies;
         run.usedFiles.push_back(dropped);
     }
 }
@@ -553,7 +539,7 @@ void KZBrevand::applyUsedFilePolicy(const Run& run) {
         if (handledAs.result) {
             entry.to = std::move(handledAs.path);
             entry.outcome = Outcome::done;
-            countUsedFile(entry.action);
+            ++usedFilesCount(tally_, entry.action);
         } else {
             entry.outcome = Outcome::failed;
             entry.reason = handledAs.result.error();

@@ -161,8 +161,6 @@ class KZBrevand : public corvella::KZProgress {
     // Makes the plan's copies of the `k`th dropped file into the destination folders.
     void copyToDestinationFolders(Run& run, std::size_t k);
     void applyUsedFilePolicy(const Run& run);
-    // One more dropped file the used-file policy handled by `action`, for the result.
-    void countUsedFile(UsedFileEntry::Action action);
     bool stopRequested() const;
     // Why the dropped file at `path` is not what the batch planned with any more (changed, or
     // gone); none when it still is.
@@ -185,12 +183,9 @@ class KZBrevand : public corvella::KZProgress {
     std::int64_t f_ = 0;
     std::int64_t totalSize_ = 0;
     std::int64_t totalCount_ = 0;
-    // What else the batch did, for its result (BatchResult's fields of the same names).
-    std::int64_t written_ = 0;
-    std::int64_t copies_ = 0;
-    std::int64_t trashed_ = 0;
-    std::int64_t deleted_ = 0;
-    std::int64_t filedAway_ = 0;
+    // What else the batch did, for its result: the bytes written, the copies made, the dropped
+    // files the used-file policy handled (only those fields of it).
+    BatchResult tally_;
     // Work was left undone because the run was asked to stop.
     bool stopped_ = false;
     std::int64_t failures_ = 0;
