@@ -27,14 +27,19 @@ bool holdsPath(const QString& key) {
     return false;
 }
 
+// `array` with `convert` applied to each of its elements.
+QJsonArray eachConverted(const QJsonArray& array, QJsonValue (*convert)(const QJsonValue&)) {
+    QJsonArray converted;
+    for (const QJsonValue& element : array) {
+        converted.append(convert(element));
+    }
+    return converted;
+}
+
 // A stored path in the output form; any value that is no stored path stays as it is.
 QJsonValue outputPathOf(const QJsonValue& stored) {
     if (stored.isArray()) {
-        QJsonArray paths;
-        for (const QJsonValue& element : stored.toArray()) {
-            paths.append(outputPathOf(element));
-        }
-        return paths;
+        return eachConverted(stored.toArray(), outputPathOf);
     }
     const std::optional<std::string> path = corvella::pathFromJson(stored);
     return path ? outputPath(*path) : stored;
@@ -42,11 +47,7 @@ QJsonValue outputPathOf(const QJsonValue& stored) {
 
 QJsonValue convertedPaths(const QJsonValue& value) {
     if (value.isArray()) {
-        QJsonArray elements;
-        for (const QJsonValue& element : value.toArray()) {
-            elements.append(convertedPaths(element));
-        }
-        return elements;
+        return eachConverted(value.toArray(), convertedPaths);
     }
     if (!value.isObject()) {
         return value;
