@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -55,6 +56,18 @@ class StandardErrorCapture {
     bool redirected_ = false;
 };
 
+// Writes `text` under `key` into the file of `config`, as someone editing it would; whether it
+// was written.
+bool storedByHand(const KZConfig& config, const QString& key, const QString& text) {
+    if (!QDir().mkpath(QFileInfo(config.filePath()).path())) {
+        return false;
+    }
+    QSettings file(config.filePath(), QSettings::IniFormat);
+    file.setValue(key, text);
+    file.sync();
+    return file.status() == QSettings::NoError;
+}
+
 }  // namespace
 
 class KZConfigTest : public QObject {
@@ -77,11 +90,7 @@ class KZConfigTest : public QObject {
 
     void aValueThatIsNoNumberIsTold() {
         const KZConfig config(KZConfig::defaultFileName(), KZConfig::MissingNumbers::reported);
-        QVERIFY(QDir().mkpath(QFileInfo(config.filePath()).path()));
-        {
-            QSettings file(config.filePath(), QSettings::IniFormat);
-            file.setValue("mainWindow/leftSideW", "wide");
-        }
+        QVERIFY(storedByHand(config, "mainWindow/leftSideW", "wide"));
         StandardErrorCapture capture;
         QVERIFY(capture.redirected());
         QCOMPARE(config.toDouble("mainWindow", "leftSideW", 200.0), std::optional<double>(200.0));
@@ -92,11 +101,7 @@ class KZConfigTest : public QObject {
 
     void anUnreportedConfigStaysSilentOnAnythingStored() {
         const KZConfig config(KZConfig::defaultFileName(), KZConfig::MissingNumbers::unreported);
-        QVERIFY(QDir().mkpath(QFileInfo(config.filePath()).path()));
-        {
-            QSettings file(config.filePath(), QSettings::IniFormat);
-            file.setValue("mainWindow/leftSideW", "wide");
-        }
+        QVERIFY(storedByHand(config, "mainWindow/leftSideW", "wide"));
         StandardErrorCapture capture;
         QVERIFY(capture.redirected());
         QCOMPARE(config.toDouble("mainWindow", "leftSideW"), std::nullopt);
