@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 #include "support/temp_tree.h"
 
@@ -43,6 +44,20 @@ inline ShellResult runCliShell(const std::string& script, const std::string& fol
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             process.readAllStandardOutput().toStdString(),
             process.readAllStandardError().toStdString()};
+}
+
+// The arguments with which /bin/bash asks `function` of the completion `script` as bash asks it
+// (COMP_WORDS holding `words`, the program's name first, COMP_CWORD the index of the last) and
+// prints each word offered on a line:
+//   start("/bin/bash", completionArguments(BREVAND_COMPLETION_PATH, "_brevand_cli", words))
+inline QStringList completionArguments(const QString& script, const QString& function,
+                                       const QStringList& words) {
+    return QStringList{"-c",
+                       QString("source \"$0\"; COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); %1; "
+                               "printf '%s\\n' \"${COMPREPLY[@]}\"")
+                           .arg(function),
+                       script} +
+           words;
 }
 
 // A test with a tree of its own, in which shell() runs brevand-cli with the home folder "home".

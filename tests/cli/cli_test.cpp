@@ -678,11 +678,8 @@ TEST_F(CliWorkflowTest, CompletionOffersCommandsOptionsAndWorkflowNames) {
     ASSERT_EQ(cli({"add", "My Site", "--search", "search"}).status, 0);
     const auto complete = [this](const QStringList& words) {
         return run("/bin/bash",
-                   QStringList{"-c",
-                               "source \"$0\"; COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); "
-                               "_brevand_cli; printf '%s\\n' \"${COMPREPLY[@]}\"",
-                               BREVAND_COMPLETION_PATH, BREVAND_CLI_PATH} +
-                       words)
+                   clitest::completionArguments(BREVAND_COMPLETION_PATH, "_brevand_cli",
+                                                QStringList{BREVAND_CLI_PATH} + words))
             .out;
     };
     const struct {

@@ -32,14 +32,7 @@ class CompletionTest : public ::testing::Test {
     // What `function` of the completion `script` offers for `words` (the program's name first,
     // the last word being completed), one a line.
     std::string offered(const char* script, const char* function, const QStringList& words) {
-        return run("/bin/bash", QStringList{"-c",
-                                            QString("source \"$0\"; COMP_WORDS=(\"$@\"); "
-                                                    "COMP_CWORD=$(($# - 1)); %1; "
-                                                    "printf '%s\\n' \"${COMPREPLY[@]}\"")
-                                                .arg(function),
-                                            script} +
-                                    words)
-            .out;
+        return run("/bin/bash", clitest::completionArguments(script, function, words)).out;
     }
     std::string offeredByCli(const QStringList& words) {
         return offered(BREVAND_COMPLETION_PATH, "_brevand_cli",
