@@ -35,34 +35,18 @@ class FileManagerService : public QObject, protected QDBusContext {
 };
 
 // A bus with (or without) the stand-in file manager, and the client side Brevand calls from.
-struct FileManagerOnABus {
+struct FileManagerOnABus : testsupport::BusSides {
     explicit FileManagerOnABus(bool withService) {
-        if (bus.address().isEmpty()) {
-            return;
-        }
-        serviceSide = QDBusConnection::connectToBus(bus.address(), QStringLiteral("service"));
-        registered = !withService ||
-                     (serviceSide.registerObject(QString::fromLatin1(kFileManagerPath), &service,
-                                                 QDBusConnection::ExportAllSlots) &&
-                      serviceSide.registerService(QString::fromLatin1(kFileManagerService)));
-        client = QDBusConnection::connectToBus(bus.address(), QStringLiteral("client"));
+        registered = !bus.address().isEmpty() &&
+                     (!withService || offer(&service, kFileManagerPath, kFileManagerService));
     }
-    ~FileManagerOnABus() {
-        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("service"));
-    }
-    FileManagerOnABus(const FileManagerOnABus&) = delete;
-    FileManagerOnABus& operator=(const FileManagerOnABus&) = delete;
 
     // Shows `backup`, keeping each folder opened instead.
     void show(const std::string& backup) {
         showBackup(backup, client, [this](const QUrl& url) { opened.push_back(url); });
     }
 
-    testsupport::PrivateBus bus;
     FileManagerService service;
-    QDBusConnection serviceSide{QString()};
-    QDBusConnection client{QString()};
     bool registered = false;
     std::vector<QUrl> opened;
 };

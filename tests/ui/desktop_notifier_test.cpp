@@ -44,23 +44,11 @@ class NotificationService : public QObject {
 };
 
 // The stand-in service on a bus of its own, and a client connection to it.
-struct ServiceOnABus {
+struct ServiceOnABus : testsupport::BusSides {
     ServiceOnABus() {
-        if (bus.address().isEmpty()) {
-            return;
-        }
-        serviceSide = QDBusConnection::connectToBus(bus.address(), QStringLiteral("service"));
-        registered = serviceSide.registerObject(QString::fromLatin1(DesktopNotifier::path),
-                                                &service, QDBusConnection::ExportAllSlots) &&
-                     serviceSide.registerService(QString::fromLatin1(DesktopNotifier::service));
-        client = QDBusConnection::connectToBus(bus.address(), QStringLiteral("client"));
+        registered = !bus.address().isEmpty() &&
+                     offer(&service, DesktopNotifier::path, DesktopNotifier::service);
     }
-    ~ServiceOnABus() {
-        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("service"));
-    }
-    ServiceOnABus(const ServiceOnABus&) = delete;
-    ServiceOnABus& operator=(const ServiceOnABus&) = delete;
 
     // The service says a button of notification `id` was clicked.
     void click(uint id, const QString& key) {
@@ -71,10 +59,7 @@ struct ServiceOnABus {
         serviceSide.send(signal);
     }
 
-    testsupport::PrivateBus bus;
     NotificationService service;
-    QDBusConnection serviceSide{QString()};
-    QDBusConnection client{QString()};
     bool registered = false;
 };
 
