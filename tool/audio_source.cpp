@@ -208,6 +208,14 @@ std::optional<ValueCountEstimate> AudioSource::expectedValueCount() const {
                               (paddingTolerance + samples / lengthToleranceDivisor) * channels};
 }
 
+bool AudioSource::claimsValues() const {
+    if (sampleRate() <= 0 || channels() <= 0) {
+        return true;
+    }
+    const AVStream& stream = *format_->streams[streamIndex_];
+    return stream.duration > 0 || format_->duration > 0;
+}
+
 DecodeEnd AudioSource::decode(const ValueSink& sink) {
     PacketHandle packet(av_packet_alloc());
     FrameHandle frame(av_frame_alloc());

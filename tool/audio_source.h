@@ -97,6 +97,11 @@ class AudioSource {
     // header packets); empty when there are none.
     std::span<const std::uint8_t> codecHeaders() const;
 
+    // Whether the file claims values for the track, so that decoding none is a fault: it states
+    // a positive length, or the stream lacks a sample rate or channel count of its own (its
+    // header was not where it should be). An empty WAV file claims none.
+    bool claimsValues() const;
+
     // The number of values the container's stated duration implies, with a tolerance for encoder
     // delay and padding; absent when the container states no duration.
     std::optional<ValueCountEstimate> expectedValueCount() const;

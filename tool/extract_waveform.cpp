@@ -10,6 +10,9 @@
 namespace tenvik {
 namespace {
 
+// What a file says of its track's values before it is decoded (AudioSource::claimsValues).
+enum class Claim { values, none };
+
 // The reader status a failed read reports.
 constexpr int readFailedStatus = 3;
 
@@ -32,6 +35,18 @@ Extraction reportFailure(const SourceFailure& failure, std::ostream& messages) {
 Extraction reportReadFailure(const std::string& why, std::ostream& messages) {
     messages << "Failed to read audio data: " << readFailedStatus << '\n';
     return {std::nullopt, "decoding failed: " + why};
+}
+
+// Why a track that claims values gave none.
+constexpr const char* noValues = "the track decoded to no values";
+
+// The waveform made of `bytes`; a read failure instead when there are none though the file
+// claimed values (`claim`), as a whole decode that stops before any value says.
+Extraction finished(std::vector<std::uint8_t> bytes, Claim claim, std::ostream& messages) {
+    if (bytes.empty() && claim == Claim::values) {
+        return reportReadFailure(noValues, messages);
+    }
+    return {std::move(bytes), {}};
 }
 
 // Opens `from`, or reports why it cannot be read.
@@ -96,13 +111,16 @@ Extraction extractWaveform(const std::filesystem::path& from, std::int64_t sampl
     if (sampleCount <= 0) {
         return {};
     }
+    Claim claim = Claim::none;
     {
         auto opened = openTrack(from, messages, Decoding::packetByPacket);
         if (auto* failure = std::get_if<Extraction>(&opened)) {
             return std::move(*failure);
         }
-        if (auto bytes = sparseWaveform(std::get<AudioSource>(opened), sampleCount)) {
-            return {std::move(bytes), {}};
+        AudioSource& source = std::get<AudioSource>(opened);
+        claim = source.claimsValues() ? Claim::values : Claim::none;
+        if (auto bytes = sparseWaveform(source, sampleCount)) {
+            return finished(std::move(*bytes), claim, messages);
         }
     }
     auto firstPass = reducePass(from, sampleCount, std::nullopt, messages);
@@ -111,7 +129,7 @@ Extraction extractWaveform(const std::filesystem::path& from, std::int64_t sampl
     }
     const StreamingReducer& stated = std::get<StreamingReducer>(firstPass);
     if (auto bytes = stated.bytes()) {
-        return {std::move(bytes), {}};
+        return finished(std::move(*bytes), claim, messages);
     }
     const std::int64_t valueCount = stated.valueCount();
     std::optional<float> peak = stated.peak();
@@ -127,7 +145,7 @@ Extraction extractWaveform(const std::filesystem::path& from, std::int64_t sampl
             return reportReadFailure(fileChanged, messages);
         }
         if (auto bytes = exact.bytes()) {
-            return {std::move(bytes), {}};
+            return finished(std::move(*bytes), claim, messages);
         }
         peak = exact.peak();
     }

@@ -33,7 +33,9 @@ Extraction unreadableTrack(std::string why, std::ostream& messages);
 // why:
 //   "Failed to load audio track."                  no file, a folder, not media, no audio stream
 //   "Error creating AVAssetReader: <description>"  no usable decoder (FFmpeg's description)
-//   "Failed to read audio data: 3"                 decoding failed before the end of the track
+//   "Failed to read audio data: 3"                 decoding failed before the end of the track,
+//                                                  or gave no values where the file claims some
+//                                                  (AudioSource::claimsValues)
 [[nodiscard]] Extraction extractWaveform(const std::filesystem::path& from,
                                          std::int64_t sampleCount = defaultSampleCount,
                                          std::ostream& messages = std::cout);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <sstream>
@@ -216,40 +217,74 @@ TEST_P(TenvikFailure, PrintsOneMessageAndGivesNoResult) {
 
 const std::string noTrack = "Failed to load audio track.\n";
 
+// A FLAC file behind an ID3v2 tag that claims the largest size its header can state (256 MiB):
+// the demuxer skips past the end and never sees STREAMINFO or a frame.
+std::string flacBehindOversizedTag() {
+    return std::string("ID3\x03\x00\x00\x7f\x7f\x7f\x7f", 10) +
+           tenviktest::fixtureBytes("stereo.flac");
+}
+
+// The WavPack fixture's blocks with the final-block flag cleared in each, and without the tag
+// after them: the blocks of the first frame run on to the end of the file, so no frame is ever
+// complete.
+std::string wavPackWithoutFinalBlocks() {
+    std::string wv = tenviktest::fixtureBytes("wavpack.wv");
+    // Each block: "wvpk", its size less 8 (little-endian), ..., its flags at byte 24.
+    constexpr std::uint8_t finalBlockFlag = 0x10;  // bit 12 of the flags: in their second byte
+    const auto byteAt = [&wv](std::size_t i) { return std::uint32_t{std::uint8_t(wv.at(i))}; };
+    std::size_t blocks = 0;
+    std::size_t at = 0;
+    for (; at + 32 <= wv.size() && wv.compare(at, 4, "wvpk") == 0; ++blocks) {
+        wv.at(at + 25) = static_cast<char>(byteAt(at + 25) & ~std::uint32_t{finalBlockFlag});
+        at += 8 +
+              (byteAt(at + 4) | byteAt(at + 5) << 8 | byteAt(at + 6) << 16 | byteAt(at + 7) << 24);
+    }
+    EXPECT_GT(blocks, 1u);
+    wv.resize(std::min(at, wv.size()));
+    return wv;
+}
+
+const std::string noValuesRead = "Failed to read audio data: 3\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, TenvikFailure,
-    testing::Values(FailureCase{"TextFile",
-                                [](auto& tree) { return tree.write("notes.txt", "hello\n"); },
-                                noTrack, "Invalid data found when processing input"},
-                    FailureCase{"Folder", [](auto& tree) { return tree.mkdir("folder.wav"); },
-                                noTrack, "Is a directory"},
-                    FailureCase{"MissingFile", [](auto& tree) { return tree.path("missing.wav"); },
-                                noTrack, "No such file or directory"},
-                    // Opening a FIFO would wait for a writer forever.
-                    FailureCase{"Fifo",
-                                [](auto& tree) {
-                                    const std::string fifo = tree.path("pipe.wav");
-                                    EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-                                    return fifo;
-                                },
-                                noTrack, "a FIFO, not a regular file"},
-                    FailureCase{"CharacterDevice", [](auto&) { return std::string("/dev/zero"); },
-                                noTrack, "a character device, not a regular file"},
-                    FailureCase{"EmptyFile", [](auto& tree) { return tree.write("empty.mp3", ""); },
-                                noTrack, "empty file"},
-                    FailureCase{"VideoOnly", [](auto&) { return fixturePath("video_only.mkv"); },
-                                noTrack, "no audio stream"},
-                    FailureCase{"UnknownCodec",
-                                [](auto& tree) {
-                                    return tree.write("odd.wav",
-                                                      tenviktest::wavFile({0x7777, 1, 8000, 16},
-                                                                          std::string(800, 'x')));
-                                },
-                                "Error creating AVAssetReader: Decoder not found\n",
-                                "no usable decoder: Decoder not found"},
-                    FailureCase{"CutOffData", [](auto&) { return fixturePath("truncated.m4a"); },
-                                "Failed to read audio data: 3\n",
-                                "decoding failed: Invalid data found when processing input"}),
+    testing::Values(
+        FailureCase{"TextFile", [](auto& tree) { return tree.write("notes.txt", "hello\n"); },
+                    noTrack, "Invalid data found when processing input"},
+        FailureCase{"Folder", [](auto& tree) { return tree.mkdir("folder.wav"); }, noTrack,
+                    "Is a directory"},
+        FailureCase{"MissingFile", [](auto& tree) { return tree.path("missing.wav"); }, noTrack,
+                    "No such file or directory"},
+        // Opening a FIFO would wait for a writer forever.
+        FailureCase{"Fifo",
+                    [](auto& tree) {
+                        const std::string fifo = tree.path("pipe.wav");
+                        EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+                        return fifo;
+                    },
+                    noTrack, "a FIFO, not a regular file"},
+        FailureCase{"CharacterDevice", [](auto&) { return std::string("/dev/zero"); }, noTrack,
+                    "a character device, not a regular file"},
+        FailureCase{"EmptyFile", [](auto& tree) { return tree.write("empty.mp3", ""); }, noTrack,
+                    "empty file"},
+        FailureCase{"VideoOnly", [](auto&) { return fixturePath("video_only.mkv"); }, noTrack,
+                    "no audio stream"},
+        FailureCase{"UnknownCodec",
+                    [](auto& tree) {
+                        return tree.write("odd.wav", tenviktest::wavFile({0x7777, 1, 8000, 16},
+                                                                         std::string(800, 'x')));
+                    },
+                    "Error creating AVAssetReader: Decoder not found\n",
+                    "no usable decoder: Decoder not found"},
+        FailureCase{"CutOffData", [](auto&) { return fixturePath("truncated.m4a"); }, noValuesRead,
+                    "decoding failed: Invalid data found when processing input"},
+        FailureCase{"FlacBehindOversizedTag",
+                    [](auto& tree) { return tree.write("tagged.flac", flacBehindOversizedTag()); },
+                    noValuesRead, "decoding failed: the track decoded to no values"},
+        FailureCase{
+            "WavPackWithoutFinalBlocks",
+            [](auto& tree) { return tree.write("endless.wv", wavPackWithoutFinalBlocks()); },
+            noValuesRead, "decoding failed: the track decoded to no values"}),
     [](const testing::TestParamInfo<FailureCase>& testCase) { return testCase.param.name; });
 
 TEST(TenvikFailure, NoPointsAskedForReadsNothing) {

@@ -58,6 +58,8 @@ ff -f lavfi -i "aevalsrc=if(lt(t\,1.5)\,0.01*sin(2*PI*200*t)\,0.9*random(0)):s=4
 # blocks, so packets decode to lengths of three kinds.
 ff -f lavfi -i "aevalsrc=if(lt(mod(t\,0.37)\,0.004)\,random(0)\,0.05*sin(2*PI*300*t)):s=22050:d=6" \
    -c:a libvorbis -q:a 1 vorbis_clicks.ogg
+# WavPack, which Tenvik decodes whole: mono, in two blocks.
+ff -f lavfi -i "aevalsrc=0.8*sin(2*PI*440*t):s=44100:d=1.5" -c:a wavpack wavpack.wv
 # An MP4 whose index comes first and whose media data is cut short.
 ff -f lavfi -i "$(tone 44100 3)" -c:a aac -movflags +faststart whole.m4a
 head -c "$(( $(stat -c %s whole.m4a) * 6 / 10 ))" whole.m4a > truncated.m4a
