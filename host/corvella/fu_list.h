@@ -59,6 +59,8 @@ class FUList {
         std::vector<std::string> filterStrings{};
         // Hidden folders are searched too (hidden files of searched folders always are).
         bool searchInHiddenFolders = false;
+        // Folders and files left out (exclude_patterns.h): a folder they match is never entered.
+        std::vector<std::string> excludePatterns{};
 
         friend auto operator<=>(const Query&, const Query&) = default;
     };
@@ -78,11 +80,14 @@ class FUList {
     // each file as its name and folder (file_list.h); its paths begin with the listed folder as
     // given, without trailing "/". A file named as a copy's temporary file (isCopyLeftover,
     // file_copy.h), which only a copy cut short leaves behind, is never among `files` but among
-    // `copyLeftovers`, whatever the query's filter.
+    // `copyLeftovers`, whatever the query's filter. `excludedFiles` holds the paths of the files
+    // the filter asks for that the query's exclusions leave out (files in a folder left out are
+    // never seen).
     struct Listing {
         FileList files{};
         std::vector<Unsearched> unsearched{};
         std::vector<std::string> copyLeftovers{};
+        std::vector<std::string> excludedFiles{};
     };
 
     // The paths of the files under `folder` that `query` asks for. Only regular files and links
@@ -94,6 +99,7 @@ class FUList {
     //   getFiles("/s", {}).files                                every file, hidden folders left out
     //   getFiles("/s", {.recursive = false}).files              the files directly in "/s"
     //   getFiles("/s", {.searchInHiddenFolders = true}).files   every file
+    //   getFiles("/s", {.excludePatterns = {"build"}}).files    none under any folder "build"
     //   getFiles("/s/", {}).files.path(0)                       "/s/a.txt", the first file's path
     //   getFiles("/", {}).files.paths()                         {..., "/etc/hosts", ...}
     //   getFiles("/missing", {}).unsearched                     {{"/missing", ENOENT}}

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <filesystem>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -151,6 +152,70 @@ TEST(FolderWalkGone, FoldersGoneBeforeTheWalkReachesThemAreNoFailure) {
     EXPECT_EQ(relative(tree, listing.files.paths()),
               (std::vector<std::string>{"a/f.txt", "w/t.txt"}));
     EXPECT_TRUE(listing.unsearched.empty());
+}
+
+// Excluded folders are never entered, not even looked into: one that cannot be read is no
+// failure. Excluded files the filter asks for are listed apart. Patterns with a "/" are read
+// inside the listed folder, however the walk splits the tree among threads.
+TEST(FolderWalkExclusions, PrunesExcludedFoldersAndListsExcludedFilesApart) {
+    TempTree tree;
+    tree.write("a.png");
+    tree.write("a.png.bak");
+    tree.write("node_modules/a.png");
+    tree.write("web/node_modules/x/a.png");
+    tree.write("web/app/a.png");
+    tree.write("build/out/a.png");
+    tree.write("build/a.png");
+    tree.write("src/build/out/a.png");
+    tree.write("deep/1/2/3/a.bak");
+    tree.mkdir("deep/1/2/3/locked/node_modules");
+    ASSERT_EQ(chmod(tree.path("web/node_modules").c_str(), 0), 0);
+    ASSERT_EQ(chmod(tree.path("deep/1/2/3/locked/node_modules").c_str(), 0), 0);
+    const testsupport::WithoutFilePowers withoutPowers;
+    const FUList::Query query{.excludePatterns = {"node_modules", "*.bak", "build/*"}};
+    for (const std::size_t threads : {1, 4}) {
+        for (const std::size_t limit : {2, 16}) {
+            SCOPED_TRACE("threads " + std::to_string(threads) + ", limit " + std::to_string(limit));
+            std::mutex enteredLock;
+            std::vector<std::string> entered;
+            const FUList::Listing listing =
+                walkFolder(tree.path(), {.query = query,
+                                         .openFolderLimit = limit,
+                                         .threads = threads,
+                                         .onFolderEntered = [&](const std::string& path) {
+                                             const std::lock_guard lock(enteredLock);
+                                             entered.push_back(path);
+                                         }});
+            EXPECT_EQ(relative(tree, listing.files.paths()),
+                      (std::vector<std::string>{"a.png", "src/build/out/a.png", "web/app/a.png"}));
+            EXPECT_EQ(relative(tree, listing.excludedFiles),
+                      (std::vector<std::string>{"a.png.bak", "build/a.png", "deep/1/2/3/a.bak"}));
+            EXPECT_TRUE(listing.unsearched.empty());
+            for (const std::string& path : entered) {
+                EXPECT_EQ(path.find("node_modules"), std::string::npos) << path;
+                EXPECT_NE(path, tree.path("build/out"));
+            }
+        }
+    }
+    ASSERT_EQ(chmod(tree.path("web/node_modules").c_str(), 0700), 0);
+    ASSERT_EQ(chmod(tree.path("deep/1/2/3/locked/node_modules").c_str(), 0700), 0);
+}
+
+// Without exclusions nothing is listed apart, and a folder that cannot be read is still told.
+TEST(FolderWalkExclusions, WithoutThemEveryFolderIsSearched) {
+    TempTree tree;
+    tree.write("node_modules/a.png");
+    tree.write("x.bak");
+    tree.mkdir("locked/node_modules");
+    ASSERT_EQ(chmod(tree.path("locked/node_modules").c_str(), 0), 0);
+    const testsupport::WithoutFilePowers withoutPowers;
+    const FUList::Listing listing = walkFolder(tree.path(), {.threads = 1});
+    EXPECT_EQ(relative(tree, listing.files.paths()),
+              (std::vector<std::string>{"node_modules/a.png", "x.bak"}));
+    EXPECT_TRUE(listing.excludedFiles.empty());
+    EXPECT_EQ(listing.unsearched,
+              (std::vector<FUList::Unsearched>{{tree.path("locked/node_modules"), EACCES}}));
+    ASSERT_EQ(chmod(tree.path("locked/node_modules").c_str(), 0700), 0);
 }
 
 // A tree of every kind of entry a walk meets, the same for a given seed: files (some hidden, some

@@ -74,6 +74,8 @@ TEST(FUListCachedTest, KeysOnEveryArgument) {
             .files.size(),
         2u);
     EXPECT_EQ(cached.getFiles(tree.path("sub"), {}).files.size(), 1u);
+    EXPECT_EQ(cached.getFiles(tree.path(), {.excludePatterns = {"sub"}}).files.size(), 1u);
+    EXPECT_EQ(cached.getFiles(tree.path(), {.excludePatterns = {"*.png"}}).files.size(), 1u);
 }
 
 TEST(FUListCachedTest, ReportsCompletionWhenAnsweringFromCache) {

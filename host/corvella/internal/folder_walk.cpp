@@ -61,6 +61,7 @@ class Walker {
     // The walk of the folder open as `fd` (none: nothing to walk) whose path is `path`.
     FUList::Listing walkOpened(UniqueFd fd, std::string path) {
         path_ = std::move(path);
+        topPathLength_ = setup_.topPathLength.value_or(path_.size());
         listing_.files = FileList(path_);
         if (fd.valid()) {
             enter(std::move(fd), path_.size());
@@ -128,12 +129,16 @@ class Walker {
             return;
         }
         const DirEntry& entry = frame.entries[frame.next++];
-        switch (listedAs(frame.fd.get(), entry, setup_.query)) {
+        switch (listedAs(frame.fd.get(), entry, setup_.query,
+                         relativeFolderOf(path_, topPathLength_))) {
             case Listed::file:
                 listing_.files.addFile(frame.folder, entry.name);
                 break;
             case Listed::leftover:
                 listing_.copyLeftovers.push_back(entryPath(path_, entry.name));
+                break;
+            case Listed::excluded:
+                listing_.excludedFiles.push_back(entryPath(path_, entry.name));
                 break;
             case Listed::folder:
                 descend(frame.fd.get(), entry.name);
@@ -212,6 +217,7 @@ class Walker {
     std::vector<Frame> stack_;
     std::size_t firstOpen_ = 1;
     std::string path_;
+    std::size_t topPathLength_ = 0;
     FUList::Listing listing_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "corvella/fu_list.h"
@@ -31,6 +32,9 @@ struct WalkSetup {
     // Called with the path of each folder as the walk enters it, before reading its entries, so
     // that a test can change the tree at a known point of the walk; from any of the walk's threads.
     std::function<void(const std::string& path)> onFolderEntered{};
+    // The length of the path of the folder the query's exclusions are read in; none: the walked
+    // folder's own (a subtree walked apart keeps its listing's).
+    std::optional<std::size_t> topPathLength{};
 };
 
 // The listing FUList::getFiles describes, without its closing progress report. Whatever the

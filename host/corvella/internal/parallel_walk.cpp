@@ -26,12 +26,12 @@ struct Folder;
 
 // One thing found in a folder, in the order of the folder's entries.
 struct Found {
-    enum class Kind { file, leftover, unsearched, folder, subtree };
+    enum class Kind { file, leftover, excluded, unsearched, folder, subtree };
     Kind kind = Kind::file;
     // Why a folder could not be searched.
     int error = 0;
-    // The name of a file or of a subfolder; the path of a leftover or of a folder that could not
-    // be searched.
+    // The name of a file or of a subfolder; the path of a leftover, of an excluded file or of a
+    // folder that could not be searched.
     std::string text{};
     // A subfolder, once a thread has taken it to read (under the walk's lock).
     std::unique_ptr<Folder> folder{};
@@ -313,15 +313,23 @@ class ParallelWalk {
             return 0;
         }
         folder.found.reserve(entries.size());
+        // Only exclusions read a folder's path inside the listed one.
+        const std::string folderPath =
+            setup_.query.excludePatterns.empty() ? std::string() : pathOf(folder);
+        const std::string_view relativeFolder = relativeFolderOf(folderPath, root_.name.size());
         for (std::size_t index = 0; index < entries.size(); ++index) {
             DirEntry& entry = entries[index];
-            switch (listedAs(fd.get(), entry, setup_.query)) {
+            switch (listedAs(fd.get(), entry, setup_.query, relativeFolder)) {
                 case Listed::file:
                     folder.found.push_back({.text = std::move(entry.name)});
                     break;
                 case Listed::leftover:
                     folder.found.push_back({.kind = Found::Kind::leftover,
                                             .text = entryPath(pathOf(folder), entry.name)});
+                    break;
+                case Listed::excluded:
+                    folder.found.push_back(
+                        {.kind = Found::Kind::excluded, .text = entryPath(folderPath, entry.name)});
                     break;
                 case Listed::folder:
                     folder.subfolders.push_back(
@@ -347,11 +355,15 @@ class ParallelWalk {
     void walkDeeper(Folder& folder, UniqueFd fd) const {
         WalkSetup oneThread = setup_;
         oneThread.progress = nullptr;
+        oneThread.topPathLength = root_.name.size();
         FUList::Listing deeper = walkOpenedFolder(std::move(fd), pathOf(folder), oneThread);
         folder.found.push_back({.kind = Found::Kind::subtree,
                                 .subtree = std::make_unique<FileList>(std::move(deeper.files))});
         for (std::string& path : deeper.copyLeftovers) {
             folder.found.push_back({.kind = Found::Kind::leftover, .text = std::move(path)});
+        }
+        for (std::string& path : deeper.excludedFiles) {
+            folder.found.push_back({.kind = Found::Kind::excluded, .text = std::move(path)});
         }
         for (FUList::Unsearched& unsearched : deeper.unsearched) {
             folder.found.push_back({.kind = Found::Kind::unsearched,
@@ -415,6 +427,10 @@ class ParallelWalk {
                     break;
                 case Found::Kind::leftover:
                     listing_.copyLeftovers.push_back(std::move(found.text));
+                    ++untold;
+                    break;
+                case Found::Kind::excluded:
+                    listing_.excludedFiles.push_back(std::move(found.text));
                     ++untold;
                     break;
                 case Found::Kind::unsearched:

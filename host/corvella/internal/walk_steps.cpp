@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "corvella/backup_mark.h"
+#include "corvella/exclude_patterns.h"
 #include "corvella/file_copy.h"
 
 namespace corvella::internal {
@@ -71,11 +72,16 @@ std::string entryPath(const std::string& folderPath, const std::string& name) {
     return path;
 }
 
+std::string_view relativeFolderOf(std::string_view folderPath, std::size_t topPathLength) {
+    return folderPath.substr(std::min(topPathLength + 1, folderPath.size()));
+}
+
 std::string shownFolderPath(const std::string& folderPath) {
     return folderPath.empty() ? std::string("/") : folderPath;
 }
 
-Listed listedAs(int dirFd, const DirEntry& entry, const FUList::Query& query) {
+Listed listedAs(int dirFd, const DirEntry& entry, const FUList::Query& query,
+                std::string_view relativeFolder) {
     const unsigned char type = entryType(dirFd, entry);
     switch (type) {
         case DT_LNK: {
@@ -89,9 +95,14 @@ Listed listedAs(int dirFd, const DirEntry& entry, const FUList::Query& query) {
             if (isCopyLeftover(entry.name)) {
                 return Listed::leftover;
             }
-            return passesFilter(entry.name, query.filterStrings) ? Listed::file : Listed::nothing;
+            if (!passesFilter(entry.name, query.filterStrings)) {
+                return Listed::nothing;
+            }
+            return excludes(query.excludePatterns, relativeFolder, entry.name) ? Listed::excluded
+                                                                               : Listed::file;
         case DT_DIR:
-            return query.recursive && (query.searchInHiddenFolders || entry.name.front() != '.')
+            return query.recursive && (query.searchInHiddenFolders || entry.name.front() != '.') &&
+                           !excludes(query.excludePatterns, relativeFolder, entry.name)
                        ? Listed::folder
                        : Listed::nothing;
         default:

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "corvella/dir_reader.h"
@@ -28,14 +29,24 @@ namespace corvella::internal {
 enum class Listed {
     file,      // a file the query asks for
     leftover,  // a copy's temporary file (isCopyLeftover), listed apart
+    excluded,  // a file the query asks for but its exclusions leave out, listed apart
     folder,    // a folder to walk into
-    nothing    // a file the filter leaves out, a folder the query does not enter, a link to a
-               // folder, a device, a pipe, a socket, or an entry that vanished
+    nothing    // a file the filter leaves out, a folder the query does not enter (excluded
+               // included), a link to a folder, a device, a pipe, a socket, or an entry that
+               // vanished
 };
 
-// What `query` makes of `entry` of the folder open as `dirFd`. The entry is looked at only when
-// its folder entry records no type, and a link once to see whether it leads to a folder.
-[[nodiscard]] Listed listedAs(int dirFd, const DirEntry& entry, const FUList::Query& query);
+// What `query` makes of `entry` of the folder open as `dirFd`, at `relativeFolder` inside the
+// listed one (relativeFolderOf). The entry is looked at only when its folder entry records no
+// type, and a link once to see whether it leads to a folder.
+[[nodiscard]] Listed listedAs(int dirFd, const DirEntry& entry, const FUList::Query& query,
+                              std::string_view relativeFolder);
+
+// The path inside the listed folder, whose path is `topPathLength` long, of the folder at
+// `folderPath` (both as withoutTrailingSlash makes them): "" for the listed folder itself.
+//   relativeFolderOf("/s/a/b", 2) == "a/b", relativeFolderOf("/s", 2) == ""
+[[nodiscard]] std::string_view relativeFolderOf(std::string_view folderPath,
+                                                std::size_t topPathLength);
 
 // Reads the folder open as `fd` into `entries` (byte order of their names). Returns the errno of
 // a failure, or 0; on success `entries` is left empty when nothing in the folder is to be walked:

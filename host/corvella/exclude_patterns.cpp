@@ -1,0 +1,77 @@
+#include "corvella/exclude_patterns.h"
+
+#include <algorithm>
+
+#include <fnmatch.h>
+
+namespace corvella {
+namespace {
+
+// The position just past the bracket expression opening at `open`, or npos when it never closes.
+// A "]" right after "[" or "[!" belongs to the set.
+std::size_t bracketEnd(std::string_view pattern, std::size_t open) {
+    std::size_t at = open + 1;
+    if (at < pattern.size() && (pattern[at] == '!' || pattern[at] == '^')) {
+        ++at;
+    }
+    if (at < pattern.size() && pattern[at] == ']') {
+        ++at;
+    }
+    const std::size_t close = pattern.find(']', at);
+    return close == std::string_view::npos ? close : close + 1;
+}
+
+}  // namespace
+
+std::optional<std::string> exclusionPatternFault(std::string_view pattern) {
+    if (pattern.empty()) {
+        return "it is empty";
+    }
+    if (pattern.find('\0') != std::string_view::npos) {
+        return "it holds a NUL character";
+    }
+    if (pattern.front() == '/') {
+        return "it begins with \"/\": a pattern with a path is read inside the search folder";
+    }
+    if (pattern.back() == '/') {
+        return "it ends with \"/\": name the folder without it";
+    }
+    if (pattern.find("//") != std::string_view::npos) {
+        return "it holds an empty folder name (\"//\")";
+    }
+    for (std::size_t at = 0; at < pattern.size(); ++at) {
+        if (pattern[at] == '\\') {
+            if (at + 1 == pattern.size()) {
+                return "it ends with a lone \"\\\"";
+            }
+            ++at;
+        } else if (pattern[at] == '[') {
+            const std::size_t end = bracketEnd(pattern, at);
+            if (end == std::string_view::npos) {
+                return "its \"[\" has no closing \"]\"";
+            }
+            at = end - 1;
+        }
+    }
+    return std::nullopt;
+}
+
+bool excludes(const std::vector<std::string>& patterns, std::string_view relativeFolder,
+              const std::string& name) {
+    std::string relativePath;
+    return std::any_of(patterns.begin(), patterns.end(), [&](const std::string& pattern) {
+        if (pattern.find('/') == std::string::npos) {
+            return fnmatch(pattern.c_str(), name.c_str(), FNM_PATHNAME) == 0;
+        }
+        if (relativePath.empty()) {
+            relativePath.reserve(relativeFolder.size() + 1 + name.size());
+            if (!relativeFolder.empty()) {
+                relativePath.append(relativeFolder).append(1, '/');
+            }
+            relativePath.append(name);
+        }
+        return fnmatch(pattern.c_str(), relativePath.c_str(), FNM_PATHNAME) == 0;
+    });
+}
+
+}  // namespace corvella

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvella {
+
+// Glob patterns (fnmatch(3) with FNM_PATHNAME: "*" and "?" never match "/") naming what a
+// listing leaves out. A pattern with a "/" matches a path inside the listed folder, one without
+// matches the name of any folder or file at any depth.
+//   excludes({"node_modules", "*.bak", "build/*"}, "src", "x.bak")        true
+//   excludes({"build/*"}, "build", "out")                                 true
+//   excludes({"build/*"}, "src/build", "out")                             false
+
+// Why `pattern` cannot be used, or none when it can.
+//   exclusionPatternFault("") == "it is empty"
+//   exclusionPatternFault("a[b") == "its \"[\" has no closing \"]\""
+[[nodiscard]] std::optional<std::string> exclusionPatternFault(std::string_view pattern);
+
+// True when the entry `name` of the folder at `relativeFolder` (its path inside the listed
+// folder, "" for the listed folder itself) is matched by one of `patterns`.
+[[nodiscard]] bool excludes(const std::vector<std::string>& patterns,
+                            std::string_view relativeFolder, const std::string& name);
+
+}  // namespace corvella
