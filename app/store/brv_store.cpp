@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLockFile>
 
@@ -238,10 +239,37 @@ BRVStore::BRVStore(BatchEnvironment environment, Watching watching, QObject* par
     idleTimer_.loop("", 5, corvella::KZTimer::FirstCall::afterInterval,
                     [this] { refreshEnabled(); });
     refreshEnabled();
+    saveTimer_.setSingleShot(true);
+    saveTimer_.setInterval(defaultSaveDelay);
+    // A failed save is told by the store's alert; the changes stay for the next save.
+    connect(&saveTimer_, &QTimer::timeout, this, [this] { static_cast<void>(save()); });
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        connect(application, &QCoreApplication::aboutToQuit, this,
+                [this] { static_cast<void>(flushPendingSave()); });
+    }
 }
 
 BRVStore::~BRVStore() {
+    // A failed save is told by the store's alert.
+    static_cast<void>(flushPendingSave());
     link_->store = nullptr;
+}
+
+void BRVStore::saveSoon() {
+    if (!saveTimer_.isActive()) {
+        saveTimer_.start();
+    }
+}
+
+corvella::FileResult BRVStore::flushPendingSave() {
+    if (!saveTimer_.isActive()) {
+        return corvella::FileResult::success();
+    }
+    return save();
+}
+
+void BRVStore::setSaveDelay(std::chrono::milliseconds delay) {
+    saveTimer_.setInterval(delay);
 }
 
 BRVStore::StoredList BRVStore::readStoredList() {
@@ -501,6 +529,8 @@ void BRVStore::setShowHidden(bool show) {
 
 corvella::FileResult BRVStore::save() {
     constexpr int kLockWaitMs = 10'000;
+    // This save writes whatever a pending one would have.
+    saveTimer_.stop();
     const std::string lockPath = prefs_.folderPath() + "/" + saveLockName;
     const corvella::FileResult folder = corvella::fu_createFolder(prefs_.folderPath());
     if (!folder) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -12,6 +13,7 @@
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include "corvella/execution.h"
 #include "corvella/file_facts.h"
@@ -237,6 +239,20 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     //   store.save().error() == "cannot write \"/h/.config/brevand/brevand.ini\": Permission
     //   denied"
     corvella::FileResult save();
+    // How long saveSoon waits after the first edit of a burst before it writes the burst.
+    static constexpr std::chrono::milliseconds defaultSaveDelay{250};
+    // Asks for a save within the save delay, for edits that come in bursts (each key typed in a
+    // field): the first request of a burst starts the wait, later ones join it, and the burst is
+    // written by one save. The pending save is written before the application quits and when
+    // the store goes away; any save() meanwhile writes it too. A failed pending save is told by
+    // the alert workflowsNotSavedNotice, as save() tells it.
+    void saveSoon();
+    // Whether a save asked for by saveSoon is yet to be written.
+    bool savePending() const { return saveTimer_.isActive(); }
+    // Writes the pending save now; success, writing nothing, when none is pending.
+    [[nodiscard]] corvella::FileResult flushPendingSave();
+    // The wait of saveSoon from its next request on (defaultSaveDelay until set).
+    void setSaveDelay(std::chrono::milliseconds delay);
     // Takes in the list stored now when other processes changed it since this one last read or
     // wrote it; this process's changes not yet saved stay. Announces the list when it changed.
     // Called by itself when the preferences file changes, and before every batch starts.
@@ -427,6 +443,8 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     bool showHidden_ = false;
     bool keepWatching_ = false;
     corvella::KZTimer idleTimer_;
+    // Runs while a save asked for by saveSoon waits.
+    QTimer saveTimer_;
     corvella::KZPrefsStorage prefs_;
     // This process's encoding of the list as it last read or wrote it, what of that list it could
     // not read, and the stored selection and switch then.

@@ -470,9 +470,9 @@ void BRVWorkflowDetailView::showSheet(const BRVWorkflow& workflow) {
         connect(sheet, &QDialog::finished, this, [this] {
             sheet_ = nullptr;
             const BRVWorkflow* shown = store_.workflow(workflowId_);
+            // Closed, the sheet leaves nothing waiting to be saved.
             if (shown != nullptr && shown->settingsDisclosured) {
-                edit([](BRVWorkflow& edited) { edited.settingsDisclosured = false; },
-                     Then::nothing);
+                edit([](BRVWorkflow& edited) { edited.settingsDisclosured = false; }, Then::save);
             }
         });
         sheet->open();
@@ -485,9 +485,9 @@ void BRVWorkflowDetailView::saveWatchedChanges(const BRVWorkflow& workflow) {
     const WatchedFields now(workflow);
     const bool changed = watched_.has_value() && *watched_ != now;
     watched_ = now;
-    // A failed save is shown by the store's alert.
+    // Typing in a field changes a watched field at each key: the burst is written once.
     if (changed) {
-        static_cast<void>(store_.save());
+        store_.saveSoon();
     }
 }
 

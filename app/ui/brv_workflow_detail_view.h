@@ -37,8 +37,8 @@ class KZSystemImageButton;
 // and the statistics line with the settings button. While a batch runs: its phase texts and a
 // progress bar. A drop starts one batch whose reports reach this workflow through the store.
 // The view keeps only the workflow's id and shows the store's current record on each change;
-// it presents the settings sheet while the workflow's `settingsDisclosured` is on, and saves the
-// store whenever one of the fields it watches changes.
+// it presents the settings sheet while the workflow's `settingsDisclosured` is on, and asks the
+// store to save soon (BRVStore::saveSoon) whenever one of the fields it watches changes.
 class BRVWorkflowDetailView : public QWidget {
     Q_OBJECT
   public:
@@ -121,7 +121,7 @@ class BRVWorkflowDetailView : public QWidget {
     // What follows an edit of the workflow.
     enum class Then { nothing, save };
 
-    // The fields whose change, by any editor, makes the view save the store.
+    // The fields whose change, by any editor, makes the view ask the store to save soon.
     struct WatchedFields {
         WorkflowColor color;
         std::string name;

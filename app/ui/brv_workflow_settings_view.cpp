@@ -488,7 +488,11 @@ void BRVWorkflowSettingsView::refresh() {
 }
 
 void BRVWorkflowSettingsView::edit(const std::function<void(BRVWorkflow&)>& change) {
-    store_.updateWorkflow(workflowId_, change);
+    // Each key typed is an edit: a burst of them is written once, and at the latest when the
+    // sheet closes.
+    if (store_.updateWorkflow(workflowId_, change)) {
+        store_.saveSoon();
+    }
 }
 
 void BRVWorkflowSettingsView::searchFolderDropped(const corvella::FileUrl& url) {

@@ -33,10 +33,10 @@ class KZTextFieldView;
 // or chosen), picture and "Image Only", description, the search, read-only, backup, "Replace at
 // Once" (off: a drop shows a preview first), "Keep Backups" and used-file preferences ("Undo
 // needs backup" said while backup is off), and the buttons of the watch-folder and
-// destination-folder sheets. Every control writes the store's workflow at once; only a dropped
-// search folder is saved here (the sheet saves the rest when it closes, and the detail view saves
-// the fields it watches). A subfolder name that is no single path component is not taken: the
-// workflow keeps its own, and a note under the field says why.
+// destination-folder sheets. Every control writes the store's workflow at once and asks the
+// store to save soon (BRVStore::saveSoon: a burst of keys is written once); a dropped search
+// folder is saved at once, and the sheet saves when it closes. A subfolder name that is no single
+// path component is not taken: the workflow keeps its own, and a note under the field says why.
 class BRVWorkflowSettingsView : public QWidget {
     Q_OBJECT
   public:

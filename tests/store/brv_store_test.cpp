@@ -1088,6 +1088,91 @@ TEST_F(StoreTest, ASaveThatCannotWriteSaysWhyAndWritesLater) {
     EXPECT_EQ(storedList()[0].name, "Site 2");
 }
 
+// The file the preferences are written to, as it stands: each write puts a new file in place.
+struct WrittenFile {
+    ino_t inode = 0;
+    std::int64_t modified = 0;
+    friend bool operator==(const WrittenFile&, const WrittenFile&) = default;
+};
+WrittenFile writtenPreferences() {
+    struct stat facts {};
+    if (stat(corvella::KZPrefsStorage().filePath().c_str(), &facts) != 0) {
+        return {};
+    }
+    return {.inode = facts.st_ino,
+            .modified = facts.st_mtim.tv_sec * 1'000'000'000 + facts.st_mtim.tv_nsec};
+}
+
+void rename(BRVStore& store, const std::string& id, const std::string& name) {
+    ASSERT_TRUE(store.updateWorkflow(id, [&name](BRVWorkflow& workflow) { workflow.name = name; }));
+    store.saveSoon();
+}
+
+TEST_F(StoreTest, ABurstOfEditsIsWrittenOnceWhenItsSaveIsDue) {
+    BRVStore store;
+    const std::string id = store.addWorkflow("Site").workflowId;
+    store.setSaveDelay(std::chrono::hours(1));
+    for (const char* name : {"S", "Si", "Sit"}) {
+        rename(store, id, name);
+    }
+    EXPECT_TRUE(store.savePending());
+    EXPECT_EQ(storedList().at(0).name, "Site");
+    EXPECT_TRUE(store.flushPendingSave());
+    EXPECT_FALSE(store.savePending());
+    EXPECT_EQ(storedList().at(0).name, "Sit");
+    const WrittenFile written = writtenPreferences();
+    EXPECT_TRUE(store.flushPendingSave());
+    EXPECT_EQ(writtenPreferences(), written);
+
+    // Due, the burst is written by itself; a save meanwhile writes it first.
+    store.setSaveDelay(10ms);
+    rename(store, id, "Site 2");
+    EXPECT_TRUE(waitUntil([] { return storedList().at(0).name == "Site 2"; }));
+    EXPECT_FALSE(store.savePending());
+    store.setSaveDelay(std::chrono::hours(1));
+    rename(store, id, "Site 3");
+    EXPECT_TRUE(store.save());
+    EXPECT_FALSE(store.savePending());
+    EXPECT_EQ(storedList().at(0).name, "Site 3");
+}
+
+TEST_F(StoreTest, APendingSaveIsWrittenWhenTheStoreGoes) {
+    std::string id;
+    {
+        BRVStore store;
+        id = store.addWorkflow("Site").workflowId;
+        store.setSaveDelay(std::chrono::hours(1));
+        rename(store, id, "Renamed");
+        EXPECT_EQ(storedList().at(0).name, "Site");
+    }
+    EXPECT_EQ(storedList().at(0).name, "Renamed");
+}
+
+TEST_F(StoreTest, APendingSaveThatCannotWriteIsAlerted) {
+    BRVStore store;
+    const std::string id = store.addWorkflow("Site").workflowId;
+    const std::string lock = corvella::KZPrefsStorage().folderPath() + "/" + BRVStore::saveLockName;
+    fs::create_directory(lock);
+    const std::string why = lock + " is a folder, not a regular file";
+    AlertRecorder recorder(corvella::KZAlert::Choice::go);
+    store.setSaveDelay(10ms);
+    rename(store, id, "Renamed");
+    EXPECT_TRUE(waitUntil([&recorder] { return !recorder.alerts.empty(); }));
+    ASSERT_EQ(recorder.alerts.size(), 1u);
+    EXPECT_EQ(recorder.alerts[0].rfind("Workflows Not Saved: ", 0), 0u) << recorder.alerts[0];
+    EXPECT_NE(recorder.alerts[0].find(why), std::string::npos) << recorder.alerts[0];
+    EXPECT_FALSE(store.savePending());
+    EXPECT_EQ(storedList().at(0).name, "Site");
+
+    // Whoever writes the pending save now is told why it failed.
+    store.setSaveDelay(std::chrono::hours(1));
+    rename(store, id, "Renamed again");
+    EXPECT_NE(store.flushPendingSave().error().find(why), std::string::npos);
+    fs::remove(lock);
+    EXPECT_TRUE(store.save());
+    EXPECT_EQ(storedList().at(0).name, "Renamed again");
+}
+
 // The store's preferences shared with brevand-cli run as a real second process: this test's
 // preferences folder is the one brevand-cli finds under XDG_CONFIG_HOME.
 class SecondProcessTest : public StoreTest {

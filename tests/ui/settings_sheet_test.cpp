@@ -1,5 +1,8 @@
 // The settings sheet: switches shown by other switches, the used-file picker, the search-folder
 // zone, and what is saved when the sheet closes.
+#include <chrono>
+#include <memory>
+
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -288,7 +291,7 @@ class SettingsSheetTest : public QObject {
         QTest::keyClicks(field, typed);
         QCOMPARE(field->text(), typed);
         QCOMPARE(store.workflow(id)->preferences.usedFileSubfolder, kept.toStdString());
-        QCOMPARE(uitest::storedWorkflow(id).preferences.usedFileSubfolder, kept.toStdString());
+        QTRY_COMPARE(uitest::storedWorkflow(id).preferences.usedFileSubfolder, kept.toStdString());
         QCOMPARE(editor->subfolderNote()->isVisible(), !note.isEmpty());
         if (!note.isEmpty()) {
             QCOMPARE(editor->subfolderNote()->text(), note);
@@ -343,6 +346,8 @@ class SettingsSheetTest : public QObject {
 
         SheetOverDetailView open("Close");
         auto& [store, id, view] = open;
+        // Nothing is written while the sheet is open: the save waits longer than the test.
+        store.setSaveDelay(std::chrono::hours(1));
         QTRY_VERIFY(view.settingsSheet() != nullptr);
         BRVWorkflowSettingsView* editor = view.settingsSheet()->editor();
         QVERIFY(editor->imageWell()->choosePicture(picture));
@@ -364,7 +369,7 @@ class SettingsSheetTest : public QObject {
         QVERIFY(!after.settingsDisclosured);
     }
 
-    // Like the backup switches, and unlike the hidden-folder switch, each flip is saved at once.
+    // Each flip is saved, a moment later.
     void readOnlySwitchIsSavedAtEachFlip() {
         SheetOverDetailView open("Read-only");
         auto& [store, id, view] = open;
@@ -378,23 +383,54 @@ class SettingsSheetTest : public QObject {
             QTest::mouseClick(readOnly, Qt::LeftButton);
             QCOMPARE(readOnly->isOn(), expected);
             QCOMPARE(store.workflow(id)->preferences.replaceReadOnlyFiles, expected);
-            QCOMPARE(uitest::storedWorkflow(id).preferences.replaceReadOnlyFiles, expected);
+            QTRY_COMPARE(uitest::storedWorkflow(id).preferences.replaceReadOnlyFiles, expected);
         }
         store.updateWorkflow(
             id, [](BRVWorkflow& workflow) { workflow.preferences.replaceReadOnlyFiles = true; });
         QVERIFY(readOnly->isOn());
     }
 
+    // Each key reaches the store and the detail view at once; the keys typed in a burst are
+    // written together, soon after the first.
     void nameEditsReachTheStoreAndAreSavedByTheDetailView() {
         SheetOverDetailView open("Old");
         auto& [store, id, view] = open;
+        store.setSaveDelay(std::chrono::milliseconds(20));
         QTRY_VERIFY(view.settingsSheet() != nullptr);
         QLineEdit* field = view.settingsSheet()->editor()->nameField()->lineEdit();
         field->selectAll();
         QTest::keyClicks(field, "Fresh");
         QCOMPARE(store.workflow(id)->name, std::string("Fresh"));
         QCOMPARE(view.nameLabel()->fullText(), QStringLiteral("Fresh"));
-        QCOMPARE(uitest::storedWorkflow(id).name, std::string("Fresh"));
+        QTRY_COMPARE(uitest::storedWorkflow(id).name, std::string("Fresh"));
+        QVERIFY(!store.savePending());
+    }
+
+    // A burst of keys writes nothing until its save is due; closing the sheet writes it at once,
+    // and so does the store going away.
+    void typingIsWrittenWhenTheSheetClosesOrTheStoreGoes() {
+        for (const bool closeSheet : {true, false}) {
+            auto open = std::make_unique<SheetOverDetailView>("Old");
+            BRVStore& store = open->store;
+            const std::string id = open->id;
+            store.setSaveDelay(std::chrono::hours(1));
+            QTRY_VERIFY(open->view.settingsSheet() != nullptr);
+            BRVSettingsSettingsSheetView* sheet = open->view.settingsSheet();
+            QLineEdit* field = sheet->editor()->nameField()->lineEdit();
+            field->selectAll();
+            QTest::keyClicks(field, "Fresh");
+            QCOMPARE(store.workflow(id)->name, std::string("Fresh"));
+            QCOMPARE(uitest::storedWorkflow(id).name, std::string("Old"));
+            QVERIFY(store.savePending());
+            if (closeSheet) {
+                QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
+                QTRY_VERIFY(open->view.settingsSheet() == nullptr);
+                QVERIFY(!store.savePending());
+            } else {
+                open.reset();
+            }
+            QCOMPARE(uitest::storedWorkflow(id).name, std::string("Fresh"));
+        }
     }
 
     // Enter on the focused "Watch Folder" or "Destination Folders" opens that sheet over the
