@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -72,7 +73,7 @@ KZLeftSideListView::KZLeftSideListView(Options options, QWidget* parent)
     search_->addAction(QIcon(kzSymbolPixmap("magnifyingglass", 24, secondaryText(palette()))),
                        QLineEdit::LeadingPosition);
     search_->setVisible(options_.showSearch);
-    connect(search_, &QLineEdit::textChanged, this, [this] { rebuildRows(); });
+    connect(search_, &QLineEdit::textChanged, this, [this] { showRows(); });
     column->addWidget(search_);
 
     scroll_ = new RowsArea([this] { updateSelection(); }, this);
@@ -143,7 +144,7 @@ void KZLeftSideListView::setList(std::vector<KZLeftSideItem> list) {
                                          return item->id == row->item().id;
                                      });
     if (!sameRows) {
-        rebuildRows();
+        showRows();
         return;
     }
     for (std::size_t index = 0; index < shown.size(); ++index) {
@@ -159,7 +160,7 @@ void KZLeftSideListView::setSelectedItemId(std::optional<std::string> id) {
 void KZLeftSideListView::setShowHidden(bool showHidden) {
     if (options_.showHidden != showHidden) {
         options_.showHidden = showHidden;
-        rebuildRows();
+        showRows();
     }
 }
 
@@ -283,30 +284,62 @@ bool KZLeftSideListView::passesFilters(const KZLeftSideItem& item) const {
            QString::fromStdString(item.searchString).contains(search, Qt::CaseInsensitive);
 }
 
-void KZLeftSideListView::rebuildRows() {
-    for (KZLeftSideRowView* row : rowViews_) {
-        rows_->removeWidget(row);
-        row->deleteLater();
-        row->hide();
+void KZLeftSideListView::showRows() {
+    // The rows made so far, by id; what is left of them at the end shows no item any more.
+    std::multimap<std::string, KZLeftSideRowView*> gone;
+    gone.swap(rowsById_);
+    std::vector<KZLeftSideRowView*> shown;
+    int position = 0;
+    for (const KZLeftSideItem& item : list_) {
+        const bool passes = passesFilters(item);
+        auto kept = gone.extract(item.id);
+        if (kept.empty() && !passes) {
+            continue;
+        }
+        const bool made = kept.empty();
+        KZLeftSideRowView* row = made ? makeRow(item) : kept.mapped();
+        if (made) {
+            rowsById_.emplace(item.id, row);
+        } else {
+            row->setItem(item);
+            rowsById_.insert(std::move(kept));
+        }
+        if (const QLayoutItem* at = rows_->itemAt(position); made || at->widget() != row) {
+            if (!made) {
+                rows_->removeWidget(row);
+            }
+            rows_->insertWidget(position, row);
+        }
+        ++position;
+        if (row->isHidden() == passes) {
+            row->setVisible(passes);
+        }
+        if (passes) {
+            shown.push_back(row);
+        }
     }
-    rowViews_.clear();
+    for (const auto& [id, row] : gone) {
+        rows_->removeWidget(row);
+        row->hide();
+        row->deleteLater();
+    }
+    const bool changed = shown != rowViews_;
+    rowViews_ = std::move(shown);
+    updateSelection();
+    if (changed) {
+        emit shownItemsChanged();
+    }
+}
+
+KZLeftSideRowView* KZLeftSideListView::makeRow(const KZLeftSideItem& item) {
     const KZLeftSideRowView::Look look{toQColor(options_.selectionColor),
                                        options_.cellOverridesColor, options_.useOverrideForIcon,
                                        options_.showIcon};
-    for (const KZLeftSideItem& item : list_) {
-        if (!passesFilters(item)) {
-            continue;
-        }
-        auto* row = new KZLeftSideRowView(item, look);
-        connect(row, &KZLeftSideRowView::clicked, this, &KZLeftSideListView::chooseRow);
-        connect(row, &KZLeftSideRowView::filesDropped, this, &KZLeftSideListView::filesDropped);
-        connect(row, &KZLeftSideRowView::menuRequested, this,
-                &KZLeftSideListView::rowMenuRequested);
-        rows_->insertWidget(static_cast<int>(rowViews_.size()), row);
-        rowViews_.push_back(row);
-    }
-    updateSelection();
-    emit shownItemsChanged();
+    auto* row = new KZLeftSideRowView(item, look);
+    connect(row, &KZLeftSideRowView::clicked, this, &KZLeftSideListView::chooseRow);
+    connect(row, &KZLeftSideRowView::filesDropped, this, &KZLeftSideListView::filesDropped);
+    connect(row, &KZLeftSideRowView::menuRequested, this, &KZLeftSideListView::rowMenuRequested);
+    return row;
 }
 
 void KZLeftSideListView::updateSelection() {

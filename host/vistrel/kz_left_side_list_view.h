@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,8 +63,10 @@ class KZLeftSideListView : public QWidget {
 
     explicit KZLeftSideListView(Options options, QWidget* parent = nullptr);
 
-    // Replaces the items; the selection and search text stay. Rows whose ids and order are
-    // unchanged are updated in place (a row's progress moving rebuilds nothing).
+    // Replaces the items; the selection and search text stay. The row of an item already listed
+    // is kept and updated in place, whatever moved around it (a row's progress moving or another
+    // item renamed, added or removed rebuilds nothing); searching and the hidden switch only show
+    // and hide rows.
     void setList(std::vector<KZLeftSideItem> list);
     const std::vector<KZLeftSideItem>& list() const { return list_; }
 
@@ -120,7 +123,11 @@ class KZLeftSideListView : public QWidget {
     void focusInEvent(QFocusEvent* event) override;
 
   private:
-    void rebuildRows();
+    // Shows the rows of the items that pass the filters, in order: the row of an item already
+    // shown or filtered out is kept (its item updated), a row is made only for an item new to the
+    // list, and the rows of items gone from it go.
+    void showRows();
+    KZLeftSideRowView* makeRow(const KZLeftSideItem& item);
     void updateSelection();
     void chooseRow(const std::string& id);
     // Chooses the shown row `step` rows from the selected one (the first or last row when
@@ -141,7 +148,10 @@ class KZLeftSideListView : public QWidget {
     QAbstractButton* add_;
     QAbstractButton* remove_;
     std::vector<KZSystemImageButton*> customButtons_;
+    // The rows shown, top to bottom.
     std::vector<KZLeftSideRowView*> rowViews_;
+    // Every row made for an item of the list, shown or filtered out, by the item's id.
+    std::multimap<std::string, KZLeftSideRowView*> rowsById_;
 };
 
 }  // namespace vistrel

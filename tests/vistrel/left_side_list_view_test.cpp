@@ -360,8 +360,8 @@ class LeftSideListViewTest : public QObject {
         QVERIFY(withoutHint.emptyHintLabel()->isHidden());
     }
 
-    // New items with the same rows in the same order update the rows in place (a batch's
-    // progress changes them often); another order builds them anew.
+    // New items update the rows of the items already listed in place (a batch's progress
+    // changes them often), whatever else moved.
     void sameRowsAreUpdatedInPlace() {
         ListFixture fixture;
         const vistrel::KZLeftSideRowView* shown = fixture.list.rowView("a");
@@ -376,7 +376,52 @@ class LeftSideListViewTest : public QObject {
         std::swap(items[0], items[2]);
         fixture.list.setList(items);
         QCOMPARE(fixture.list.shownItemIds(), (Ids{"c", "a", "d"}));
+        QCOMPARE(fixture.list.rowView("a"), shown);
         QCOMPARE(fixture.list.rowView("a")->item().progress, std::optional(0.4));
+    }
+
+    // Reordering, adding and removing items, searching and the hidden switch keep the row of
+    // every item that stays listed: only a new item gets a row of its own.
+    void rowsOfItemsThatStayAreKept() {
+        ListFixture fixture;
+        const auto rowsNow = [&fixture] {
+            std::vector<const vistrel::KZLeftSideRowView*> rows;
+            for (const std::string& id : Ids{"a", "c", "d"}) {
+                rows.push_back(fixture.list.rowView(id));
+            }
+            return rows;
+        };
+        const std::vector<const vistrel::KZLeftSideRowView*> rows = rowsNow();
+        int shownChanges = 0;
+        QObject::connect(&fixture.list, &KZLeftSideListView::shownItemsChanged,
+                         [&shownChanges] { ++shownChanges; });
+
+        std::vector<KZLeftSideItem> items = sampleItems();
+        items[2].name = "Aardvark";
+        std::swap(items[0], items[2]);
+        items.push_back(KZLeftSideItem::fromRange(std::vector<Record>{{"e", "Epsilon"}}).front());
+        fixture.list.setList(items);
+        QCOMPARE(fixture.list.shownItemIds(), (Ids{"c", "a", "d", "e"}));
+        QCOMPARE(rowsNow(), rows);
+        QCOMPARE(fixture.list.rowView("c")->accessibleName(), QStringLiteral("Aardvark"));
+        QCOMPARE(shownChanges, 1);
+
+        QTest::keyClicks(fixture.list.searchField(), "alpha");
+        QCOMPARE(fixture.list.shownItemIds(), (Ids{"a", "d"}));
+        fixture.list.searchField()->clear();
+        fixture.list.setShowHidden(true);
+        fixture.list.setShowHidden(false);
+        QCOMPARE(fixture.list.shownItemIds(), (Ids{"c", "a", "d", "e"}));
+        QCOMPARE(rowsNow(), rows);
+
+        items.erase(items.begin() + 3);
+        fixture.list.setList(items);
+        QCOMPARE(fixture.list.shownItemIds(), (Ids{"c", "a", "e"}));
+        QCOMPARE(fixture.list.rowView("a"), rows[0]);
+        QCOMPARE(fixture.list.rowView("c"), rows[1]);
+        // The rows sit in the list's order on screen too.
+        QTRY_VERIFY(fixture.list.rowView("c")->y() < fixture.list.rowView("a")->y() &&
+                    fixture.list.rowView("a")->y() < fixture.list.rowView("e")->y());
     }
 
     // A picture is drawn at the screen's pixel ratio (the test runs at 1× and at 2×).
