@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <QJsonArray>
 #include <QJsonObject>
 
+#include "corvella/exclude_patterns.h"
 #include "corvella/fu_files.h"
 #include "corvella/fu_list.h"
 #include "corvella/fu_safety.h"
@@ -66,6 +68,26 @@ Placement placementOf(const std::string& folder, const std::string& other) {
     return placement;
 }
 
+corvella::OrderedJson patternsJson(const std::vector<std::string>& patterns) {
+    corvella::OrderedJson array = corvella::OrderedJson::array();
+    for (const std::string& pattern : patterns) {
+        array.append(pattern);
+    }
+    return array;
+}
+
+// The usable texts of a stored array of patterns, in order; none from anything else.
+std::vector<std::string> patternsFromJson(const QJsonValue& json) {
+    std::vector<std::string> patterns;
+    for (const QJsonValue& element : json.toArray()) {
+        if (auto pattern = stringFromJson(element);
+            pattern && !corvella::exclusionPatternFault(*pattern)) {
+            patterns.push_back(std::move(*pattern));
+        }
+    }
+    return patterns;
+}
+
 }  // namespace
 
 std::string_view BRVWorkflow::UsedFilePolicy::rawValue() const {
@@ -97,6 +119,7 @@ corvella::OrderedJson BRVWorkflow::Preferences::toJson() const {
         .set("startReplacingImmediatelyAtDrop", startReplacingImmediatelyAtDrop)
         .set("searchInHiddenFolders", searchInHiddenFolders)
         .set("replaceReadOnlyFiles", replaceReadOnlyFiles)
+        .set("excludePatterns", patternsJson(excludePatterns))
         .set("keepBackups", std::string(BackupRetention::rawValue(keepBackups.rule)))
         .set("keepBackupsCount", static_cast<std::int64_t>(keepBackups.count));
 }
@@ -125,6 +148,7 @@ std::optional<BRVWorkflow::Preferences> BRVWorkflow::Preferences::fromJson(const
                                       .value_or(defaults.searchInHiddenFolders);
     prefs.replaceReadOnlyFiles =
         boolFromJson(object.value("replaceReadOnlyFiles")).value_or(defaults.replaceReadOnlyFiles);
+    prefs.excludePatterns = patternsFromJson(object.value("excludePatterns"));
     if (const auto raw = stringFromJson(object.value("keepBackups"))) {
         prefs.keepBackups.rule =
             BackupRetention::ruleFromRaw(*raw).value_or(defaults.keepBackups.rule);

@@ -58,6 +58,10 @@ class BRVWorkflow {
         bool searchInHiddenFolders = false;
         // Whether a match its owner may not write (mode 0444 in a writable folder) is replaced.
         bool replaceReadOnlyFiles = false;
+        // Glob patterns of the folders and files the search leaves out (exclude_patterns.h):
+        // {"node_modules", "*.bak", "build/*"}. Stored as an array of texts; a stored pattern
+        // that is no text or cannot be used (exclusionPatternFault) is passed over.
+        std::vector<std::string> excludePatterns{};
         // How long the backups of this workflow's batches are kept; stored as the keys
         // "keepBackups" (its rule's raw value) and "keepBackupsCount".
         BackupRetention keepBackups{};

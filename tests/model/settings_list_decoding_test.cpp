@@ -242,12 +242,14 @@ TEST(SettingsListDecoding, PreferencesFallBackKeyByKey) {
             R"({"backupOriginalFiles":false,"zipBackup":true,"backupFolderName":"Old",)"
             R"("usedFilePolicy":"Delete","usedFileSubfolder":"Used",)"
             R"("startReplacingImmediatelyAtDrop":false,"searchInHiddenFolders":true,)"
-            R"("replaceReadOnlyFiles":true,"keepBackups":"days","keepBackupsCount":7})")
+            R"("replaceReadOnlyFiles":true,"excludePatterns":["node_modules","*.bak"],)"
+            R"("keepBackups":"days","keepBackupsCount":7})")
             ->toObject();
     const BRVWorkflow::Preferences full = *BRVWorkflow::Preferences::fromJson(stored);
     const BRVWorkflow::Preferences defaults;
     ASSERT_EQ(full.usedFilePolicy, Policy::deleteFile);
     ASSERT_EQ(full.keepBackups, (BackupRetention{BackupRetention::Rule::days, 7}));
+    ASSERT_EQ(full.excludePatterns, (std::vector<std::string>{"node_modules", "*.bak"}));
     struct Row {
         const char* key;
         std::function<void(BRVWorkflow::Preferences&)> takeDefault;
@@ -267,6 +269,7 @@ TEST(SettingsListDecoding, PreferencesFallBackKeyByKey) {
          [&](auto& p) { p.searchInHiddenFolders = defaults.searchInHiddenFolders; }},
         {"replaceReadOnlyFiles",
          [&](auto& p) { p.replaceReadOnlyFiles = defaults.replaceReadOnlyFiles; }},
+        {"excludePatterns", [&](auto& p) { p.excludePatterns = defaults.excludePatterns; }},
         {"keepBackups", [&](auto& p) { p.keepBackups.rule = defaults.keepBackups.rule; }},
         {"keepBackupsCount", [&](auto& p) { p.keepBackups.count = defaults.keepBackups.count; }},
     };
@@ -289,6 +292,15 @@ TEST(SettingsListDecoding, PreferencesFallBackKeyByKey) {
     }
     EXPECT_EQ(BRVWorkflow::Preferences::fromJson(QJsonObject{}), defaults);
     EXPECT_EQ(BRVWorkflow::Preferences::fromJson(QJsonValue("x")), std::nullopt);
+}
+
+// Stored patterns that are no text, or that no listing could use, are passed over one by one.
+TEST(SettingsListDecoding, ExclusionPatternsKeepOnlyUsableTexts) {
+    const QJsonObject stored =
+        corvella::JU::parse(R"({"excludePatterns":["build/*",3,"","/abs","a[b",".git",null]})")
+            ->toObject();
+    EXPECT_EQ(BRVWorkflow::Preferences::fromJson(stored)->excludePatterns,
+              (std::vector<std::string>{"build/*", ".git"}));
 }
 
 // Lists written before read-only files could be left alone load as they were written, every

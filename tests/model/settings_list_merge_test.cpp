@@ -79,6 +79,33 @@ TEST_F(SettingsListMerge, EditsOfBothProcessesAreKeptKeyByKey) {
     EXPECT_TRUE(merged.overwritten.empty());
 }
 
+// Exclusions another process set stay when this one changes something else, and a list written
+// before workflows had them reads back with none.
+TEST_F(SettingsListMerge, ExclusionsSetElsewhereAreKept) {
+    std::vector<BRVWorkflow> mine = ours();
+    mine[1].name = "B here";
+    const MergedList merged =
+        merge(mine, storedWith([](QJsonArray& list) {
+                  QJsonObject preferences = list[0].toObject().value("preferences").toObject();
+                  preferences.insert("excludePatterns", QJsonArray{"node_modules", "*.bak"});
+                  setKey(list, 0, "preferences", preferences);
+              }));
+    const auto decoded = decodeSettingsList(merged.text);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ((*decoded)[0].preferences.excludePatterns,
+              (std::vector<std::string>{"node_modules", "*.bak"}));
+    EXPECT_EQ((*decoded)[1].name, "B here");
+
+    const auto older = decodeSettingsList(storedWith([](QJsonArray& list) {
+        QJsonObject preferences = list[0].toObject().value("preferences").toObject();
+        preferences.remove("excludePatterns");
+        setKey(list, 0, "preferences", preferences);
+    }));
+    ASSERT_TRUE(older);
+    EXPECT_TRUE((*older)[0].preferences.excludePatterns.empty());
+    EXPECT_EQ((*older)[0].preferences, BRVWorkflow::Preferences{});
+}
+
 TEST_F(SettingsListMerge, WorkflowsAddedOrRemovedAnywhereStaySo) {
     const auto withC = [](QJsonArray& list) {
         BRVWorkflow c("C");
