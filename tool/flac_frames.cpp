@@ -132,8 +132,7 @@ class PieceReader {
 
 // Where the next sync code of a frame header may begin in `bytes`: 0xFF, then 0xF8 (fixed block
 // size) or 0xF9 (variable). A 0xFF as the last byte counts, as what follows is unknown.
-std::size_t nextSync(std::span<const std::uint8_t> bytes, bool variableBlockSize) {
-    const std::uint8_t second = variableBlockSize ? 0xF9 : 0xF8;
+std::size_t nextSync(std::span<const std::uint8_t> bytes) {
     std::size_t at = 0;
     for (;;) {
         const auto* found = static_cast<const std::uint8_t*>(
@@ -142,11 +141,20 @@ std::size_t nextSync(std::span<const std::uint8_t> bytes, bool variableBlockSize
             return bytes.size();
         }
         const auto index = static_cast<std::size_t>(found - bytes.data());
-        if (index + 1 == bytes.size() || bytes[index + 1] == second) {
+        if (index + 1 == bytes.size() || (bytes[index + 1] & 0xFE) == 0xF8) {
             return index;
         }
         at = index + 1;
     }
+}
+
+// The most bytes a frame of `blockSize` samples may take: twice what its samples take stored
+// verbatim (a side channel one bit wider), with its headers and CRC. Encoders store a frame
+// verbatim rather than let it grow past that, so a longer run of bytes is not one frame.
+std::int64_t longestFrame(int blockSize, const FlacStreamInfo& info) {
+    const std::int64_t verbatim =
+        std::int64_t{blockSize} * info.channels * (info.bitsPerSample + 1) / 8;
+    return 2 * verbatim + 8 * info.channels + std::int64_t{longestHeader} + 2;
 }
 
 // Reads "fLaC" and the metadata blocks; the offset of the first frame in `firstFrame`.
@@ -173,8 +181,8 @@ std::optional<FlacStreamInfo> readMetadata(PieceReader& reader, std::int64_t& fi
 
 }  // namespace
 
-std::optional<FlacFrameHeader> parseFlacFrameHeader(std::span<const std::uint8_t> bytes,
-                                                    const FlacStreamInfo& info) {
+std::optional<FlacFrameHeader> readFlacFrameHeader(std::span<const std::uint8_t> bytes,
+                                                   const FlacStreamInfo& info) {
     if (bytes.size() < 6 || bytes[0] != 0xFF || (bytes[1] & 0xFE) != 0xF8 ||
         (bytes[3] & 0x01) != 0) {
         return std::nullopt;
@@ -187,10 +195,11 @@ std::optional<FlacFrameHeader> parseFlacFrameHeader(std::span<const std::uint8_t
     const int depthCode = (bytes[3] >> 1) & 0x07;
     const int channels = channelCode < 8 ? channelCode + 1 : channelCode <= 10 ? 2 : -1;
     const int depth = depthCode == 0 ? info.bitsPerSample : codedBitDepths[depthCode];
-    if (blockCode == 0 || rateCode == 15 || channels != info.channels ||
-        depth != info.bitsPerSample) {
+    if (blockCode == 0 || rateCode == 15 || channels < 0 || depth < 0) {
         return std::nullopt;
     }
+    header.channels = channels;
+    header.bitsPerSample = depth;
     std::size_t length = 0;
     const auto number = codedNumber(bytes, 4, length);
     if (!number) {
@@ -214,12 +223,23 @@ std::optional<FlacFrameHeader> parseFlacFrameHeader(std::span<const std::uint8_t
                      : rateCode == 13 ? static_cast<int>(bigEndian(bytes, at, 2))
                                       : static_cast<int>(bigEndian(bytes, at, 2)) * 10;
     at += rateBytes;
-    if (rate != info.sampleRate ||
-        av_crc(av_crc_get_table(AV_CRC_8_ATM), 0, bytes.data(), at + 1) != 0) {
+    if (av_crc(av_crc_get_table(AV_CRC_8_ATM), 0, bytes.data(), at + 1) != 0) {
         return std::nullopt;
     }
+    header.sampleRate = rate;
     header.size = static_cast<int>(at + 1);
     return header;
+}
+
+bool agreesWithStreamInfo(const FlacFrameHeader& header, const FlacStreamInfo& info) {
+    return header.sampleRate == info.sampleRate && header.channels == info.channels &&
+           header.bitsPerSample == info.bitsPerSample;
+}
+
+std::optional<FlacFrameHeader> parseFlacFrameHeader(std::span<const std::uint8_t> bytes,
+                                                    const FlacStreamInfo& info) {
+    auto header = readFlacFrameHeader(bytes, info);
+    return header && agreesWithStreamInfo(*header, info) ? header : std::nullopt;
 }
 
 namespace {
@@ -254,6 +274,16 @@ std::int64_t firstSampleOf(const FlacFrameHeader& header, const ScanSetup& setup
     return setup.variable ? header.number : header.number * setup.blockSize;
 }
 
+// Whether a frame with header `next` may follow one with `frame`: numbered next, with the
+// stream's parameters and kind of block size, and, with fixed block sizes, after a whole block.
+bool followsInStream(const FlacFrameHeader& frame, const FlacFrameHeader& next,
+                     const ScanSetup& setup) {
+    const std::int64_t expected =
+        setup.variable ? frame.number + frame.blockSize : frame.number + 1;
+    return agreesWithStreamInfo(next, setup.info) && next.variableBlockSize == setup.variable &&
+           next.number == expected && (setup.variable || frame.blockSize == setup.blockSize);
+}
+
 // Checks the frames from `from` on, each header numbered in sequence after the one before and
 // each frame's CRC-16 correct, up to the first frame starting at `until` or later or to the end
 // of the file. Absent when a frame fails its check or no frame is found.
@@ -264,7 +294,7 @@ std::optional<FrameRun> scanFrames(const ScanSetup& setup, std::int64_t from, St
     std::optional<FlacFrameHeader> frame;
     while (!frame) {
         const auto bytes = reader.from(offset, longestHeader);
-        const std::size_t run = start == Start::atFrame ? 0 : nextSync(bytes, setup.variable);
+        const std::size_t run = start == Start::atFrame ? 0 : nextSync(bytes);
         offset += static_cast<std::int64_t>(run);
         if (run == bytes.size()) {
             if (bytes.empty()) {
@@ -300,19 +330,23 @@ std::optional<FrameRun> scanFrames(const ScanSetup& setup, std::int64_t from, St
         if (bytes.empty()) {
             break;
         }
-        const std::size_t run = nextSync(bytes, setup.variable);
+        const std::size_t run = nextSync(bytes);
         crc = extendFlacCrc16(crc, bytes.first(run));
         offset += static_cast<std::int64_t>(run);
+        if (offset - frameStart > longestFrame(frame->blockSize, setup.info)) {
+            return std::nullopt;
+        }
         if (run == bytes.size()) {
             continue;
         }
         const auto candidate = reader.from(offset, longestHeader);
         if (crc == 0) {
-            const auto next = parseFlacFrameHeader(candidate, setup.info);
-            const std::int64_t expected =
-                setup.variable ? frame->number + frame->blockSize : frame->number + 1;
-            if (next && next->variableBlockSize == setup.variable && next->number == expected &&
-                (setup.variable || frame->blockSize == setup.blockSize)) {
+            // A valid header after a correct CRC-16 ends the frame: it must be the next one.
+            const auto next = readFlacFrameHeader(candidate, setup.info);
+            if (next) {
+                if (!followsInStream(*frame, *next, setup)) {
+                    return std::nullopt;
+                }
                 close(offset);
                 if (offset >= until) {
                     frames.endOffset = offset;

@@ -21,19 +21,30 @@ struct FlacStreamInfo {
 };
 
 // What a frame header says; its number is the frame's index (fixed block size) or its first
-// sample (variable block size).
+// sample (variable block size). Sample rate and bit depth coded as "as in STREAMINFO" hold
+// STREAMINFO's values.
 struct FlacFrameHeader {
     int size = 0;  // bytes, CRC-8 included
     bool variableBlockSize = false;
     std::int64_t number = 0;
     int blockSize = 0;
+    int sampleRate = 0;
+    int channels = 0;
+    int bitsPerSample = 0;
 };
 
 // The frame header at the start of `bytes`; absent unless it is a whole, valid header (sync
-// code, no reserved values, correct CRC-8) that agrees with `info` on channels, bit depth and
-// sample rate.
-std::optional<FlacFrameHeader> parseFlacFrameHeader(std::span<const std::uint8_t> bytes,
-                                                    const FlacStreamInfo& info);
+// code, no reserved values, correct CRC-8), whatever stream parameters it names. `info` gives
+// the values a header leaves to STREAMINFO.
+[[nodiscard]] std::optional<FlacFrameHeader> readFlacFrameHeader(
+    std::span<const std::uint8_t> bytes, const FlacStreamInfo& info);
+
+// Whether a frame with `header` has the sample rate, channel count and bit depth of `info`.
+[[nodiscard]] bool agreesWithStreamInfo(const FlacFrameHeader& header, const FlacStreamInfo& info);
+
+// readFlacFrameHeader's header, kept only when it agrees with `info`.
+[[nodiscard]] std::optional<FlacFrameHeader> parseFlacFrameHeader(
+    std::span<const std::uint8_t> bytes, const FlacStreamInfo& info);
 
 // A frame of a FLAC file: its bytes [offset, end) and the samples it holds.
 struct FlacFrame {
@@ -59,10 +70,15 @@ std::optional<FlacStreamInfo> readFlacStreamInfo(const std::filesystem::path& pa
 
 // Reads the FLAC file at `path` and checks all its frames, keeping those `wanted` chooses.
 // Absent unless the file is "fLaC", its metadata blocks and a gapless run of frames to its very
-// end, every frame with a valid header numbered in sequence and a correct CRC-16: exactly what
-// decodes frame by frame as a whole decode decodes it. Reads the file in pieces, in parts side by
-// side on several threads; keeps only the wanted frames, so its memory does not grow with the
-// length.
+// end, every frame with a valid header numbered in sequence, with STREAMINFO's sample rate,
+// channel count and bit depth, no longer than such a frame can be, and a correct CRC-16: exactly
+// what decodes frame by frame as a whole decode decodes it. Where a frame's CRC-16 comes out
+// right just before a header that is valid but not the next frame's (a frame missing or written
+// twice, other parameters, the other kind of block size), the file is not scanned further and
+// the result is absent: such a header always ends a frame, and gluing what follows onto the
+// frame before it would give a frame of any length and the wrong samples. Reads the file in pieces,
+// in parts side by side on several threads; keeps only the wanted frames, so its memory does not
+// grow with the length.
 std::optional<FlacScan> scanFlacFrames(const std::filesystem::path& path,
                                        const FlacFrameFilter& wanted);
 

@@ -88,6 +88,40 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"CutShort", {0xFF, 0xF8, 0x79, 0x18, 0x01, 0x11}, {}}),
     [](const testing::TestParamInfo<HeaderCase>& testCase) { return testCase.param.name; });
 
+// A header naming other stream parameters is still read, and found not to agree.
+TEST(FlacFrameHeaderParameters, OtherParametersAreReadButDoNotAgree) {
+    const struct {
+        const char* name;
+        Bytes bytes;
+        FlacFrameHeader expected;
+    } cases[] = {
+        {"AsInStreamInfo",
+         withCrc8({0xFF, 0xF8, 0xC0, 0x98, 0x05}),
+         {.sampleRate = 44100, .channels = 2, .bitsPerSample = 16}},
+        {"OtherRate",
+         withCrc8({0xFF, 0xF8, 0xCA, 0x98, 0x05}),
+         {.sampleRate = 48000, .channels = 2, .bitsPerSample = 16}},
+        {"OtherChannelCount",
+         withCrc8({0xFF, 0xF8, 0xC0, 0x08, 0x05}),
+         {.sampleRate = 44100, .channels = 1, .bitsPerSample = 16}},
+        {"OtherDepth",
+         withCrc8({0xFF, 0xF8, 0xC0, 0x9C, 0x05}),
+         {.sampleRate = 44100, .channels = 2, .bitsPerSample = 24}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto header = readFlacFrameHeader(c.bytes, stereo16At44k);
+        ASSERT_TRUE(header.has_value());
+        EXPECT_EQ(header->sampleRate, c.expected.sampleRate);
+        EXPECT_EQ(header->channels, c.expected.channels);
+        EXPECT_EQ(header->bitsPerSample, c.expected.bitsPerSample);
+        const bool agrees = c.expected.sampleRate == 44100 && c.expected.channels == 2 &&
+                            c.expected.bitsPerSample == 16;
+        EXPECT_EQ(agreesWithStreamInfo(*header, stereo16At44k), agrees);
+        EXPECT_EQ(parseFlacFrameHeader(c.bytes, stereo16At44k).has_value(), agrees);
+    }
+}
+
 const FlacFrameFilter everyFrame = [](std::int64_t, std::int64_t) { return true; };
 
 TEST(FlacFrameScan, ChecksEveryFrameToTheEndOfTheFile) {
@@ -131,6 +165,16 @@ TEST(FlacFrameScan, StreamInfoIsRead) {
     EXPECT_EQ(info->bitsPerSample, 24);
     EXPECT_EQ(info->statedSamples, 57600);
     EXPECT_GT(info->maxBlockSize, 0);
+}
+
+// Each frame's CRC-16 is right, but the frames do not form one stream: the scan gives up
+// rather than take a frame and all after it for one long frame.
+TEST(FlacFrameScan, FramesThatDoNotContinueTheStreamEndIt) {
+    for (const char* name :
+         {"flac_frame_missing.flac", "flac_frame_twice.flac", "flac_rate_changes.flac",
+          "flac_depth_changes.flac", "flac_channels_change.flac", "flac_long_frame_missing.flac"}) {
+        EXPECT_EQ(scanFlacFrames(tenviktest::fixturePath(name), everyFrame), std::nullopt) << name;
+    }
 }
 
 TEST(FlacFrameScan, OtherFilesHaveNone) {

@@ -9,8 +9,10 @@
 #include <variant>
 #include <vector>
 
+#include "program_runner.h"
 #include "support/temp_tree.h"
 #include "tool/extract_waveform.h"
+#include "tool/waveform_json.h"
 #include "tool_test_files.h"
 
 namespace tenvik {
@@ -253,6 +255,23 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"VorbisBytesAfterTheLastPage",
                    [] { return tenviktest::fixtureBytes("vorbis_clicks.ogg") + "junk"; }, false,
                    ".ogg"},
+        // Frames that do not continue the stream: each CRC-16 is right, but the frame after a
+        // gap or a repeat, or with other parameters than STREAMINFO's, ends the sparse reading.
+        DamageCase{"FlacFrameMissing",
+                   [] { return tenviktest::fixtureBytes("flac_frame_missing.flac"); }, false,
+                   ".flac"},
+        DamageCase{"FlacFrameWrittenTwice",
+                   [] { return tenviktest::fixtureBytes("flac_frame_twice.flac"); }, false,
+                   ".flac"},
+        DamageCase{"FlacSampleRateChanges",
+                   [] { return tenviktest::fixtureBytes("flac_rate_changes.flac"); }, false,
+                   ".flac"},
+        DamageCase{"FlacBitDepthChanges",
+                   [] { return tenviktest::fixtureBytes("flac_depth_changes.flac"); }, false,
+                   ".flac"},
+        DamageCase{"FlacChannelCountChanges",
+                   [] { return tenviktest::fixtureBytes("flac_channels_change.flac"); }, false,
+                   ".flac"},
         DamageCase{"FlacAfterAnId3Tag",
                    [] {
                        return std::string("ID3\x03\0\0\0\0\0\x0A", 10) + std::string(10, '\0') +
@@ -260,6 +279,22 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    false, ".flac"}),
     [](const testing::TestParamInfo<DamageCase>& testCase) { return testCase.param.name; });
+
+// A long FLAC file with a frame left out is decoded whole in the memory one frame at a time
+// takes, and gives what the whole decode gives.
+TEST(SparseDamage, LongFlacWithAFrameMissingStaysSmall) {
+    const auto path = fixturePath("flac_long_frame_missing.flac");
+    testsupport::TempTree tree;
+    const auto result = tenviktest::runProgram(TENVIK_EXECUTABLE, {"-i", path, "-samples", "7"},
+                                               tree.path(), tree.path());
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    const Outcome whole = wholeDecode(path, 7);
+    ASSERT_TRUE(whole.bytes.has_value());
+    EXPECT_EQ(result.out, waveformJson(*whole.bytes) + "\n");
+    // FFmpeg's shared objects alone take some 30 MiB; the file holds 10 MB of frames after the gap.
+    constexpr long mostResidentKiB = 80 * 1024;
+    EXPECT_LT(result.peakResidentKiB, mostResidentKiB);
+}
 
 }  // namespace
 }  // namespace tenvik
