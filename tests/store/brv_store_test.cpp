@@ -26,6 +26,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QThreadPool>
+#include <QTimer>
 
 #include "corvella/execution.h"
 #include "corvella/prefs_storage.h"
@@ -1145,6 +1146,22 @@ TEST_F(StoreTest, APendingSaveIsWrittenWhenTheStoreGoes) {
         rename(store, id, "Renamed");
         EXPECT_EQ(storedList().at(0).name, "Site");
     }
+    EXPECT_EQ(storedList().at(0).name, "Renamed");
+}
+
+TEST_F(StoreTest, APendingSaveIsWrittenBeforeTheApplicationQuits) {
+    BRVStore store;
+    const std::string id = store.addWorkflow("Site").workflowId;
+    store.setSaveDelay(std::chrono::hours(1));
+    rename(store, id, "Renamed");
+    std::string storedWhileRunning;
+    QTimer::singleShot(0, [&storedWhileRunning] {
+        storedWhileRunning = storedList().at(0).name;
+        QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+    EXPECT_EQ(storedWhileRunning, "Site");
+    EXPECT_FALSE(store.savePending());
     EXPECT_EQ(storedList().at(0).name, "Renamed");
 }
 
