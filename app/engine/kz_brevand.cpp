@@ -274,7 +274,9 @@ void KZBrevand::reportFinished() {
 std::shared_ptr<const corvella::FUList::Listing> KZBrevand::listSearchTree() {
     corvella::KZRecursiveProgress progress({.size = 0.5}, this);
     return sharedFileListCache().getSharedListing(
-        searchFolder_, {.searchInHiddenFolders = settings_.preferences.searchInHiddenFolders},
+        searchFolder_,
+        {.searchInHiddenFolders = settings_.preferences.searchInHiddenFolders,
+         .excludePatterns = settings_.preferences.excludePatterns},
         &progress);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/kz_brevand.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -683,6 +684,46 @@ TEST_F(BatchTest, HiddenFoldersFollowThePreference) {
     workflow.preferences.searchInHiddenFolders = true;
     runBatch({tree.path("drop/x.png")});
     EXPECT_EQ(tree.read("search/.hidden/x.png"), "new");
+}
+
+// Excluded folders are never searched (one that cannot be read is no failure), excluded files
+// never replaced, and the other matches are replaced as before.
+TEST_F(BatchTest, ExclusionsLeaveTheirFoldersAndFilesAlone) {
+    struct Case {
+        std::vector<std::string> patterns;
+        std::vector<std::string> replaced;
+        // The unreadable folder "locked/node_modules" is a failure unless it is excluded.
+        std::int64_t failures;
+    };
+    const std::vector<std::string> matches = {"a/x.png", "node_modules/x.png",
+                                              "web/node_modules/x.png", "build/x.png",
+                                              "src/build/x.png"};
+    const std::vector<Case> cases = {
+        {{}, matches, 1},
+        {{"node_modules"}, {"a/x.png", "build/x.png", "src/build/x.png"}, 0},
+        {{"node_modules", "build/*"}, {"a/x.png", "src/build/x.png"}, 0},
+        {{"x.png"}, {}, 1},
+        {{"a/*.png", "build", "locked"}, {"node_modules/x.png", "web/node_modules/x.png"}, 0},
+    };
+    tree.mkdir("search/locked/node_modules");
+    ASSERT_EQ(chmod(tree.path("search/locked/node_modules").c_str(), 0), 0);
+    const testsupport::WithoutFilePowers withoutPowers;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.patterns));
+        for (const std::string& match : matches) {
+            tree.write("search/" + match, "old");
+        }
+        workflow.preferences.excludePatterns = c.patterns;
+        runBatch({tree.write("drop/x.png", "new")});
+        for (const std::string& match : matches) {
+            const bool replaced =
+                std::find(c.replaced.begin(), c.replaced.end(), match) != c.replaced.end();
+            EXPECT_EQ(tree.read("search/" + match), replaced ? "new" : "old") << match;
+        }
+        EXPECT_EQ(engine->f(), static_cast<std::int64_t>(c.replaced.size()));
+        EXPECT_EQ(engine->failures(), c.failures);
+    }
+    ASSERT_EQ(chmod(tree.path("search/locked/node_modules").c_str(), 0700), 0);
 }
 
 struct PolicyCase {
