@@ -14,6 +14,9 @@ void WorkflowEdit::applyTo(BRVWorkflow& workflow) const {
                    destination.destinationFolderUrl->path() == removed;
         });
     }
+    for (const std::string& removed : removedExcludePatterns) {
+        std::erase(workflow.preferences.excludePatterns, removed);
+    }
     options.applyTo(workflow);
     workflow.name = name.value_or(workflow.name);
     workflow.color = color.value_or(workflow.color);

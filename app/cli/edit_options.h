@@ -17,8 +17,9 @@ struct WorkflowEdit {
     std::optional<std::string> description;
     std::optional<bool> favourite;
     std::optional<bool> hiddenInList;
-    std::vector<std::string> removedDestinations;  // absolute paths
-    std::optional<std::string> watchFolder;        // an absolute path
+    std::vector<std::string> removedDestinations;     // absolute paths
+    std::vector<std::string> removedExcludePatterns;  // taken out before new ones are added
+    std::optional<std::string> watchFolder;           // an absolute path
     bool watchOff = false;
     std::optional<double> watchInterval;  // seconds
     std::optional<double> watchSettle;    // seconds
@@ -39,7 +40,8 @@ struct WorkflowEdit {
 // (parseWorkflowArguments) and "--backup", "--no-zip", "--no-hidden", "--no-replace-read-only",
 // "--name TEXT",
 // "--color #RRGGBB", "--description TEXT", "--favourite on|off", "--hidden-in-list on|off",
-// "--dest-add DIR", "--dest-remove DIR", "--watch DIR", "--watch-off",
+// "--dest-add DIR", "--dest-remove DIR", "--exclude-add PATTERN" (as --exclude),
+// "--exclude-remove PATTERN", "--watch DIR", "--watch-off",
 // "--watch-interval SECONDS", "--watch-settle SECONDS", "--watch-subfolders on|off",
 // "--watch-hidden on|off", "--watch-extensions LIST" (comma-separated, "" for any),
 // "--watch-name-contains TEXT" and "--create", each read as add reads its options. A value that is

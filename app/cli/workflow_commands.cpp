@@ -60,6 +60,9 @@ std::vector<std::pair<std::string, std::string>> shownSettings(const BRVWorkflow
         {"Search hidden folders", yesNo(preferences.searchInHiddenFolders)},
         {"Replace read-only files", yesNo(preferences.replaceReadOnlyFiles)},
     };
+    for (const std::string& pattern : preferences.excludePatterns) {
+        lines.emplace_back("Exclude", pattern);
+    }
     for (const BRVDestFolder& destination : workflow.destFolderList) {
         lines.emplace_back("Destination", destination.destinationFolderUrl
                                               ? destination.destinationFolderUrl->path()

@@ -1,5 +1,6 @@
 #include "cli/workflow_options.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -43,6 +44,12 @@ void WorkflowOptions::applyTo(BRVWorkflow& workflow) const {
     preferences.searchInHiddenFolders = hidden.value_or(preferences.searchInHiddenFolders);
     preferences.replaceReadOnlyFiles = replaceReadOnly.value_or(preferences.replaceReadOnlyFiles);
     preferences.keepBackups = keepBackups.value_or(preferences.keepBackups);
+    for (const std::string& pattern : excludePatterns) {
+        if (std::find(preferences.excludePatterns.begin(), preferences.excludePatterns.end(),
+                      pattern) == preferences.excludePatterns.end()) {
+            preferences.excludePatterns.push_back(pattern);
+        }
+    }
     for (const std::string& destination : destinations) {
         workflow.destFolderList.push_back({.destinationFolderUrl = corvella::url(destination)});
     }

@@ -18,8 +18,11 @@ struct WorkflowOptions {
     std::optional<bool> hidden;
     std::optional<bool> replaceReadOnly;
     std::optional<BackupRetention> keepBackups;
+    // Exclusion patterns (--exclude, repeatable), each usable (exclusionPatternFault).
+    std::vector<std::string> excludePatterns;
 
-    // Sets the fields given here on `workflow`; destinations are added to its list. A backup or
+    // Sets the fields given here on `workflow`; destinations are added to its list, exclusion
+    // patterns to its own unless it has them already. A backup or
     // subfolder name that is no single path component (which parseWorkflowArguments refuses) is
     // not taken: the workflow keeps its own.
     void applyTo(BRVWorkflow& workflow) const;
@@ -75,7 +78,8 @@ enum class AcceptedOptions { workflowOptions, batchOptions, all };
 // Reads "--search DIR", "--no-backup", "--zip", "--backup-name TEXT",
 // "--keep-backups forever|N|Nd" (all, the last N batches' or the last N days'),
 // "--policy ignore|trash|delete|subfolder", "--subfolder TEXT", "--dest DIR" (repeatable),
-// "--hidden", "--replace-read-only", "-y"/"--yes", "-n"/"--dry-run", "--json", "-q"/"--quiet",
+// "--hidden", "--replace-read-only", "--exclude PATTERN" (repeatable), "-y"/"--yes",
+// "-n"/"--dry-run", "--json", "-q"/"--quiet",
 // "-v"/"--verbose", "--files-from FILE" and "-0"/"--null", as far as `accepted` takes them, the
 // way readCommandArguments reads every command's options. Folder paths are made absolute. An
 // unknown or not accepted option, a missing value (a value never begins with "--"), an unknown
@@ -89,6 +93,8 @@ enum class AcceptedOptions { workflowOptions, batchOptions, all };
 //       .error == "--backup-name needs a value before --zip"
 //   parseWorkflowArguments({"--subfolder", "../up", "x"}, AcceptedOptions::all).error
 //       == "--subfolder needs a single folder name, not \"../up\" (it holds \"/\")"
+//   parseWorkflowArguments({"--exclude", "a[b", "x"}, AcceptedOptions::all).error
+//       == "--exclude cannot use \"a[b\": its \"[\" has no closing \"]\""
 struct [[nodiscard]] ParseResult {
     std::optional<ParsedArguments> parsed;
     std::string error;

@@ -63,6 +63,19 @@ TEST(EditArguments, EveryOptionChangesItsField) {
 }
 
 // Nothing given changes nothing; --watch-off switches the watch folder off and keeps its folder.
+// Patterns are removed first, then added: "--exclude-remove X --exclude X" keeps X, at the end.
+TEST(EditArguments, ExcludePatternsAreRemovedThenAdded) {
+    const EditParseResult result = parseEditArguments(
+        {"Site", "--exclude-remove", "*.bak", "--exclude-add", "tmp", "--exclude", ".git",
+         "--exclude-remove", "absent", "--exclude-remove", ".git"});
+    ASSERT_TRUE(result.edit) << result.error;
+    BRVWorkflow workflow("Site");
+    workflow.preferences.excludePatterns = {".git", "*.bak", "node_modules"};
+    result.edit->applyTo(workflow);
+    EXPECT_EQ(workflow.preferences.excludePatterns,
+              (std::vector<std::string>{"node_modules", "tmp", ".git"}));
+}
+
 TEST(EditArguments, OnlyWhatIsGivenChanges) {
     BRVWorkflow workflow("Site");
     workflow.watchFolder.url = corvella::url("/in");
@@ -108,6 +121,9 @@ TEST(EditArguments, BadValuesAreRefusedWithTheReason) {
         {{"Site", "--backup-name", "--zip"}, "--backup-name needs a value before --zip"},
         {{"Site", "--backup-name", "--backup"}, "--backup-name needs a value before --backup"},
         {{"Site", "--frobnicate"}, "unknown option --frobnicate; see 'brevand-cli edit --help'"},
+        {{"Site", "--exclude-add", "/abs"},
+         "--exclude-add cannot use \"/abs\": it begins with \"/\": a pattern with a path is read "
+         "inside the search folder"},
         {{}, "give exactly one WORKFLOW (name or id)"},
         {{"Site", "Other"}, "give exactly one WORKFLOW (name or id)"},
     };

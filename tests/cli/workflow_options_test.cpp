@@ -102,12 +102,31 @@ TEST(WorkflowArguments, Errors) {
          "--subfolder needs a single folder name, not \"\" (it is empty)"},
         {{"--backup-name", "--zip", "x"}, "--backup-name needs a value before --zip"},
         {{"--search", "--", "x"}, "--search needs a value before --"},
+        {{"--exclude", "a[b", "x"}, "--exclude cannot use \"a[b\": its \"[\" has no closing \"]\""},
+        {{"--exclude", "", "x"}, "--exclude cannot use \"\": it is empty"},
+        {{"--exclude", "build/", "x"},
+         "--exclude cannot use \"build/\": it ends with \"/\": name the folder without it"},
     };
     for (const auto& c : cases) {
         const ParseResult result = parseWorkflowArguments(c.arguments, AcceptedOptions::all);
         EXPECT_FALSE(result.parsed);
         EXPECT_EQ(result.error, c.error);
     }
+}
+
+// --exclude is repeatable; a pattern the workflow has already is not added twice.
+TEST(WorkflowArguments, ExcludePatternsAddUpInOrder) {
+    const ParseResult result = parseWorkflowArguments(
+        {"--exclude", "node_modules", "x", "--exclude", "*.bak", "--exclude", "build/*"},
+        AcceptedOptions::all);
+    ASSERT_TRUE(result.parsed) << result.error;
+    EXPECT_EQ(result.parsed->options.excludePatterns,
+              (std::vector<std::string>{"node_modules", "*.bak", "build/*"}));
+    BRVWorkflow workflow("Site");
+    workflow.preferences.excludePatterns = {"*.bak", ".git"};
+    result.parsed->options.applyTo(workflow);
+    EXPECT_EQ(workflow.preferences.excludePatterns,
+              (std::vector<std::string>{"*.bak", ".git", "node_modules", "build/*"}));
 }
 
 // Options set by hand, past the parser, still never give the workflow a folder name that leads

@@ -10,6 +10,7 @@
 #include <getopt.h>
 #include <QString>
 
+#include "corvella/exclude_patterns.h"
 #include "model/folder_name.h"
 #include "model/workflow_color.h"
 
@@ -147,6 +148,15 @@ std::string readSeconds(CommandArguments& read, const std::string& option,
                : option + " needs a number of seconds from 0 to 1000000, not \"" + value + "\"";
 }
 
+std::string readExcludePattern(CommandArguments& read, const std::string& option,
+                               const std::string& value) {
+    if (const auto fault = corvella::exclusionPatternFault(value)) {
+        return option + " cannot use \"" + value + "\": " + *fault;
+    }
+    read.edit.options.excludePatterns.push_back(value);
+    return {};
+}
+
 std::string readDestination(CommandArguments& read, const std::string& /*option*/,
                             const std::string& value) {
     read.edit.options.destinations.push_back(absolutePath(value));
@@ -249,6 +259,12 @@ const Option options[] = {
      .takenBy = addEditReplace,
      .help = "also replace files their owner may not write (mode 0444)",
      .flag = setSwitch<&WorkflowOptions::replaceReadOnly, true>},
+    {.name = "--exclude",
+     .takenBy = addEditReplace,
+     .valueName = "PATTERN",
+     .help = "leave out folders and files matching PATTERN: a name (node_modules, *.bak) at any "
+             "depth, or with a \"/\" a path inside the search folder (build/*); repeatable",
+     .valued = readExcludePattern},
     // The batch options.
     {.name = "--yes",
      .takenBy = replaceRun,
@@ -364,6 +380,20 @@ const Option options[] = {
      .valueName = "DIR",
      .help = "add a destination folder (as --dest does)",
      .valued = readDestination},
+    {.name = "--exclude-add",
+     .takenBy = editOnly,
+     .valueName = "PATTERN",
+     .help = "add an exclusion pattern (as --exclude does)",
+     .valued = readExcludePattern},
+    {.name = "--exclude-remove",
+     .takenBy = editOnly,
+     .valueName = "PATTERN",
+     .help = "remove an exclusion pattern",
+     .valued =
+         [](CommandArguments& read, const std::string&, const std::string& value) {
+             read.edit.removedExcludePatterns.push_back(value);
+             return std::string();
+         }},
     {.name = "--dest-remove",
      .takenBy = editOnly,
      .valueName = "DIR",
