@@ -1,11 +1,14 @@
 #include "tool/command_line.h"
 
+#include <algorithm>
 #include <new>
 #include <optional>
 #include <string>
+#include <thread>
 #include <variant>
 
 #include "project_version.h"
+#include "tool/batch_run.h"
 #include "tool/extract_waveform.h"
 #include "tool/internal/option_warnings.h"
 #include "tool/internal/options.h"
@@ -22,6 +25,7 @@ namespace {
 
 constexpr const char* helpText =
     "Usage: Tenvik -i PATH [-samples N]\n"
+    "       Tenvik --files-from LIST [-0] [-j JOBS] [-samples N]\n"
     "Prints the waveform of the first audio track of PATH as one line of JSON: a string holding\n"
     "the Base64 form of N one-byte points (default 1024), each a value's magnitude scaled so\n"
     "that the largest is 255.\n"
@@ -29,6 +33,12 @@ constexpr const char* helpText =
     "  -i PATH      the audio or video file to read (any container and codec FFmpeg decodes);\n"
     "               - reads standard input\n"
     "  -samples N   how many points the waveform has: a whole number, at least 1\n"
+    "  --files-from LIST  read every file LIST names, one a line (- reads the list from\n"
+    "               standard input), and print one JSON object a file, in the list's order:\n"
+    "               {\"file\": NAME, \"points\": WAVEFORM} or {\"file\": NAME, \"error\": LINE,\n"
+    "               \"reason\": WHY}; a name that is not UTF-8 is {\"bytes\": BASE64}\n"
+    "  -0           the names in LIST are separated by NUL characters, not newlines\n"
+    "  -j JOBS      how many files --files-from reads at once (default: the processors)\n"
     "  --help       print this help (alone on the command line)\n"
     "  --version    print the version (alone on the command line)\n"
     "\n"
@@ -37,10 +47,14 @@ constexpr const char* helpText =
     "Exit status: 0 when the waveform was printed, 1 otherwise: no -i, a -samples that is not\n"
     "a positive whole number, a file without a readable audio track (\"Failed to load audio\n"
     "track.\"), a damaged file (\"Failed to read audio data: 3\"), too little memory or a\n"
-    "failed write to standard output.\n";
+    "failed write to standard output. With --files-from: 0 when every file gave its\n"
+    "waveform, 1 otherwise.\n";
 
 // What -i names in messages: the path as given, or "standard input" for "-".
 constexpr std::string_view standardInputName = "standard input";
+
+// The most files a batch reads at once.
+constexpr std::int64_t maxJobs = 1024;
 
 // The waveform of the file `input` names, printed as its JSON line on success.
 int printWaveform(const std::string& input, std::int64_t samples, const TenvikStreams& streams) {
@@ -74,6 +88,29 @@ int printWaveform(const std::string& input, std::int64_t samples, const TenvikSt
     return 0;
 }
 
+// The batch form: every file the list `listPath` names.
+int printBatch(const textutil::ArgumentList& arguments, const std::string& listPath,
+               std::int64_t samples, const TenvikStreams& streams) {
+    const auto processors = static_cast<std::int64_t>(std::thread::hardware_concurrency());
+    const auto jobs = arguments.getArgumentInt(jobsOption, std::max<std::int64_t>(processors, 1));
+    if (!jobs || *jobs <= 0 || *jobs > maxJobs) {
+        streams.err << "Tenvik: -j needs a whole number of files from 1 to " << maxJobs
+                    << ", not \"" << arguments.getArgumentValue(jobsOption, "") << "\"\n";
+        return 1;
+    }
+    const NameSeparator separator = arguments.isArgumentPresent(nulSeparatedOption)
+                                        ? NameSeparator::nul
+                                        : NameSeparator::newline;
+    auto opened = openNameList(listPath, streams.input, separator);
+    if (const auto* why = std::get_if<std::string>(&opened)) {
+        streams.err << "Tenvik: " << listPath << ": " << *why << '\n';
+        return 1;
+    }
+    return runBatch(std::get<NameList>(opened),
+                    {.sampleCount = samples, .jobs = static_cast<int>(*jobs)}, streams.out,
+                    streams.err);
+}
+
 }  // namespace
 
 int runTenvik(const textutil::ArgumentList& arguments, const TenvikStreams& streams) {
@@ -95,7 +132,8 @@ int runTenvik(const textutil::ArgumentList& arguments, const TenvikStreams& stre
         streams.err << warning << '\n';
     }
     const auto input = arguments.getArgumentValue(inputOption);
-    if (!input) {
+    const auto list = arguments.getArgumentValue(filesFromOption);
+    if (!input && !list) {
         streams.err << "Tenvik: no input file: give one with -i PATH (see Tenvik --help)\n";
         return 1;
     }
@@ -111,6 +149,13 @@ int runTenvik(const textutil::ArgumentList& arguments, const TenvikStreams& stre
     }
     // The tool's only output is its own: FFmpeg's diagnostics stay silent.
     av_log_set_level(AV_LOG_QUIET);
+    if (list) {
+        if (input) {
+            streams.err << "Tenvik: give either -i or --files-from, not both\n";
+            return 1;
+        }
+        return printBatch(arguments, *list, *samples, streams);
+    }
     try {
         return printWaveform(*input, *samples, streams);
     } catch (const std::bad_alloc&) {

@@ -72,7 +72,8 @@ std::vector<std::string> optionWarnings(const textutil::ArgumentList& arguments)
     std::vector<std::string> warnings;
     for (std::size_t index = 1; index < words.size(); ++index) {
         const std::string& word = words[index];
-        if (used[index] || !word.starts_with('-') || word == standardInputPath) {
+        if (used[index] || !word.starts_with('-') || word == standardInputPath ||
+            isOneOf(word, flagOptions)) {
             continue;
         }
         if (isOneOf(word, valueOptions)) {

@@ -9,7 +9,14 @@ namespace tenvik {
 // The options that take a value, the argument right after them.
 inline constexpr std::string_view inputOption = "-i";
 inline constexpr std::string_view samplesOption = "-samples";
-inline constexpr std::array<std::string_view, 2> valueOptions = {inputOption, samplesOption};
+inline constexpr std::string_view filesFromOption = "--files-from";
+inline constexpr std::string_view jobsOption = "-j";
+inline constexpr std::array<std::string_view, 4> valueOptions = {inputOption, samplesOption,
+                                                                 filesFromOption, jobsOption};
+
+// The options that take no value: NUL-separated names in the --files-from list.
+inline constexpr std::string_view nulSeparatedOption = "-0";
+inline constexpr std::array<std::string_view, 1> flagOptions = {nulSeparatedOption};
 
 // The words that count only as the whole command line.
 inline constexpr std::string_view helpOption = "--help";

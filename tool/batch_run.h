@@ -1,0 +1,24 @@
+#pragma once
+// Tenvik's batch form: the waveforms of many files in one run, several files at a time.
+
+#include <cstdint>
+#include <ostream>
+
+#include "tool/name_list.h"
+
+namespace tenvik {
+
+// How a batch runs.
+struct BatchSetup {
+    std::int64_t sampleCount = 0;  // points a waveform, positive
+    int jobs = 1;                  // files read at once, at least 1
+};
+
+// Writes batchLine of every name of `names` to `out`, in the list's order whatever the number of
+// jobs, holding at most a few lines a job (never the whole list). Returns 0 when every file gave
+// its waveform, 1 otherwise: a file failed, or the list could not be read to its end (then
+// "Tenvik: --files-from: <why>" on `err` after the lines of the names read before).
+[[nodiscard]] int runBatch(NameList& names, const BatchSetup& setup, std::ostream& out,
+                           std::ostream& err);
+
+}  // namespace tenvik
