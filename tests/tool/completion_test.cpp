@@ -32,12 +32,14 @@ TEST(TenvikCompletion, OffersTheOptionsAndTheFilesAfterDashI) {
         std::vector<std::string> words;
         std::string offered;
     } cases[] = {
-        {{"-"}, "-i\n-samples\n--help\n--version\n"},
+        {{"-"}, "-i\n-samples\n--files-from\n-0\n-j\n--help\n--version\n"},
         {{"--v"}, "--version\n"},
         {{"-i", "a.wav", "-s"}, "-samples\n"},
-        {{"-samples", "16", ""}, "-i\n-samples\n"},
+        {{"-samples", "16", ""}, "-i\n-samples\n--files-from\n-0\n-j\n"},
         // Nothing to offer for a number.
         {{"-i", "a.wav", "-samples", ""}, "\n"},
+        {{"--files-from", "list", "-j", ""}, "\n"},
+        {{"--files-from", "n"}, "notes.txt\n"},
         // A name with a space is one word (bash quotes it, told by -o filenames).
         {{"-i", "my d"}, "my dir\n"},
         {{"-i", "n"}, "notes.txt\n"},

@@ -17,6 +17,10 @@ TEST(TenvikOptionWarnings, EachArgumentPassedOverIsTold) {
     const WarningCase cases[] = {
         {{"-i", "a.wav", "-samples", "4"}, {}},
         {{}, {}},
+        // The batch form's options, and its list's "-".
+        {{"--files-from", "-", "-0", "-j", "4", "-samples", "8"}, {}},
+        {{"--files-from=list"},
+         {"Tenvik: ignoring unknown option --files-from=list (did you mean --files-from list?)"}},
         // Words that are no option, and "-" alone, are passed over quietly.
         {{"x", "-i", "a.wav", "-", "y"}, {}},
         // An option's value is the word after it, even one that begins with "-".

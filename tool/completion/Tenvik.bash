@@ -1,4 +1,4 @@
-# Bash completion for Tenvik: its options, and the files and folders after -i. Registered with
+# Bash completion for Tenvik: its options, and the files and folders after -i and --files-from. Registered with
 # -o filenames, so that bash quotes what it inserts (a name with a space stays one word) and ends
 # a folder with a slash.
 
@@ -8,18 +8,18 @@ _tenvik() {
     local IFS=$'\n'
     COMPREPLY=()
     case $prev in
-        -i)
+        -i | --files-from)
             COMPREPLY=($(compgen -f -- "$cur"))
             return
             ;;
-        -samples)
+        -samples | -j)
             return
             ;;
     esac
     if ((COMP_CWORD == 1)); then
-        COMPREPLY=($(compgen -W $'-i\n-samples\n--help\n--version' -- "$cur"))
+        COMPREPLY=($(compgen -W $'-i\n-samples\n--files-from\n-0\n-j\n--help\n--version' -- "$cur"))
     else
-        COMPREPLY=($(compgen -W $'-i\n-samples' -- "$cur"))
+        COMPREPLY=($(compgen -W $'-i\n-samples\n--files-from\n-0\n-j' -- "$cur"))
     fi
 }
 

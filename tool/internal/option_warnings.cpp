@@ -33,7 +33,7 @@ std::optional<std::string> likelyMeant(std::string_view word) {
         name = name.substr(0, equals);
     }
     for (const std::string_view option : valueOptions) {
-        if (equalIgnoringCase(name, option.substr(1))) {
+        if (equalIgnoringCase(name, option.substr(option.find_first_not_of('-')))) {
             std::string meant(option);
             if (!value.empty()) {
                 meant.append(" ").append(value);
