@@ -25,7 +25,7 @@ namespace {
 
 constexpr const char* helpText =
     "Usage: Tenvik -i PATH [-samples N]\n"
-    "       Tenvik --files-from LIST [-0] [-j JOBS] [-samples N]\n"
+    "   or: Tenvik --files-from LIST [-0] [-j JOBS] [-samples N]\n"
     "Prints the waveform of the first audio track of PATH as one line of JSON: a string holding\n"
     "the Base64 form of N one-byte points (default 1024), each a value's magnitude scaled so\n"
     "that the largest is 255.\n"
@@ -33,8 +33,9 @@ constexpr const char* helpText =
     "  -i PATH      the audio or video file to read (any container and codec FFmpeg decodes);\n"
     "               - reads standard input\n"
     "  -samples N   how many points the waveform has: a whole number, at least 1\n"
-    "  --files-from LIST  read every file LIST names, one a line (- reads the list from\n"
-    "               standard input), and print one JSON object a file, in the list's order:\n"
+    "  --files-from LIST\n"
+    "               read every file LIST names, one a line (- reads the list from standard\n"
+    "               input), and print one JSON object a file, in the list's order:\n"
     "               {\"file\": NAME, \"points\": WAVEFORM} or {\"file\": NAME, \"error\": LINE,\n"
     "               \"reason\": WHY}; a name that is not UTF-8 is {\"bytes\": BASE64}\n"
     "  -0           the names in LIST are separated by NUL characters, not newlines\n"
