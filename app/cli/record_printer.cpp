@@ -59,6 +59,10 @@ std::vector<std::string> planLines(const BatchRecord& plan) {
     if (!plan.replacements.empty() && plan.header.backupFolder.empty()) {
         lines.emplace_back(BatchUndo::undoNeedsBackup);
     }
+    if (plan.header.excludedMatches != 0) {
+        lines.push_back(std::to_string(plan.header.excludedMatches) +
+                        " files of the same name excluded (the workflow's exclusion patterns)");
+    }
     lines.push_back("dry run: would replace " + std::to_string(plan.replacements.size()) +
                     " files (" + std::to_string(plannedSize(plan)) + " bytes) for " +
                     std::to_string(plan.header.dropped.size()) +

@@ -292,13 +292,18 @@ void KZBrevand::planReplacements(Run& run) {
                      .searchFolder = searchFolder_,
                      .searchRoot = searchRoot_ ? &*searchRoot_ : nullptr,
                      .backupFolderName = settings_.preferences.backupFolderName,
-                     .readOnlyFiles = readOnlyFiles()},
+                     .readOnlyFiles = readOnlyFiles(),
+                     .excludedFiles = run.tree->excludedFiles},
                     filesToReplace_);
     std::unordered_map<std::string, std::size_t> lastReplacementOf;
     for (std::size_t k = 0; k < filesToReplace_.size(); ++k) {
         const std::string& dropped = filesToReplace_[k];
         DroppedFileMatches& ofFile = found[k];
         run.droppedState.push_back(ofFile.facts);
+        // A repeated name's excluded files are the earlier one's.
+        if (!ofFile.repeatsEarlierName) {
+            plan_.header.excludedMatches += ofFile.excludedMatches;
+        }
         for (const FailureEntry& refusal : ofFile.refusals) {
             plan_.failures.push_back(refusal);
         }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "corvella/backup_mark.h"
@@ -146,9 +147,16 @@ std::vector<DroppedFileMatches> findMatches(const MatchSearch& search,
 
     std::vector<std::vector<LookedAt>> looks = lookAtCandidates(search, positions);
 
+    std::unordered_map<std::string_view, std::int64_t> excludedByName;
+    for (const std::string& path : search.excludedFiles) {
+        ++excludedByName[corvella::fileNameOf(path)];
+    }
     std::vector<DroppedFileMatches> found(dropped.size());
     for (std::size_t k = 0; k < dropped.size(); ++k) {
         DroppedFileMatches& ofFile = found[k];
+        if (const auto excluded = excludedByName.find(names[k]); excluded != excludedByName.end()) {
+            ofFile.excludedMatches = excluded->second;
+        }
         ofFile.repeatsEarlierName = index.repeatsAnEarlierName(k);
         ofFile.facts = corvella::fu_fileFacts(dropped[k], corvella::Links::followed);
         const int lookError = errno;

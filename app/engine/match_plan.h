@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct MatchSearch {
     // backups were marked are never matched.
     std::string backupFolderName{};
     ReadOnlyFiles readOnlyFiles = ReadOnlyFiles::leftAlone;
+    // The paths of the files the listing's exclusions left out (FUList::Listing::excludedFiles).
+    std::span<const std::string> excludedFiles{};
 };
 
 // A file found to be replaced: its path, its path inside the search folder, its facts.
@@ -51,6 +54,8 @@ struct DroppedFileMatches {
     std::vector<FailureEntry> refusals{};
     // Matches found that may not be replaced (counted among the matches found, not replaced).
     std::int64_t refusedMatches = 0;
+    // Files named like it that the exclusions left out (neither found nor replaced).
+    std::int64_t excludedMatches = 0;
     // An earlier dropped file has the same name: its replacements wait for that one's.
     bool repeatsEarlierName = false;
 };

@@ -1,5 +1,8 @@
 #include "journal/batch_record.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -108,6 +111,8 @@ std::optional<BatchHeader> headerFrom(const QJsonObject& object) {
     header.zipBackup = corvella::boolFromJson(object["zipBackup"]).value_or(false);
     header.usedFilePolicy = textOf(object, "usedFilePolicy");
     header.undoOf = textOf(object, "undoOf");
+    header.excludedMatches =
+        std::max<std::int64_t>(corvella::int64FromJson(object["excludedMatches"]).value_or(0), 0);
     return header;
 }
 
@@ -308,6 +313,9 @@ OrderedJson journalLine(const BatchHeader& header) {
     json.set("usedFilePolicy", header.usedFilePolicy);
     if (!header.undoOf.empty()) {
         json.set("undoOf", header.undoOf);
+    }
+    if (header.excludedMatches != 0) {
+        json.set("excludedMatches", header.excludedMatches);
     }
     return json;
 }

@@ -108,6 +108,9 @@ struct BatchHeader {
     std::string usedFilePolicy{};
     // The batch this one takes back; empty for a batch that replaces.
     std::string undoOf{};
+    // Files named like a dropped one that the workflow's exclusions left out (those in an
+    // excluded folder, never read, aside); written only when not 0.
+    std::int64_t excludedMatches = 0;
 };
 
 // The last line of a batch that ended.

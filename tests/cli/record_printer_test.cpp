@@ -48,6 +48,13 @@ TEST(RecordPrinter, PlanLinesTellEachActionThenTheTotals) {
     EXPECT_EQ(lines[0],
               "replace /s/a/x with /d/x (original kept in /s/Backup Files 20261216-140102)");
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Undo needs backup"), 0);
+
+    BatchRecord withExclusions = planWithoutBackup();
+    withExclusions.header.excludedMatches = 2;
+    const std::vector<std::string> excludedLines = planLines(withExclusions);
+    ASSERT_GE(excludedLines.size(), 2u);
+    EXPECT_EQ(excludedLines[excludedLines.size() - 2],
+              "2 files of the same name excluded (the workflow's exclusion patterns)");
 }
 
 // A finished batch tells what it did; what failed or was taken back is not among its actions.

@@ -726,6 +726,27 @@ TEST_F(BatchTest, ExclusionsLeaveTheirFoldersAndFilesAlone) {
     ASSERT_EQ(chmod(tree.path("search/locked/node_modules").c_str(), 0700), 0);
 }
 
+// The plan counts the excluded files named like a dropped one, once per name; what an excluded
+// folder holds is never read, so never counted.
+TEST_F(BatchTest, ThePlanCountsTheExcludedFilesOfEachDroppedName) {
+    for (const char* match : {"a/x.png", "b/x.png", "c/x.png", "d/x.png", "node_modules/x.png"}) {
+        tree.write(std::string("search/") + match, "old");
+    }
+    tree.write("search/a/y.png", "old");
+    workflow.preferences.excludePatterns = {"b", "c/x.png", "d/*.png", "node_modules", "y.png"};
+    const std::vector<std::string> dropped = {tree.write("drop/1/x.png", "new"),
+                                              tree.write("drop/2/x.png", "new")};
+    KZBrevand planner("batch-1", workflow, dropped, environment);
+    const BatchRecord& plan = planner.plan({});
+    EXPECT_EQ(plan.header.excludedMatches, 2);
+    ASSERT_EQ(plan.replacements.size(), 2u);
+    EXPECT_EQ(plan.replacements[0].target, tree.path("search/a/x.png"));
+
+    workflow.preferences.excludePatterns.clear();
+    KZBrevand without("batch-2", workflow, dropped, environment);
+    EXPECT_EQ(without.plan({}).header.excludedMatches, 0);
+}
+
 struct PolicyCase {
     BRVWorkflow::UsedFilePolicy policy;
     bool droppedStays;

@@ -82,6 +82,20 @@ TEST(BatchRecord, ReadsBackEveryKindOfLine) {
 // A file replaced twice in one batch (two dropped files of one name) keeps the original its
 // first replacement backed up and takes its last state; one taken back says so; a replacement
 // that failed afterwards leaves the one done before as it was.
+// The count of excluded matches is written only when there are some, and a header without it (or
+// with a value that is no count) reads as none.
+TEST(BatchRecord, ExcludedMatchesAreWrittenOnlyWhenThereAreSome) {
+    const BatchHeader without{.id = "b1", .started = testsupport::fixedNow()};
+    EXPECT_EQ(journalLine(without).toText().find("excludedMatches"), std::string::npos);
+    BatchHeader with = without;
+    with.excludedMatches = 3;
+    EXPECT_EQ(parseBatchRecord(lineOf(journalLine(with)))->header.excludedMatches, 3);
+    EXPECT_EQ(parseBatchRecord(lineOf(journalLine(without)))->header.excludedMatches, 0);
+    std::string negative = lineOf(journalLine(with));
+    negative.replace(negative.find("\"excludedMatches\":3"), 19, "\"excludedMatches\":-4");
+    EXPECT_EQ(parseBatchRecord(negative)->header.excludedMatches, 0);
+}
+
 TEST(BatchRecord, LaterEntriesOfOneTargetUpdateIt) {
     const auto entry = [](const char* dropped, const char* kept, corvella::FileFacts before,
                           std::optional<corvella::FileFacts> after, Outcome outcome) {
