@@ -56,6 +56,29 @@ std::optional<std::string> exclusionPatternFault(std::string_view pattern) {
     return std::nullopt;
 }
 
+ExclusionLines exclusionLines(std::string_view text) {
+    ExclusionLines read;
+    std::size_t number = 0;
+    while (!text.empty() || number == 0) {
+        ++number;
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        if (line.find_first_not_of(" \t") == std::string_view::npos) {
+            continue;
+        }
+        if (const auto fault = exclusionPatternFault(line)) {
+            return {.fault = "line " + std::to_string(number) + ", \"" + std::string(line) +
+                             "\": " + *fault};
+        }
+        read.patterns.emplace_back(line);
+    }
+    return read;
+}
+
 bool excludes(const std::vector<std::string>& patterns, std::string_view relativeFolder,
               const std::string& name) {
     std::string relativePath;

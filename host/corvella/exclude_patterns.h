@@ -19,6 +19,17 @@ namespace corvella {
 //   exclusionPatternFault("a[b") == "its \"[\" has no closing \"]\""
 [[nodiscard]] std::optional<std::string> exclusionPatternFault(std::string_view pattern);
 
+// The patterns of `text`, one a line (blank lines passed over, a "\r" before a line break
+// dropped), or why a line cannot be used (then no patterns).
+//   exclusionLines("node_modules\n\n*.bak").patterns == {"node_modules", "*.bak"}
+//   exclusionLines("tmp\nbuild/").fault
+//       == "line 2, \"build/\": it ends with \"/\": name the folder without it"
+struct ExclusionLines {
+    std::vector<std::string> patterns{};
+    std::optional<std::string> fault{};
+};
+[[nodiscard]] ExclusionLines exclusionLines(std::string_view text);
+
 // True when the entry `name` of the folder at `relativeFolder` (its path inside the listed
 // folder, "" for the listed folder itself) is matched by one of `patterns`.
 [[nodiscard]] bool excludes(const std::vector<std::string>& patterns,

@@ -65,5 +65,15 @@ TEST(ExcludePatterns, RefusesPatternsThatCannotMatchAsMeant) {
     }
 }
 
+TEST(ExcludePatterns, LinesGiveThePatternsOrTheFirstFault) {
+    const ExclusionLines read = exclusionLines("node_modules\r\n\n  \n*.bak\nbuild/*\n");
+    EXPECT_EQ(read.patterns, (std::vector<std::string>{"node_modules", "*.bak", "build/*"}));
+    EXPECT_EQ(read.fault, std::nullopt);
+    EXPECT_TRUE(exclusionLines("").patterns.empty());
+    const ExclusionLines refused = exclusionLines("tmp\nbuild/\na[b");
+    EXPECT_TRUE(refused.patterns.empty());
+    EXPECT_EQ(refused.fault, "line 2, \"build/\": it ends with \"/\": name the folder without it");
+}
+
 }  // namespace
 }  // namespace corvella
