@@ -6,13 +6,15 @@
 
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+
+#include <gtest/gtest.h>
 
 #include "cli_shell.h"
 #include "corvella/backup_mark.h"
@@ -35,18 +37,18 @@ struct KillPoint {
 // The kill points of the strace output `trace` (-f -y -P): each call's ordinals, each told by the
 // first thread to reach it, in trace order.
 std::vector<KillPoint> killPointsIn(const std::string& trace) {
-    static const std::regex callLine(R"(^(\d+)\s+(\w+)\((.*)$)");
+    static const QRegularExpression callLine(QStringLiteral(R"(^(\d+)\s+(\w+)\((.*)$)"));
     std::map<std::pair<std::string, std::string>, int> counts;
     std::map<std::string, int> reached;
     std::vector<KillPoint> points;
     std::istringstream lines(trace);
     for (std::string line; std::getline(lines, line);) {
-        std::smatch match;
-        if (!std::regex_match(line, match, callLine)) {
+        const QRegularExpressionMatch match = callLine.match(QString::fromStdString(line));
+        if (!match.hasMatch()) {
             continue;
         }
-        const std::string call = match[2];
-        const int when = ++counts[{match[1], call}];
+        const std::string call = match.captured(2).toStdString();
+        const int when = ++counts[{match.captured(1).toStdString(), call}];
         if (when > reached[call]) {
             reached[call] = when;
             points.push_back({call, when, line});
