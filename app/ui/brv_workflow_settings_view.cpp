@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "corvella/exclude_patterns.h"
 #include "corvella/execution.h"
 #include "corvella/fu_files.h"
 #include "corvella/qt_paths.h"
@@ -95,6 +96,7 @@ BRVWorkflowSettingsView::BRVWorkflowSettingsView(BRVStore& store, std::string wo
     column->addWidget(buildFolderRow());
     column->addWidget(new vistrel::KZVSpacer(10));
     column->addWidget(buildDescriptionRow());
+    column->addWidget(buildExclusionsRow());
     column->addWidget(buildSwitchRows());
     column->addWidget(new vistrel::KZVSpacer(10));
     column->addWidget(buildKeepBackupsRow());
@@ -229,6 +231,47 @@ QWidget* BRVWorkflowSettingsView::buildDescriptionRow() {
                       Qt::AlignTop);
     layout->addWidget(description_, 1);
     return holder;
+}
+
+QWidget* BRVWorkflowSettingsView::buildExclusionsRow() {
+    exclusions_ = new QPlainTextEdit;
+    exclusions_->setTabChangesFocus(true);
+    exclusions_->setPlaceholderText(QStringLiteral("node_modules\n*.bak\nbuild/*"));
+    exclusions_->setToolTip(
+        QStringLiteral("One pattern a line: a name (node_modules, *.bak) matches at any depth, a "
+                       "path with \"/\" (build/*) inside the search folder. Excluded folders are "
+                       "never searched."));
+    vistrel::height(exclusions_, 60);
+    connect(exclusions_, &QPlainTextEdit::textChanged, this,
+            [this] { exclusionsEdited(exclusions_->toPlainText()); });
+    exclusionsNote_ = new QLabel;
+    exclusionsNote_->setWordWrap(true);
+    exclusionsNote_->setVisible(false);
+    vistrel::kzSetFont(exclusionsNote_, vistrel::KZFontStyle::caption);
+    vistrel::kzSetWarningText(exclusionsNote_);
+    auto* fields = new QWidget;
+    auto* fieldColumn = new QVBoxLayout(fields);
+    fieldColumn->setContentsMargins(0, 0, 0, 0);
+    fieldColumn->addWidget(exclusions_);
+    fieldColumn->addWidget(exclusionsNote_);
+    auto* holder = new QWidget;
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(vistrel::leftObject(label(QStringLiteral("Exclude:")), labelWidth_), 0,
+                      Qt::AlignTop);
+    layout->addWidget(fields, 1);
+    return holder;
+}
+
+void BRVWorkflowSettingsView::exclusionsEdited(const QString& text) {
+    const corvella::ExclusionLines read = corvella::exclusionLines(text.toStdString());
+    exclusionsNote_->setText(QString::fromStdString(read.fault.value_or(std::string())));
+    exclusionsNote_->setVisible(read.fault.has_value());
+    const BRVWorkflow* workflow = store_.workflow(workflowId_);
+    if (!read.fault && workflow != nullptr &&
+        workflow->preferences.excludePatterns != read.patterns) {
+        edit([&](BRVWorkflow& edited) { edited.preferences.excludePatterns = read.patterns; });
+    }
 }
 
 QWidget* BRVWorkflowSettingsView::buildSwitchRows() {
@@ -450,6 +493,17 @@ void BRVWorkflowSettingsView::refresh() {
         description_->setPlainText(description);
     }
     const BRVWorkflow::Preferences& preferences = workflow->preferences;
+    // The text shown stays while it says what is stored, or while a line of it is refused.
+    const corvella::ExclusionLines shown =
+        corvella::exclusionLines(exclusions_->toPlainText().toStdString());
+    if (!shown.fault && shown.patterns != preferences.excludePatterns) {
+        QStringList lines;
+        for (const std::string& pattern : preferences.excludePatterns) {
+            lines.append(QString::fromStdString(pattern));
+        }
+        const QSignalBlocker quiet(exclusions_);
+        exclusions_->setPlainText(lines.join(QLatin1Char('\n')));
+    }
     hiddenFolders_->setOn(preferences.searchInHiddenFolders);
     readOnlyFiles_->setOn(preferences.replaceReadOnlyFiles);
     backup_->setOn(preferences.backupOriginalFiles);

@@ -65,6 +65,9 @@ class BRVWorkflowSettingsView : public QWidget {
     vistrel::KZShareAppImageWellView* imageWell() const { return imageWell_; }
     vistrel::KZSwitch* imageOnlySwitch() const { return imageOnly_; }
     QPlainTextEdit* descriptionEditor() const { return description_; }
+    // The exclusion patterns, one a line; the note says why a line is refused.
+    QPlainTextEdit* exclusionsEditor() const { return exclusions_; }
+    QLabel* exclusionsNote() const { return exclusionsNote_; }
     vistrel::KZSmallSwitch* hiddenFoldersSwitch() const { return hiddenFolders_; }
     vistrel::KZSmallSwitch* readOnlyFilesSwitch() const { return readOnlyFiles_; }
     vistrel::KZSmallSwitch* backupSwitch() const { return backup_; }
@@ -93,6 +96,7 @@ class BRVWorkflowSettingsView : public QWidget {
     QWidget* buildSearchFolderColumn();
     QWidget* buildPictureColumn();
     QWidget* buildDescriptionRow();
+    QWidget* buildExclusionsRow();
     QWidget* buildSwitchRows();
     QWidget* buildUsedFilesRow();
     QWidget* buildKeepBackupsRow();
@@ -102,6 +106,9 @@ class BRVWorkflowSettingsView : public QWidget {
     // Takes `text` as the used-file subfolder when it is a single folder name; says why not
     // otherwise, the stored name kept.
     void subfolderEdited(const QString& text);
+    // Takes the patterns of `text` (one a line) when every line can be used; says why not
+    // otherwise, the stored patterns kept.
+    void exclusionsEdited(const QString& text);
     void edit(const std::function<void(BRVWorkflow&)>& change);
     void setShowWatchFolderSettings(bool show);
 
@@ -119,6 +126,8 @@ class BRVWorkflowSettingsView : public QWidget {
     vistrel::KZShareAppImageWellView* imageWell_ = nullptr;
     vistrel::KZSwitch* imageOnly_ = nullptr;
     QPlainTextEdit* description_ = nullptr;
+    QPlainTextEdit* exclusions_ = nullptr;
+    QLabel* exclusionsNote_ = nullptr;
     vistrel::KZSmallSwitch* hiddenFolders_ = nullptr;
     vistrel::KZSmallSwitch* readOnlyFiles_ = nullptr;
     vistrel::KZSmallSwitch* backup_ = nullptr;

@@ -487,6 +487,42 @@ class SettingsSheetTest : public QObject {
         }
         QCOMPARE(store.workflow(id)->description, std::string("LogoLogo"));
     }
+
+    // The patterns typed one a line are stored; a line that cannot be used is refused with the
+    // reason, the stored patterns kept, until it is put right.
+    void exclusionsAreStoredOrRefusedWithTheReason() {
+        SheetOverDetailView open("Site");
+        auto& [store, id, view] = open;
+        store.updateWorkflow(
+            id, [](BRVWorkflow& workflow) { workflow.preferences.excludePatterns = {".git"}; });
+        QVERIFY(store.save());
+        QTRY_VERIFY(view.settingsSheet() != nullptr);
+        BRVSettingsSettingsSheetView* sheet = view.settingsSheet();
+        BRVWorkflowSettingsView* editor = sheet->editor();
+        QPlainTextEdit* exclusions = editor->exclusionsEditor();
+        QCOMPARE(exclusions->toPlainText(), QStringLiteral(".git"));
+        QVERIFY(!editor->exclusionsNote()->isVisible());
+
+        exclusions->setPlainText(QStringLiteral("node_modules\n\nbuild/*"));
+        QCOMPARE(store.workflow(id)->preferences.excludePatterns,
+                 (std::vector<std::string>{"node_modules", "build/*"}));
+        QVERIFY(editor->exclusionsNote()->isHidden());
+
+        exclusions->setPlainText(QStringLiteral("node_modules\nsrc/[x"));
+        QCOMPARE(store.workflow(id)->preferences.excludePatterns,
+                 (std::vector<std::string>{"node_modules", "build/*"}));
+        QVERIFY(!editor->exclusionsNote()->isHidden());
+        QCOMPARE(editor->exclusionsNote()->text(),
+                 QStringLiteral("line 2, \"src/[x\": its \"[\" has no closing \"]\""));
+        QCOMPARE(exclusions->toPlainText(), QStringLiteral("node_modules\nsrc/[x"));
+
+        exclusions->setPlainText(QStringLiteral("node_modules\nsrc/[x]"));
+        QVERIFY(editor->exclusionsNote()->isHidden());
+        QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
+        QTRY_VERIFY(view.settingsSheet() == nullptr);
+        QCOMPARE(uitest::storedWorkflow(id).preferences.excludePatterns,
+                 (std::vector<std::string>{"node_modules", "src/[x]"}));
+    }
 };
 
 BREVAND_UI_TEST_MAIN(SettingsSheetTest)
