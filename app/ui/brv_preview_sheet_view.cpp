@@ -136,9 +136,14 @@ void BRVPreviewSheetView::fill(const BatchRecord& plan) {
     const auto count = [](std::size_t files) {
         return QString::fromStdString(filesText(static_cast<std::int64_t>(files)));
     };
-    totals_->setText(QStringLiteral("Replaces %1 (%2) for %3 dropped")
+    QString totals = QStringLiteral("Replaces %1 (%2) for %3 dropped")
                          .arg(count(plan.replacements.size()))
                          .arg(QString::fromStdString(corvella::fu_getReadableFileSizeBySize(size)))
-                         .arg(count(plan.header.dropped.size())));
+                         .arg(count(plan.header.dropped.size()));
+    if (plan.header.excludedMatches != 0) {
+        totals += QStringLiteral("; %1 of the same name excluded")
+                      .arg(QString::fromStdString(filesText(plan.header.excludedMatches)));
+    }
+    totals_->setText(totals);
     undoNeedsBackup_->setVisible(!plan.replacements.empty() && plan.header.backupFolder.empty());
 }

@@ -3,7 +3,9 @@
 
 #include <QTest>
 
+#include <QLabel>
 #include "journal/batch_record.h"
+
 #include "ui/brv_preview_sheet_view.h"
 #include "ui_test_support.h"
 #include "vistrel/kz_elided_label.h"
@@ -37,6 +39,27 @@ class PreviewSheetTest : public QObject {
             QTRY_COMPARE(title->text(), whole);
         }
         QVERIFY(title->geometry().right() < sheet.width());
+    }
+
+    // The totals tell the files the workflow's exclusions left out, only when there are some.
+    void totalsTellTheExcludedFiles_data() {
+        QTest::addColumn<qint64>("excluded");
+        QTest::addColumn<QString>("totals");
+        QTest::newRow("none") << qint64{0} << "Replaces 0 files (0 bytes) for 0 files dropped";
+        QTest::newRow("one") << qint64{1}
+                             << "Replaces 0 files (0 bytes) for 0 files dropped; 1 file of the "
+                                "same name excluded";
+        QTest::newRow("three") << qint64{3}
+                               << "Replaces 0 files (0 bytes) for 0 files dropped; 3 files of "
+                                  "the same name excluded";
+    }
+    void totalsTellTheExcludedFiles() {
+        QFETCH(qint64, excluded);
+        QFETCH(QString, totals);
+        BatchRecord plan;
+        plan.header.excludedMatches = excluded;
+        const BRVPreviewSheetView sheet(plan, {});
+        QCOMPARE(sheet.totalsLabel()->text(), totals);
     }
 };
 
