@@ -168,11 +168,15 @@ TEST(FolderWalkExclusions, PrunesExcludedFoldersAndListsExcludedFilesApart) {
     tree.write("build/a.png");
     tree.write("src/build/out/a.png");
     tree.write("deep/1/2/3/a.bak");
+    tree.write("deep/1/2/3/a.png");
+    tree.write("deep/1/2/4/a.png");
+    tree.write("deep/1/2/4/b.bak");
     tree.mkdir("deep/1/2/3/locked/node_modules");
     ASSERT_EQ(chmod(tree.path("web/node_modules").c_str(), 0), 0);
     ASSERT_EQ(chmod(tree.path("deep/1/2/3/locked/node_modules").c_str(), 0), 0);
     const testsupport::WithoutFilePowers withoutPowers;
-    const FUList::Query query{.excludePatterns = {"node_modules", "*.bak", "build/*"}};
+    const FUList::Query query{
+        .excludePatterns = {"node_modules", "*.bak", "build/*", "deep/1/*/3"}};
     for (const std::size_t threads : {1, 4}) {
         for (const std::size_t limit : {2, 16}) {
             SCOPED_TRACE("threads " + std::to_string(threads) + ", limit " + std::to_string(limit));
@@ -187,9 +191,10 @@ TEST(FolderWalkExclusions, PrunesExcludedFoldersAndListsExcludedFilesApart) {
                                              entered.push_back(path);
                                          }});
             EXPECT_EQ(relative(tree, listing.files.paths()),
-                      (std::vector<std::string>{"a.png", "src/build/out/a.png", "web/app/a.png"}));
+                      (std::vector<std::string>{"a.png", "deep/1/2/4/a.png", "src/build/out/a.png",
+                                                "web/app/a.png"}));
             EXPECT_EQ(relative(tree, listing.excludedFiles),
-                      (std::vector<std::string>{"a.png.bak", "build/a.png", "deep/1/2/3/a.bak"}));
+                      (std::vector<std::string>{"a.png.bak", "build/a.png", "deep/1/2/4/b.bak"}));
             EXPECT_TRUE(listing.unsearched.empty());
             for (const std::string& path : entered) {
                 EXPECT_EQ(path.find("node_modules"), std::string::npos) << path;
