@@ -331,6 +331,29 @@ TEST_F(CliTest, FolderNamesThatLeadOutAreRefused) {
     }
 }
 
+// Exclusions given to add are stored, shown one a line, taken out by edit, and a dry run tells
+// what they left out.
+TEST_F(CliTest, ExclusionsAreStoredShownAndToldInTheDryRun) {
+    tree.write("s/a/x.png", "old");
+    tree.write("s/x.png.bak/x.png", "old");
+    tree.write("s/b/x.png", "old");
+    tree.write("d/x.png", "new");
+    ASSERT_EQ(
+        cli({"add", "Site", "--search", "s", "--exclude", "b/x.png", "--exclude", "*.bak"}).status,
+        0);
+    const Result shown = cli({"show", "Site"});
+    EXPECT_NE(shown.out.find("Exclude: b/x.png\nExclude: *.bak\n"), std::string::npos) << shown.out;
+    const Result planned = cli({"run", "--dry-run", "Site", "d/x.png"});
+    EXPECT_EQ(planned.status, 0) << planned.err;
+    EXPECT_NE(planned.out.find("\n1 files of the same name excluded (the workflow's exclusion "
+                               "patterns)\ndry run: would replace 1 files (3 bytes)"),
+              std::string::npos)
+        << planned.out;
+    ASSERT_EQ(cli({"edit", "Site", "--exclude-remove", "b/x.png"}).status, 0);
+    EXPECT_EQ(cli({"show", "Site"}).out.find("Exclude: b/x.png"), std::string::npos);
+    EXPECT_EQ(tree.read("s/b/x.png"), "old");
+}
+
 // A stored workflow whose folder names would lead out (written by another program) runs with
 // the default names: its backup is made inside the search folder, its used file goes into the
 // subfolder beside it, and nothing is made above either.
