@@ -17,8 +17,7 @@ std::vector<std::int64_t> candidateSteps(std::int64_t sampleCount,
     const std::int64_t highestCount = estimate.expected + estimate.tolerance;
     const std::int64_t pointsPerStep =
         std::max<std::int64_t>(1, std::min(sampleCount, highestCount));
-    const std::int64_t limit =
-        std::clamp<std::int64_t>(candidatePointBudget / pointsPerStep, 1, maxCandidateSteps);
+    const std::int64_t limit = std::max<std::int64_t>(1, candidatePointBudget / pointsPerStep);
 
     std::int64_t first = waveformStep(lowestCount, sampleCount);
     std::int64_t last = waveformStep(highestCount, sampleCount);
@@ -40,41 +39,38 @@ StreamingReducer::StreamingReducer(std::int64_t sampleCount,
     : sampleCount_(sampleCount) {
     if (estimate) {
         const std::int64_t pointsPerStep = std::min(
-            sampleCount, std::max<std::int64_t>(0, estimate->expected + estimate->tolerance));
-        keepsPoints_ = pointsPerStep <= candidatePointBudget;
-        const auto keep = keepsPoints_ ? StepPoints::Keep::points : StepPoints::Keep::peakOnly;
-        for (const std::int64_t step : candidateSteps(sampleCount, *estimate)) {
-            candidates_.emplace_back(step, sampleCount, keep);
-        }
+            sampleCount, std::max<std::int64_t>(1, estimate->expected + estimate->tolerance));
+        const auto steps = candidateSteps(sampleCount, *estimate);
+        candidates_.emplace(StepRangePoints::Setup{.firstStep = steps.front(),
+                                                   .lastStep = steps.back(),
+                                                   .sampleCount = sampleCount,
+                                                   .keptPoints = pointsPerStep,
+                                                   .keep = pointsPerStep <= candidatePointBudget
+                                                               ? StepRangePoints::Keep::points
+                                                               : StepRangePoints::Keep::peakOnly});
     }
 }
 
 void StreamingReducer::add(std::span<const float> values) {
-    for (auto& candidate : candidates_) {
-        candidate.add(values);
+    if (candidates_) {
+        candidates_->add(values);
     }
     valueCount_ += std::ssize(values);
 }
 
-const StepPoints* StreamingReducer::realStep() const {
+std::optional<std::int64_t> StreamingReducer::realStep() const {
     const std::int64_t step = waveformStep(valueCount_, sampleCount_);
-    const auto found =
-        std::find_if(candidates_.begin(), candidates_.end(),
-                     [step](const StepPoints& points) { return points.step() == step; });
-    return found == candidates_.end() ? nullptr : &*found;
+    return candidates_ && candidates_->follows(step) ? std::optional(step) : std::nullopt;
 }
 
 std::optional<std::vector<std::uint8_t>> StreamingReducer::bytes() const {
-    const StepPoints* points = realStep();
-    if (!points || !keepsPoints_) {
-        return std::nullopt;
-    }
-    return points->bytes();
+    const auto step = realStep();
+    return step ? candidates_->bytes(*step, valueCount_) : std::nullopt;
 }
 
 std::optional<float> StreamingReducer::peak() const {
-    const StepPoints* points = realStep();
-    return points ? std::optional(points->peak()) : std::nullopt;
+    const auto step = realStep();
+    return step ? std::optional(candidates_->peak(*step)) : std::nullopt;
 }
 
 }  // namespace tenvik

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "tool/internal/step_range_points.h"
 #include "tool/waveform_reduction.h"
 
 namespace tenvik {
@@ -17,13 +18,10 @@ struct ValueCountEstimate {
 };
 
 // The steps worth following for a track whose value count lies within the estimate: every step a
-// count in [expected - tolerance, expected + tolerance] gives, at most maxCandidateSteps of them
-// (those nearest the expected count's step), fewer when sampleCount is so large that their
-// points would exceed a few megabytes. sampleCount must be positive.
+// count in [expected - tolerance, expected + tolerance] gives, fewer (those nearest the expected
+// count's step) only when their points would exceed a few megabytes. sampleCount must be positive.
 std::vector<std::int64_t> candidateSteps(std::int64_t sampleCount,
                                          const ValueCountEstimate& estimate);
-
-inline constexpr std::int64_t maxCandidateSteps = 64;
 
 // Reduces a track fed block by block without keeping it: follows the points of each candidate
 // step and counts the values, so that at the end the step the real count gives is usually one of
@@ -47,12 +45,12 @@ class StreamingReducer {
     std::optional<float> peak() const;
 
   private:
-    const StepPoints* realStep() const;
+    // The step the values taken give, when it is followed.
+    std::optional<std::int64_t> realStep() const;
 
     std::int64_t sampleCount_;
     std::int64_t valueCount_ = 0;
-    std::vector<StepPoints> candidates_;
-    bool keepsPoints_ = true;
+    std::optional<StepRangePoints> candidates_;
 };
 
 }  // namespace tenvik

@@ -145,14 +145,17 @@ TEST(TenvikCandidateSteps, ToleranceAcrossAStepBoundaryGivesBoth) {
     EXPECT_EQ(candidateSteps(1024, {500, 1000}), (std::vector<std::int64_t>{1}));
 }
 
-TEST(TenvikCandidateSteps, WideToleranceKeepsTheStepsAroundTheExpectedOne) {
+// An hour of stereo with a thousandth of tolerance: every step a count in the tolerance gives is
+// followed, at few points as at many, so one decode serves whatever the encoder delay.
+TEST(TenvikCandidateSteps, WideToleranceFollowsEveryStepItAllows) {
     const std::int64_t hourOfStereo = 3600LL * 48000 * 2;
-    const auto steps = candidateSteps(1024, {hourOfStereo, 400000});
-    ASSERT_EQ(std::ssize(steps), maxCandidateSteps);
-    const std::int64_t expected = waveformStep(hourOfStereo, 1024);
-    EXPECT_LE(steps.front(), expected - maxCandidateSteps / 2 + 1);
-    EXPECT_GE(steps.back(), expected + maxCandidateSteps / 2 - 2);
-    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+    for (const std::int64_t sampleCount : {7, 1024}) {
+        const auto steps = candidateSteps(sampleCount, {hourOfStereo, 400000});
+        ASSERT_FALSE(steps.empty());
+        EXPECT_EQ(steps.front(), waveformStep(hourOfStereo - 400000, sampleCount)) << sampleCount;
+        EXPECT_EQ(steps.back(), waveformStep(hourOfStereo + 400000, sampleCount)) << sampleCount;
+        EXPECT_EQ(std::ssize(steps), steps.back() - steps.front() + 1) << sampleCount;
+    }
 }
 
 TEST(TenvikCandidateSteps, ManyPointsLimitTheNumberOfSteps) {
@@ -215,9 +218,10 @@ INSTANTIATE_TEST_SUITE_P(
         StreamingCase{"ShortTrack", 700, 1024, ValueCountEstimate{800, 200}, true},
         StreamingCase{"EmptyTrack", 0, 1024, ValueCountEstimate{0, 100}, true},
         StreamingCase{"FewPoints", 50000, 3, ValueCountEstimate{50000, 200}, true},
-        // Too many steps for the tolerance: only those around the expected one.
-        StreamingCase{"FewPointsOutsideTheKeptSteps", 50000, 3, ValueCountEstimate{50100, 200},
-                      false}),
+        // Many steps in the tolerance at few points: all of them are followed.
+        StreamingCase{"FewPointsFarFromTheExpectedStep", 50000, 3, ValueCountEstimate{50100, 200},
+                      true},
+        StreamingCase{"CountOutsideTheTolerance", 50000, 3, ValueCountEstimate{60000, 200}, false}),
     [](const testing::TestParamInfo<StreamingCase>& testCase) { return testCase.param.name; });
 
 }  // namespace
