@@ -79,6 +79,9 @@ class BackupFolderKilled : public ::testing::Test {
     static QProcess* replaceIn(const testsupport::TempTree& tree, QProcess& process,
                                const QStringList& straceOptions) {
         clitest::runInTestHome(process, tree.path(), tree.path("home"));
+        QProcessEnvironment environment = process.processEnvironment();
+        testsupport::leaveLeakCheckOff(environment);
+        process.setProcessEnvironment(environment);
         process.start("strace", QStringList{"-f", "-qq"} + straceOptions +
                                     QStringList{BREVAND_CLI_PATH, "replace", "--search", "search",
                                                 "drop/x.png"});

@@ -5,12 +5,14 @@
 
 #include <string>
 
-#include <gtest/gtest.h>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
+#include "support/strace_probe.h"
 #include "support/temp_tree.h"
 
 namespace clitest {
@@ -32,13 +34,22 @@ inline void runInTestHome(QProcess& process, const std::string& folder, const st
     process.setWorkingDirectory(QString::fromStdString(folder));
 }
 
+// Whether a script runs brevand-cli under strace (then without the sanitizers' leak check,
+// which cannot work under it).
+enum class Traced { no, yes };
+
 // Runs `script` with /bin/sh in `folder`, "$0" being brevand-cli, HOME `home` and no XDG folders
 // of the user's, and waits for its end:
 //   runCliShell("printf 'a\\n' | \"$0\" replace --files-from - --search s", dir, home)
 inline ShellResult runCliShell(const std::string& script, const std::string& folder,
-                               const std::string& home) {
+                               const std::string& home, Traced traced = Traced::no) {
     QProcess process;
     runInTestHome(process, folder, home);
+    if (traced == Traced::yes) {
+        QProcessEnvironment environment = process.processEnvironment();
+        testsupport::leaveLeakCheckOff(environment);
+        process.setProcessEnvironment(environment);
+    }
     process.start("/bin/sh", {"-c", QString::fromStdString(script), BREVAND_CLI_PATH});
     process.waitForFinished(60000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,

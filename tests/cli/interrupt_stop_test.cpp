@@ -58,7 +58,7 @@ class InterruptStopTest : public ::testing::Test {
             "status=$?\n"
             "cat out.txt; cat err.txt >&2\n"
             "exit $status\n";
-        return clitest::runCliShell(script, tree.path(), tree.path("home"));
+        return clitest::runCliShell(script, tree.path(), tree.path("home"), clitest::Traced::yes);
     }
 
     QJsonObject newestBatch() {

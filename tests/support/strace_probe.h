@@ -3,6 +3,7 @@
 #include <string>
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 
 namespace testsupport {
@@ -26,6 +27,15 @@ inline std::string straceProblem() {
     return killedByStrace(probe) ? std::string()
                                  : "strace cannot trace and kill a program here (ptrace not "
                                    "permitted?)";
+}
+
+// Makes `environment` fit for a program run under strace: LeakSanitizer cannot work while its
+// program is traced and fails it at its exit, so a sanitizer build's leak check is turned off.
+inline void leaveLeakCheckOff(QProcessEnvironment& environment) {
+    const QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       options.isEmpty() ? QStringLiteral("detect_leaks=0")
+                                         : options + QStringLiteral(":detect_leaks=0"));
 }
 
 }  // namespace testsupport
