@@ -1,4 +1,5 @@
 // The result of a batch: its failures can be read whole, in their rows and their tooltips.
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -48,6 +49,43 @@ class BatchResultViewTest : public QObject {
         const int lineHeight = list->fontMetrics().height();
         const int lines = list->fontMetrics().horizontalAdvance(what) / list->columnWidth(0) + 1;
         QTRY_VERIFY(list->visualItemRect(row).height() >= lines * lineHeight);
+    }
+
+    // The headline names each kind of change; Undo is offered only when the batch left something
+    // to take back.
+    void undoIsOfferedOnlyForWhatCanBeTakenBack() {
+        const struct {
+            const char* description;
+            BatchResult result;
+            QString summary;
+            bool undo;
+        } cases[] = {
+            {"replaced with a backup, copied, trashed",
+             {.recordId = "r",
+              .files = 5,
+              .written = 100,
+              .copies = 3,
+              .trashed = 1,
+              .backup = "/s/Backup Files 1"},
+             "Replaced 5 files (100 bytes), copied 3 to destination folders, moved 1 dropped "
+             "file to the Trash",
+             true},
+            {"replaced without a backup",
+             {.recordId = "r", .files = 2, .written = 6},
+             "Replaced 2 files (6 bytes)",
+             false},
+            {"nothing at all", {.recordId = "r"}, "Replaced 0 files (0 bytes)", false},
+            {"a copy, without a record",
+             {.files = 0, .copies = 1},
+             "Replaced 0 files (0 bytes), copied 1 to destination folders",
+             false},
+        };
+        for (const auto& c : cases) {
+            BRVBatchResultView view(c.result, {});
+            view.show();
+            QCOMPARE(view.summaryLabel()->text(), c.summary);
+            QVERIFY2(view.undoButton()->isVisible() == c.undo, c.description);
+        }
     }
 };
 
