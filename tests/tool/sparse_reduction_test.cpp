@@ -291,9 +291,15 @@ TEST(SparseDamage, LongFlacWithAFrameMissingStaysSmall) {
     const Outcome whole = wholeDecode(path, 7);
     ASSERT_TRUE(whole.bytes.has_value());
     EXPECT_EQ(result.out, waveformJson(*whole.bytes) + "\n");
-    // FFmpeg's shared objects alone take some 30 MiB; the file holds 10 MB of frames after the gap.
-    constexpr long mostResidentKiB = 80 * 1024;
-    EXPECT_LT(result.peakResidentKiB, mostResidentKiB);
+    // Against a run on a short file by the same program (FFmpeg's shared objects alone take some
+    // 30 MiB, and a sanitizer build more): the file holds 10 MB of frames after the gap, and
+    // decoding them glued together took 80 MiB more.
+    const auto small = tenviktest::runProgram(TENVIK_EXECUTABLE,
+                                              {"-i", fixturePath("stereo.flac"), "-samples", "7"},
+                                              tree.path(), tree.path());
+    ASSERT_EQ(small.exitStatus, 0) << small.err;
+    constexpr long mostMoreKiB = 40 * 1024;
+    EXPECT_LT(result.peakResidentKiB, small.peakResidentKiB + mostMoreKiB);
 }
 
 }  // namespace
