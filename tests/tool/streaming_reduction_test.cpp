@@ -19,10 +19,12 @@ constexpr const char* strace = "/usr/bin/strace";
 int opensOf(const std::string& path, const std::string& samples) {
     testsupport::TempTree tree;
     const std::string log = tree.path() + "/opens";
-    const auto result = tenviktest::runProgram(strace,
-                                               {"-f", "-qq", "-e", "trace=openat", "-o", log,
-                                                TENVIK_EXECUTABLE, "-i", path, "-samples", samples},
-                                               tree.path(), tree.path());
+    // LeakSanitizer cannot work under ptrace: a sanitizer build's leak check is off there.
+    const auto result = tenviktest::runProgram(
+        "/usr/bin/env",
+        {"ASAN_OPTIONS=detect_leaks=0", strace, "-f", "-qq", "-e", "trace=openat", "-o", log,
+         TENVIK_EXECUTABLE, "-i", path, "-samples", samples},
+        tree.path(), tree.path());
     std::ifstream in(log);
     if (result.exitStatus != 0 || !in) {
         return -1;
