@@ -13,6 +13,9 @@ std::string closingLine(const KZBrevand& batch) {
     if (batch.failures() > 0) {
         line += ", " + failuresText(static_cast<std::size_t>(batch.failures()));
     }
+    if (const std::int64_t excluded = batch.result().excluded; excluded > 0) {
+        line += ", " + excludedText(excluded);
+    }
     if (batch.stopped()) {
         line += ", stopped by you";
     }

@@ -12,8 +12,10 @@ std::string whatItDid(const BatchRecord& record) {
     if (!record.header.undoOf.empty()) {
         return "undid " + record.header.undoOf + " (" + std::to_string(done.replaced) + " files)";
     }
+    const std::int64_t excluded = record.header.excludedMatches;
     return "replaced " + std::to_string(done.replaced) + " files (" +
-           corvella::fu_getReadableFileSizeBySize(done.size) + ")";
+           corvella::fu_getReadableFileSizeBySize(done.size) + ")" +
+           (excluded > 0 ? ", " + excludedText(excluded) : std::string());
 }
 
 std::string undoState(const BatchRecord& record, const std::vector<BatchRecord>& journal) {
@@ -45,6 +47,7 @@ BatchResult resultOf(const BatchRecord& record) {
         .recordId = record.header.id,
         .files = doneTotals(record).replaced,
         .size = doneTotals(record).size,
+        .excluded = record.header.excludedMatches,
         .failures = record.failures,
         .backup = backupOf(record),
         .stopped = record.totals && record.totals->stopped};

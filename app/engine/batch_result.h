@@ -30,6 +30,9 @@ struct BatchResult {
     std::int64_t deleted = 0;
     std::int64_t filedAway = 0;
     std::int64_t broughtBack = 0;
+    // Of a batch: the files of a dropped file's name that the workflow's exclusion patterns left
+    // out.
+    std::int64_t excluded = 0;
     // Each failed file operation, as it was told.
     std::vector<FailureEntry> failures{};
     // Where the batch kept the originals: its backup folder or the zip it became; empty without.
@@ -59,6 +62,9 @@ struct BatchResult {
 //       "Took back 5 files, removed 3 copies from destination folders, brought back 1 dropped
 //        file"
 std::string summaryOf(const BatchResult& result);
+// The files of the dropped files' names the exclusion patterns left out, as results tell them.
+//   excludedText(3) == "3 files of the same name excluded"
+std::string excludedText(std::int64_t count);
 // How many files, as the window tells them.
 //   filesText(1) == "1 file", filesText(3) == "3 files"
 std::string filesText(std::int64_t count);

@@ -260,6 +260,7 @@ BatchResult KZBrevand::result() const {
             .trashed = tally_.trashed,
             .deleted = tally_.deleted,
             .filedAway = tally_.filedAway,
+            .excluded = plan_.header.excludedMatches,
             .failures = failureEntries_,
             .backup = backup_ ? backup_->originals() : std::string(),
             .stopped = stopped_};

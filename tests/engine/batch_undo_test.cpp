@@ -203,13 +203,18 @@ TEST_F(BatchUndoTest, ResultsCountEachKindOfChangeAsTheRecordDoes) {
     workflow.preferences.backupOriginalFiles = true;
     workflow.preferences.usedFilePolicy = Policy::moveToThrash;
     workflow.destFolderList = {{.destinationFolderUrl = corvella::url(tree.mkdir("dest"))}};
+    workflow.preferences.excludePatterns = {"kept/x.png"};
     tree.write("search/a/x.png", "old a");
     tree.write("search/b/x.png", "old b");
+    tree.write("search/kept/x.png", "old kept");
     runBatch({tree.write("drop/x.png", "new"), tree.write("drop/fresh.png", "fresh")});
     const BatchResult batch = engine->result();
     EXPECT_EQ(summaryOf(batch),
               "Replaced 2 files (6 bytes), copied 1 to destination folders, moved 2 dropped files "
-              "to the Trash");
+              "to the Trash, 1 file of the same name excluded");
+    EXPECT_EQ(historyFields(recordOfLastBatch(), {}).at(3),
+              "replaced 2 files (10 bytes), 1 file of the same name excluded");
+    EXPECT_EQ(tree.read("search/kept/x.png"), "old kept");
     EXPECT_EQ(batch.size, 10);
     EXPECT_TRUE(batch.leftSomethingToTakeBack());
     BatchResult read = resultOf(recordOfLastBatch());
