@@ -81,3 +81,16 @@ function(brevand_add_qtest name)
     set_tests_properties(${name} PROPERTIES LABELS gui
         ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
+
+# brevand_add_qtests_of_folder(PREFIX SUPPORT): every <name>_test.cpp of the calling folder as
+# one Qt Test program PREFIX_<name>_test, each linking and reusing the headers of SUPPORT.
+#   brevand_add_qtests_of_folder(ui ui_test_support) makes ui_detail_view_test, ...
+function(brevand_add_qtests_of_folder prefix support)
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+    foreach(source IN LISTS sources)
+        get_filename_component(name ${source} NAME_WE)
+        string(REGEX REPLACE "_test$" "" name ${name})
+        brevand_add_qtest(${prefix}_${name}_test SOURCES ${source} LIBS ${support}
+                          PCH_FROM ${support})
+    endforeach()
+endfunction()
