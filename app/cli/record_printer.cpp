@@ -126,6 +126,7 @@ corvella::OrderedJson planJson(const BatchRecord& plan) {
     totals.set("replaced", static_cast<std::int64_t>(plan.replacements.size()));
     totals.set("size", plannedSize(plan));
     totals.set("refusals", static_cast<std::int64_t>(plan.failures.size()));
+    totals.set("excluded", plan.header.excludedMatches);
     json.set("totals", std::move(totals));
     return withOutputPaths(json);
 }

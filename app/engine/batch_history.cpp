@@ -118,6 +118,7 @@ corvella::OrderedJson historyJson(const BatchRecord& record,
     json.set("replaced", done.replaced);
     json.set("size", done.size);
     json.set("failures", done.failures);
+    json.set("excluded", record.header.excludedMatches);
     json.set("backup", corvella::jsonFromPath(backupOf(record)));
     const std::optional<std::string> refusal = BatchUndo::refusal(record, journal);
     json.set("undoPossible", !refusal.has_value());

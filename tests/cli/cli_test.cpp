@@ -331,8 +331,8 @@ TEST_F(CliTest, FolderNamesThatLeadOutAreRefused) {
     }
 }
 
-// Exclusions given to add are stored, shown one a line, taken out by edit, and a dry run tells
-// what they left out.
+// Exclusions given to add are stored, shown one a line, taken out by edit, and the dry run, the
+// batch's JSON and history tell what they left out.
 TEST_F(CliTest, ExclusionsAreStoredShownAndToldInTheDryRun) {
     tree.write("s/a/x.png", "old");
     tree.write("s/x.png.bak/x.png", "old");
@@ -349,9 +349,23 @@ TEST_F(CliTest, ExclusionsAreStoredShownAndToldInTheDryRun) {
                                "patterns)\ndry run: would replace 1 files (3 bytes)"),
               std::string::npos)
         << planned.out;
+    const QJsonObject plan =
+        QJsonDocument::fromJson(
+            QByteArray::fromStdString(cli({"run", "--dry-run", "--json", "Site", "d/x.png"}).out))
+            .object();
+    EXPECT_EQ(plan["totals"]["excluded"].toInt(), 1);
+    const Result ran = cli({"run", "--json", "Site", "d/x.png"});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    const QJsonObject result = QJsonDocument::fromJson(QByteArray::fromStdString(ran.out)).object();
+    EXPECT_EQ(result["excluded"].toInt(), 1) << ran.out;
+    const QJsonArray listed =
+        QJsonDocument::fromJson(QByteArray::fromStdString(cli({"history", "--json"}).out)).array();
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed[0]["excluded"].toInt(), 1);
+    EXPECT_EQ(tree.read("s/a/x.png"), "new");
+    EXPECT_EQ(tree.read("s/b/x.png"), "old");
     ASSERT_EQ(cli({"edit", "Site", "--exclude-remove", "b/x.png"}).status, 0);
     EXPECT_EQ(cli({"show", "Site"}).out.find("Exclude: b/x.png"), std::string::npos);
-    EXPECT_EQ(tree.read("s/b/x.png"), "old");
 }
 
 // A stored workflow whose folder names would lead out (written by another program) runs with
