@@ -1,6 +1,8 @@
 #include "tool/batch_lines.h"
 
+#include <charconv>
 #include <span>
+#include <utility>
 
 #include "tool/waveform_json.h"
 
@@ -84,10 +86,38 @@ std::string fileField(std::string_view name) {
     return R"({"bytes": ")" + encodeBase64(bytes) + "\"}";
 }
 
-std::string batchLine(std::string_view name, const BatchResult& result) {
+BatchResult batchResult(Extraction extraction, std::string_view printed) {
+    if (!printed.empty() && printed.back() == '\n') {
+        printed.remove_suffix(1);
+    }
+    return {std::move(extraction.bytes), std::string(printed), std::move(extraction.failure),
+            extraction.track};
+}
+
+std::string durationText(const TrackFacts& track) {
+    if (track.sampleRate <= 0 || track.channels <= 0) {
+        return "0";
+    }
+    const double seconds = static_cast<double>(track.valueCount / track.channels) /
+                           static_cast<double>(track.sampleRate);
+    // Plain decimals, never an exponent: 1 / (2^31 - 1) s, the shortest a frame can last, takes
+    // 27 characters; 2^63 s, beyond the longest track, 19.
+    char text[64];
+    const auto end =
+        std::to_chars(std::begin(text), std::end(text), seconds, std::chars_format::fixed).ptr;
+    return {std::begin(text), end};
+}
+
+std::string batchLine(std::string_view name, const BatchResult& result, InfoFields info) {
     std::string line = R"({"file": )" + fileField(name);
     if (result.bytes) {
         line += R"(, "points": )" + waveformJson(*result.bytes);
+        if (info == InfoFields::included) {
+            const TrackFacts& track = result.track;
+            line += R"(, "sampleRate": )" + std::to_string(track.sampleRate) + R"(, "channels": )" +
+                    std::to_string(track.channels) + R"(, "frames": )" +
+                    std::to_string(track.valueCount) + R"(, "duration": )" + durationText(track);
+        }
     } else {
         if (!result.error.empty()) {
             line += R"(, "error": )" + jsonString(result.error);

@@ -25,11 +25,7 @@ BatchResult readOne(const std::string& name, std::int64_t sampleCount) {
     std::ostringstream messages;
     try {
         Extraction extraction = extractWaveform(name, sampleCount, messages);
-        std::string error = std::move(messages).str();
-        if (!error.empty() && error.back() == '\n') {
-            error.pop_back();
-        }
-        return {std::move(extraction.bytes), std::move(error), std::move(extraction.failure)};
+        return batchResult(std::move(extraction), messages.view());
     } catch (const std::bad_alloc&) {
         return {
             std::nullopt, {}, "not enough memory for " + std::to_string(sampleCount) + " points"};
@@ -126,7 +122,8 @@ int runBatch(NameList& names, const BatchSetup& setup, std::ostream& out, std::o
         workers.emplace_back([&window, &setup] {
             while (Slot* slot = window.take()) {
                 const BatchResult result = readOne(slot->name, setup.sampleCount);
-                window.finish(*slot, batchLine(slot->name, result), result.bytes.has_value());
+                window.finish(*slot, batchLine(slot->name, result, setup.info),
+                              result.bytes.has_value());
             }
         });
     }

@@ -4,14 +4,16 @@
 #include <cstdint>
 #include <ostream>
 
+#include "tool/batch_lines.h"
 #include "tool/name_list.h"
 
 namespace tenvik {
 
 // How a batch runs.
 struct BatchSetup {
-    std::int64_t sampleCount = 0;  // points a waveform, positive
-    int jobs = 1;                  // files read at once, at least 1
+    std::int64_t sampleCount = 0;           // points a waveform, positive
+    int jobs = 1;                           // files read at once, at least 1
+    InfoFields info = InfoFields::omitted;  // whether each waveform's line tells its track
 };
 
 // Writes batchLine of every name of `names` to `out`, in the list's order whatever the number of

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <variant>
 
 #include "project_version.h"
+#include "tool/batch_lines.h"
 #include "tool/batch_run.h"
 #include "tool/extract_waveform.h"
 #include "tool/internal/option_warnings.h"
@@ -24,8 +26,8 @@ namespace tenvik {
 namespace {
 
 constexpr const char* helpText =
-    "Usage: Tenvik -i PATH [-samples N]\n"
-    "   or: Tenvik --files-from LIST [-0] [-j JOBS] [-samples N]\n"
+    "Usage: Tenvik -i PATH [-samples N] [--info]\n"
+    "   or: Tenvik --files-from LIST [-0] [-j JOBS] [-samples N] [--info]\n"
     "Prints the waveform of the first audio track of PATH as one line of JSON: a string holding\n"
     "the Base64 form of N one-byte points (default 1024), each a value's magnitude scaled so\n"
     "that the largest is 255.\n"
@@ -40,6 +42,9 @@ constexpr const char* helpText =
     "               \"reason\": WHY}; a name that is not UTF-8 is {\"bytes\": BASE64}\n"
     "  -0           the names in LIST are separated by NUL characters, not newlines\n"
     "  -j JOBS      how many files --files-from reads at once (default: the processors)\n"
+    "  --info       each waveform's JSON object also gives \"sampleRate\", \"channels\",\n"
+    "               \"frames\" (the values the waveform was computed over, every channel's)\n"
+    "               and \"duration\" (seconds); with -i the output is that object\n"
     "  --help       print this help (alone on the command line)\n"
     "  --version    print the version (alone on the command line)\n"
     "\n"
@@ -57,41 +62,52 @@ constexpr std::string_view standardInputName = "standard input";
 // The most files a batch reads at once.
 constexpr std::int64_t maxJobs = 1024;
 
-// The waveform of the file `input` names, printed as its JSON line on success.
-int printWaveform(const std::string& input, std::int64_t samples, const TenvikStreams& streams) {
-    const std::string_view name =
-        input == standardInputPath ? standardInputName : std::string_view(input);
-    const auto failed = [&](const std::string& why) {
-        streams.err << "Tenvik: " << name << ": " << why << '\n';
-        return 1;
-    };
+// The extraction of the file `input` names, standard input for "-" (read into a copy first),
+// with its line written to `lines`.
+Extraction extractInput(const std::string& input, std::int64_t samples,
+                        const TenvikStreams& streams, std::ostream& lines) {
+    if (input != standardInputPath) {
+        return extractWaveform(input, samples, lines);
+    }
+    auto copy = SpooledInput::spool(streams.input, streams.temporaryFolder);
+    if (const auto* why = std::get_if<std::string>(&copy)) {
+        return unreadableTrack(*why, lines);
+    }
+    return extractWaveform(std::get<SpooledInput>(copy).path(), samples, lines);
+}
+
+// The waveform of the file `input` names, printed as its JSON line on success; with
+// InfoFields::included its batch line is printed instead, failure or not.
+int printWaveform(const std::string& input, std::int64_t samples, InfoFields info,
+                  const TenvikStreams& streams) {
     if (input.empty()) {
         // The line callers look for stays; the reason has no file to name.
         static_cast<void>(unreadableTrack("no path after -i", streams.out));
         streams.err << "Tenvik: -i needs a path after it\n";
         return 1;
     }
-    std::optional<SpooledInput> spooled;
-    if (input == standardInputPath) {
-        auto copy = SpooledInput::spool(streams.input, streams.temporaryFolder);
-        if (const auto* why = std::get_if<std::string>(&copy)) {
-            return failed(unreadableTrack(*why, streams.out).failure);
-        }
-        spooled.emplace(std::move(std::get<SpooledInput>(copy)));
+    // With --info the extraction's line goes into the batch line.
+    std::ostringstream printed;
+    Extraction extraction =
+        extractInput(input, samples, streams, info == InfoFields::included ? printed : streams.out);
+    const bool made = extraction.bytes.has_value();
+    if (!made) {
+        const std::string_view name =
+            input == standardInputPath ? standardInputName : std::string_view(input);
+        streams.err << "Tenvik: " << name << ": " << extraction.failure << '\n';
     }
-    const Extraction extraction = extractWaveform(
-        spooled ? spooled->path() : std::filesystem::path(input), samples, streams.out);
-    if (!extraction.bytes) {
-        return failed(extraction.failure);
+    if (info == InfoFields::included) {
+        streams.out << batchLine(input, batchResult(std::move(extraction), printed.view()), info);
+    } else if (made) {
+        writeWaveformJson(*extraction.bytes, streams.out);
+        streams.out << '\n';
     }
-    writeWaveformJson(*extraction.bytes, streams.out);
-    streams.out << '\n';
-    return 0;
+    return made ? 0 : 1;
 }
 
 // The batch form: every file the list `listPath` names.
 int printBatch(const textutil::ArgumentList& arguments, const std::string& listPath,
-               std::int64_t samples, const TenvikStreams& streams) {
+               std::int64_t samples, InfoFields info, const TenvikStreams& streams) {
     const auto processors = static_cast<std::int64_t>(std::thread::hardware_concurrency());
     const auto jobs = arguments.getArgumentInt(jobsOption, std::max<std::int64_t>(processors, 1));
     if (!jobs || *jobs <= 0 || *jobs > maxJobs) {
@@ -108,8 +124,8 @@ int printBatch(const textutil::ArgumentList& arguments, const std::string& listP
         return 1;
     }
     return runBatch(std::get<NameList>(opened),
-                    {.sampleCount = samples, .jobs = static_cast<int>(*jobs)}, streams.out,
-                    streams.err);
+                    {.sampleCount = samples, .jobs = static_cast<int>(*jobs), .info = info},
+                    streams.out, streams.err);
 }
 
 }  // namespace
@@ -150,15 +166,17 @@ int runTenvik(const textutil::ArgumentList& arguments, const TenvikStreams& stre
     }
     // The tool's only output is its own: FFmpeg's diagnostics stay silent.
     av_log_set_level(AV_LOG_QUIET);
+    const InfoFields info =
+        arguments.isArgumentPresent(infoOption) ? InfoFields::included : InfoFields::omitted;
     if (list) {
         if (input) {
             streams.err << "Tenvik: give either -i or --files-from, not both\n";
             return 1;
         }
-        return printBatch(arguments, *list, *samples, streams);
+        return printBatch(arguments, *list, *samples, info, streams);
     }
     try {
-        return printWaveform(*input, *samples, streams);
+        return printWaveform(*input, *samples, info, streams);
     } catch (const std::bad_alloc&) {
         streams.err << "Tenvik: not enough memory for " << *samples << " points\n";
         return 1;

@@ -40,13 +40,22 @@ Extraction reportReadFailure(const std::string& why, std::ostream& messages) {
 // Why a track that claims values gave none.
 constexpr const char* noValues = "the track decoded to no values";
 
-// The waveform made of `bytes`; a read failure instead when there are none though the file
-// claimed values (`claim`), as a whole decode that stops before any value says.
-Extraction finished(std::vector<std::uint8_t> bytes, Claim claim, std::ostream& messages) {
-    if (bytes.empty() && claim == Claim::values) {
+// What a file states of its track before it is decoded.
+struct Stated {
+    Claim claim = Claim::none;  // whether it claims values (AudioSource::claimsValues)
+    int sampleRate = 0;
+    int channels = 0;
+};
+
+// The waveform made of `bytes`, computed over `valueCount` values; a read failure instead when
+// there are none though the file claimed values, as a whole decode that stops before any value
+// says.
+Extraction finished(std::vector<std::uint8_t> bytes, std::int64_t valueCount, const Stated& stated,
+                    std::ostream& messages) {
+    if (bytes.empty() && stated.claim == Claim::values) {
         return reportReadFailure(noValues, messages);
     }
-    return {std::move(bytes), {}};
+    return {std::move(bytes), {}, {stated.sampleRate, stated.channels, valueCount}};
 }
 
 // Opens `from`, or reports why it cannot be read.
@@ -79,24 +88,30 @@ std::variant<StreamingReducer, Extraction> reducePass(
     return reducer;
 }
 
+// What the passes before the last found.
+struct Found {
+    std::int64_t valueCount = 0;
+    float peak = 0;
+};
+
 // The last pass, with the value count and the peak known: the bytes alone. A failure when the
-// track cannot be read, or when the file no longer holds `valueCount` values.
+// track cannot be read, or when the file no longer holds the values found.
 Extraction scalePass(const std::filesystem::path& from, std::int64_t sampleCount,
-                     std::int64_t valueCount, float peak, std::ostream& messages) {
+                     const Found& found, const Stated& stated, std::ostream& messages) {
     auto opened = openTrack(from, messages);
     if (auto* failure = std::get_if<Extraction>(&opened)) {
         return std::move(*failure);
     }
-    ScaledPoints points(valueCount, sampleCount, peak);
+    ScaledPoints points(found.valueCount, sampleCount, found.peak);
     const DecodeEnd end = std::get<AudioSource>(opened).decode(
         [&points](std::span<const float> values) { points.add(values); });
     if (!end) {
         return reportReadFailure(end.failure, messages);
     }
-    if (points.valuesSeen() != valueCount) {
+    if (points.valuesSeen() != found.valueCount) {
         return reportReadFailure(fileChanged, messages);
     }
-    return {std::move(points.bytes()), {}};
+    return finished(std::move(points.bytes()), found.valueCount, stated, messages);
 }
 
 }  // namespace
@@ -111,28 +126,30 @@ Extraction extractWaveform(const std::filesystem::path& from, std::int64_t sampl
     if (sampleCount <= 0) {
         return {};
     }
-    Claim claim = Claim::none;
+    Stated stated;
     {
         auto opened = openTrack(from, messages, Decoding::packetByPacket);
         if (auto* failure = std::get_if<Extraction>(&opened)) {
             return std::move(*failure);
         }
         AudioSource& source = std::get<AudioSource>(opened);
-        claim = source.claimsValues() ? Claim::values : Claim::none;
-        if (auto bytes = sparseWaveform(source, sampleCount)) {
-            return finished(std::move(*bytes), claim, messages);
+        stated = {.claim = source.claimsValues() ? Claim::values : Claim::none,
+                  .sampleRate = source.sampleRate(),
+                  .channels = source.channels()};
+        if (auto waveform = sparseWaveform(source, sampleCount)) {
+            return finished(std::move(waveform->bytes), waveform->valueCount, stated, messages);
         }
     }
     auto firstPass = reducePass(from, sampleCount, std::nullopt, messages);
     if (auto* failure = std::get_if<Extraction>(&firstPass)) {
         return std::move(*failure);
     }
-    const StreamingReducer& stated = std::get<StreamingReducer>(firstPass);
-    if (auto bytes = stated.bytes()) {
-        return finished(std::move(*bytes), claim, messages);
+    const StreamingReducer& estimated = std::get<StreamingReducer>(firstPass);
+    const std::int64_t valueCount = estimated.valueCount();
+    if (auto bytes = estimated.bytes()) {
+        return finished(std::move(*bytes), valueCount, stated, messages);
     }
-    const std::int64_t valueCount = stated.valueCount();
-    std::optional<float> peak = stated.peak();
+    std::optional<float> peak = estimated.peak();
     if (!peak) {
         // The track's length was not what the container stated: decode again knowing it exactly.
         auto secondPass =
@@ -145,12 +162,12 @@ Extraction extractWaveform(const std::filesystem::path& from, std::int64_t sampl
             return reportReadFailure(fileChanged, messages);
         }
         if (auto bytes = exact.bytes()) {
-            return finished(std::move(*bytes), claim, messages);
+            return finished(std::move(*bytes), valueCount, stated, messages);
         }
         peak = exact.peak();
     }
     // Too many points to keep as floats: with the peak known, one more pass keeps only bytes.
-    return scalePass(from, sampleCount, valueCount, *peak, messages);
+    return scalePass(from, sampleCount, {valueCount, *peak}, stated, messages);
 }
 
 }  // namespace tenvik

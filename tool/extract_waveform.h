@@ -12,6 +12,16 @@
 
 namespace tenvik {
 
+// What a waveform was computed over: the track's format as the file states it, and its values.
+struct TrackFacts {
+    int sampleRate = 0;  // per channel, as the stream states it; 0 when it states none
+    int channels = 0;    // as the stream states it; 0 when it states none
+    // The values the waveform was computed over (N of reduceWaveform): every channel's, so a
+    // second of stereo at 44,100 Hz is 88,200.
+    std::int64_t valueCount = 0;
+    bool operator==(const TrackFacts&) const = default;
+};
+
 // What extractWaveform gives: the waveform's bytes, or why there are none.
 struct Extraction {
     // The waveform; absent when none was made.
@@ -20,6 +30,8 @@ struct Extraction {
     // "no audio stream", "decoding failed: Invalid data found when processing input", ...; empty
     // when there is one, and when no points were asked for.
     std::string failure;
+    // What the waveform was computed over; all 0 when there is no waveform.
+    TrackFacts track = {};
 };
 
 // Writes the line of a file without a readable audio track ("Failed to load audio track.") to

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "tool/internal/flac_plan.h"
 #include "tool/internal/mp3_plan.h"
@@ -17,9 +18,8 @@ constexpr std::int64_t sparsePointBudget = std::int64_t{1} << 20;
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> sparseWaveform(AudioSource& source,
-                                                        std::int64_t sampleCount,
-                                                        std::int64_t minimumPacketGap) {
+std::optional<SparseWaveform> sparseWaveform(AudioSource& source, std::int64_t sampleCount,
+                                             std::int64_t minimumPacketGap) {
     const PointGrid grid{.sampleCount = sampleCount,
                          .channels = source.channels(),
                          .minimumPacketGap = minimumPacketGap};
@@ -65,7 +65,7 @@ std::optional<std::vector<std::uint8_t>> sparseWaveform(AudioSource& source,
     std::transform(magnitudes.begin(), magnitudes.begin() + static_cast<std::ptrdiff_t>(kept),
                    std::back_inserter(bytes),
                    [peak](float point) { return waveformByte(point, peak); });
-    return bytes;
+    return SparseWaveform{std::move(bytes), valueCount};
 }
 
 }  // namespace tenvik

@@ -66,5 +66,60 @@ TEST(BatchLines, EachOutcomeHasItsLine) {
               "points\"}\n");
 }
 
+// With --info a waveform's line tells what it was computed over; a failure's line has nothing to
+// tell and stays as it is.
+TEST(BatchLines, InfoFollowsTheWaveformOnly) {
+    const BatchResult stereo{std::vector<std::uint8_t>{0, 255}, "", "", {44100, 2, 132300}};
+    EXPECT_EQ(batchLine("a.flac", stereo, InfoFields::included),
+              "{\"file\": \"a.flac\", \"points\": \"AP8=\", \"sampleRate\": 44100, "
+              "\"channels\": 2, \"frames\": 132300, \"duration\": 1.5}\n");
+    EXPECT_EQ(batchLine("a.flac", stereo), "{\"file\": \"a.flac\", \"points\": \"AP8=\"}\n");
+    EXPECT_EQ(batchLine("e.wav", {std::vector<std::uint8_t>{}, "", "", {8000, 1, 0}},
+                        InfoFields::included),
+              "{\"file\": \"e.wav\", \"points\": \"\", \"sampleRate\": 8000, \"channels\": 1, "
+              "\"frames\": 0, \"duration\": 0}\n");
+    EXPECT_EQ(batchLine("b.wav",
+                        {std::nullopt, "Failed to load audio track.", "No such file or directory"},
+                        InfoFields::included),
+              "{\"file\": \"b.wav\", \"error\": \"Failed to load audio track.\", \"reason\": \"No "
+              "such file or directory\"}\n");
+}
+
+// The duration is the frames per channel over the rate, in the shortest text that reads back as
+// the same double.
+TEST(BatchLines, DurationIsExactSeconds) {
+    const struct {
+        TrackFacts track;
+        const char* text;
+    } cases[] = {
+        {{44100, 2, 132300}, "1.5"},
+        {{8000, 1, 1}, "0.000125"},
+        {{8000, 1, 4}, "0.0005"},  // never "5e-04"
+        {{2147483647, 1, 1}, "0.0000000004656612875245797"},
+        {{3, 1, 1}, "0.3333333333333333"},
+        {{44100, 2, 151552}, "1.7182766439909296"},
+        {{192000, 8, std::int64_t{192000} * 8 * 3600 * 24}, "86400"},
+        {{0, 2, 100}, "0"},  // a stream that states no rate
+        {{8000, 0, 100}, "0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(durationText(c.track), c.text)
+            << c.track.sampleRate << " Hz, " << c.track.channels << " channels, "
+            << c.track.valueCount << " values";
+    }
+}
+
+TEST(BatchLines, ResultTakesTheExtractionsLineWithoutItsNewline) {
+    const BatchResult failed =
+        batchResult({std::nullopt, "no audio stream"}, "Failed to load audio track.\n");
+    EXPECT_EQ(failed.bytes, std::nullopt);
+    EXPECT_EQ(failed.error, "Failed to load audio track.");
+    EXPECT_EQ(failed.reason, "no audio stream");
+    const BatchResult made = batchResult({std::vector<std::uint8_t>{7}, "", {8000, 1, 5}}, "");
+    EXPECT_EQ(made.bytes, std::vector<std::uint8_t>{7});
+    EXPECT_EQ(made.error, "");
+    EXPECT_EQ(made.track, (TrackFacts{8000, 1, 5}));
+}
+
 }  // namespace
 }  // namespace tenvik

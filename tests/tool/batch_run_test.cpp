@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "program_runner.h"
 #include "support/temp_tree.h"
 #include "tool/command_line.h"
 #include "tool/internal/unique_descriptor.h"
@@ -146,6 +148,159 @@ TEST(TenvikBatch, BadListsAndJobCountsFailWithOneLine) {
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, c.err);
+    }
+}
+
+constexpr const char* ffprobe = "/usr/bin/ffprobe";
+
+// What ffprobe says of a file's first audio stream, and the samples per channel its decoded frames
+// hold in all.
+struct Probed {
+    int sampleRate = 0;
+    int channels = 0;
+    std::optional<double> duration;  // as the container states it
+    std::int64_t decodedFrames = 0;
+};
+
+// The lines ffprobe prints for `arguments` then `path`.
+std::vector<std::string> ffprobeLines(const std::vector<std::string>& arguments,
+                                      const std::string& path, testsupport::TempTree& tree) {
+    std::vector<std::string> words{"-v", "error", "-select_streams", "a:0"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    words.push_back(path);
+    const tenviktest::ProgramResult run =
+        tenviktest::runProgram(ffprobe, words, tree.root(), tree.root());
+    EXPECT_EQ(run.exitStatus, 0) << path << ": " << run.err;
+    std::vector<std::string> lines;
+    std::istringstream text(run.out);
+    for (std::string line; std::getline(text, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+Probed probe(const std::string& path, testsupport::TempTree& tree) {
+    Probed probed;
+    for (const std::string& line :
+         ffprobeLines({"-show_entries", "stream=sample_rate,channels,duration", "-of",
+                       "default=noprint_wrappers=1"},
+                      path, tree)) {
+        const std::size_t equals = line.find('=');
+        const std::string key = line.substr(0, equals);
+        const std::string value = line.substr(equals + 1);
+        if (key == "sample_rate") {
+            probed.sampleRate = std::stoi(value);
+        } else if (key == "channels") {
+            probed.channels = std::stoi(value);
+        } else if (key == "duration" && value != "N/A") {
+            probed.duration = std::stod(value);
+        }
+    }
+    for (const std::string& samples :
+         ffprobeLines({"-show_entries", "frame=nb_samples", "-of", "csv=p=0"}, path, tree)) {
+        probed.decodedFrames += std::stoll(samples);
+    }
+    return probed;
+}
+
+// The number after "`key`": in a JSON line; absent when the line has no such field.
+std::optional<std::string> numberField(const std::string& line, const std::string& key) {
+    const std::string label = "\"" + key + "\": ";
+    const std::size_t at = line.find(label);
+    if (at == std::string::npos) {
+        return std::nullopt;
+    }
+    const std::size_t from = at + label.size();
+    return line.substr(from, line.find_first_of(",}", from) - from);
+}
+
+// The line of each fixture, with --info, against what ffprobe says of the same file: the format
+// exactly, the frames exactly as the decoded frames hold them (every channel's), and the duration
+// as those frames give it, within the encoder delay and padding of the container's own figure.
+TEST(TenvikInfo, FieldsAgreeWithFfprobe) {
+    if (!std::filesystem::exists(ffprobe)) {
+        GTEST_SKIP() << "ffprobe is not installed at " << ffprobe;
+    }
+    const struct {
+        const char* name;
+        // How far the container's duration may lie from the decoded one, in seconds; absent
+        // when the container misstates it.
+        std::optional<double> tolerance;
+    } fixtures[] = {
+        {"pcm_u8.wav", 1e-6},
+        {"pcm_s16.wav", 1e-6},
+        {"pcm_s24.wav", 1e-6},
+        {"pcm_f32.wav", 1e-6},
+        {"stereo.flac", 1e-6},
+        {"mono24.flac", 1e-6},
+        {"vbr.mp3",
+         2 * 1152 / 44100.0},           // the encoder's delay and padding, kept in the container's
+        {"no_xing.mp3", std::nullopt},  // its length guessed from the first frame's bit rate
+        {"vorbis.ogg", 1e-6},
+        {"vorbis_clicks.ogg", 1e-6},
+        {"opus.ogg", 312 / 48000.0 + 1e-6},  // the pre-skip, kept in the container's
+        {"aac.m4a", 2 * 1024 / 44100.0},     // the priming and padding the decode keeps
+    };
+    testsupport::TempTree tree;
+    std::string names;
+    for (const auto& fixture : fixtures) {
+        names += fixturePath(fixture.name) + '\n';
+    }
+    const std::string list = tree.write("list", names);
+    const RunResult one = runWith({"--files-from", list, "--info", "-samples", "16", "-j", "1"});
+    const RunResult four = runWith({"--files-from", list, "--info", "-samples", "16", "-j", "4"});
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(four.out, one.out);
+    std::istringstream lines(one.out);
+    for (const auto& fixture : fixtures) {
+        SCOPED_TRACE(fixture.name);
+        const std::string path = fixturePath(fixture.name);
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line));
+        const std::string points = singleFileJson(path, "16");
+        ASSERT_EQ(line.rfind("{\"file\": \"" + path + "\", \"points\": " + points + ", ", 0), 0u)
+            << line;
+        const Probed probed = probe(path, tree);
+        EXPECT_EQ(numberField(line, "sampleRate"), std::to_string(probed.sampleRate));
+        EXPECT_EQ(numberField(line, "channels"), std::to_string(probed.channels));
+        EXPECT_EQ(numberField(line, "frames"),
+                  std::to_string(probed.decodedFrames * probed.channels));
+        const double duration = std::stod(numberField(line, "duration").value_or("-1"));
+        EXPECT_EQ(duration, static_cast<double>(probed.decodedFrames) / probed.sampleRate);
+        if (fixture.tolerance) {
+            ASSERT_TRUE(probed.duration.has_value());
+            EXPECT_NEAR(duration, *probed.duration, *fixture.tolerance);
+        }
+        EXPECT_EQ(runWith({"-i", path, "-samples", "16", "--info"}).out, line + '\n');
+    }
+}
+
+// Our own files give lines known in full: a good file's with its fields, a failing file's as
+// without --info.
+TEST(TenvikInfo, GoodAndFailingFilesGiveTheseLines) {
+    testsupport::TempTree tree;
+    const std::vector<float> values{0.5f, -1.0f, 0.25f, 0.0f, 1.0f, -0.5f};
+    const std::string stereo = tree.write("stereo.wav", tenviktest::floatWav(values, 2));
+    const std::string missing = tree.path("missing.wav");
+    const std::string text = tree.write("notes.txt", "hello\n");
+    const std::string lines =
+        "{\"file\": \"" + stereo +
+        "\", \"points\": \"f\\/8\\/AP9\\/\", \"sampleRate\": 8000, \"channels\": 2, \"frames\": 6, "
+        "\"duration\": 0.000375}\n"
+        "{\"file\": \"" +
+        missing +
+        "\", \"error\": \"Failed to load audio track.\", \"reason\": \"No such file or "
+        "directory\"}\n"
+        "{\"file\": \"" +
+        text +
+        "\", \"error\": \"Failed to load audio track.\", \"reason\": \"Invalid data found when "
+        "processing input\"}\n";
+    const std::string list = tree.write("list", stereo + '\n' + missing + '\n' + text + '\n');
+    for (const std::string jobs : {"1", "4"}) {
+        const RunResult run = runWith({"--files-from", list, "--info", "-j", jobs});
+        EXPECT_EQ(run.out, lines) << "-j " << jobs;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 1);
     }
 }
 

@@ -175,14 +175,47 @@ INSTANTIATE_TEST_SUITE_P(
                     {"-i", "a.wav", "-o", "out.json"},
                     0,
                     aJson,
-                    "Tenvik: ignoring unknown option -o\n"}),
+                    "Tenvik: ignoring unknown option -o\n"},
+        // --info turns the output into the file's JSON object, the one --files-from writes.
+        CommandCase{"Info",
+                    {"-i", "a.wav", "--info"},
+                    0,
+                    "{\"file\": \"a.wav\", \"points\": " + aJson.substr(0, aJson.size() - 1) +
+                        ", \"sampleRate\": 8000, \"channels\": 1, \"frames\": 4, \"duration\": "
+                        "0.0005}\n",
+                    ""},
+        CommandCase{"InfoFirst",
+                    {"--info", "-samples", "2", "-i", "b.wav"},
+                    0,
+                    "{\"file\": \"b.wav\", \"points\": " + bJson.substr(0, bJson.size() - 1) +
+                        ", \"sampleRate\": 8000, \"channels\": 1, \"frames\": 1, \"duration\": "
+                        "0.000125}\n",
+                    ""},
+        CommandCase{"InfoOnAnEmptyTrack",
+                    {"-i", "empty.wav", "--info"},
+                    0,
+                    "{\"file\": \"empty.wav\", \"points\": \"\", \"sampleRate\": 8000, "
+                    "\"channels\": 1, \"frames\": 0, \"duration\": 0}\n",
+                    ""},
+        CommandCase{"InfoOnATextFile",
+                    {"-i", "notes.txt", "--info"},
+                    1,
+                    "{\"file\": \"notes.txt\", \"error\": \"Failed to load audio track.\", "
+                    "\"reason\": \"Invalid data found when processing input\"}\n",
+                    "Tenvik: notes.txt: Invalid data found when processing input\n"},
+        CommandCase{"InfoWithoutInput", {"--info"}, 1, "", noInput},
+        CommandCase{"InfoWithBadSamples",
+                    {"-i", "a.wav", "--info", "-samples", "0"},
+                    1,
+                    "",
+                    "Tenvik: -samples needs at least 1 point, not 0\n"}),
     [](const testing::TestParamInfo<CommandCase>& testCase) { return testCase.param.name; });
 
 // With nothing to do, the help goes to standard error, where a person sees it, and the status
 // is 1 as for any other command line without -i.
 TEST(TenvikCommandLine, NoArgumentsOrDashHPrintTheHelpOnStandardError) {
     const std::string help = helpText();
-    ASSERT_TRUE(help.starts_with("Usage: Tenvik -i PATH [-samples N]\n")) << help;
+    ASSERT_TRUE(help.starts_with("Usage: Tenvik -i PATH [-samples N] [--info]\n")) << help;
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{}, std::vector<std::string>{"-h"}}) {
         testsupport::TempTree tree;
@@ -199,7 +232,8 @@ TEST(TenvikCommandLine, HelpAloneTellsTheCommandLine) {
     const auto result =
         tenviktest::runProgram(TENVIK_EXECUTABLE, {"--help"}, tree.path(), tree.path());
     EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_TRUE(result.out.starts_with("Usage: Tenvik -i PATH [-samples N]\n")) << result.out;
+    EXPECT_TRUE(result.out.starts_with("Usage: Tenvik -i PATH [-samples N] [--info]\n"))
+        << result.out;
     EXPECT_EQ(result.err, "");
 }
 
@@ -262,6 +296,26 @@ TEST(TenvikStandardInput, FailuresNameStandardInput) {
         EXPECT_EQ(result.out, noTrack) << c.script;
         EXPECT_EQ(result.err, c.err) << c.script;
     }
+}
+
+// With --info standard input is named "-", as it was given, in the object, and its failures
+// are objects too.
+TEST(TenvikStandardInput, InfoGivesTheObjectOfStandardInput) {
+    testsupport::TempTree tree;
+    const std::string file = tree.write("a.wav", tenviktest::floatWav(std::vector<float>{1.0f}));
+    const auto piped = runThroughShell("cat \"$1\" | \"$0\" -i - --info", {file}, tree);
+    EXPECT_EQ(piped.exitStatus, 0);
+    EXPECT_EQ(piped.out,
+              "{\"file\": \"-\", \"points\": " + bJson.substr(0, bJson.size() - 1) +
+                  ", \"sampleRate\": 8000, \"channels\": 1, \"frames\": 1, \"duration\": "
+                  "0.000125}\n");
+    EXPECT_EQ(piped.err, "");
+    const auto empty = runThroughShell("\"$0\" -i - --info < /dev/null", {}, tree);
+    EXPECT_EQ(empty.exitStatus, 1);
+    EXPECT_EQ(empty.out,
+              "{\"file\": \"-\", \"error\": \"Failed to load audio track.\", \"reason\": "
+              "\"empty file\"}\n");
+    EXPECT_EQ(empty.err, "Tenvik: standard input: empty file\n");
 }
 
 // A failed write to standard output is never a success: one line says why, and the status is 1.

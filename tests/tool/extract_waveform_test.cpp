@@ -18,6 +18,12 @@
 #include "tool_test_files.h"
 
 namespace tenvik {
+
+void PrintTo(const TrackFacts& track, std::ostream* out) {
+    *out << track.sampleRate << " Hz, " << track.channels << " channels, " << track.valueCount
+         << " values";
+}
+
 namespace {
 
 using tenviktest::fixturePath;
@@ -50,13 +56,20 @@ bool withinEstimate(std::size_t count, const ValueCountEstimate& estimate) {
            n <= estimate.expected + estimate.tolerance;
 }
 
-// The waveform of `path` for several point counts, each compared with the whole-track reduction.
+// The waveform of `path` for several point counts, each compared with the whole-track reduction,
+// and what it was computed over: the stream's format and every value.
 void expectStreamingEqualsWholeTrack(const std::string& path, const std::vector<float>& values) {
+    auto opened = AudioSource::open(path);
+    const auto& source = std::get<AudioSource>(opened);
+    const TrackFacts track{.sampleRate = source.sampleRate(),
+                           .channels = source.channels(),
+                           .valueCount = std::ssize(values)};
     for (const std::int64_t sampleCount : {1, 7, 1024, 5000, 1'000'000}) {
         std::ostringstream messages;
-        EXPECT_EQ(extractWaveform(path, sampleCount, messages).bytes,
-                  reduceWaveform(values, sampleCount))
+        const Extraction extraction = extractWaveform(path, sampleCount, messages);
+        EXPECT_EQ(extraction.bytes, reduceWaveform(values, sampleCount))
             << path << " with " << sampleCount << " points";
+        EXPECT_EQ(extraction.track, track) << path << " with " << sampleCount << " points";
         EXPECT_EQ(messages.str(), "");
     }
 }
@@ -144,9 +157,10 @@ TEST(TenvikDecoding, MorePointsThanAPassKeepsEqualTheWholeTrackReduction) {
         std::ostringstream messages;
         for (const std::int64_t sampleCount :
              {std::int64_t{4'400'000}, std::int64_t{1'000'000'000'000}}) {
-            EXPECT_EQ(extractWaveform(path, sampleCount, messages).bytes,
-                      reduceWaveform(values, sampleCount))
+            const Extraction extraction = extractWaveform(path, sampleCount, messages);
+            EXPECT_EQ(extraction.bytes, reduceWaveform(values, sampleCount))
                 << "stated " << stated.value_or(dataSize) << " bytes, " << sampleCount << " points";
+            EXPECT_EQ(extraction.track, (TrackFacts{8000, 1, std::ssize(values)}));
         }
         EXPECT_EQ(messages.str(), "");
     }
@@ -213,6 +227,7 @@ TEST_P(TenvikFailure, PrintsOneMessageAndGivesNoResult) {
     EXPECT_EQ(extraction.bytes, std::nullopt);
     EXPECT_EQ(messages.str(), GetParam().message);
     EXPECT_EQ(extraction.failure, GetParam().failure);
+    EXPECT_EQ(extraction.track, TrackFacts{});
 }
 
 const std::string noTrack = "Failed to load audio track.\n";

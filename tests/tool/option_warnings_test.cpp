@@ -19,6 +19,7 @@ TEST(TenvikOptionWarnings, EachArgumentPassedOverIsTold) {
         {{}, {}},
         // The batch form's options, and its list's "-".
         {{"--files-from", "-", "-0", "-j", "4", "-samples", "8"}, {}},
+        {{"-i", "a.wav", "--info"}, {}},
         {{"--files-from=list"},
          {"Tenvik: ignoring unknown option --files-from=list (did you mean --files-from list?)"}},
         // Words that are no option, and "-" alone, are passed over quietly.

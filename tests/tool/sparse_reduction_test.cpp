@@ -28,7 +28,11 @@ constexpr std::int64_t pointCounts[] = {1, 7, 1024, 5000, 1'000'000};
 std::optional<Bytes> sparse(const std::string& path, std::int64_t sampleCount,
                             std::int64_t gap = 0) {
     auto opened = AudioSource::open(path, Decoding::packetByPacket);
-    return sparseWaveform(std::get<AudioSource>(opened), sampleCount, gap);
+    auto waveform = sparseWaveform(std::get<AudioSource>(opened), sampleCount, gap);
+    if (!waveform) {
+        return std::nullopt;
+    }
+    return std::move(waveform->bytes);
 }
 
 // What the whole decode gives: the waveform of every value, or the message of its failure.
@@ -69,6 +73,14 @@ TEST_P(SparseReading, PointsAloneEqualTheWholeDecode) {
                   reduceWaveform(reference, sampleCount))
             << sampleCount << " points";
     }
+}
+
+// The value count a point-by-point read gives is the one the whole decode gives.
+TEST_P(SparseReading, CountsTheValuesOfTheWholeDecode) {
+    auto opened = AudioSource::open(fixturePath(GetParam()), Decoding::packetByPacket);
+    const auto waveform = sparseWaveform(std::get<AudioSource>(opened), 7, 0);
+    ASSERT_TRUE(waveform.has_value());
+    EXPECT_EQ(waveform->valueCount, std::ssize(tenviktest::fixtureReference(GetParam())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, SparseReading,

@@ -10,7 +10,7 @@ namespace tenvik {
 
 // One line (without its newline) for each argument at index 1 or later that begins with "-" and is
 // neither the first "-i", "-samples", "--files-from" or "-j" nor the value right after one, nor
-// "-0"; the word after a repeated
+// "-0" or "--info"; the word after a repeated
 // option counts as its value. Words that do not begin with "-" (and "-" alone) are passed over
 // quietly. For the arguments x -i a.wav --samples=4 -i b.wav -n:
 //   "Tenvik: ignoring unknown option --samples=4 (did you mean -samples 4?)"

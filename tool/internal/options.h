@@ -14,9 +14,11 @@ inline constexpr std::string_view jobsOption = "-j";
 inline constexpr std::array<std::string_view, 4> valueOptions = {inputOption, samplesOption,
                                                                  filesFromOption, jobsOption};
 
-// The options that take no value: NUL-separated names in the --files-from list.
+// The options that take no value: NUL-separated names in the --files-from list, and the track's
+// format and length in each waveform's JSON object.
 inline constexpr std::string_view nulSeparatedOption = "-0";
-inline constexpr std::array<std::string_view, 1> flagOptions = {nulSeparatedOption};
+inline constexpr std::string_view infoOption = "--info";
+inline constexpr std::array<std::string_view, 2> flagOptions = {nulSeparatedOption, infoOption};
 
 // The words that count only as the whole command line.
 inline constexpr std::string_view helpOption = "--help";
