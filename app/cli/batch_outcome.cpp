@@ -16,6 +16,12 @@ std::string closingLine(const KZBrevand& batch) {
     if (const std::int64_t excluded = batch.result().excluded; excluded > 0) {
         line += ", " + excludedText(excluded);
     }
+    if (const std::int64_t upToDate = batch.result().upToDate; upToDate > 0) {
+        line += ", " + upToDateText(upToDate);
+    }
+    if (const std::int64_t newer = batch.result().newer; newer > 0) {
+        line += ", " + newerLeftText(newer);
+    }
     if (batch.stopped()) {
         line += ", stopped by you";
     }

@@ -63,6 +63,12 @@ std::vector<std::string> planLines(const BatchRecord& plan) {
         lines.push_back(std::to_string(plan.header.excludedMatches) +
                         " files of the same name excluded (the workflow's exclusion patterns)");
     }
+    if (plan.header.upToDateMatches != 0) {
+        lines.push_back(upToDateText(plan.header.upToDateMatches));
+    }
+    if (plan.header.newerMatches != 0) {
+        lines.push_back(newerLeftText(plan.header.newerMatches));
+    }
     lines.push_back("dry run: would replace " + std::to_string(plan.replacements.size()) +
                     " files (" + std::to_string(plannedSize(plan)) + " bytes) for " +
                     std::to_string(plan.header.dropped.size()) +
@@ -125,6 +131,8 @@ corvella::OrderedJson planJson(const BatchRecord& plan) {
     totals.set("dropped", static_cast<std::int64_t>(plan.header.dropped.size()));
     totals.set("replaced", static_cast<std::int64_t>(plan.replacements.size()));
     totals.set("size", plannedSize(plan));
+    totals.set("upToDate", plan.header.upToDateMatches);
+    totals.set("newer", plan.header.newerMatches);
     totals.set("refusals", static_cast<std::int64_t>(plan.failures.size()));
     totals.set("excluded", plan.header.excludedMatches);
     json.set("totals", std::move(totals));

@@ -17,6 +17,7 @@
 //   "move /d/x.png to the trash"
 //   "Could not replace /s/r.png: it is read-only (...)"
 //   "2 files of the same name excluded (the workflow's exclusion patterns)"
+//   "12 already up to date", "3 newer, left"
 //   "dry run: would replace 1 files (5 bytes) for 3 dropped files; nothing was changed"
 std::vector<std::string> planLines(const BatchRecord& plan);
 // Each action a finished batch carried out: its replacements in the order of their paths, then

@@ -59,6 +59,8 @@ std::vector<std::pair<std::string, std::string>> shownSettings(const BRVWorkflow
         {"Replace at once", yesNo(preferences.startReplacingImmediatelyAtDrop)},
         {"Search hidden folders", yesNo(preferences.searchInHiddenFolders)},
         {"Replace read-only files", yesNo(preferences.replaceReadOnlyFiles)},
+        {"Leave identical files", yesNo(preferences.skipIdentical)},
+        {"Only replace older files", yesNo(preferences.onlyOlder)},
     };
     for (const std::string& pattern : preferences.excludePatterns) {
         lines.emplace_back("Exclude", pattern);

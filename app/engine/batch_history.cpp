@@ -1,5 +1,7 @@
 #include "engine/batch_history.h"
 
+#include <algorithm>
+
 #include "corvella/fu_files.h"
 #include "corvella/json.h"
 #include "corvella/paths.h"
@@ -13,9 +15,13 @@ std::string whatItDid(const BatchRecord& record) {
         return "undid " + record.header.undoOf + " (" + std::to_string(done.replaced) + " files)";
     }
     const std::int64_t excluded = record.header.excludedMatches;
+    const std::int64_t upToDate = record.header.upToDateMatches;
+    const std::int64_t newer = record.header.newerMatches;
     return "replaced " + std::to_string(done.replaced) + " files (" +
            corvella::fu_getReadableFileSizeBySize(done.size) + ")" +
-           (excluded > 0 ? ", " + excludedText(excluded) : std::string());
+           (excluded > 0 ? ", " + excludedText(excluded) : std::string()) +
+           (upToDate > 0 ? ", " + upToDateText(upToDate) : std::string()) +
+           (newer > 0 ? ", " + newerLeftText(newer) : std::string());
 }
 
 std::string undoState(const BatchRecord& record, const std::vector<BatchRecord>& journal) {
@@ -37,7 +43,16 @@ void countDone(const std::vector<Entry>& entries, CountOf countOf) {
 }  // namespace
 
 std::string backupOf(const BatchRecord& record) {
-    return !record.zip.empty() ? record.zip : record.header.backupFolder;
+    if (!record.zip.empty()) {
+        return record.zip;
+    }
+    // A backup folder that kept no original (every match left as it was, or none found) is
+    // removed at the end of its batch.
+    const bool keptOne =
+        std::ranges::any_of(record.replacements, [](const ReplacementEntry& entry) {
+            return !entry.kept.empty() && entry.outcome != Outcome::failed;
+        });
+    return keptOne ? record.header.backupFolder : std::string();
 }
 
 BatchResult resultOf(const BatchRecord& record) {
@@ -48,6 +63,8 @@ BatchResult resultOf(const BatchRecord& record) {
         .files = doneTotals(record).replaced,
         .size = doneTotals(record).size,
         .excluded = record.header.excludedMatches,
+        .upToDate = record.header.upToDateMatches,
+        .newer = record.header.newerMatches,
         .failures = record.failures,
         .backup = backupOf(record),
         .stopped = record.totals && record.totals->stopped};
@@ -120,6 +137,8 @@ corvella::OrderedJson historyJson(const BatchRecord& record,
     json.set("failures", done.failures);
     json.set("excluded", record.header.excludedMatches);
     json.set("backup", corvella::jsonFromPath(backupOf(record)));
+    json.set("upToDate", record.header.upToDateMatches);
+    json.set("newer", record.header.newerMatches);
     const std::optional<std::string> refusal = BatchUndo::refusal(record, journal);
     json.set("undoPossible", !refusal.has_value());
     if (refusal) {

@@ -9,7 +9,8 @@
 
 // How the history of batches is told, the same in brevand-cli history and the History sheet.
 
-// Where the batch `record` kept the originals: its zip, its backup folder, or nowhere ("").
+// Where the batch `record` kept the originals: its zip, its backup folder (when it kept one
+// there), or nowhere ("").
 std::string backupOf(const BatchRecord& record);
 
 // The result the batch `record` left, as its record tells it.

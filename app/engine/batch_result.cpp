@@ -54,12 +54,22 @@ std::string summaryOf(const BatchResult& result) {
     add(result.deleted, "deleted " + droppedFilesText(result.deleted));
     add(result.filedAway, "moved " + droppedFilesText(result.filedAway) + " into their subfolder");
     add(result.excluded, excludedText(result.excluded));
+    add(result.upToDate, upToDateText(result.upToDate));
+    add(result.newer, newerLeftText(result.newer));
     add(result.stopped ? 1 : 0, "stopped by you");
     return summary;
 }
 
 std::string excludedText(std::int64_t count) {
     return filesText(count) + " of the same name excluded";
+}
+
+std::string upToDateText(std::int64_t count) {
+    return std::to_string(count) + " already up to date";
+}
+
+std::string newerLeftText(std::int64_t count) {
+    return std::to_string(count) + " newer, left";
 }
 
 std::string failuresText(std::size_t count) {

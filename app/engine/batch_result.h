@@ -33,6 +33,10 @@ struct BatchResult {
     // Of a batch: the files of a dropped file's name that the workflow's exclusion patterns left
     // out.
     std::int64_t excluded = 0;
+    // Of a batch: the matches the workflow left as they were, already holding the dropped file's
+    // bytes ("Leave Identical Files") or not older than it ("Only Replace Older Files").
+    std::int64_t upToDate = 0;
+    std::int64_t newer = 0;
     // Each failed file operation, as it was told.
     std::vector<FailureEntry> failures{};
     // Where the batch kept the originals: its backup folder or the zip it became; empty without.
@@ -65,6 +69,10 @@ std::string summaryOf(const BatchResult& result);
 // The files of the dropped files' names the exclusion patterns left out, as results tell them.
 //   excludedText(3) == "3 files of the same name excluded"
 std::string excludedText(std::int64_t count);
+// The matches left as they were, as results tell them.
+//   upToDateText(12) == "12 already up to date", newerLeftText(3) == "3 newer, left"
+std::string upToDateText(std::int64_t count);
+std::string newerLeftText(std::int64_t count);
 // How many files, as the window tells them.
 //   filesText(1) == "1 file", filesText(3) == "3 files"
 std::string filesText(std::int64_t count);

@@ -261,6 +261,8 @@ BatchResult KZBrevand::result() const {
             .deleted = tally_.deleted,
             .filedAway = tally_.filedAway,
             .excluded = plan_.header.excludedMatches,
+            .upToDate = plan_.header.upToDateMatches,
+            .newer = plan_.header.newerMatches,
             .failures = failureEntries_,
             .backup = backup_ ? backup_->originals() : std::string(),
             .stopped = stopped_};
@@ -288,19 +290,23 @@ void KZBrevand::removeLeftovers(const corvella::FUList::Listing& listing) const 
 }
 
 void KZBrevand::planReplacements(Run& run) {
-    std::vector<DroppedFileMatches> found =
-        findMatches({.listing = run.listing,
-                     .searchFolder = searchFolder_,
-                     .searchRoot = searchRoot_ ? &*searchRoot_ : nullptr,
-                     .backupFolderName = settings_.preferences.backupFolderName,
-                     .readOnlyFiles = readOnlyFiles(),
-                     .excludedFiles = run.tree->excludedFiles},
-                    filesToReplace_);
+    std::vector<DroppedFileMatches> found = findMatches(
+        {.listing = run.listing,
+         .searchFolder = searchFolder_,
+         .searchRoot = searchRoot_ ? &*searchRoot_ : nullptr,
+         .backupFolderName = settings_.preferences.backupFolderName,
+         .readOnlyFiles = readOnlyFiles(),
+         .excludedFiles = run.tree->excludedFiles,
+         .identicalFiles = settings_.preferences.skipIdentical ? IdenticalFiles::leftAlone
+                                                               : IdenticalFiles::replaced,
+         .newerFiles = newerFiles()},
+        filesToReplace_);
     std::unordered_map<std::string, std::size_t> lastReplacementOf;
     for (std::size_t k = 0; k < filesToReplace_.size(); ++k) {
         const std::string& dropped = filesToReplace_[k];
         DroppedFileMatches& ofFile = found[k];
         run.droppedState.push_back(ofFile.facts);
+        Run::LeftMatches& left = run.leftOf.emplace_back();
         // A repeated name's excluded files are the earlier one's.
         if (!ofFile.repeatsEarlierName) {
             plan_.header.excludedMatches += ofFile.excludedMatches;
@@ -318,9 +324,27 @@ void KZBrevand::planReplacements(Run& run) {
         // Dropped files of one name replace the same files, and one may be among the others'
         // matches: such a file's replacements wait for every earlier one, as if made one by one.
         const bool repeatedName = ofFile.repeatsEarlierName;
-        std::vector<FoundMatch>& matches = ofFile.matches;
+        // The matches the workflow leaves as they are are found, not replaced; one an earlier
+        // dropped file replaces is judged by the copy it will then hold.
+        std::vector<FoundMatch> matches;
+        for (FoundMatch& match : ofFile.matches) {
+            std::optional<MatchLeft> leftAs = match.left;
+            if (const auto earlier = lastReplacementOf.find(match.path);
+                earlier != lastReplacementOf.end()) {
+                const std::size_t earlierDropped = run.replacements[earlier->second].dropped;
+                leftAs = leftAfterEarlierCopy(newerFiles(), *run.droppedState[earlierDropped],
+                                              *ofFile.facts);
+            }
+            if (!leftAs) {
+                matches.push_back(std::move(match));
+            } else {
+                ++(*leftAs == MatchLeft::upToDate ? left.upToDate : left.newer);
+            }
+        }
+        plan_.header.upToDateMatches += left.upToDate;
+        plan_.header.newerMatches += left.newer;
         // Matches that may not be replaced are found all the same.
-        f_ += ofFile.refusedMatches;
+        f_ += ofFile.refusedMatches + left.upToDate + left.newer;
         const auto matchCount = static_cast<std::int64_t>(matches.size());
         const bool live = ofFile.facts->size > kLiveProgressSize;
         const std::size_t first = run.replacements.size();
@@ -358,7 +382,9 @@ void KZBrevand::planDestinationCopies(Run& run) {
     for (std::size_t k = 0; k < filesToReplace_.size(); ++k) {
         const std::string& dropped = filesToReplace_[k];
         const auto [first, end] = run.replacementsOf[k];
-        if (first != end || !run.droppedState[k] || run.incompleteFiles.contains(dropped)) {
+        // A dropped file whose matches are all left as they are matched all the same.
+        if (first != end || run.leftOf[k].upToDate + run.leftOf[k].newer > 0 ||
+            !run.droppedState[k] || run.incompleteFiles.contains(dropped)) {
             continue;
         }
         for (CopyEntry& copy : plannedCopiesOf(dropped, settings_.destFolderList)) {
@@ -377,7 +403,7 @@ void KZBrevand::planUsedFiles(Run& run) {
     for (std::size_t k = 0; k < filesToReplace_.size(); ++k) {
         const auto [first, end] = run.replacementsOf[k];
         dropped.push_back({.path = filesToReplace_[k],
-                           .replaces = first != end,
+                           .replaces = first != end || run.leftOf[k].upToDate > 0,
                            .incomplete = run.incompleteFiles.contains(filesToReplace_[k])});
     }
     plan_.usedFiles = plannedUsedFileActions({.policy = settings_.preferences.usedFilePolicy,
@@ -385,6 +411,10 @@ void KZBrevand::planUsedFiles(Run& run) {
                                               .clock = [this] { return environment_.clock(); },
                                               .searchFolder = searchFolder_},
                                              dropped, plan_.copies);
+}
+
+NewerFiles KZBrevand::newerFiles() const {
+    return settings_.preferences.onlyOlder ? NewerFiles::leftAlone : NewerFiles::replaced;
 }
 
 ReadOnlyFiles KZBrevand::readOnlyFiles() const {
@@ -427,7 +457,12 @@ void KZBrevand::replaceAll(Run& run) {
             if (stopRequested()) {
                 stopped_ = true;
             } else if (run.droppedState[k] && !run.incompleteFiles.contains(filesToReplace_[k])) {
-                copyToDestinationFolders(run, k);
+                if (run.leftOf[k].upToDate > 0) {
+                    // Its bytes are in the tree already: it is used as if it had replaced them.
+                    run.usedFiles.push_back(filesToReplace_[k]);
+                } else {
+                    copyToDestinationFolders(run, k);
+                }
             }
             continue;
         }

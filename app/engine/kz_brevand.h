@@ -47,6 +47,8 @@
 //   copy) is noted in the process's record of its own writes (corvella::OwnWrites), so a watch
 //   folder over that place never takes it for a new file and never runs a workflow on it again;
 // - a match its owner may not write is replaced only when the workflow says so;
+// - a match that already holds the dropped file's bytes, or is not older than it, is left as it
+//   is (neither written nor backed up) when the workflow says so, and counted in the result;
 // - a dropped file that changes while it is copied counts as failed for every copy made from it,
 //   and those matches get their originals back from the backup;
 // - a copy cut short leaves nothing behind, or a temporary file the next batch removes;
@@ -153,6 +155,8 @@ class KZBrevand : public corvella::KZProgress {
     void planReplacements(Run& run);
     // Whether the workflow replaces matches their owner may not write.
     [[nodiscard]] ReadOnlyFiles readOnlyFiles() const;
+    // Whether the workflow replaces matches that are not older than the dropped file.
+    [[nodiscard]] NewerFiles newerFiles() const;
     // Carries out the replacements on a few threads and reports them in order, each dropped
     // file in turn; an unmatched dropped file goes to the destination folders instead.
     void replaceAll(Run& run);

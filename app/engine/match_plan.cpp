@@ -11,6 +11,7 @@
 #include "corvella/fu_files.h"
 #include "corvella/paths.h"
 #include "corvella/posix_support.h"
+#include "corvella/same_content.h"
 #include "engine/name_index.h"
 #include "engine/ordered_work.h"
 
@@ -28,15 +29,45 @@ struct LookedAt {
     std::optional<std::string> relative{};
     std::optional<corvella::FileFacts> facts{};
     int error = 0;
+    // Its bytes against the dropped file's, when they were compared.
+    std::optional<corvella::ContentComparison> content{};
 };
 
-// Looks at the listed files at `positions` (each dropped file's in turn); the looks come back in
-// the same order.
+// The dropped files and what a look at each found (none when it could not be looked at).
+struct DroppedLooks {
+    const std::vector<std::string>& paths;
+    const std::vector<DroppedFileMatches>& found;
+};
+
+// Compares the listed file of `look` with the dropped file `dropped` (looked at as `facts`),
+// reaching it beneath the search folder. Files of different sizes are different unread.
+corvella::ContentComparison compareWithDropped(const MatchSearch& search, const LookedAt& look,
+                                               const std::string& dropped,
+                                               const corvella::FileFacts& facts) {
+    if (look.facts->identity != facts.identity && look.facts->size != facts.size) {
+        return corvella::ContentComparison::different;
+    }
+    const corvella::OpenedEntry match = search.searchRoot->entryAt(*look.relative);
+    if (!match.ok()) {
+        return corvella::ContentComparison::unreadable;
+    }
+    return corvella::compareContent(
+        {.entry = {.folder = AT_FDCWD, .name = dropped, .path = dropped},
+         .links = corvella::Links::followed,
+         .facts = facts},
+        {.entry = match.at(), .facts = *look.facts});
+}
+
+// Looks at the listed files at `positions` (each dropped file's in turn), and compares each with
+// its dropped file when identical files are left alone; the looks come back in the same order.
 std::vector<std::vector<LookedAt>> lookAtCandidates(
-    const MatchSearch& search, const std::vector<std::vector<std::size_t>>& positions) {
+    const MatchSearch& search, const std::vector<std::vector<std::size_t>>& positions,
+    const DroppedLooks& dropped) {
     std::vector<std::vector<LookedAt>> looks;
     std::vector<LookedAt*> toLookAt;
-    for (const std::vector<std::size_t>& namedAlike : positions) {
+    std::vector<std::size_t> droppedOf;
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+        const std::vector<std::size_t>& namedAlike = positions[k];
         // Reserved whole, so that the looks keep their addresses.
         std::vector<LookedAt>& found = looks.emplace_back();
         found.reserve(namedAlike.size());
@@ -46,16 +77,24 @@ std::vector<std::vector<LookedAt>> lookAtCandidates(
                 relative && search.searchRoot) {
                 look.relative = std::string(*relative);
                 toLookAt.push_back(&look);
+                droppedOf.push_back(k);
             }
         }
     }
     // Where a match is written is decided again, beneath the search folder, when it is.
-    OrderedWork work(std::vector<OrderedWork::Order>(toLookAt.size()), kLookThreads,
-                     [&](std::size_t i) {
-                         LookedAt& look = *toLookAt[i];
-                         look.facts = search.searchRoot->factsAt(*look.relative);
-                         look.error = look.facts ? 0 : errno;
-                     });
+    OrderedWork work(
+        std::vector<OrderedWork::Order>(toLookAt.size()), kLookThreads, [&](std::size_t i) {
+            LookedAt& look = *toLookAt[i];
+            look.facts = search.searchRoot->factsAt(*look.relative);
+            look.error = look.facts ? 0 : errno;
+            const std::optional<corvella::FileFacts>& droppedFacts =
+                dropped.found[droppedOf[i]].facts;
+            if (search.identicalFiles == IdenticalFiles::leftAlone && look.facts &&
+                !look.facts->isAlias && droppedFacts) {
+                look.content =
+                    compareWithDropped(search, look, dropped.paths[droppedOf[i]], *droppedFacts);
+            }
+        });
     for (std::size_t i = 0; i < toLookAt.size(); ++i) {
         work.await(i);
     }
@@ -87,9 +126,46 @@ bool listedBefore(const MatchSearch& search, const std::vector<FoundMatch>& matc
     return false;
 }
 
-// Sorts the looks at the files named like the dropped file `dropped` into `found`.
+// Whether the listed file at `relative`, whose facts are the dropped file's, is the dropped file's
+// own entry (the same name in the same folder) rather than another name of it (a hard link).
+bool isDroppedEntry(const MatchSearch& search, const std::string& relative,
+                    const std::string& dropped) {
+    if (corvella::fileNameOf(relative) != corvella::fileNameOf(dropped)) {
+        return false;
+    }
+    const std::string_view parent = corvella::parentOf(relative);
+    const auto folder = search.searchRoot->factsAt(parent.empty() ? "." : parent);
+    const auto droppedFolder =
+        corvella::fu_fileFacts(std::string(corvella::parentOf(dropped)), corvella::Links::followed);
+    return !folder || !droppedFolder || folder->identity == droppedFolder->identity;
+}
+
+// A match modified at `modifiedNs` is left as newer than the dropped file `dropped` when only
+// older matches are replaced and it is not older (the same time is not older).
+std::optional<MatchLeft> leftByTime(NewerFiles newerFiles, std::int64_t modifiedNs,
+                                    const corvella::FileFacts& dropped) {
+    if (newerFiles == NewerFiles::leftAlone && modifiedNs >= dropped.modifiedNs) {
+        return MatchLeft::newer;
+    }
+    return std::nullopt;
+}
+
+// Why the workflow leaves the listed file of `look`, a match of the dropped file `dropped`, as
+// it is; none when it does not. A match that could not be read whole is replaced as without the
+// choice: its bytes are not known to be the dropped file's.
+std::optional<MatchLeft> leftByChoice(const MatchSearch& search, const LookedAt& look,
+                                      const corvella::FileFacts& dropped) {
+    if (look.content == corvella::ContentComparison::same) {
+        return MatchLeft::upToDate;
+    }
+    return leftByTime(search.newerFiles, look.facts->modifiedNs, dropped);
+}
+
+// Sorts the looks at the files named like the dropped file `dropped` (at `droppedPath`) into
+// `found`.
 void sortLooks(const MatchSearch& search, std::vector<LookedAt> looks,
-               const corvella::FileFacts& dropped, DroppedFileMatches& found) {
+               const std::string& droppedPath, const corvella::FileFacts& dropped,
+               DroppedFileMatches& found) {
     for (LookedAt& look : looks) {
         if (!look.relative) {
             continue;
@@ -105,10 +181,22 @@ void sortLooks(const MatchSearch& search, std::vector<LookedAt> looks,
             }
             continue;
         }
-        // A link is never replaced, nor the dropped file itself (reached here by another name),
-        // nor a zip this program made of an earlier batch's originals.
-        if (facts->isAlias || facts->identity == dropped.identity ||
-            corvella::isMarkedBackupZip(candidate)) {
+        // A link is never replaced, nor a zip this program made of an earlier batch's originals.
+        if (facts->isAlias || corvella::isMarkedBackupZip(candidate)) {
+            continue;
+        }
+        // Nor the dropped file itself; another name of it (a hard link) is up to date when
+        // identical files are left alone, and passed over otherwise.
+        if (facts->identity == dropped.identity &&
+            (search.identicalFiles == IdenticalFiles::replaced ||
+             isDroppedEntry(search, *look.relative, droppedPath))) {
+            continue;
+        }
+        if (const std::optional<MatchLeft> left = leftByChoice(search, look, dropped)) {
+            if (!listedBefore(search, found.matches, *look.relative, *facts)) {
+                found.matches.push_back(
+                    {std::move(look.path), std::move(*look.relative), *facts, left});
+            }
             continue;
         }
         if (const std::optional<std::string> refusal =
@@ -145,30 +233,41 @@ std::vector<DroppedFileMatches> findMatches(const MatchSearch& search,
                    relative->find('/', backupPrefix.size()) != std::string_view::npos;
         });
 
-    std::vector<std::vector<LookedAt>> looks = lookAtCandidates(search, positions);
+    // The dropped files are looked at first: their matches are compared with them.
+    std::vector<DroppedFileMatches> found(dropped.size());
+    std::vector<int> lookErrors(dropped.size());
+    for (std::size_t k = 0; k < dropped.size(); ++k) {
+        found[k].facts = corvella::fu_fileFacts(dropped[k], corvella::Links::followed);
+        lookErrors[k] = errno;
+    }
+    std::vector<std::vector<LookedAt>> looks =
+        lookAtCandidates(search, positions, {.paths = dropped, .found = found});
 
     std::unordered_map<std::string_view, std::int64_t> excludedByName;
     for (const std::string& path : search.excludedFiles) {
         ++excludedByName[corvella::fileNameOf(path)];
     }
-    std::vector<DroppedFileMatches> found(dropped.size());
     for (std::size_t k = 0; k < dropped.size(); ++k) {
         DroppedFileMatches& ofFile = found[k];
         if (const auto excluded = excludedByName.find(names[k]); excluded != excludedByName.end()) {
             ofFile.excludedMatches = excluded->second;
         }
         ofFile.repeatsEarlierName = index.repeatsAnEarlierName(k);
-        ofFile.facts = corvella::fu_fileFacts(dropped[k], corvella::Links::followed);
-        const int lookError = errno;
         if (!ofFile.facts) {
             ofFile.refusals.push_back(
                 {"Could not read the dropped file " + dropped[k],
-                 corvella::systemFailure("cannot look at it", lookError).error()});
+                 corvella::systemFailure("cannot look at it", lookErrors[k]).error()});
             continue;
         }
-        sortLooks(search, std::move(looks[k]), *ofFile.facts, ofFile);
+        sortLooks(search, std::move(looks[k]), dropped[k], *ofFile.facts, ofFile);
     }
     return found;
+}
+
+std::optional<MatchLeft> leftAfterEarlierCopy(NewerFiles newerFiles,
+                                              const corvella::FileFacts& earlier,
+                                              const corvella::FileFacts& dropped) {
+    return leftByTime(newerFiles, earlier.modifiedNs, dropped);
 }
 
 std::optional<std::string> refusalToReplace(const std::optional<corvella::FileFacts>& facts,

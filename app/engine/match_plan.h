@@ -17,6 +17,14 @@
 
 // Whether a match its owner may not write is replaced.
 enum class ReadOnlyFiles { leftAlone, replaced };
+// Whether a match that already holds the dropped file's bytes is replaced.
+enum class IdenticalFiles { replaced, leftAlone };
+// Whether a match whose modification time is not older than the dropped file's is replaced.
+enum class NewerFiles { replaced, leftAlone };
+
+// Why a match found is left as it is, by the workflow's choice: it already holds the dropped
+// file's bytes, or it is not older than the dropped file.
+enum class MatchLeft { upToDate, newer };
 
 // Where the matches are looked for.
 struct MatchSearch {
@@ -32,13 +40,17 @@ struct MatchSearch {
     ReadOnlyFiles readOnlyFiles = ReadOnlyFiles::leftAlone;
     // The paths of the files the listing's exclusions left out (FUList::Listing::excludedFiles).
     std::span<const std::string> excludedFiles{};
+    IdenticalFiles identicalFiles = IdenticalFiles::replaced;
+    NewerFiles newerFiles = NewerFiles::replaced;
 };
 
-// A file found to be replaced: its path, its path inside the search folder, its facts.
+// A file found to be replaced: its path, its path inside the search folder, its facts, and why
+// it is left as it is when it is.
 struct FoundMatch {
     std::string path{};
     std::string relative{};
     corvella::FileFacts facts{};
+    std::optional<MatchLeft> left{};
 };
 
 // What the search found for one dropped file.
@@ -61,11 +73,24 @@ struct DroppedFileMatches {
 };
 
 // Looks at every listed file named like one of `dropped` (on several threads: on a cold cache
-// each look waits for the disk) and at each dropped file, one entry per dropped file in order.
-// Never matched: links, the dropped file itself reached by another name, zips of kept originals,
-// and files gone since the listing (not told either).
+// each look waits for the disk, and with IdenticalFiles::leftAlone a match of the dropped file's
+// size is read too) and at each dropped file, one entry per dropped file in order. Never
+// matched: links, the dropped file itself, zips of kept originals, and files gone since the
+// listing (not told either). Another name of the dropped file (a hard link) is found up to date
+// with IdenticalFiles::leftAlone, without reading, and passed over otherwise. A match left as it
+// is is never refused: it is not written.
 [[nodiscard]] std::vector<DroppedFileMatches> findMatches(const MatchSearch& search,
                                                           const std::vector<std::string>& dropped);
+
+// How a match that an earlier dropped file of the same name replaces, whose copy it will then
+// hold, is left by a later one whose facts are `dropped`: with NewerFiles::leftAlone, it is
+// judged by the earlier dropped file's modification time (`earlier`), as if the copy had kept
+// it; an identical copy is not known without reading, so it is replaced. None: it is replaced.
+//   leftAfterEarlierCopy(NewerFiles::leftAlone, {.modifiedNs = 5}, {.modifiedNs = 5})
+//       == MatchLeft::newer
+[[nodiscard]] std::optional<MatchLeft> leftAfterEarlierCopy(NewerFiles newerFiles,
+                                                            const corvella::FileFacts& earlier,
+                                                            const corvella::FileFacts& dropped);
 
 // Why a match whose look found `facts` may not be replaced: it is gone, a link, or read-only
 // while such files are left alone; none when it may be. Checked when planning and again when

@@ -39,7 +39,7 @@ struct UsedFilePlanning {
 // One dropped file, as the plan of its batch leaves it.
 struct DroppedFileUse {
     std::string path{};
-    // It replaces at least one match.
+    // It replaces at least one match, or a match already holds its bytes.
     bool replaces = false;
     // Something of it will not be done (a refused match, a file it could not read): it stays.
     bool incomplete = false;

@@ -58,6 +58,11 @@ std::string textOf(const QJsonObject& object, const char* key) {
     return corvella::stringFromJson(object[key]).value_or(std::string());
 }
 
+// The count stored under `key`; 0 when it is missing or no count.
+std::int64_t countOf(const QJsonObject& object, const char* key) {
+    return std::max<std::int64_t>(corvella::int64FromJson(object[key]).value_or(0), 0);
+}
+
 std::string pathOf(const QJsonObject& object, const char* key) {
     return corvella::pathFromJson(object[key]).value_or(std::string());
 }
@@ -111,8 +116,9 @@ std::optional<BatchHeader> headerFrom(const QJsonObject& object) {
     header.zipBackup = corvella::boolFromJson(object["zipBackup"]).value_or(false);
     header.usedFilePolicy = textOf(object, "usedFilePolicy");
     header.undoOf = textOf(object, "undoOf");
-    header.excludedMatches =
-        std::max<std::int64_t>(corvella::int64FromJson(object["excludedMatches"]).value_or(0), 0);
+    header.excludedMatches = countOf(object, "excludedMatches");
+    header.upToDateMatches = countOf(object, "upToDateMatches");
+    header.newerMatches = countOf(object, "newerMatches");
     return header;
 }
 
@@ -316,6 +322,12 @@ OrderedJson journalLine(const BatchHeader& header) {
     }
     if (header.excludedMatches != 0) {
         json.set("excludedMatches", header.excludedMatches);
+    }
+    if (header.upToDateMatches != 0) {
+        json.set("upToDateMatches", header.upToDateMatches);
+    }
+    if (header.newerMatches != 0) {
+        json.set("newerMatches", header.newerMatches);
     }
     return json;
 }

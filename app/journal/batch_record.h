@@ -111,6 +111,10 @@ struct BatchHeader {
     // Files named like a dropped one that the workflow's exclusions left out (those in an
     // excluded folder, never read, aside); written only when not 0.
     std::int64_t excludedMatches = 0;
+    // Matches the workflow left as they are, already holding the dropped file's bytes or not
+    // older than it; each written only when not 0.
+    std::int64_t upToDateMatches = 0;
+    std::int64_t newerMatches = 0;
 };
 
 // The last line of a batch that ended.

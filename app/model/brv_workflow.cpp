@@ -119,6 +119,8 @@ corvella::OrderedJson BRVWorkflow::Preferences::toJson() const {
         .set("startReplacingImmediatelyAtDrop", startReplacingImmediatelyAtDrop)
         .set("searchInHiddenFolders", searchInHiddenFolders)
         .set("replaceReadOnlyFiles", replaceReadOnlyFiles)
+        .set("skipIdentical", skipIdentical)
+        .set("onlyOlder", onlyOlder)
         .set("excludePatterns", patternsJson(excludePatterns))
         .set("keepBackups", std::string(BackupRetention::rawValue(keepBackups.rule)))
         .set("keepBackupsCount", static_cast<std::int64_t>(keepBackups.count));
@@ -148,6 +150,9 @@ std::optional<BRVWorkflow::Preferences> BRVWorkflow::Preferences::fromJson(const
                                       .value_or(defaults.searchInHiddenFolders);
     prefs.replaceReadOnlyFiles =
         boolFromJson(object.value("replaceReadOnlyFiles")).value_or(defaults.replaceReadOnlyFiles);
+    prefs.skipIdentical =
+        boolFromJson(object.value("skipIdentical")).value_or(defaults.skipIdentical);
+    prefs.onlyOlder = boolFromJson(object.value("onlyOlder")).value_or(defaults.onlyOlder);
     prefs.excludePatterns = patternsFromJson(object.value("excludePatterns"));
     if (const auto raw = stringFromJson(object.value("keepBackups"))) {
         prefs.keepBackups.rule =

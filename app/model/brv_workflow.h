@@ -58,6 +58,11 @@ class BRVWorkflow {
         bool searchInHiddenFolders = false;
         // Whether a match its owner may not write (mode 0444 in a writable folder) is replaced.
         bool replaceReadOnlyFiles = false;
+        // Whether a match that already holds the dropped file's bytes is left alone (neither
+        // rewritten nor backed up), and whether only matches older than the dropped file (by
+        // modification time) are replaced.
+        bool skipIdentical = false;
+        bool onlyOlder = false;
         // Glob patterns of the folders and files the search leaves out (exclude_patterns.h):
         // {"node_modules", "*.bak", "build/*"}. Stored as an array of texts; a stored pattern
         // that is no text or cannot be used (exclusionPatternFault) is passed over.

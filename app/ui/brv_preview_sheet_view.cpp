@@ -144,6 +144,14 @@ void BRVPreviewSheetView::fill(const BatchRecord& plan) {
         totals += QStringLiteral("; %1 of the same name excluded")
                       .arg(QString::fromStdString(filesText(plan.header.excludedMatches)));
     }
+    if (plan.header.upToDateMatches != 0) {
+        totals += QStringLiteral("; ") +
+                  QString::fromStdString(upToDateText(plan.header.upToDateMatches));
+    }
+    if (plan.header.newerMatches != 0) {
+        totals +=
+            QStringLiteral("; ") + QString::fromStdString(newerLeftText(plan.header.newerMatches));
+    }
     totals_->setText(totals);
     undoNeedsBackup_->setVisible(!plan.replacements.empty() && plan.header.backupFolder.empty());
 }

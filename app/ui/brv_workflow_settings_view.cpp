@@ -285,6 +285,15 @@ QWidget* BRVWorkflowSettingsView::buildSwitchRows() {
     connect(readOnlyFiles_, &vistrel::KZToggle::toggled, this, [this](bool on) {
         edit([&](BRVWorkflow& workflow) { workflow.preferences.replaceReadOnlyFiles = on; });
     });
+    identicalFiles_ =
+        new vistrel::KZSmallSwitch({.title = QStringLiteral("Leave Identical Files")});
+    connect(identicalFiles_, &vistrel::KZToggle::toggled, this, [this](bool on) {
+        edit([&](BRVWorkflow& workflow) { workflow.preferences.skipIdentical = on; });
+    });
+    olderFiles_ = new vistrel::KZSmallSwitch({.title = QStringLiteral("Only Replace Older Files")});
+    connect(olderFiles_, &vistrel::KZToggle::toggled, this, [this](bool on) {
+        edit([&](BRVWorkflow& workflow) { workflow.preferences.onlyOlder = on; });
+    });
     backup_ = new vistrel::KZSmallSwitch({.title = QStringLiteral("Backup Original Files")});
     connect(backup_, &vistrel::KZToggle::toggled, this, [this](bool on) {
         edit([&](BRVWorkflow& workflow) { workflow.preferences.backupOriginalFiles = on; });
@@ -310,7 +319,8 @@ QWidget* BRVWorkflowSettingsView::buildSwitchRows() {
     layout->setSpacing(rowSpacing);
     // A switch a row, but "And Zip" beside the backup it belongs to: every title shows whole.
     for (QWidget* toggle :
-         {static_cast<QWidget*>(hiddenFolders_), static_cast<QWidget*>(readOnlyFiles_)}) {
+         {static_cast<QWidget*>(hiddenFolders_), static_cast<QWidget*>(readOnlyFiles_),
+          static_cast<QWidget*>(identicalFiles_), static_cast<QWidget*>(olderFiles_)}) {
         layout->addWidget(row({vistrel::leftObject(label(QString()), labelWidth_), toggle}));
     }
     layout->addWidget(
@@ -506,6 +516,8 @@ void BRVWorkflowSettingsView::refresh() {
     }
     hiddenFolders_->setOn(preferences.searchInHiddenFolders);
     readOnlyFiles_->setOn(preferences.replaceReadOnlyFiles);
+    identicalFiles_->setOn(preferences.skipIdentical);
+    olderFiles_->setOn(preferences.onlyOlder);
     backup_->setOn(preferences.backupOriginalFiles);
     zip_->setOn(preferences.zipBackup);
     zip_->setVisible(preferences.backupOriginalFiles);

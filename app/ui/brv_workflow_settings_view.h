@@ -70,6 +70,9 @@ class BRVWorkflowSettingsView : public QWidget {
     QLabel* exclusionsNote() const { return exclusionsNote_; }
     vistrel::KZSmallSwitch* hiddenFoldersSwitch() const { return hiddenFolders_; }
     vistrel::KZSmallSwitch* readOnlyFilesSwitch() const { return readOnlyFiles_; }
+    // "Leave Identical Files" and "Only Replace Older Files".
+    vistrel::KZSmallSwitch* identicalFilesSwitch() const { return identicalFiles_; }
+    vistrel::KZSmallSwitch* olderFilesSwitch() const { return olderFiles_; }
     vistrel::KZSmallSwitch* backupSwitch() const { return backup_; }
     vistrel::KZSmallSwitch* zipSwitch() const { return zip_; }
     vistrel::KZSmallSwitch* replaceAtOnceSwitch() const { return replaceAtOnce_; }
@@ -130,6 +133,8 @@ class BRVWorkflowSettingsView : public QWidget {
     QLabel* exclusionsNote_ = nullptr;
     vistrel::KZSmallSwitch* hiddenFolders_ = nullptr;
     vistrel::KZSmallSwitch* readOnlyFiles_ = nullptr;
+    vistrel::KZSmallSwitch* identicalFiles_ = nullptr;
+    vistrel::KZSmallSwitch* olderFiles_ = nullptr;
     vistrel::KZSmallSwitch* backup_ = nullptr;
     vistrel::KZSmallSwitch* zip_ = nullptr;
     vistrel::KZSmallSwitch* replaceAtOnce_ = nullptr;

@@ -1,7 +1,11 @@
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -405,6 +409,61 @@ TEST_F(CliTest, AddStoresWhetherReadOnlyFilesAreReplaced) {
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_FALSE(stored[0].preferences.replaceReadOnlyFiles);
     EXPECT_TRUE(stored[1].preferences.replaceReadOnlyFiles);
+}
+
+// --skip-identical and --only-older leave the identical and the newer match as they are: the dry
+// run, the closing line, the batch's JSON and history count them, and only the older one is
+// replaced; add stores both choices.
+TEST_F(CliTest, MatchesLeftAsTheyAreAreToldEverywhere) {
+    const auto setModified = [this](const std::string& relative, std::time_t seconds) {
+        const timespec times[2] = {{.tv_sec = 0, .tv_nsec = UTIME_OMIT},
+                                   {.tv_sec = seconds, .tv_nsec = 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, tree.path(relative).c_str(), times, 0), 0);
+    };
+    tree.write("search/a/x.png", "new");
+    tree.write("search/b/x.png", "mine");
+    tree.write("search/c/x.png", "old");
+    tree.write("drop/x.png", "new");
+    setModified("search/c/x.png", 1'500'000'000);
+    setModified("drop/x.png", 1'600'000'000);
+    const QStringList batch = {"replace",          "--search",     "search",    "--no-backup",
+                               "--skip-identical", "--only-older", "drop/x.png"};
+    const Result planned = cli(QStringList(batch) << "--dry-run");
+    EXPECT_NE(planned.out.find("\n1 already up to date\n1 newer, left\ndry run: would replace 1 "
+                               "files (3 bytes)"),
+              std::string::npos)
+        << planned.out;
+    const Result done = cli(batch);
+    EXPECT_EQ(done.status, 0) << done.err;
+    EXPECT_NE(done.out.find("replaced 1 files (3 bytes) for 1 dropped files, 1 already up to "
+                            "date, 1 newer, left\n"),
+              std::string::npos)
+        << done.out;
+    EXPECT_EQ(tree.read("search/b/x.png"), "mine");
+    EXPECT_EQ(tree.read("search/c/x.png"), "new");
+    const Result json = cli(QStringList(batch) << "--json");
+    const QJsonObject ran = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object();
+    EXPECT_EQ(ran["upToDate"].toInt(), 2) << json.out;
+    EXPECT_EQ(ran["newer"].toInt(), 1) << json.out;
+    EXPECT_NE(cli({"history"})
+                  .out.find("replaced 1 files (3 bytes), 1 already up to date, 1 "
+                            "newer, left"),
+              std::string::npos);
+    const QJsonArray listed =
+        QJsonDocument::fromJson(QByteArray::fromStdString(cli({"history", "--json"}).out)).array();
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed[0]["upToDate"].toInt() + listed[1]["upToDate"].toInt(), 3);
+
+    ASSERT_EQ(cli({"add", "Site", "--search", "search", "--skip-identical", "--only-older"}).status,
+              0);
+    const std::vector<BRVWorkflow> stored = storedWorkflows();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_TRUE(stored[0].preferences.skipIdentical);
+    EXPECT_TRUE(stored[0].preferences.onlyOlder);
+    EXPECT_NE(cli({"show", "Site"})
+                  .out.find("Leave identical files: yes\nOnly replace older "
+                            "files: yes\n"),
+              std::string::npos);
 }
 
 // A search of the root or of the whole home folder is refused before anything changes, naming

@@ -93,6 +93,35 @@ TEST(EditArguments, OnlyWhatIsGivenChanges) {
     EXPECT_EQ(workflow.watchFolder.url->path(), "/in");
 }
 
+// The two match choices are turned on as add turns them on, and off by their "--no-" forms; what
+// is not given keeps its state.
+TEST(EditArguments, MatchChoicesAreTurnedOnAndOff) {
+    const struct {
+        std::vector<std::string> arguments;
+        bool skipIdentical;
+        bool onlyOlder;
+    } cases[] = {
+        {{"Site", "--skip-identical"}, true, false},
+        {{"Site", "--only-older"}, false, true},
+        {{"Site", "--skip-identical", "--only-older"}, true, true},
+        {{"Site", "--no-skip-identical"}, false, true},
+        {{"Site", "--no-only-older"}, true, false},
+        {{"Site", "--no-skip-identical", "--no-only-older"}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const EditParseResult result = parseEditArguments(c.arguments);
+        ASSERT_TRUE(result.edit) << result.error;
+        BRVWorkflow workflow("Site");
+        const bool turningOff = c.arguments[1].starts_with("--no-");
+        workflow.preferences.skipIdentical = turningOff;
+        workflow.preferences.onlyOlder = turningOff;
+        result.edit->applyTo(workflow);
+        EXPECT_EQ(workflow.preferences.skipIdentical, c.skipIdentical);
+        EXPECT_EQ(workflow.preferences.onlyOlder, c.onlyOlder);
+    }
+}
+
 TEST(EditArguments, BadValuesAreRefusedWithTheReason) {
     const struct {
         std::vector<std::string> arguments;

@@ -121,7 +121,9 @@ TEST(OptionReader, AnOptionAndItsOppositeContradict) {
     for (const auto& [first, second] :
          {std::pair{"--zip", "--no-zip"}, std::pair{"--backup", "--no-backup"},
           std::pair{"--no-hidden", "--hidden"},
-          std::pair{"--replace-read-only", "--no-replace-read-only"}}) {
+          std::pair{"--replace-read-only", "--no-replace-read-only"},
+          std::pair{"--skip-identical", "--no-skip-identical"},
+          std::pair{"--no-only-older", "--only-older"}}) {
         SCOPED_TRACE(first);
         EXPECT_EQ(readCommandArguments({"W", first, second}, OptionsOf::edit).error,
                   "an option and its opposite are both given");

@@ -55,6 +55,15 @@ TEST(RecordPrinter, PlanLinesTellEachActionThenTheTotals) {
     ASSERT_GE(excludedLines.size(), 2u);
     EXPECT_EQ(excludedLines[excludedLines.size() - 2],
               "2 files of the same name excluded (the workflow's exclusion patterns)");
+
+    BatchRecord withLeft = planWithoutBackup();
+    withLeft.header.upToDateMatches = 12;
+    withLeft.header.newerMatches = 3;
+    const std::vector<std::string> leftLines = planLines(withLeft);
+    ASSERT_GE(leftLines.size(), 3u);
+    EXPECT_EQ(leftLines[leftLines.size() - 3], "12 already up to date");
+    EXPECT_EQ(leftLines[leftLines.size() - 2], "3 newer, left");
+    EXPECT_NE(planJson(withLeft).toText().find(R"("upToDate":12,"newer":3)"), std::string::npos);
 }
 
 // A finished batch tells what it did; what failed or was taken back is not among its actions.

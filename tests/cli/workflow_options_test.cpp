@@ -10,12 +10,30 @@
 namespace {
 
 TEST(WorkflowArguments, OptionsInAnyOrderAmongPaths) {
-    const ParseResult result = parseWorkflowArguments(
-        {"a.png", "--search", "/s",        "--no-backup", "--zip",    "--backup-name",
-         "Old",   "--policy", "subfolder", "--subfolder", "Done",     "--dest",
-         "/d1",   "b.png",    "--dest",    "/d2",         "--hidden", "--replace-read-only",
-         "--yes", "--",       "--literal"},
-        AcceptedOptions::all);
+    const ParseResult result = parseWorkflowArguments({"a.png",
+                                                       "--search",
+                                                       "/s",
+                                                       "--no-backup",
+                                                       "--zip",
+                                                       "--backup-name",
+                                                       "Old",
+                                                       "--policy",
+                                                       "subfolder",
+                                                       "--subfolder",
+                                                       "Done",
+                                                       "--dest",
+                                                       "/d1",
+                                                       "b.png",
+                                                       "--dest",
+                                                       "/d2",
+                                                       "--hidden",
+                                                       "--replace-read-only",
+                                                       "--skip-identical",
+                                                       "--only-older",
+                                                       "--yes",
+                                                       "--",
+                                                       "--literal"},
+                                                      AcceptedOptions::all);
     ASSERT_TRUE(result.parsed) << result.error;
     const ParsedArguments& parsed = *result.parsed;
     EXPECT_EQ(parsed.words, (std::vector<std::string>{"a.png", "b.png", "--literal"}));
@@ -31,6 +49,8 @@ TEST(WorkflowArguments, OptionsInAnyOrderAmongPaths) {
     EXPECT_EQ(workflow.preferences.usedFileSubfolder, "Done");
     EXPECT_TRUE(workflow.preferences.searchInHiddenFolders);
     EXPECT_TRUE(workflow.preferences.replaceReadOnlyFiles);
+    EXPECT_TRUE(workflow.preferences.skipIdentical);
+    EXPECT_TRUE(workflow.preferences.onlyOlder);
     ASSERT_EQ(workflow.destFolderList.size(), 2u);
     EXPECT_EQ(workflow.destFolderList[1].destinationFolderUrl->path(), "/d2");
 }
@@ -62,6 +82,10 @@ TEST(WorkflowArguments, EachCommandTakesItsOwnOptions) {
          AcceptedOptions::batchOptions,
          "--search is not an option of this command; see 'brevand-cli run --help'"},
         {{"Name", "--replace-read-only"}, AcceptedOptions::workflowOptions, ""},
+        {{"Name", "--skip-identical", "--only-older"}, AcceptedOptions::workflowOptions, ""},
+        {{"Site", "--skip-identical", "x.png"},
+         AcceptedOptions::batchOptions,
+         "--skip-identical is not an option of this command; see 'brevand-cli run --help'"},
         {{"Name", "--yes"},
          AcceptedOptions::workflowOptions,
          "--yes is not an option of this command; see 'brevand-cli add --help'"},

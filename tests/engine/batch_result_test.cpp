@@ -24,6 +24,9 @@ TEST(BatchResult, SummaryNamesEachKindOfChange) {
         {{.files = 0, .copies = 1, .filedAway = 1},
          "Replaced 0 files (0 bytes), copied 1 to destination folders, moved 1 dropped file into "
          "their subfolder"},
+        {{.files = 1, .written = 3, .upToDate = 12, .newer = 3},
+         "Replaced 1 file (3 bytes), 12 already up to date, 3 newer, left"},
+        {{.newer = 1}, "Replaced 0 files (0 bytes), 1 newer, left"},
         {{.kind = Kind::undo, .files = 1}, "Took back 1 file"},
         {{.kind = Kind::undo, .files = 5, .copies = 3, .broughtBack = 1},
          "Took back 5 files, removed 3 copies from destination folders, brought back 1 dropped "

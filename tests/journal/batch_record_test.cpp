@@ -96,6 +96,29 @@ TEST(BatchRecord, ExcludedMatchesAreWrittenOnlyWhenThereAreSome) {
     EXPECT_EQ(parseBatchRecord(negative)->header.excludedMatches, 0);
 }
 
+// The counts of matches left as they are are written only when there are some, and read as none
+// when missing or no count.
+TEST(BatchRecord, MatchesLeftAreWrittenOnlyWhenThereAreSome) {
+    const BatchHeader without{.id = "b1", .started = testsupport::fixedNow()};
+    const std::string plain = journalLine(without).toText();
+    EXPECT_EQ(plain.find("upToDateMatches"), std::string::npos);
+    EXPECT_EQ(plain.find("newerMatches"), std::string::npos);
+    BatchHeader with = without;
+    with.upToDateMatches = 12;
+    with.newerMatches = 3;
+    const std::optional<BatchRecord> read = parseBatchRecord(lineOf(journalLine(with)));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->header.upToDateMatches, 12);
+    EXPECT_EQ(read->header.newerMatches, 3);
+    std::string odd = lineOf(journalLine(with));
+    odd.replace(odd.find("\"upToDateMatches\":12"), 20, "\"upToDateMatches\":-1");
+    odd.replace(odd.find("\"newerMatches\":3"), 16, "\"newerMatches\":\"3\"");
+    const std::optional<BatchRecord> oddRead = parseBatchRecord(odd);
+    ASSERT_TRUE(oddRead);
+    EXPECT_EQ(oddRead->header.upToDateMatches, 0);
+    EXPECT_EQ(oddRead->header.newerMatches, 0);
+}
+
 TEST(BatchRecord, LaterEntriesOfOneTargetUpdateIt) {
     const auto entry = [](const char* dropped, const char* kept, corvella::FileFacts before,
                           std::optional<corvella::FileFacts> after, Outcome outcome) {

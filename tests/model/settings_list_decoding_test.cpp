@@ -243,13 +243,15 @@ TEST(SettingsListDecoding, PreferencesFallBackKeyByKey) {
             R"("usedFilePolicy":"Delete","usedFileSubfolder":"Used",)"
             R"("startReplacingImmediatelyAtDrop":false,"searchInHiddenFolders":true,)"
             R"("replaceReadOnlyFiles":true,"excludePatterns":["node_modules","*.bak"],)"
-            R"("keepBackups":"days","keepBackupsCount":7})")
+            R"("skipIdentical":true,"onlyOlder":true,"keepBackups":"days","keepBackupsCount":7})")
             ->toObject();
     const BRVWorkflow::Preferences full = *BRVWorkflow::Preferences::fromJson(stored);
     const BRVWorkflow::Preferences defaults;
     ASSERT_EQ(full.usedFilePolicy, Policy::deleteFile);
     ASSERT_EQ(full.keepBackups, (BackupRetention{BackupRetention::Rule::days, 7}));
     ASSERT_EQ(full.excludePatterns, (std::vector<std::string>{"node_modules", "*.bak"}));
+    ASSERT_TRUE(full.skipIdentical);
+    ASSERT_TRUE(full.onlyOlder);
     struct Row {
         const char* key;
         std::function<void(BRVWorkflow::Preferences&)> takeDefault;
@@ -270,6 +272,8 @@ TEST(SettingsListDecoding, PreferencesFallBackKeyByKey) {
         {"replaceReadOnlyFiles",
          [&](auto& p) { p.replaceReadOnlyFiles = defaults.replaceReadOnlyFiles; }},
         {"excludePatterns", [&](auto& p) { p.excludePatterns = defaults.excludePatterns; }},
+        {"skipIdentical", [&](auto& p) { p.skipIdentical = defaults.skipIdentical; }},
+        {"onlyOlder", [&](auto& p) { p.onlyOlder = defaults.onlyOlder; }},
         {"keepBackups", [&](auto& p) { p.keepBackups.rule = defaults.keepBackups.rule; }},
         {"keepBackupsCount", [&](auto& p) { p.keepBackups.count = defaults.keepBackups.count; }},
     };

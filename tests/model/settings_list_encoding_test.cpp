@@ -27,7 +27,9 @@ BRVWorkflow unusualWorkflow(const std::string& watchedFolder) {
                             .usedFileSubfolder = "Done",
                             .startReplacingImmediatelyAtDrop = false,
                             .searchInHiddenFolders = true,
-                            .replaceReadOnlyFiles = true};
+                            .replaceReadOnlyFiles = true,
+                            .skipIdentical = true,
+                            .onlyOlder = true};
     workflow.settingsDisclosured = false;
     workflow.color = {.red = 0x12, .green = 0x34, .blue = 0x56, .alpha = 0x78};
     workflow.stats = {INT64_MAX - 1, 9'000'000'000'000};

@@ -106,6 +106,43 @@ TEST_F(SettingsListMerge, ExclusionsSetElsewhereAreKept) {
     EXPECT_EQ((*older)[0].preferences, BRVWorkflow::Preferences{});
 }
 
+// "Leave identical files" and "only older files" switched on by another process stay on when
+// this one changes something else, and a list written before workflows had them reads each back
+// off, all else as stored.
+TEST_F(SettingsListMerge, MatchChoicesSetElsewhereAreKeptAndReadOffWhenMissing) {
+    struct Choice {
+        const char* key;
+        bool BRVWorkflow::Preferences::*field;
+    };
+    for (const Choice& choice : {Choice{"skipIdentical", &BRVWorkflow::Preferences::skipIdentical},
+                                 Choice{"onlyOlder", &BRVWorkflow::Preferences::onlyOlder}}) {
+        SCOPED_TRACE(choice.key);
+        std::vector<BRVWorkflow> mine = ours();
+        mine[1].name = "B here";
+        const MergedList merged = merge(mine, storedWith([&](QJsonArray& list) {
+                                            QJsonObject preferences =
+                                                list[0].toObject().value("preferences").toObject();
+                                            preferences.insert(choice.key, true);
+                                            setKey(list, 0, "preferences", preferences);
+                                        }));
+        const auto decoded = decodeSettingsList(merged.text);
+        ASSERT_TRUE(decoded);
+        EXPECT_TRUE((*decoded)[0].preferences.*choice.field);
+        EXPECT_EQ((*decoded)[1].name, "B here");
+
+        const auto older = decodeSettingsList(storedWith([&](QJsonArray& list) {
+            QJsonObject preferences = list[0].toObject().value("preferences").toObject();
+            preferences.remove(choice.key);
+            preferences.insert("zipBackup", true);
+            setKey(list, 0, "preferences", preferences);
+        }));
+        ASSERT_TRUE(older);
+        EXPECT_FALSE((*older)[0].preferences.*choice.field);
+        EXPECT_EQ((*older)[0].preferences,
+                  (BRVWorkflow::Preferences{.backupOriginalFiles = true, .zipBackup = true}));
+    }
+}
+
 TEST_F(SettingsListMerge, WorkflowsAddedOrRemovedAnywhereStaySo) {
     const auto withC = [](QJsonArray& list) {
         BRVWorkflow c("C");

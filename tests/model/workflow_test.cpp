@@ -38,6 +38,8 @@ TEST(Workflow, CreationValues) {
     EXPECT_TRUE(prefs.startReplacingImmediatelyAtDrop);
     EXPECT_FALSE(prefs.searchInHiddenFolders);
     EXPECT_FALSE(prefs.replaceReadOnlyFiles);
+    EXPECT_FALSE(prefs.skipIdentical);
+    EXPECT_FALSE(prefs.onlyOlder);
     EXPECT_TRUE(workflow.settingsDisclosured);
     EXPECT_EQ(workflow.color, WorkflowColor::orange());
     EXPECT_EQ(workflow.stats, BRVWorkflow::Stats{});

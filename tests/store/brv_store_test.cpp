@@ -29,6 +29,7 @@
 #include <QTimer>
 
 #include "corvella/execution.h"
+#include "corvella/file_facts.h"
 #include "corvella/prefs_storage.h"
 #include "corvella/unique_fd.h"
 #include "corvella/watch_folder.h"
@@ -540,6 +541,34 @@ TEST_F(StoreTest, WatchFolderArrivalsRunOneBatchEach) {
     EXPECT_EQ(tree.read("search/b/y.png"), "new y");
     EXPECT_EQ(store.settingsList()[0].stats.filesCount, 2);
     EXPECT_EQ(watchedNow, workflow.id);
+}
+
+// A watch folder's batch leaves the matches that already hold the arrival's bytes as they are,
+// as "Leave Identical Files" asks: only the other match is written and counted.
+TEST_F(StoreTest, WatchFolderBatchesLeaveIdenticalFilesAlone) {
+    BRVWorkflow workflow("Watched");
+    workflow.searchFolder = tree.mkdir("search");
+    workflow.preferences.skipIdentical = true;
+    tree.write("search/a/x.png", "new x");
+    tree.write("search/b/x.png", "old x");
+    watchQuickly(workflow, tree.mkdir("watch"));
+    storeList({workflow});
+    const auto before = corvella::fu_fileFacts(tree.path("search/a/x.png"));
+    ASSERT_TRUE(before);
+
+    testing::internal::CaptureStdout();
+    BRVStore store({}, BRVStore::Watching::on);
+    QSignalSpy ended(&store, &BRVStore::batchEnded);
+    testsupport::keepRunning(200ms);
+    tree.write("watch/x.png", "new x");
+    const bool done = waitUntil([&] { return ended.count() == 1; }, 10s);
+    const std::string output = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(done) << output;
+
+    EXPECT_EQ(corvella::fu_fileFacts(tree.path("search/a/x.png")), before);
+    EXPECT_EQ(tree.read("search/b/x.png"), "new x");
+    EXPECT_EQ(store.settingsList()[0].stats.filesCount, 1);
+    EXPECT_EQ(store.settingsList()[0].stats.totalSize, 5);
 }
 
 // A file whose writer stalls for longer than the watch folder's settle time is taken for whole and

@@ -61,6 +61,33 @@ class PreviewSheetTest : public QObject {
         const BRVPreviewSheetView sheet(plan, {});
         QCOMPARE(sheet.totalsLabel()->text(), totals);
     }
+
+    // The totals tell the matches the workflow leaves as they are, only when there are some.
+    void totalsTellTheMatchesLeftAsTheyAre_data() {
+        QTest::addColumn<qint64>("upToDate");
+        QTest::addColumn<qint64>("newer");
+        QTest::addColumn<QString>("totals");
+        QTest::newRow("none") << qint64{0} << qint64{0}
+                              << "Replaces 0 files (0 bytes) for 0 files dropped";
+        QTest::newRow("up to date") << qint64{12} << qint64{0}
+                                    << "Replaces 0 files (0 bytes) for 0 files dropped; 12 "
+                                       "already up to date";
+        QTest::newRow("newer") << qint64{0} << qint64{1}
+                               << "Replaces 0 files (0 bytes) for 0 files dropped; 1 newer, left";
+        QTest::newRow("both") << qint64{12} << qint64{3}
+                              << "Replaces 0 files (0 bytes) for 0 files dropped; 12 already up "
+                                 "to date; 3 newer, left";
+    }
+    void totalsTellTheMatchesLeftAsTheyAre() {
+        QFETCH(qint64, upToDate);
+        QFETCH(qint64, newer);
+        QFETCH(QString, totals);
+        BatchRecord plan;
+        plan.header.upToDateMatches = upToDate;
+        plan.header.newerMatches = newer;
+        const BRVPreviewSheetView sheet(plan, {});
+        QCOMPARE(sheet.totalsLabel()->text(), totals);
+    }
 };
 
 BREVAND_UI_TEST_MAIN(PreviewSheetTest)

@@ -137,6 +137,8 @@ class SettingsSheetTest : public QObject {
         for (vistrel::KZToggle* toggle :
              {static_cast<vistrel::KZToggle*>(editor->hiddenFoldersSwitch()),
               static_cast<vistrel::KZToggle*>(editor->readOnlyFilesSwitch()),
+              static_cast<vistrel::KZToggle*>(editor->identicalFilesSwitch()),
+              static_cast<vistrel::KZToggle*>(editor->olderFilesSwitch()),
               static_cast<vistrel::KZToggle*>(editor->backupSwitch()),
               static_cast<vistrel::KZToggle*>(editor->zipSwitch()),
               static_cast<vistrel::KZToggle*>(editor->replaceAtOnceSwitch())}) {
@@ -388,6 +390,42 @@ class SettingsSheetTest : public QObject {
         store.updateWorkflow(
             id, [](BRVWorkflow& workflow) { workflow.preferences.replaceReadOnlyFiles = true; });
         QVERIFY(readOnly->isOn());
+    }
+
+    // "Leave Identical Files" and "Only Replace Older Files" are off for a new workflow, each
+    // flip is stored and saved, and a change made elsewhere shows.
+    void matchChoiceSwitchesAreSavedAtEachFlip_data() {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("identical") << QStringLiteral("Leave Identical Files");
+        QTest::newRow("older") << QStringLiteral("Only Replace Older Files");
+    }
+    void matchChoiceSwitchesAreSavedAtEachFlip() {
+        QFETCH(QString, title);
+        SheetOverDetailView open("Choices");
+        auto& [store, id, view] = open;
+        QTRY_VERIFY(view.settingsSheet() != nullptr);
+        BRVSettingsSettingsSheetView* sheet = view.settingsSheet();
+        QVERIFY(sheet != nullptr);
+        BRVWorkflowSettingsView* editor = sheet->editor();
+        const bool identical = title == QStringLiteral("Leave Identical Files");
+        vistrel::KZSmallSwitch* toggle =
+            identical ? editor->identicalFilesSwitch() : editor->olderFilesSwitch();
+        const auto stored = [identical](const BRVWorkflow& workflow) {
+            return identical ? workflow.preferences.skipIdentical : workflow.preferences.onlyOlder;
+        };
+        QCOMPARE(toggle->title(), title);
+        QVERIFY(!toggle->isOn());
+        for (const bool expected : {true, false}) {
+            QTest::mouseClick(toggle, Qt::LeftButton);
+            QCOMPARE(toggle->isOn(), expected);
+            QCOMPARE(stored(*store.workflow(id)), expected);
+            QTRY_COMPARE(stored(uitest::storedWorkflow(id)), expected);
+        }
+        store.updateWorkflow(id, [](BRVWorkflow& workflow) {
+            workflow.preferences.skipIdentical = true;
+            workflow.preferences.onlyOlder = true;
+        });
+        QVERIFY(toggle->isOn());
     }
 
     // Each key reaches the store and the detail view at once; the keys typed in a burst are

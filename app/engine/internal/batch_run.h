@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -41,6 +42,13 @@ struct BatchRun {
     // Whether every folder of the search tree was searched: a folder that was not may hold
     // matches of any dropped file, so then the used-file policy leaves every dropped file alone.
     bool wholeTreeSearched = true;
+    // For each dropped file, its matches that the workflow's choices leave as they are: those
+    // already holding its bytes, and those not older than it.
+    struct LeftMatches {
+        std::int64_t upToDate = 0;
+        std::int64_t newer = 0;
+    };
+    std::vector<LeftMatches> leftOf;
     // For each dropped file, what it was when the batch was planned: every copy from it must find
     // it so, and none is made when it could not be read (that is a failure).
     std::vector<std::optional<corvella::FileFacts>> droppedState;
