@@ -16,6 +16,9 @@ std::string closingLine(const KZBrevand& batch) {
     if (const std::int64_t excluded = batch.result().excluded; excluded > 0) {
         line += ", " + excludedText(excluded);
     }
+    if (const std::int64_t notChosen = batch.result().notChosen; notChosen > 0) {
+        line += ", " + notChosenText(notChosen);
+    }
     if (batch.stopped()) {
         line += ", stopped by you";
     }

@@ -13,9 +13,11 @@ std::string whatItDid(const BatchRecord& record) {
         return "undid " + record.header.undoOf + " (" + std::to_string(done.replaced) + " files)";
     }
     const std::int64_t excluded = record.header.excludedMatches;
+    const std::int64_t notChosen = record.header.notChosen;
     return "replaced " + std::to_string(done.replaced) + " files (" +
            corvella::fu_getReadableFileSizeBySize(done.size) + ")" +
-           (excluded > 0 ? ", " + excludedText(excluded) : std::string());
+           (excluded > 0 ? ", " + excludedText(excluded) : std::string()) +
+           (notChosen > 0 ? ", " + notChosenText(notChosen) : std::string());
 }
 
 std::string undoState(const BatchRecord& record, const std::vector<BatchRecord>& journal) {
@@ -48,6 +50,7 @@ BatchResult resultOf(const BatchRecord& record) {
         .files = doneTotals(record).replaced,
         .size = doneTotals(record).size,
         .excluded = record.header.excludedMatches,
+        .notChosen = record.header.notChosen,
         .failures = record.failures,
         .backup = backupOf(record),
         .stopped = record.totals && record.totals->stopped};

@@ -54,12 +54,17 @@ std::string summaryOf(const BatchResult& result) {
     add(result.deleted, "deleted " + droppedFilesText(result.deleted));
     add(result.filedAway, "moved " + droppedFilesText(result.filedAway) + " into their subfolder");
     add(result.excluded, excludedText(result.excluded));
+    add(result.notChosen, notChosenText(result.notChosen));
     add(result.stopped ? 1 : 0, "stopped by you");
     return summary;
 }
 
 std::string excludedText(std::int64_t count) {
     return filesText(count) + " of the same name excluded";
+}
+
+std::string notChosenText(std::int64_t count) {
+    return filesText(count) + " not chosen";
 }
 
 std::string failuresText(std::size_t count) {

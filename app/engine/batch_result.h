@@ -33,6 +33,8 @@ struct BatchResult {
     // Of a batch: the files of a dropped file's name that the workflow's exclusion patterns left
     // out.
     std::int64_t excluded = 0;
+    // Of a batch: the matches the person did not choose to replace (left as they were).
+    std::int64_t notChosen = 0;
     // Each failed file operation, as it was told.
     std::vector<FailureEntry> failures{};
     // Where the batch kept the originals: its backup folder or the zip it became; empty without.
@@ -65,6 +67,9 @@ std::string summaryOf(const BatchResult& result);
 // The files of the dropped files' names the exclusion patterns left out, as results tell them.
 //   excludedText(3) == "3 files of the same name excluded"
 std::string excludedText(std::int64_t count);
+// The matches left as they were because the person did not choose them, as results tell them.
+//   notChosenText(2) == "2 files not chosen"
+std::string notChosenText(std::int64_t count);
 // How many files, as the window tells them.
 //   filesText(1) == "1 file", filesText(3) == "3 files"
 std::string filesText(std::int64_t count);

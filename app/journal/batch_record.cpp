@@ -113,6 +113,8 @@ std::optional<BatchHeader> headerFrom(const QJsonObject& object) {
     header.undoOf = textOf(object, "undoOf");
     header.excludedMatches =
         std::max<std::int64_t>(corvella::int64FromJson(object["excludedMatches"]).value_or(0), 0);
+    header.notChosen =
+        std::max<std::int64_t>(corvella::int64FromJson(object["notChosen"]).value_or(0), 0);
     return header;
 }
 
@@ -316,6 +318,9 @@ OrderedJson journalLine(const BatchHeader& header) {
     }
     if (header.excludedMatches != 0) {
         json.set("excludedMatches", header.excludedMatches);
+    }
+    if (header.notChosen != 0) {
+        json.set("notChosen", header.notChosen);
     }
     return json;
 }

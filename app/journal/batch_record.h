@@ -111,6 +111,8 @@ struct BatchHeader {
     // Files named like a dropped one that the workflow's exclusions left out (those in an
     // excluded folder, never read, aside); written only when not 0.
     std::int64_t excludedMatches = 0;
+    // Matches the person did not choose to replace (left as they were); written only when not 0.
+    std::int64_t notChosen = 0;
 };
 
 // The last line of a batch that ended.
