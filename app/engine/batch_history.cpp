@@ -127,5 +127,6 @@ corvella::OrderedJson historyJson(const BatchRecord& record,
     if (refusal) {
         json.set("undoRefusal", *refusal);
     }
+    json.set("notChosen", record.header.notChosen);
     return json;
 }
