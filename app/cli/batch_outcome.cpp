@@ -22,6 +22,9 @@ std::string closingLine(const KZBrevand& batch) {
     if (const std::int64_t newer = batch.result().newer; newer > 0) {
         line += ", " + newerLeftText(newer);
     }
+    if (const std::int64_t notChosen = batch.result().notChosen; notChosen > 0) {
+        line += ", " + notChosenText(notChosen);
+    }
     if (batch.stopped()) {
         line += ", stopped by you";
     }

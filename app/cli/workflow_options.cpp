@@ -93,12 +93,23 @@ ParseResult parseWorkflowArguments(const std::vector<std::string>& arguments,
     if (read.pathList.separator == PathSeparator::null && !read.pathList.file) {
         return {std::nullopt, "--null needs --files-from FILE"};
     }
+    if (read.asking == MatchAsking::eachMatch && read.mode == BatchMode::dryRun) {
+        return {std::nullopt,
+                "--interactive and --dry-run do not go together (a dry run changes nothing, so "
+                "it asks nothing)"};
+    }
+    if (read.asking == MatchAsking::eachMatch && read.pathList.file == "-") {
+        return {std::nullopt,
+                "--interactive reads its answers from standard input, so --files-from cannot "
+                "read it (give the list as a file)"};
+    }
     return {ParsedArguments{.options = std::move(read.edit.options),
                             .wideSearch = read.wideSearch,
                             .mode = read.mode,
                             .format = read.format,
                             .verbosity = read.verbosity,
                             .pathList = std::move(read.pathList),
+                            .asking = read.asking,
                             .words = std::move(read.words)},
             {}};
 }

@@ -43,6 +43,10 @@ enum class OutputFormat { text, json };
 // whatever it is.
 enum class Verbosity { quiet, normal, verbose };
 
+// Whether "-i"/"--interactive" was given (replace): the person is asked on the terminal about
+// each file the batch would replace, and the batch replaces the ones they chose.
+enum class MatchAsking { never, eachMatch };
+
 // How the paths of "--files-from FILE" are separated: one a line, or each ended by a NUL byte
 // ("-0"/"--null", as `find -print0` writes them).
 enum class PathSeparator { newline, null };
@@ -70,6 +74,7 @@ struct ParsedArguments {
     OutputFormat format = OutputFormat::text;
     Verbosity verbosity = Verbosity::normal;
     PathListSource pathList;
+    MatchAsking asking = MatchAsking::never;
     std::vector<std::string> words;
 };
 
@@ -87,7 +92,8 @@ enum class AcceptedOptions { workflowOptions, batchOptions, all };
 // way readCommandArguments reads every command's options. Folder paths are made absolute. An
 // unknown or not accepted option, a missing value (a value never begins with "--"), an unknown
 // policy, a backup or subfolder name that is no single path component (folderNameRefusal),
-// "--json" with "--verbose" and "--null" without "--files-from" are errors (the message; "--json"
+// "--json" with "--verbose", "--null" without "--files-from", and "--interactive" with
+// "--dry-run" or with "--files-from -" are errors (the message; "--json"
 // alone makes the batch quiet, as standard output holds its document alone); edit
 // reads the same options the same way (parseEditArguments):
 //   parseWorkflowArguments({"--zip", "x"}, AcceptedOptions::batchOptions).error

@@ -17,11 +17,13 @@ std::string whatItDid(const BatchRecord& record) {
     const std::int64_t excluded = record.header.excludedMatches;
     const std::int64_t upToDate = record.header.upToDateMatches;
     const std::int64_t newer = record.header.newerMatches;
+    const std::int64_t notChosen = record.header.notChosen;
     return "replaced " + std::to_string(done.replaced) + " files (" +
            corvella::fu_getReadableFileSizeBySize(done.size) + ")" +
            (excluded > 0 ? ", " + excludedText(excluded) : std::string()) +
            (upToDate > 0 ? ", " + upToDateText(upToDate) : std::string()) +
-           (newer > 0 ? ", " + newerLeftText(newer) : std::string());
+           (newer > 0 ? ", " + newerLeftText(newer) : std::string()) +
+           (notChosen > 0 ? ", " + notChosenText(notChosen) : std::string());
 }
 
 std::string undoState(const BatchRecord& record, const std::vector<BatchRecord>& journal) {
@@ -65,6 +67,7 @@ BatchResult resultOf(const BatchRecord& record) {
         .excluded = record.header.excludedMatches,
         .upToDate = record.header.upToDateMatches,
         .newer = record.header.newerMatches,
+        .notChosen = record.header.notChosen,
         .failures = record.failures,
         .backup = backupOf(record),
         .stopped = record.totals && record.totals->stopped};
@@ -144,5 +147,6 @@ corvella::OrderedJson historyJson(const BatchRecord& record,
     if (refusal) {
         json.set("undoRefusal", *refusal);
     }
+    json.set("notChosen", record.header.notChosen);
     return json;
 }

@@ -56,6 +56,7 @@ std::string summaryOf(const BatchResult& result) {
     add(result.excluded, excludedText(result.excluded));
     add(result.upToDate, upToDateText(result.upToDate));
     add(result.newer, newerLeftText(result.newer));
+    add(result.notChosen, notChosenText(result.notChosen));
     add(result.stopped ? 1 : 0, "stopped by you");
     return summary;
 }
@@ -70,6 +71,10 @@ std::string upToDateText(std::int64_t count) {
 
 std::string newerLeftText(std::int64_t count) {
     return std::to_string(count) + " newer, left";
+}
+
+std::string notChosenText(std::int64_t count) {
+    return filesText(count) + " not chosen";
 }
 
 std::string failuresText(std::size_t count) {

@@ -37,6 +37,8 @@ struct BatchResult {
     // bytes ("Leave Identical Files") or not older than it ("Only Replace Older Files").
     std::int64_t upToDate = 0;
     std::int64_t newer = 0;
+    // Of a batch: the matches the person did not choose to replace (left as they were).
+    std::int64_t notChosen = 0;
     // Each failed file operation, as it was told.
     std::vector<FailureEntry> failures{};
     // Where the batch kept the originals: its backup folder or the zip it became; empty without.
@@ -73,6 +75,9 @@ std::string excludedText(std::int64_t count);
 //   upToDateText(12) == "12 already up to date", newerLeftText(3) == "3 newer, left"
 std::string upToDateText(std::int64_t count);
 std::string newerLeftText(std::int64_t count);
+// The matches left as they were because the person did not choose them, as results tell them.
+//   notChosenText(2) == "2 files not chosen"
+std::string notChosenText(std::int64_t count);
 // How many files, as the window tells them.
 //   filesText(1) == "1 file", filesText(3) == "3 files"
 std::string filesText(std::int64_t count);

@@ -1,5 +1,6 @@
 #include "engine/kz_brevand.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <set>
 #include <unordered_map>
@@ -126,6 +127,9 @@ void KZBrevand::run(const std::vector<std::string>& foldersDragged) {
     const auto& preferences = settings_.preferences;
     if (!run.refused && searchRoot_) {
         removeLeftovers(*run.tree);
+    }
+    if (!run.refused) {
+        leaveUnchosen(run);
     }
     // The record names the backup folder before it appears.
     startRecord();
@@ -263,6 +267,7 @@ BatchResult KZBrevand::result() const {
             .excluded = plan_.header.excludedMatches,
             .upToDate = plan_.header.upToDateMatches,
             .newer = plan_.header.newerMatches,
+            .notChosen = plan_.header.notChosen,
             .failures = failureEntries_,
             .backup = backup_ ? backup_->originals() : std::string(),
             .stopped = stopped_};
@@ -378,6 +383,43 @@ void KZBrevand::planReplacements(Run& run) {
     }
 }
 
+void KZBrevand::leaveUnchosen(Run& run) {
+    if (!chosenMatches) {
+        return;
+    }
+    std::set<std::string> planned;
+    std::set<std::string> unchosen;
+    for (MatchReplacement& replacement : run.replacements) {
+        planned.insert(replacement.target);
+        // Every replacement of one file is chosen or not, so a repeated name keeps its order.
+        replacement.notChosen = !chosenMatches->contains(replacement.target);
+        if (replacement.notChosen) {
+            unchosen.insert(replacement.target);
+        }
+    }
+    plan_.header.notChosen = static_cast<std::int64_t>(unchosen.size());
+    // The tree may have changed since the person chose: a chosen file that is no match now is
+    // not replaced, and the dropped files of its name stay where they are.
+    for (const std::string& target : *chosenMatches) {
+        const std::string what = "Could not replace " + target;
+        if (planned.contains(target) ||
+            std::ranges::any_of(plan_.failures,
+                                [&what](const FailureEntry& told) { return told.what == what; })) {
+            continue;
+        }
+        const std::optional<std::string> refusal =
+            refusalToReplace(corvella::fu_fileFacts(target), readOnlyFiles());
+        refuse(what, corvella::FileResult::failure(
+                         refusal.value_or("it is no longer a file the batch replaces")));
+        const std::string name = corvella::fu_getFileNameFromPath(target);
+        for (const std::string& dropped : filesToReplace_) {
+            if (corvella::fu_getFileNameFromPath(dropped) == name) {
+                run.incompleteFiles.insert(dropped);
+            }
+        }
+    }
+}
+
 void KZBrevand::planDestinationCopies(Run& run) {
     for (std::size_t k = 0; k < filesToReplace_.size(); ++k) {
         const std::string& dropped = filesToReplace_[k];
@@ -441,6 +483,9 @@ void KZBrevand::replaceAll(Run& run) {
     };
     OrderedWork work(std::move(orders), kCopyThreads, [&](std::size_t i) {
         MatchReplacement& replacement = run.replacements[i];
+        if (replacement.notChosen) {
+            return;
+        }
         if (stopRequested()) {
             replacement.skipped = true;
             return;
@@ -466,9 +511,15 @@ void KZBrevand::replaceAll(Run& run) {
             }
             continue;
         }
-        reportStatus("", batch_texts::replacingPhase(name),
-                     batch_texts::replacingSubPhase(static_cast<std::int64_t>(k) + 1, n_,
-                                                    static_cast<std::int64_t>(end - first)));
+        const auto chosen = static_cast<std::int64_t>(std::count_if(
+            run.replacements.begin() + static_cast<std::ptrdiff_t>(first),
+            run.replacements.begin() + static_cast<std::ptrdiff_t>(end),
+            [](const MatchReplacement& replacement) { return !replacement.notChosen; }));
+        if (chosen > 0) {
+            reportStatus(
+                "", batch_texts::replacingPhase(name),
+                batch_texts::replacingSubPhase(static_cast<std::int64_t>(k) + 1, n_, chosen));
+        }
         for (std::size_t i = first; i < end; ++i) {
             work.await(i);
         }
@@ -477,6 +528,9 @@ void KZBrevand::replaceAll(Run& run) {
             corvella::fu_fileFacts(filesToReplace_[k], corvella::Links::followed);
         const bool changed = !now || !corvella::sameState(*now, *run.droppedState[k]);
         for (std::size_t i = first; i < end; ++i) {
+            if (run.replacements[i].notChosen) {
+                continue;
+            }
             if (run.replacements[i].skipped) {
                 stopped_ = true;
                 run.incompleteFiles.insert(filesToReplace_[k]);

@@ -74,6 +74,11 @@ class KZBrevand : public corvella::KZProgress {
     // under way finish, the backup stays a folder (not zipped), the used-file policy and the
     // removal of emptied folders do not run, and the record and result say it was stopped.
     std::shared_ptr<const StopSignal> stopSignal;
+    // The matches to replace, when a person chose among them (set before run()); every match
+    // without. The others are neither backed up nor touched, and the result and the record count
+    // them (notChosen). A chosen file the batch no longer finds to replace is a failure:
+    //   "Could not replace /s/a/x.png: it is no longer there"
+    std::optional<ChosenMatches> chosenMatches;
 
     // Lists the search tree and plans the whole batch on the calling thread, changing nothing:
     // every match and where its original will be kept, each destination copy, each used-file
@@ -153,6 +158,9 @@ class KZBrevand : public corvella::KZProgress {
     void removeLeftovers(const corvella::FUList::Listing& listing) const;
     // Finds every dropped file's matches in the listing, in listing order.
     void planReplacements(Run& run);
+    // Marks the planned matches that are not among chosenMatches, and refuses each chosen file
+    // the plan does not replace.
+    void leaveUnchosen(Run& run);
     // Whether the workflow replaces matches their owner may not write.
     [[nodiscard]] ReadOnlyFiles readOnlyFiles() const;
     // Whether the workflow replaces matches that are not older than the dropped file.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,6 +15,11 @@
 
 // Which files of the search tree a batch replaces: for each dropped file, the listed files named
 // like it that it may replace, and why it leaves the others alone.
+
+// The matches a person chose to replace, by their paths (a preview's check boxes, brevand-cli
+// replace --interactive); a batch given none replaces every match.
+//   ChosenMatches{"/s/a/x.png"} leaves /s/b/x.png as it is
+using ChosenMatches = std::set<std::string>;
 
 // Whether a match its owner may not write is replaced.
 enum class ReadOnlyFiles { leftAlone, replaced };

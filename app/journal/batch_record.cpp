@@ -119,6 +119,7 @@ std::optional<BatchHeader> headerFrom(const QJsonObject& object) {
     header.excludedMatches = countOf(object, "excludedMatches");
     header.upToDateMatches = countOf(object, "upToDateMatches");
     header.newerMatches = countOf(object, "newerMatches");
+    header.notChosen = countOf(object, "notChosen");
     return header;
 }
 
@@ -328,6 +329,9 @@ OrderedJson journalLine(const BatchHeader& header) {
     }
     if (header.newerMatches != 0) {
         json.set("newerMatches", header.newerMatches);
+    }
+    if (header.notChosen != 0) {
+        json.set("notChosen", header.notChosen);
     }
     return json;
 }

@@ -115,6 +115,8 @@ struct BatchHeader {
     // older than it; each written only when not 0.
     std::int64_t upToDateMatches = 0;
     std::int64_t newerMatches = 0;
+    // Matches the person did not choose to replace (left as they were); written only when not 0.
+    std::int64_t notChosen = 0;
 };
 
 // The last line of a batch that ended.

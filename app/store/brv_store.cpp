@@ -830,6 +830,7 @@ void BRVStore::startEngine(BRVWorkflow& workflow, const BatchRequest& request,
         return;
     }
     engine->delegate = delegateForWorkflow(workflow.id);
+    engine->chosenMatches = request.chosenMatches;
     engine->stopSignal = stopSignals_[workflow.id] =
         request.stopSignal ? request.stopSignal : std::make_shared<StopSignal>();
     if (!request.unstored) {
@@ -988,7 +989,7 @@ void BRVStore::previewEngine(const std::string& workflowId,
                     if (link->store == nullptr) {
                         return;
                     }
-                    if (answer != PreviewAnswer::replace) {
+                    if (answer.choice != PreviewAnswer::Choice::replace) {
                         if (ended) {
                             ended({.refusal = Refusal{Refusal::Rule::cancelled,
                                                       "the plan was cancelled"}});
@@ -998,6 +999,9 @@ void BRVStore::previewEngine(const std::string& workflowId,
                     link->store->updateWorkflow(workflowId, [](BRVWorkflow& workflow) {
                         workflow.performing.performing = true;
                     });
+                    if (answer.chosenMatches) {
+                        engine->chosenMatches = std::move(answer.chosenMatches);
+                    }
                     runEngine(link, engine, folders, ended);
                 });
             });

@@ -25,6 +25,7 @@
 #include "engine/batch_result.h"
 #include "engine/dropped_paths.h"
 #include "engine/kz_brevand_delegate.h"
+#include "engine/match_plan.h"
 #include "engine/stop_signal.h"
 #include "model/brv_workflow.h"
 #include "model/settings_list_merge.h"
@@ -72,8 +73,14 @@ class BRVStore : public QObject, public KZBrevandDelegate {
     // answer itself (the detail view, brevand-cli).
     enum class RefusalTold { byStore, byStarter };
 
-    // What the person shown a batch's plan chose.
-    enum class PreviewAnswer { replace, cancel };
+    // What the person shown a batch's plan chose: to replace, the matches they chose (every one
+    // when none are named), or to cancel.
+    //   {.choice = PreviewAnswer::Choice::replace, .chosenMatches = ChosenMatches{"/s/a/x.png"}}
+    struct PreviewAnswer {
+        enum class Choice { replace, cancel };
+        Choice choice = Choice::cancel;
+        std::optional<ChosenMatches> chosenMatches{};
+    };
     // Shows the plan of a batch (KZBrevand::plan) on the main thread and takes the answer, now or
     // later, on the main thread: the batch then carries out that plan, or nothing happens.
     using Preview =
@@ -120,6 +127,9 @@ class BRVStore : public QObject, public KZBrevandDelegate {
         std::optional<BRVWorkflow> unstored{};
         Carry carry = Carry::out;
         std::vector<corvella::FileUrl> urls{};
+        // The matches to replace, when the person chose among them (KZBrevand::chosenMatches);
+        // every match when none are given.
+        std::optional<ChosenMatches> chosenMatches{};
         // The id the batch's reports carry; the workflow's id when empty.
         std::string batchId{};
         BatchStarted started{};

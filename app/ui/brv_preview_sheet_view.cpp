@@ -1,12 +1,15 @@
 #include "ui/brv_preview_sheet_view.h"
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <utility>
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -30,7 +33,7 @@ QString textOf(const std::string& text) {
 BRVPreviewSheetView::BRVPreviewSheetView(const BatchRecord& plan,
                                          std::function<void(BRVStore::PreviewAnswer)> answer,
                                          QWidget* parent)
-    : QDialog(parent), answer_(std::move(answer)) {
+    : QDialog(parent), plan_(plan), answer_(std::move(answer)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Replace Files?"));
     // A long name is cut with "…" and told whole in the tooltip.
@@ -48,17 +51,28 @@ BRVPreviewSheetView::BRVPreviewSheetView(const BatchRecord& plan,
     cancel_ = new QPushButton(QStringLiteral("Cancel"));
     replace_ = new QPushButton(QStringLiteral("Replace"));
     replace_->setDefault(true);
+    none_ = new QPushButton(QStringLiteral("None"));
+    none_->setToolTip(QStringLiteral("Clear every check box: replace no file"));
+    all_ = new QPushButton(QStringLiteral("All"));
+    all_->setToolTip(QStringLiteral("Check every file to replace"));
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(replace_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(none_, &QPushButton::clicked, this, [this] { checkAll(Qt::Unchecked); });
+    connect(all_, &QPushButton::clicked, this, [this] { checkAll(Qt::Checked); });
     connect(this, &QDialog::finished, this, [this](int result) {
         if (answer_) {
+            using Choice = BRVStore::PreviewAnswer::Choice;
             const auto given = std::exchange(answer_, {});
-            given(result == QDialog::Accepted ? BRVStore::PreviewAnswer::replace
-                                              : BRVStore::PreviewAnswer::cancel);
+            given(result == QDialog::Accepted
+                      ? BRVStore::PreviewAnswer{.choice = Choice::replace,
+                                                .chosenMatches = chosenMatches()}
+                      : BRVStore::PreviewAnswer{.choice = Choice::cancel});
         }
     });
 
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(none_);
+    buttons->addWidget(all_);
     buttons->addWidget(undoNeedsBackup_);
     buttons->addStretch(1);
     buttons->addWidget(cancel_);
@@ -71,6 +85,96 @@ BRVPreviewSheetView::BRVPreviewSheetView(const BatchRecord& plan,
     column->addLayout(buttons);
     vistrel::rectMin(this, 640, 420);
     fill(plan);
+    connect(tree_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) {
+        if (std::ranges::find(matchItems_, item) != matchItems_.end()) {
+            followCheck(item);
+        }
+    });
+    const bool anyMatch = !matchItems_.empty();
+    none_->setVisible(anyMatch);
+    all_->setVisible(anyMatch);
+    showTotals();
+}
+
+std::optional<ChosenMatches> BRVPreviewSheetView::chosenMatches() const {
+    ChosenMatches chosen;
+    bool allChecked = true;
+    for (std::size_t index = 0; index < matchItems_.size(); ++index) {
+        if (matchItems_[index]->checkState(0) == Qt::Checked) {
+            chosen.insert(plan_.replacements[index].target);
+        } else {
+            allChecked = false;
+        }
+    }
+    return allChecked ? std::nullopt : std::optional(std::move(chosen));
+}
+
+void BRVPreviewSheetView::followCheck(QTreeWidgetItem* item) {
+    const auto position = std::ranges::find(matchItems_, item) - matchItems_.begin();
+    const std::string& target = plan_.replacements[static_cast<std::size_t>(position)].target;
+    {
+        const QSignalBlocker quiet(tree_);
+        for (std::size_t index = 0; index < matchItems_.size(); ++index) {
+            if (plan_.replacements[index].target == target) {
+                matchItems_[index]->setCheckState(0, item->checkState(0));
+            }
+        }
+    }
+    tree_->viewport()->update();
+    showTotals();
+}
+
+void BRVPreviewSheetView::checkAll(Qt::CheckState state) {
+    {
+        const QSignalBlocker quiet(tree_);
+        for (QTreeWidgetItem* item : matchItems_) {
+            item->setCheckState(0, state);
+        }
+    }
+    tree_->viewport()->update();
+    showTotals();
+}
+
+void BRVPreviewSheetView::showTotals() {
+    std::int64_t size = 0;
+    std::int64_t checked = 0;
+    std::set<std::string> unchecked;
+    for (std::size_t index = 0; index < matchItems_.size(); ++index) {
+        const ReplacementEntry& entry = plan_.replacements[index];
+        if (matchItems_[index]->checkState(0) == Qt::Checked) {
+            ++checked;
+            size += entry.before.size;
+        } else {
+            unchecked.insert(entry.target);
+        }
+    }
+    const auto count = [](std::int64_t files) { return QString::fromStdString(filesText(files)); };
+    QString totals = QStringLiteral("Replaces %1 (%2) for %3 dropped")
+                         .arg(count(checked))
+                         .arg(QString::fromStdString(corvella::fu_getReadableFileSizeBySize(size)))
+                         .arg(count(static_cast<std::int64_t>(plan_.header.dropped.size())));
+    if (plan_.header.excludedMatches != 0) {
+        totals += QStringLiteral("; %1 of the same name excluded")
+                      .arg(QString::fromStdString(filesText(plan_.header.excludedMatches)));
+    }
+    if (plan_.header.upToDateMatches != 0) {
+        totals += QStringLiteral("; ") +
+                  QString::fromStdString(upToDateText(plan_.header.upToDateMatches));
+    }
+    if (plan_.header.newerMatches != 0) {
+        totals +=
+            QStringLiteral("; ") + QString::fromStdString(newerLeftText(plan_.header.newerMatches));
+    }
+    if (!unchecked.empty()) {
+        totals += QStringLiteral("; %1").arg(
+            QString::fromStdString(notChosenText(static_cast<std::int64_t>(unchecked.size()))));
+    }
+    totals_->setText(totals);
+    // A plan with matches and none of them checked has nothing to replace.
+    const bool nothingChosen = !matchItems_.empty() && checked == 0;
+    replace_->setEnabled(!nothingChosen);
+    replace_->setToolTip(nothingChosen ? QStringLiteral("Check the files to replace first")
+                                       : QString());
 }
 
 void BRVPreviewSheetView::fill(const BatchRecord& plan) {
@@ -87,17 +191,23 @@ void BRVPreviewSheetView::fill(const BatchRecord& plan) {
     }
     const auto add = [&](const std::string& dropped, const std::string& line) {
         const auto group = groups.find(dropped);
-        if (group != groups.end()) {
-            new QTreeWidgetItem(group->second, {textOf(line)});
-        }
+        return group != groups.end() ? new QTreeWidgetItem(group->second, {textOf(line)}) : nullptr;
     };
     for (const ReplacementEntry& entry : plan.replacements) {
-        add(entry.dropped,
+        const std::string line =
             "Replace " + entry.target +
-                (entry.kept.empty()
-                     ? std::string()
-                     : "  (original kept in " +
-                           corvella::fu_getFileNameFromPath(plan.header.backupFolder) + ")"));
+            (entry.kept.empty()
+                 ? std::string()
+                 : "  (original kept in " +
+                       corvella::fu_getFileNameFromPath(plan.header.backupFolder) + ")");
+        // Every match has its box, under its dropped file's group or else by itself.
+        QTreeWidgetItem* item = add(entry.dropped, line);
+        if (item == nullptr) {
+            item = new QTreeWidgetItem(tree_, {textOf(line)});
+        }
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, Qt::Checked);
+        matchItems_.push_back(item);
     }
     for (const CopyEntry& entry : plan.copies) {
         add(entry.dropped, entry.outcome == Outcome::planned
@@ -129,29 +239,5 @@ void BRVPreviewSheetView::fill(const BatchRecord& plan) {
             new QTreeWidgetItem(refusals, {textOf(failure.what + ": " + failure.reason)});
         }
     }
-    std::int64_t size = 0;
-    for (const ReplacementEntry& entry : plan.replacements) {
-        size += entry.before.size;
-    }
-    const auto count = [](std::size_t files) {
-        return QString::fromStdString(filesText(static_cast<std::int64_t>(files)));
-    };
-    QString totals = QStringLiteral("Replaces %1 (%2) for %3 dropped")
-                         .arg(count(plan.replacements.size()))
-                         .arg(QString::fromStdString(corvella::fu_getReadableFileSizeBySize(size)))
-                         .arg(count(plan.header.dropped.size()));
-    if (plan.header.excludedMatches != 0) {
-        totals += QStringLiteral("; %1 of the same name excluded")
-                      .arg(QString::fromStdString(filesText(plan.header.excludedMatches)));
-    }
-    if (plan.header.upToDateMatches != 0) {
-        totals += QStringLiteral("; ") +
-                  QString::fromStdString(upToDateText(plan.header.upToDateMatches));
-    }
-    if (plan.header.newerMatches != 0) {
-        totals +=
-            QStringLiteral("; ") + QString::fromStdString(newerLeftText(plan.header.newerMatches));
-    }
-    totals_->setText(totals);
     undoNeedsBackup_->setVisible(!plan.replacements.empty() && plan.header.backupFolder.empty());
 }

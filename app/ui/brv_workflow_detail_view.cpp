@@ -528,7 +528,7 @@ void BRVWorkflowDetailView::dropUrls(const std::vector<corvella::FileUrl>& urls,
                 const BatchRecord& plan, std::function<void(BRVStore::PreviewAnswer)> answer) {
                 BRVWorkflowDetailView* view = self.data();
                 if (view == nullptr) {
-                    answer(BRVStore::PreviewAnswer::cancel);
+                    answer({.choice = BRVStore::PreviewAnswer::Choice::cancel});
                     return;
                 }
                 auto* sheet = new BRVPreviewSheetView(plan, std::move(answer), view);

@@ -113,4 +113,16 @@ TEST_F(CommandHelpProgram, AMistakeIsOneLine) {
     }
 }
 
+// replace tells -i and its answers; run, which does not take it, does not.
+TEST(CommandHelp, ReplaceTellsTheInteractiveAnswers) {
+    const std::string replace = commandUsage(OptionsOf::replace);
+    EXPECT_NE(replace.find("\n  -i, --interactive         ask on the terminal about each file "
+                           "before anything\n"),
+              std::string::npos)
+        << replace;
+    EXPECT_NE(replace.find("y replaces it, n"), std::string::npos) << replace;
+    EXPECT_EQ(commandUsage(OptionsOf::run).find("--interactive"), std::string::npos);
+    EXPECT_NE(optionWords(OptionsOf::replace).find("\n--interactive\n"), std::string::npos);
+}
+
 }  // namespace

@@ -203,4 +203,40 @@ TEST(WorkflowArguments, KeepBackupsNamesARule) {
     EXPECT_EQ(workflow.preferences.keepBackups, (BackupRetention{Rule::lastBatches, 5}));
 }
 
+// -i asks about each file of a batch that replaces: not of a dry run, nor with the paths on the
+// standard input it reads its answers from; only replace takes it.
+TEST(WorkflowArguments, InteractiveGoesWithABatchThatReplaces) {
+    const struct {
+        std::vector<std::string> arguments;
+        AcceptedOptions accepted;
+        std::string error;  // empty: accepted, asking about each match
+    } cases[] = {
+        {{"-i", "x.png"}, AcceptedOptions::all, ""},
+        {{"--interactive", "--json", "--files-from", "list.txt"}, AcceptedOptions::all, ""},
+        {{"-iq", "x.png"}, AcceptedOptions::all, ""},
+        {{"-in", "x.png"},
+         AcceptedOptions::all,
+         "--interactive and --dry-run do not go together (a dry run changes nothing, so it asks "
+         "nothing)"},
+        {{"-i", "--files-from", "-"},
+         AcceptedOptions::all,
+         "--interactive reads its answers from standard input, so --files-from cannot read it "
+         "(give the list as a file)"},
+        {{"Site", "-i", "x.png"},
+         AcceptedOptions::batchOptions,
+         "-i is not an option of this command; see 'brevand-cli run --help'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const ParseResult result = parseWorkflowArguments(c.arguments, c.accepted);
+        EXPECT_EQ(result.error, c.error);
+        if (c.error.empty()) {
+            ASSERT_TRUE(result.parsed);
+            EXPECT_EQ(result.parsed->asking, MatchAsking::eachMatch);
+        }
+    }
+    EXPECT_EQ(parseWorkflowArguments({"x.png"}, AcceptedOptions::all).parsed->asking,
+              MatchAsking::never);
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "support/fixed_clock.h"
 
@@ -31,6 +33,25 @@ TEST(BatchHistory, HistoryFieldsSayWhatABatchDidAndWhetherItCanBeUndone) {
     interrupted.interrupted.reset();
     interrupted.running = true;
     EXPECT_EQ(historyFields(interrupted, {}).back(), "undo: not possible: it is still running");
+}
+
+// History tells the files a person left unchosen: in what the batch did, and in its JSON (0 for
+// a batch that replaced every match).
+TEST(BatchHistory, TheFilesNotChosenAreTold) {
+    BatchRecord record{.header = {.id = "20261216-140102-00aa",
+                                  .workflowName = "Site",
+                                  .searchFolder = "/s",
+                                  .dropped = {"/d/x"}}};
+    const auto notChosenInJson = [](const BatchRecord& told) {
+        return QJsonDocument::fromJson(QByteArray::fromStdString(historyJson(told, {}).toText()))
+            .object()["notChosen"]
+            .toInteger(-1);
+    };
+    EXPECT_EQ(historyFields(record, {}).at(3), "replaced 0 files (0 bytes)");
+    EXPECT_EQ(notChosenInJson(record), 0);
+    record.header.notChosen = 2;
+    EXPECT_EQ(historyFields(record, {}).at(3), "replaced 0 files (0 bytes), 2 files not chosen");
+    EXPECT_EQ(notChosenInJson(record), 2);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "corvella/file_facts.h"
+#include "engine/batch_history.h"
+#include "engine/batch_result.h"
 #include "engine/batch_test.h"
 #include "journal/journal_folder.h"
 #include "support/small_file_system.h"
@@ -338,6 +341,132 @@ TEST_F(BatchRecordTest, ARunAfterItsPreviewSkipsMatchesThatChangedSince) {
               std::vector<std::string>{"Could not replace " + tree.path("search/b/x.png") +
                                        ": it changed after the preview, so it was left as it is"});
     EXPECT_EQ(engine->totalCount(), 1);
+}
+
+// Given the matches a person chose, a batch backs up and replaces those alone; the others keep
+// their bytes and have no backup, and the result, the record and history count them. A dropped
+// file none of whose matches was chosen was not used, so the used-file policy leaves it.
+TEST_F(BatchRecordTest, OnlyTheChosenMatchesAreBackedUpAndReplaced) {
+    struct Case {
+        const char* name;
+        std::optional<std::vector<std::string>> chosen;  // inside the search folder; none: all
+        std::vector<std::string> replaced;
+        std::int64_t notChosen;
+        std::string summary;
+    };
+    const std::vector<std::string> matches = {"a/x.png", "b/x.png", "c/x.png"};
+    const std::vector<Case> cases = {
+        {"every match", std::nullopt, matches, 0,
+         "Replaced 3 files (9 bytes), deleted 1 dropped file"},
+        {"two of three",
+         std::vector<std::string>{"a/x.png", "c/x.png"},
+         {"a/x.png", "c/x.png"},
+         1,
+         "Replaced 2 files (6 bytes), deleted 1 dropped file, 1 file not chosen"},
+        {"none",
+         std::vector<std::string>{},
+         {},
+         3,
+         "Replaced 0 files (0 bytes), 3 files not chosen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* folder : {"search", "drop", "journal"}) {
+            fs::remove_all(tree.path(folder));
+        }
+        workflow.preferences.backupOriginalFiles = true;
+        workflow.preferences.usedFilePolicy = Policy::deleteFile;
+        for (const std::string& match : matches) {
+            tree.write("search/" + match, "old");
+        }
+        const std::string dropped = tree.write("drop/x.png", "new");
+        engine =
+            std::make_unique<KZBrevand>("batch-1", workflow, std::vector{dropped}, environment);
+        if (c.chosen) {
+            engine->chosenMatches = ChosenMatches{};
+            for (const std::string& match : *c.chosen) {
+                engine->chosenMatches->insert(tree.path("search/" + match));
+            }
+        }
+        engine->run({});
+
+        const BatchRecord record = onlyRecord();
+        for (const std::string& match : matches) {
+            const bool replaced = std::ranges::find(c.replaced, match) != c.replaced.end();
+            EXPECT_EQ(tree.read("search/" + match), replaced ? "new" : "old") << match;
+            EXPECT_EQ(!record.header.backupFolder.empty() &&
+                          fs::exists(record.header.backupFolder + "/" + match),
+                      replaced)
+                << match;
+        }
+        EXPECT_EQ(record.replacements.size(), c.replaced.size());
+        EXPECT_EQ(record.header.notChosen, c.notChosen);
+        EXPECT_EQ(engine->result().notChosen, c.notChosen);
+        EXPECT_EQ(summaryOf(engine->result()), c.summary);
+        EXPECT_EQ(resultOf(record).notChosen, c.notChosen);
+        EXPECT_EQ(historyFields(record, {}).at(3).ends_with(", 3 files not chosen"),
+                  c.notChosen == 3);
+        EXPECT_EQ(tree.exists("drop/x.png"), c.replaced.empty());
+        EXPECT_TRUE(failures.empty()) << failures.front();
+        EXPECT_EQ(engine->totalCount(), static_cast<std::int64_t>(c.replaced.size()));
+    }
+}
+
+// The tree may change between the choice and the batch: a chosen file gone meanwhile is a
+// failure, told alike whether the batch planned again or carries out the plan the person saw,
+// and the dropped file stays where it is.
+TEST_F(BatchRecordTest, AChosenFileGoneSinceIsAFailure) {
+    for (const bool planAgain : {true, false}) {
+        SCOPED_TRACE(planAgain ? "planned again" : "the plan shown");
+        // A search folder of its own: the listing of the other is still in the cache.
+        const std::string search = planAgain ? "again" : "shown";
+        workflow.searchFolder = tree.path(search);
+        failures.clear();
+        workflow.preferences.usedFilePolicy = Policy::deleteFile;
+        for (const char* folder : {"a", "b", "c"}) {
+            tree.write(search + "/" + folder + "/x.png", "old");
+        }
+        const std::string dropped = tree.write("drop/" + search + "/x.png", "new");
+        engine =
+            std::make_unique<KZBrevand>("batch-1", workflow, std::vector{dropped}, environment);
+        if (!planAgain) {
+            ASSERT_EQ(engine->plan({}).replacements.size(), 3u);
+        }
+        fs::remove(tree.path(search + "/b/x.png"));
+        engine->chosenMatches =
+            ChosenMatches{tree.path(search + "/a/x.png"), tree.path(search + "/b/x.png")};
+        engine->run({});
+
+        EXPECT_EQ(tree.read(search + "/a/x.png"), "new");
+        EXPECT_EQ(tree.read(search + "/c/x.png"), "old");
+        EXPECT_EQ(failures,
+                  std::vector<std::string>{"Could not replace " + tree.path(search + "/b/x.png") +
+                                           ": it is no longer there"});
+        EXPECT_EQ(engine->result().notChosen, 1);
+        EXPECT_TRUE(tree.exists("drop/" + search + "/x.png"));
+    }
+}
+
+// Two dropped files of one name replace a chosen file one after the other, as without a choice,
+// and a file left is counted once.
+TEST_F(BatchRecordTest, DroppedFilesOfOneNameShareTheChoice) {
+    workflow.preferences.backupOriginalFiles = true;
+    tree.write("search/a/x.png", "original a");
+    tree.write("search/b/x.png", "original b");
+    engine = std::make_unique<KZBrevand>(
+        "batch-1", workflow,
+        std::vector{tree.write("drop/1/x.png", "first"), tree.write("drop/2/x.png", "second")},
+        environment);
+    engine->chosenMatches = ChosenMatches{tree.path("search/b/x.png")};
+    engine->run({});
+
+    EXPECT_EQ(tree.read("search/a/x.png"), "original a");
+    EXPECT_EQ(tree.read("search/b/x.png"), "second");
+    const BatchRecord record = onlyRecord();
+    EXPECT_EQ(tree.read(fs::relative(record.header.backupFolder + "/b/x.png", tree.root())),
+              "original b");
+    EXPECT_EQ(record.header.notChosen, 1);
+    EXPECT_EQ(engine->totalCount(), 2);
 }
 
 }  // namespace

@@ -180,4 +180,21 @@ TEST(BatchRecord, PassesOverLinesItCannotRead) {
     }
 }
 
+// The count of matches not chosen is written only when there are some, and a header without it
+// (an older record, or a value that is no count) reads as none.
+TEST(BatchRecord, NotChosenIsWrittenOnlyWhenThereAreSome) {
+    const BatchHeader without{.id = "b1", .started = testsupport::fixedNow()};
+    EXPECT_EQ(journalLine(without).toText().find("notChosen"), std::string::npos);
+    EXPECT_EQ(parseBatchRecord(lineOf(journalLine(without)))->header.notChosen, 0);
+    BatchHeader with = without;
+    with.notChosen = 2;
+    const std::string line = lineOf(journalLine(with));
+    EXPECT_EQ(parseBatchRecord(line)->header.notChosen, 2);
+    for (const char* stored : {"-2", "\"two\"", "1.5e300"}) {
+        std::string odd = line;
+        odd.replace(odd.find("\"notChosen\":2"), 13, std::string("\"notChosen\":") + stored);
+        EXPECT_EQ(parseBatchRecord(odd)->header.notChosen, 0) << stored;
+    }
+}
+
 }  // namespace

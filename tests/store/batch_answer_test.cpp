@@ -243,7 +243,7 @@ TEST_F(BatchAnswerTest, ACancelledPlanIsRefusedAsCancelled) {
              [&shown](const BatchRecord&,
                       const std::function<void(BRVStore::PreviewAnswer)>& answer) {
                  ++shown;
-                 answer(BRVStore::PreviewAnswer::cancel);
+                 answer({.choice = BRVStore::PreviewAnswer::Choice::cancel});
              },
          .ended = [&answers](const BRVStore::BatchAnswer& answer) { answers.push_back(answer); }});
     ASSERT_TRUE(answered(answers));

@@ -361,6 +361,72 @@ class DetailViewTest : public QObject {
         }
     }
 
+    // The preview's check boxes choose what the batch replaces: a file unchecked keeps its bytes
+    // and gets no backup while the checked ones are replaced.
+    void previewSheetReplacesTheCheckedFilesOnly_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("replaced");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("one unchecked") << QStringList{"uncheck b"} << QStringList{"a", "c"}
+                                       << "Replaced 2 files (6 bytes), 1 file not chosen";
+        QTest::newRow("none, then one checked")
+            << QStringList{"none", "check c"} << QStringList{"c"}
+            << "Replaced 1 file (3 bytes), 2 files not chosen";
+        QTest::newRow("none, then all") << QStringList{"none", "all"} << QStringList{"a", "b", "c"}
+                                        << "Replaced 3 files (9 bytes)";
+    }
+    void previewSheetReplacesTheCheckedFilesOnly() {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, replaced);
+        QFETCH(QString, summary);
+        testsupport::TempTree tree;
+        for (const char* folder : {"a", "b", "c"}) {
+            tree.write(std::string("search/") + folder + "/x.png", "old");
+        }
+        const std::string dropped = tree.write("drop/x.png", "new");
+        BRVStore store({.clock = testsupport::fixedNow, .journalFolder = tree.path("journal")});
+        const std::string id = uitest::addWorkflow(store, "Site", tree.path("search"));
+        store.updateWorkflow(id, [](BRVWorkflow& workflow) {
+            workflow.preferences.startReplacingImmediatelyAtDrop = false;
+        });
+        BRVWorkflowDetailView view(store, id);
+        view.show();
+        uitest::dropPaths(view.dropArea(), {dropped});
+        QTRY_VERIFY(view.previewSheet() != nullptr);
+        BRVPreviewSheetView* sheet = view.previewSheet();
+        const std::vector<QTreeWidgetItem*>& matches = sheet->matchItems();
+        QCOMPARE(matches.size(), std::size_t{3});
+        // The rows in listing order: a, b, c.
+        const auto rowOf = [&](const QString& folder) {
+            return matches.at(static_cast<std::size_t>(folder.at(0).unicode() - 'a'));
+        };
+        for (const QString& step : steps) {
+            if (step == "none") {
+                QTest::mouseClick(sheet->noneButton(), Qt::LeftButton);
+                QVERIFY(!sheet->replaceButton()->isEnabled());
+            } else if (step == "all") {
+                QTest::mouseClick(sheet->allButton(), Qt::LeftButton);
+            } else {
+                rowOf(step.section(' ', 1))
+                    ->setCheckState(0, step.startsWith("check") ? Qt::Checked : Qt::Unchecked);
+            }
+        }
+        QVERIFY(sheet->replaceButton()->isEnabled());
+        QTest::mouseClick(sheet->replaceButton(), Qt::LeftButton);
+        QTRY_VERIFY(view.showsResult());
+        QCOMPARE(view.resultView()->summaryLabel()->text(), summary);
+        const std::vector<BatchRecord> records = readBatchRecords(tree.path("journal"));
+        QCOMPARE(records.size(), std::size_t{1});
+        for (const QString& folder :
+             {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}) {
+            const std::string match = folder.toStdString() + "/x.png";
+            const bool chosen = replaced.contains(folder);
+            QCOMPARE(tree.read("search/" + match), std::string(chosen ? "new" : "old"));
+            QCOMPARE(tree.exists("search/Backup Files 20261216-140102/" + match), chosen);
+        }
+        QCOMPARE(store.workflow(id)->stats.filesCount, std::int64_t{replaced.size()});
+    }
+
     void dropWithoutSearchFolderAlertsAndStartsNothing() {
         testsupport::TempTree tree;
         const std::string search = tree.mkdir("search");

@@ -1,11 +1,15 @@
-// The preview sheet's title: a long workflow name is cut with "…", never silently.
+// The preview sheet: its title (a long workflow name is cut with "…", never silently), its
+// totals, and the check boxes that choose the files replaced.
+#include <optional>
 #include <string>
-
-#include <QTest>
+#include <vector>
 
 #include <QLabel>
-#include "journal/batch_record.h"
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
 
+#include "journal/batch_record.h"
 #include "ui/brv_preview_sheet_view.h"
 #include "ui_test_support.h"
 #include "vistrel/kz_elided_label.h"
@@ -87,6 +91,81 @@ class PreviewSheetTest : public QObject {
         plan.header.newerMatches = newer;
         const BRVPreviewSheetView sheet(plan, {});
         QCOMPARE(sheet.totalsLabel()->text(), totals);
+    }
+
+    // Each match has a check box, all checked at first; a file two dropped files of one name
+    // replace is checked or not under both; the totals, Replace and the answer follow the checks.
+    void checksChooseTheFilesReplaced() {
+        BRVStore::PreviewAnswer given;
+        BRVPreviewSheetView sheet(planOfFour(),
+                                  [&given](BRVStore::PreviewAnswer answer) { given = answer; });
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        const std::vector<QTreeWidgetItem*>& matches = sheet.matchItems();
+        QCOMPARE(matches.size(), std::size_t{4});
+        QVERIFY(sheet.noneButton()->isVisibleTo(&sheet));
+        QCOMPARE(sheet.totalsLabel()->text(),
+                 QStringLiteral("Replaces 4 files (16 bytes) for 2 files dropped"));
+        QVERIFY(sheet.chosenMatches() == std::nullopt);
+
+        // Space on the row of /s/a/x.png under the first dropped file clears both of its boxes.
+        sheet.actionTree()->setFocus();
+        sheet.actionTree()->setCurrentItem(matches[0]);
+        QTest::keyClick(sheet.actionTree(), Qt::Key_Space);
+        QCOMPARE(matches[0]->checkState(0), Qt::Unchecked);
+        QCOMPARE(matches[2]->checkState(0), Qt::Unchecked);
+        QCOMPARE(matches[1]->checkState(0), Qt::Checked);
+        QCOMPARE(sheet.totalsLabel()->text(),
+                 QStringLiteral("Replaces 2 files (10 bytes) for 2 files dropped; 1 file not "
+                                "chosen"));
+        QVERIFY(sheet.chosenMatches() == std::optional(ChosenMatches{"/s/b/x.png"}));
+
+        QTest::mouseClick(sheet.noneButton(), Qt::LeftButton);
+        QCOMPARE(sheet.totalsLabel()->text(),
+                 QStringLiteral("Replaces 0 files (0 bytes) for 2 files dropped; 2 files not "
+                                "chosen"));
+        QVERIFY(!sheet.replaceButton()->isEnabled());
+        QVERIFY(sheet.chosenMatches() == std::optional(ChosenMatches{}));
+
+        QTest::mouseClick(sheet.allButton(), Qt::LeftButton);
+        QVERIFY(sheet.replaceButton()->isEnabled());
+        QVERIFY(sheet.chosenMatches() == std::nullopt);
+
+        matches[3]->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(matches[1]->checkState(0), Qt::Unchecked);
+        QTest::mouseClick(sheet.replaceButton(), Qt::LeftButton);
+        QCOMPARE(given.choice, BRVStore::PreviewAnswer::Choice::replace);
+        QVERIFY(given.chosenMatches == std::optional(ChosenMatches{"/s/a/x.png"}));
+    }
+
+    // A plan that replaces nothing has nothing to check: Replace makes its copies.
+    void aPlanWithoutMatchesHasNoChecks() {
+        BatchRecord plan;
+        plan.header.dropped = {"/d/fresh.png"};
+        plan.copies = {{.dropped = "/d/fresh.png", .to = "/dest/fresh.png"}};
+        const BRVPreviewSheetView sheet(plan, {});
+        QVERIFY(sheet.matchItems().empty());
+        QVERIFY(sheet.noneButton()->isHidden());
+        QVERIFY(sheet.allButton()->isHidden());
+        QVERIFY(sheet.replaceButton()->isEnabled());
+    }
+
+  private:
+    // Two dropped files of one name, each replacing /s/a/x.png (3 bytes) and /s/b/x.png (5).
+    static BatchRecord planOfFour() {
+        corvella::FileFacts three;
+        three.size = 3;
+        corvella::FileFacts five;
+        five.size = 5;
+        BatchRecord plan;
+        plan.header.dropped = {"/d/1/x.png", "/d/2/x.png"};
+        plan.replacements = {
+            {.dropped = "/d/1/x.png", .target = "/s/a/x.png", .before = three},
+            {.dropped = "/d/1/x.png", .target = "/s/b/x.png", .before = five},
+            {.dropped = "/d/2/x.png", .target = "/s/a/x.png", .before = three},
+            {.dropped = "/d/2/x.png", .target = "/s/b/x.png", .before = five},
+        };
+        return plan;
     }
 };
 

@@ -330,6 +330,17 @@ const Option options[] = {
              read.pathList.separator = PathSeparator::null;
              return std::string();
          }},
+    {.name = "--interactive",
+     .takenBy = bitOf(OptionsOf::replace),
+     .shortName = 'i',
+     .help = "ask on the terminal about each file before anything is replaced: y replaces it, n "
+             "leaves it, a replaces it and all the rest, q leaves it and all the rest (those "
+             "answered y are still replaced); then one batch replaces the files chosen",
+     .flag =
+         [](CommandArguments& read) {
+             read.asking = MatchAsking::eachMatch;
+             return std::string();
+         }},
     // Edit's own: the opposites of the workflow switches, the list's fields, the destinations
     // and the watch folder.
     {.name = "--backup",

@@ -47,6 +47,8 @@ struct CommandArguments {
     OutputFormat format = OutputFormat::text;
     Verbosity verbosity = Verbosity::normal;
     PathListSource pathList;  // replace and run: "--files-from FILE", "-0"/"--null"
+    // replace: "-i"/"--interactive"
+    MatchAsking asking = MatchAsking::never;
     HelpRequest help = HelpRequest::notAsked;
     bool namesOnly = false;             // list --names
     bool withoutAsking = false;         // remove --yes
@@ -57,8 +59,8 @@ struct CommandArguments {
 
 // Reads the options `command` takes, in any order among other words, through getopt_long: an
 // option's value as "--opt VALUE" or "--opt=VALUE", a long option by any prefix naming only it,
-// the short ones ("-n", "-q", "-v", "-y", "-0", "-h") alone or together ("-nq"); "--" ends the
-// options. A word beginning with "-" that is no run of short options ("-x", "-5") is a word. A
+// the short ones ("-n", "-q", "-v", "-y", "-0", "-i", "-h") alone or together ("-nq"); "--" ends
+// the options. A word beginning with "-" that is no run of short options ("-x", "-5") is a word. A
 // value never begins with "--": a missing value is refused rather than the next option taken
 // for it. An unknown option, one `command` does not take, a value given to a flag, a bad value,
 // or an option whose opposite is also given is an error (the message). "--help" is seen even

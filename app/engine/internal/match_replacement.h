@@ -43,6 +43,8 @@ struct MatchReplacement {
     bool takenBack = false;
     // Not carried out: the batch was asked to stop before its turn came.
     bool skipped = false;
+    // Left as it is, neither backed up nor replaced: the person did not choose it.
+    bool notChosen = false;
 };
 
 // Whether a match that changed since it was planned is replaced: not after a preview, which
