@@ -120,6 +120,7 @@ corvella::OrderedJson BRVWorkflow::Preferences::toJson() const {
         .set("searchInHiddenFolders", searchInHiddenFolders)
         .set("replaceReadOnlyFiles", replaceReadOnlyFiles)
         .set("excludePatterns", patternsJson(excludePatterns))
+        .set("ignoreNameCase", ignoreNameCase)
         .set("keepBackups", std::string(BackupRetention::rawValue(keepBackups.rule)))
         .set("keepBackupsCount", static_cast<std::int64_t>(keepBackups.count));
 }
@@ -149,6 +150,8 @@ std::optional<BRVWorkflow::Preferences> BRVWorkflow::Preferences::fromJson(const
     prefs.replaceReadOnlyFiles =
         boolFromJson(object.value("replaceReadOnlyFiles")).value_or(defaults.replaceReadOnlyFiles);
     prefs.excludePatterns = patternsFromJson(object.value("excludePatterns"));
+    prefs.ignoreNameCase =
+        boolFromJson(object.value("ignoreNameCase")).value_or(defaults.ignoreNameCase);
     if (const auto raw = stringFromJson(object.value("keepBackups"))) {
         prefs.keepBackups.rule =
             BackupRetention::ruleFromRaw(*raw).value_or(defaults.keepBackups.rule);

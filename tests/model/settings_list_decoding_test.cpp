@@ -243,6 +243,7 @@ TEST(SettingsListDecoding, PreferencesFallBackKeyByKey) {
             R"("usedFilePolicy":"Delete","usedFileSubfolder":"Used",)"
             R"("startReplacingImmediatelyAtDrop":false,"searchInHiddenFolders":true,)"
             R"("replaceReadOnlyFiles":true,"excludePatterns":["node_modules","*.bak"],)"
+            R"("ignoreNameCase":true,)"
             R"("keepBackups":"days","keepBackupsCount":7})")
             ->toObject();
     const BRVWorkflow::Preferences full = *BRVWorkflow::Preferences::fromJson(stored);
@@ -250,6 +251,7 @@ TEST(SettingsListDecoding, PreferencesFallBackKeyByKey) {
     ASSERT_EQ(full.usedFilePolicy, Policy::deleteFile);
     ASSERT_EQ(full.keepBackups, (BackupRetention{BackupRetention::Rule::days, 7}));
     ASSERT_EQ(full.excludePatterns, (std::vector<std::string>{"node_modules", "*.bak"}));
+    ASSERT_TRUE(full.ignoreNameCase);
     struct Row {
         const char* key;
         std::function<void(BRVWorkflow::Preferences&)> takeDefault;
@@ -270,6 +272,7 @@ TEST(SettingsListDecoding, PreferencesFallBackKeyByKey) {
         {"replaceReadOnlyFiles",
          [&](auto& p) { p.replaceReadOnlyFiles = defaults.replaceReadOnlyFiles; }},
         {"excludePatterns", [&](auto& p) { p.excludePatterns = defaults.excludePatterns; }},
+        {"ignoreNameCase", [&](auto& p) { p.ignoreNameCase = defaults.ignoreNameCase; }},
         {"keepBackups", [&](auto& p) { p.keepBackups.rule = defaults.keepBackups.rule; }},
         {"keepBackupsCount", [&](auto& p) { p.keepBackups.count = defaults.keepBackups.count; }},
     };
