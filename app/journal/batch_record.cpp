@@ -113,6 +113,7 @@ std::optional<BatchHeader> headerFrom(const QJsonObject& object) {
     header.undoOf = textOf(object, "undoOf");
     header.excludedMatches =
         std::max<std::int64_t>(corvella::int64FromJson(object["excludedMatches"]).value_or(0), 0);
+    header.ignoreNameCase = corvella::boolFromJson(object["ignoreNameCase"]).value_or(false);
     return header;
 }
 
@@ -316,6 +317,9 @@ OrderedJson journalLine(const BatchHeader& header) {
     }
     if (header.excludedMatches != 0) {
         json.set("excludedMatches", header.excludedMatches);
+    }
+    if (header.ignoreNameCase) {
+        json.set("ignoreNameCase", true);
     }
     return json;
 }

@@ -111,6 +111,9 @@ struct BatchHeader {
     // Files named like a dropped one that the workflow's exclusions left out (those in an
     // excluded folder, never read, aside); written only when not 0.
     std::int64_t excludedMatches = 0;
+    // Names were matched ignoring letter case (the workflow's "Ignore Case in Names"); written
+    // only when they were.
+    bool ignoreNameCase = false;
 };
 
 // The last line of a batch that ended.

@@ -144,6 +144,9 @@ void BRVPreviewSheetView::fill(const BatchRecord& plan) {
         totals += QStringLiteral("; %1 of the same name excluded")
                       .arg(QString::fromStdString(filesText(plan.header.excludedMatches)));
     }
+    if (plan.header.ignoreNameCase) {
+        totals += QStringLiteral("; ") + QString::fromUtf8(batch_texts::namesIgnoringCase);
+    }
     totals_->setText(totals);
     undoNeedsBackup_->setVisible(!plan.replacements.empty() && plan.header.backupFolder.empty());
 }

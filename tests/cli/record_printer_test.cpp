@@ -55,6 +55,13 @@ TEST(RecordPrinter, PlanLinesTellEachActionThenTheTotals) {
     ASSERT_GE(excludedLines.size(), 2u);
     EXPECT_EQ(excludedLines[excludedLines.size() - 2],
               "2 files of the same name excluded (the workflow's exclusion patterns)");
+
+    BatchRecord ignoringCase = planWithoutBackup();
+    ignoringCase.header.ignoreNameCase = true;
+    const std::vector<std::string> caseLines = planLines(ignoringCase);
+    ASSERT_GE(caseLines.size(), 2u);
+    EXPECT_EQ(caseLines[caseLines.size() - 2], "names compared ignoring case");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "names compared ignoring case"), 0);
 }
 
 // A finished batch tells what it did; what failed or was taken back is not among its actions.

@@ -61,6 +61,17 @@ class PreviewSheetTest : public QObject {
         const BRVPreviewSheetView sheet(plan, {});
         QCOMPARE(sheet.totalsLabel()->text(), totals);
     }
+
+    // A plan whose names were matched ignoring case says so at the end of its totals.
+    void totalsTellThatNamesIgnoredCase() {
+        BatchRecord plan;
+        plan.header.excludedMatches = 1;
+        plan.header.ignoreNameCase = true;
+        const BRVPreviewSheetView sheet(plan, {});
+        QCOMPARE(sheet.totalsLabel()->text(),
+                 QStringLiteral("Replaces 0 files (0 bytes) for 0 files dropped; 1 file of the "
+                                "same name excluded; names compared ignoring case"));
+    }
 };
 
 BREVAND_UI_TEST_MAIN(PreviewSheetTest)
