@@ -73,6 +73,7 @@ void KZBrevand::planOnce(const std::vector<std::string>& foldersDragged) {
         .dropped = filesToReplace_,
         .zipBackup = preferences.backupOriginalFiles && preferences.zipBackup,
         .usedFilePolicy = std::string(preferences.usedFilePolicy.rawValue()),
+        .ignoreNameCase = preferences.ignoreNameCase,
     };
     if (const auto refusal = settings_.dropRefusal(foldersDragged)) {
         // The store refuses such a drop first; a batch never carries one out.
@@ -294,7 +295,8 @@ void KZBrevand::planReplacements(Run& run) {
                      .searchRoot = searchRoot_ ? &*searchRoot_ : nullptr,
                      .backupFolderName = settings_.preferences.backupFolderName,
                      .readOnlyFiles = readOnlyFiles(),
-                     .excludedFiles = run.tree->excludedFiles},
+                     .excludedFiles = run.tree->excludedFiles,
+                     .nameCase = nameCase()},
                     filesToReplace_);
     std::unordered_map<std::string, std::size_t> lastReplacementOf;
     for (std::size_t k = 0; k < filesToReplace_.size(); ++k) {
@@ -390,6 +392,11 @@ void KZBrevand::planUsedFiles(Run& run) {
 ReadOnlyFiles KZBrevand::readOnlyFiles() const {
     return settings_.preferences.replaceReadOnlyFiles ? ReadOnlyFiles::replaced
                                                       : ReadOnlyFiles::leftAlone;
+}
+
+name_match::NameCase KZBrevand::nameCase() const {
+    return settings_.preferences.ignoreNameCase ? name_match::NameCase::ignored
+                                                : name_match::NameCase::significant;
 }
 
 void KZBrevand::replaceAll(Run& run) {

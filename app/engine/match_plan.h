@@ -10,6 +10,7 @@
 #include "corvella/file_list.h"
 #include "corvella/folder_beneath.h"
 #include "corvella/fu_files.h"
+#include "engine/name_index.h"
 #include "journal/batch_record.h"
 
 // Which files of the search tree a batch replaces: for each dropped file, the listed files named
@@ -32,6 +33,8 @@ struct MatchSearch {
     ReadOnlyFiles readOnlyFiles = ReadOnlyFiles::leftAlone;
     // The paths of the files the listing's exclusions left out (FUList::Listing::excludedFiles).
     std::span<const std::string> excludedFiles{};
+    // Whether a listed "LOGO.png" is named like a dropped "Logo.PNG".
+    name_match::NameCase nameCase = name_match::NameCase::significant;
 };
 
 // A file found to be replaced: its path, its path inside the search folder, its facts.
