@@ -59,6 +59,7 @@ std::vector<std::pair<std::string, std::string>> shownSettings(const BRVWorkflow
         {"Replace at once", yesNo(preferences.startReplacingImmediatelyAtDrop)},
         {"Search hidden folders", yesNo(preferences.searchInHiddenFolders)},
         {"Replace read-only files", yesNo(preferences.replaceReadOnlyFiles)},
+        {"Ignore case in names", yesNo(preferences.ignoreNameCase)},
     };
     for (const std::string& pattern : preferences.excludePatterns) {
         lines.emplace_back("Exclude", pattern);

@@ -43,6 +43,7 @@ void WorkflowOptions::applyTo(BRVWorkflow& workflow) const {
     takeFolderName(subfolder, preferences.usedFileSubfolder);
     preferences.searchInHiddenFolders = hidden.value_or(preferences.searchInHiddenFolders);
     preferences.replaceReadOnlyFiles = replaceReadOnly.value_or(preferences.replaceReadOnlyFiles);
+    preferences.ignoreNameCase = ignoreNameCase.value_or(preferences.ignoreNameCase);
     preferences.keepBackups = keepBackups.value_or(preferences.keepBackups);
     for (const std::string& pattern : excludePatterns) {
         if (std::find(preferences.excludePatterns.begin(), preferences.excludePatterns.end(),

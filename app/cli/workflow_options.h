@@ -17,6 +17,7 @@ struct WorkflowOptions {
     std::vector<std::string> destinations;
     std::optional<bool> hidden;
     std::optional<bool> replaceReadOnly;
+    std::optional<bool> ignoreNameCase;
     std::optional<BackupRetention> keepBackups;
     // Exclusion patterns (--exclude, repeatable), each usable (exclusionPatternFault).
     std::vector<std::string> excludePatterns;
@@ -78,7 +79,8 @@ enum class AcceptedOptions { workflowOptions, batchOptions, all };
 // Reads "--search DIR", "--no-backup", "--zip", "--backup-name TEXT",
 // "--keep-backups forever|N|Nd" (all, the last N batches' or the last N days'),
 // "--policy ignore|trash|delete|subfolder", "--subfolder TEXT", "--dest DIR" (repeatable),
-// "--hidden", "--replace-read-only", "--exclude PATTERN" (repeatable), "-y"/"--yes",
+// "--hidden", "--replace-read-only", "--exclude PATTERN" (repeatable), "--ignore-case",
+// "-y"/"--yes",
 // "-n"/"--dry-run", "--json", "-q"/"--quiet",
 // "-v"/"--verbose", "--files-from FILE" and "-0"/"--null", as far as `accepted` takes them, the
 // way readCommandArguments reads every command's options. Folder paths are made absolute. An
