@@ -70,6 +70,7 @@ class BRVWorkflowSettingsView : public QWidget {
     QLabel* exclusionsNote() const { return exclusionsNote_; }
     vistrel::KZSmallSwitch* hiddenFoldersSwitch() const { return hiddenFolders_; }
     vistrel::KZSmallSwitch* readOnlyFilesSwitch() const { return readOnlyFiles_; }
+    vistrel::KZSmallSwitch* ignoreNameCaseSwitch() const { return ignoreNameCase_; }
     vistrel::KZSmallSwitch* backupSwitch() const { return backup_; }
     vistrel::KZSmallSwitch* zipSwitch() const { return zip_; }
     vistrel::KZSmallSwitch* replaceAtOnceSwitch() const { return replaceAtOnce_; }
@@ -130,6 +131,7 @@ class BRVWorkflowSettingsView : public QWidget {
     QLabel* exclusionsNote_ = nullptr;
     vistrel::KZSmallSwitch* hiddenFolders_ = nullptr;
     vistrel::KZSmallSwitch* readOnlyFiles_ = nullptr;
+    vistrel::KZSmallSwitch* ignoreNameCase_ = nullptr;
     vistrel::KZSmallSwitch* backup_ = nullptr;
     vistrel::KZSmallSwitch* zip_ = nullptr;
     vistrel::KZSmallSwitch* replaceAtOnce_ = nullptr;
