@@ -821,6 +821,21 @@ TEST_F(BatchTest, ThePlanCountsTheExcludedFilesOfEachDroppedName) {
     EXPECT_EQ(without.plan({}).header.excludedMatches, 0);
 }
 
+// Ignoring case, the excluded files the plan counts for a dropped name are those of its name in
+// any case.
+TEST_F(BatchTest, ExcludedFilesOfTheNameInAnyCaseCountWhileCaseIsIgnored) {
+    tree.write("search/a/logo.png", "old");
+    tree.write("search/a/LOGO.png", "old");
+    tree.write("search/b/Logo.PNG", "old");
+    workflow.preferences.excludePatterns = {"*.png", "*.PNG"};
+    const std::vector<std::string> dropped = {tree.write("drop/logo.png", "new")};
+    for (const bool ignoreCase : {true, false}) {
+        workflow.preferences.ignoreNameCase = ignoreCase;
+        KZBrevand planner("batch-1", workflow, dropped, environment);
+        EXPECT_EQ(planner.plan({}).header.excludedMatches, ignoreCase ? 3 : 1);
+    }
+}
+
 struct PolicyCase {
     BRVWorkflow::UsedFilePolicy policy;
     bool droppedStays;
