@@ -22,7 +22,10 @@ char asciiUpper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-std::string mapAscii(std::string_view text, char (*map)(char)) {
+// The map is a template argument, so that it is inlined (file names are mapped by the hundred
+// thousand).
+template <char (*map)(char)>
+std::string mapAscii(std::string_view text) {
     std::string result(text);
     std::transform(result.begin(), result.end(), result.begin(), map);
     return result;
@@ -64,14 +67,14 @@ std::string toUtf8(const icu::UnicodeString& text) {
 
 std::string lowercased(std::string_view text) {
     if (isAscii(text)) {
-        return mapAscii(text, asciiLower);
+        return mapAscii<asciiLower>(text);
     }
     return toUtf8(toUnicode(text).toLower(icu::Locale::getRoot()));
 }
 
 std::string uppercased(std::string_view text) {
     if (isAscii(text)) {
-        return mapAscii(text, asciiUpper);
+        return mapAscii<asciiUpper>(text);
     }
     return toUtf8(toUnicode(text).toUpper(icu::Locale::getRoot()));
 }
@@ -112,7 +115,7 @@ std::string composedForm(std::string_view text) {
 
 std::string caselessForm(std::string_view text) {
     if (isAscii(text)) {
-        return mapAscii(text, asciiLower);
+        return mapAscii<asciiLower>(text);
     }
     return toUtf8(decomposed(decomposed(toUnicode(text)).foldCase(U_FOLD_CASE_DEFAULT)));
 }

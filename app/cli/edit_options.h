@@ -38,7 +38,7 @@ struct WorkflowEdit {
 
 // Reads edit's arguments: one WORKFLOW word and, in any order, add's options
 // (parseWorkflowArguments) and "--backup", "--no-zip", "--no-hidden", "--no-replace-read-only",
-// "--no-skip-identical", "--no-only-older",
+// "--no-skip-identical", "--no-only-older", "--no-ignore-case",
 // "--name TEXT",
 // "--color #RRGGBB", "--description TEXT", "--favourite on|off", "--hidden-in-list on|off",
 // "--dest-add DIR", "--dest-remove DIR", "--exclude-add PATTERN" (as --exclude),

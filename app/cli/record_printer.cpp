@@ -7,6 +7,7 @@
 #include "corvella/json.h"
 #include "corvella/paths.h"
 #include "engine/batch_history.h"
+#include "engine/batch_texts.h"
 #include "engine/batch_undo.h"
 
 namespace {
@@ -68,6 +69,9 @@ std::vector<std::string> planLines(const BatchRecord& plan) {
     }
     if (plan.header.newerMatches != 0) {
         lines.push_back(newerLeftText(plan.header.newerMatches));
+    }
+    if (plan.header.ignoreNameCase) {
+        lines.emplace_back(batch_texts::namesIgnoringCase);
     }
     lines.push_back("dry run: would replace " + std::to_string(plan.replacements.size()) +
                     " files (" + std::to_string(plannedSize(plan)) + " bytes) for " +

@@ -61,6 +61,7 @@ std::vector<std::pair<std::string, std::string>> shownSettings(const BRVWorkflow
         {"Replace read-only files", yesNo(preferences.replaceReadOnlyFiles)},
         {"Leave identical files", yesNo(preferences.skipIdentical)},
         {"Only replace older files", yesNo(preferences.onlyOlder)},
+        {"Ignore case in names", yesNo(preferences.ignoreNameCase)},
     };
     for (const std::string& pattern : preferences.excludePatterns) {
         lines.emplace_back("Exclude", pattern);

@@ -45,6 +45,7 @@ void WorkflowOptions::applyTo(BRVWorkflow& workflow) const {
     preferences.replaceReadOnlyFiles = replaceReadOnly.value_or(preferences.replaceReadOnlyFiles);
     preferences.skipIdentical = skipIdentical.value_or(preferences.skipIdentical);
     preferences.onlyOlder = onlyOlder.value_or(preferences.onlyOlder);
+    preferences.ignoreNameCase = ignoreNameCase.value_or(preferences.ignoreNameCase);
     preferences.keepBackups = keepBackups.value_or(preferences.keepBackups);
     for (const std::string& pattern : excludePatterns) {
         if (std::find(preferences.excludePatterns.begin(), preferences.excludePatterns.end(),

@@ -19,6 +19,7 @@ struct WorkflowOptions {
     std::optional<bool> replaceReadOnly;
     std::optional<bool> skipIdentical;
     std::optional<bool> onlyOlder;
+    std::optional<bool> ignoreNameCase;
     std::optional<BackupRetention> keepBackups;
     // Exclusion patterns (--exclude, repeatable), each usable (exclusionPatternFault).
     std::vector<std::string> excludePatterns;
@@ -85,7 +86,7 @@ enum class AcceptedOptions { workflowOptions, batchOptions, all };
 // Reads "--search DIR", "--no-backup", "--zip", "--backup-name TEXT",
 // "--keep-backups forever|N|Nd" (all, the last N batches' or the last N days'),
 // "--policy ignore|trash|delete|subfolder", "--subfolder TEXT", "--dest DIR" (repeatable),
-// "--hidden", "--replace-read-only", "--skip-identical", "--only-older",
+// "--hidden", "--replace-read-only", "--skip-identical", "--only-older", "--ignore-case",
 // "--exclude PATTERN" (repeatable), "-y"/"--yes",
 // "-n"/"--dry-run", "--json", "-q"/"--quiet",
 // "-v"/"--verbose", "--files-from FILE" and "-0"/"--null", as far as `accepted` takes them, the

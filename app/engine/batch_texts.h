@@ -20,6 +20,9 @@ std::string zippingPhase(std::int64_t fileCount);
 // "Done:\nReplaced <replaced> files of <dropped>": the files replaced, not the matches found
 std::string donePhase(std::int64_t replaced, std::int64_t dropped);
 
+// What the dry run and the preview add for a workflow that matches names ignoring letter case.
+inline constexpr const char* namesIgnoringCase = "names compared ignoring case";
+
 // `text` fit for one line of output: each control character (a name may hold any) written as an
 // escape, so one line is never read as two, and so is each byte that is not part of well-formed
 // UTF-8 (a Linux name may hold any byte), so the line reads as text and still tells the byte.

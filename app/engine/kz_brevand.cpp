@@ -74,6 +74,7 @@ void KZBrevand::planOnce(const std::vector<std::string>& foldersDragged) {
         .dropped = filesToReplace_,
         .zipBackup = preferences.backupOriginalFiles && preferences.zipBackup,
         .usedFilePolicy = std::string(preferences.usedFilePolicy.rawValue()),
+        .ignoreNameCase = preferences.ignoreNameCase,
     };
     if (const auto refusal = settings_.dropRefusal(foldersDragged)) {
         // The store refuses such a drop first; a batch never carries one out.
@@ -304,7 +305,8 @@ void KZBrevand::planReplacements(Run& run) {
          .excludedFiles = run.tree->excludedFiles,
          .identicalFiles = settings_.preferences.skipIdentical ? IdenticalFiles::leftAlone
                                                                : IdenticalFiles::replaced,
-         .newerFiles = newerFiles()},
+         .newerFiles = newerFiles(),
+         .nameCase = nameCase()},
         filesToReplace_);
     std::unordered_map<std::string, std::size_t> lastReplacementOf;
     for (std::size_t k = 0; k < filesToReplace_.size(); ++k) {
@@ -462,6 +464,11 @@ NewerFiles KZBrevand::newerFiles() const {
 ReadOnlyFiles KZBrevand::readOnlyFiles() const {
     return settings_.preferences.replaceReadOnlyFiles ? ReadOnlyFiles::replaced
                                                       : ReadOnlyFiles::leftAlone;
+}
+
+name_match::NameCase KZBrevand::nameCase() const {
+    return settings_.preferences.ignoreNameCase ? name_match::NameCase::ignored
+                                                : name_match::NameCase::significant;
 }
 
 void KZBrevand::replaceAll(Run& run) {

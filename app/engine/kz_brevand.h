@@ -165,6 +165,8 @@ class KZBrevand : public corvella::KZProgress {
     [[nodiscard]] ReadOnlyFiles readOnlyFiles() const;
     // Whether the workflow replaces matches that are not older than the dropped file.
     [[nodiscard]] NewerFiles newerFiles() const;
+    // Whether the workflow matches names that differ only in letter case.
+    [[nodiscard]] name_match::NameCase nameCase() const;
     // Carries out the replacements on a few threads and reports them in order, each dropped
     // file in turn; an unmatched dropped file goes to the destination folders instead.
     void replaceAll(Run& run);

@@ -224,14 +224,12 @@ std::vector<DroppedFileMatches> findMatches(const MatchSearch& search,
     // Backup folders of batches made before backups were marked sit directly in the search
     // folder under the current backup name: their copies are never matched either.
     const std::string backupPrefix = search.backupFolderName + " ";
-    const auto hashes = name_match::nameHashesOf(search.listing);
-    const NameIndex index(names);
-    const auto positions =
-        index.positionsIn(*search.listing, *hashes, [&](const std::string& path) {
-            const auto relative = corvella::relativePathIn(search.searchFolder, path);
-            return relative && relative->starts_with(backupPrefix) &&
-                   relative->find('/', backupPrefix.size()) != std::string_view::npos;
-        });
+    const NameIndex index(names, search.nameCase);
+    const auto positions = index.positionsIn(search.listing, [&](const std::string& path) {
+        const auto relative = corvella::relativePathIn(search.searchFolder, path);
+        return relative && relative->starts_with(backupPrefix) &&
+               relative->find('/', backupPrefix.size()) != std::string_view::npos;
+    });
 
     // The dropped files are looked at first: their matches are compared with them.
     std::vector<DroppedFileMatches> found(dropped.size());
@@ -243,13 +241,15 @@ std::vector<DroppedFileMatches> findMatches(const MatchSearch& search,
     std::vector<std::vector<LookedAt>> looks =
         lookAtCandidates(search, positions, {.paths = dropped, .found = found});
 
-    std::unordered_map<std::string_view, std::int64_t> excludedByName;
+    std::unordered_map<std::string, std::int64_t> excludedByName;
     for (const std::string& path : search.excludedFiles) {
-        ++excludedByName[corvella::fileNameOf(path)];
+        ++excludedByName[name_match::comparableName(corvella::fileNameOf(path), search.nameCase)];
     }
     for (std::size_t k = 0; k < dropped.size(); ++k) {
         DroppedFileMatches& ofFile = found[k];
-        if (const auto excluded = excludedByName.find(names[k]); excluded != excludedByName.end()) {
+        if (const auto excluded =
+                excludedByName.find(name_match::comparableName(names[k], search.nameCase));
+            excluded != excludedByName.end()) {
             ofFile.excludedMatches = excluded->second;
         }
         ofFile.repeatsEarlierName = index.repeatsAnEarlierName(k);

@@ -11,6 +11,7 @@
 #include "corvella/file_list.h"
 #include "corvella/folder_beneath.h"
 #include "corvella/fu_files.h"
+#include "engine/name_index.h"
 #include "journal/batch_record.h"
 
 // Which files of the search tree a batch replaces: for each dropped file, the listed files named
@@ -48,6 +49,8 @@ struct MatchSearch {
     std::span<const std::string> excludedFiles{};
     IdenticalFiles identicalFiles = IdenticalFiles::replaced;
     NewerFiles newerFiles = NewerFiles::replaced;
+    // Whether a listed "LOGO.png" is named like a dropped "Logo.PNG".
+    name_match::NameCase nameCase = name_match::NameCase::significant;
 };
 
 // A file found to be replaced: its path, its path inside the search folder, its facts, and why

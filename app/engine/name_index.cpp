@@ -8,7 +8,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include "textutil/unicode_forms.h"
+
 namespace {
+
+using name_match::NameCase;
 
 bool isAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
@@ -19,47 +23,61 @@ std::uint32_t hashOf(std::string_view comparable) {
     return static_cast<std::uint32_t>(std::hash<std::string_view>{}(comparable));
 }
 
-// The hash of a file name's comparable form; ASCII names, most of them, are hashed as they are.
-std::uint32_t nameHash(std::string_view fileName) {
-    return isAscii(fileName) ? hashOf(fileName) : hashOf(name_match::comparableName(fileName));
+bool isUtf8(std::string_view text) {
+    const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
+    return QString::fromUtf8(bytes).toUtf8() == bytes;
+}
+
+// The hash of a file name's comparable form; ASCII names, most of them, are hashed as they are
+// while case counts.
+std::uint32_t nameHash(std::string_view fileName, NameCase nameCase) {
+    return nameCase == NameCase::significant && isAscii(fileName)
+               ? hashOf(fileName)
+               : hashOf(name_match::comparableName(fileName, nameCase));
 }
 
 }  // namespace
 
 namespace name_match {
 
-std::string comparableName(std::string_view fileName) {
-    if (isAscii(fileName)) {
-        return std::string(fileName);
-    }
-    const QByteArray bytes(fileName.data(), static_cast<qsizetype>(fileName.size()));
-    const QString text = QString::fromUtf8(bytes);
-    if (text.toUtf8() != bytes) {
+std::string comparableName(std::string_view fileName, NameCase nameCase) {
+    if (!isAscii(fileName) && !isUtf8(fileName)) {
         // Not UTF-8: decoding would fold distinct names into one, so compare the bytes.
         return std::string(fileName);
     }
-    return text.normalized(QString::NormalizationForm_C).toStdString();
+    if (nameCase == NameCase::ignored) {
+        return textutil::caselessForm(fileName);
+    }
+    if (isAscii(fileName)) {
+        return std::string(fileName);
+    }
+    return QString::fromUtf8(fileName.data(), static_cast<qsizetype>(fileName.size()))
+        .normalized(QString::NormalizationForm_C)
+        .toStdString();
 }
 
 std::shared_ptr<const NameHashes> nameHashesOf(
-    const std::shared_ptr<const corvella::FileList>& listing) {
+    const std::shared_ptr<const corvella::FileList>& listing, NameCase nameCase) {
+    struct Known {
+        std::weak_ptr<const corvella::FileList> owner;
+        NameCase nameCase;
+        std::shared_ptr<const NameHashes> hashes;
+    };
     static std::mutex mutex;
-    static std::vector<
-        std::pair<std::weak_ptr<const corvella::FileList>, std::shared_ptr<const NameHashes>>>
-        known;
+    static std::vector<Known> known;
     {
         std::lock_guard lock(mutex);
-        std::erase_if(known, [](const auto& entry) { return entry.first.expired(); });
-        for (const auto& [owner, hashes] : known) {
-            if (owner.lock() == listing) {
-                return hashes;
+        std::erase_if(known, [](const Known& entry) { return entry.owner.expired(); });
+        for (const Known& entry : known) {
+            if (entry.nameCase == nameCase && entry.owner.lock() == listing) {
+                return entry.hashes;
             }
         }
     }
     auto hashes = std::make_shared<NameHashes>(listing->size());
     const auto hashRange = [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
-            (*hashes)[i] = nameHash(listing->name(i));
+            (*hashes)[i] = nameHash(listing->name(i), nameCase);
         }
     };
     // A large listing is hashed in two halves at once: the walk that made it left a core idle.
@@ -73,18 +91,19 @@ std::shared_ptr<const NameHashes> nameHashesOf(
         hashRange(0, listing->size());
     }
     std::lock_guard lock(mutex);
-    known.emplace_back(listing, hashes);
+    known.push_back({listing, nameCase, hashes});
     return hashes;
 }
 
 }  // namespace name_match
 
-NameIndex::NameIndex(const std::vector<std::string>& fileNames) {
+NameIndex::NameIndex(const std::vector<std::string>& fileNames, name_match::NameCase nameCase)
+    : nameCase_(nameCase) {
     slotOfName_.reserve(fileNames.size());
     repeats_.reserve(fileNames.size());
     for (const std::string& name : fileNames) {
         const auto [entry, added] =
-            slots_.try_emplace(name_match::comparableName(name), slots_.size());
+            slots_.try_emplace(name_match::comparableName(name, nameCase_), slots_.size());
         slotOfName_.push_back(entry->second);
         repeats_.push_back(!added);
         maybeIndexed_.set(hashOf(entry->first) % kFilterBits);
@@ -92,16 +111,20 @@ NameIndex::NameIndex(const std::vector<std::string>& fileNames) {
 }
 
 std::vector<std::vector<std::size_t>> NameIndex::positionsIn(
-    const corvella::FileList& listing, const name_match::NameHashes& hashes,
+    const std::shared_ptr<const corvella::FileList>& shared,
     const std::function<bool(const std::string&)>& skip) const {
+    const corvella::FileList& listing = *shared;
+    const auto kept = name_match::nameHashesOf(shared, nameCase_);
+    const name_match::NameHashes& hashes = *kept;
     std::vector<std::vector<std::size_t>> bySlot(slots_.size());
     for (std::size_t i = 0; i < listing.size(); ++i) {
         if (!maybeIndexed_[hashes[i] % kFilterBits]) {
             continue;
         }
         const std::string_view name = listing.name(i);
-        const auto found =
-            isAscii(name) ? slots_.find(name) : slots_.find(name_match::comparableName(name));
+        const auto found = isAscii(name) && nameCase_ == NameCase::significant
+                               ? slots_.find(name)
+                               : slots_.find(name_match::comparableName(name, nameCase_));
         if (found != slots_.end() && !skip(listing.path(i))) {
             bySlot[found->second].push_back(i);
         }

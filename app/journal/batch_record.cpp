@@ -120,6 +120,7 @@ std::optional<BatchHeader> headerFrom(const QJsonObject& object) {
     header.upToDateMatches = countOf(object, "upToDateMatches");
     header.newerMatches = countOf(object, "newerMatches");
     header.notChosen = countOf(object, "notChosen");
+    header.ignoreNameCase = corvella::boolFromJson(object["ignoreNameCase"]).value_or(false);
     return header;
 }
 
@@ -332,6 +333,9 @@ OrderedJson journalLine(const BatchHeader& header) {
     }
     if (header.notChosen != 0) {
         json.set("notChosen", header.notChosen);
+    }
+    if (header.ignoreNameCase) {
+        json.set("ignoreNameCase", true);
     }
     return json;
 }

@@ -117,6 +117,9 @@ struct BatchHeader {
     std::int64_t newerMatches = 0;
     // Matches the person did not choose to replace (left as they were); written only when not 0.
     std::int64_t notChosen = 0;
+    // Names were matched ignoring letter case (the workflow's "Ignore Case in Names"); written
+    // only when they were.
+    bool ignoreNameCase = false;
 };
 
 // The last line of a batch that ended.

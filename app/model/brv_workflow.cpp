@@ -122,6 +122,7 @@ corvella::OrderedJson BRVWorkflow::Preferences::toJson() const {
         .set("skipIdentical", skipIdentical)
         .set("onlyOlder", onlyOlder)
         .set("excludePatterns", patternsJson(excludePatterns))
+        .set("ignoreNameCase", ignoreNameCase)
         .set("keepBackups", std::string(BackupRetention::rawValue(keepBackups.rule)))
         .set("keepBackupsCount", static_cast<std::int64_t>(keepBackups.count));
 }
@@ -154,6 +155,8 @@ std::optional<BRVWorkflow::Preferences> BRVWorkflow::Preferences::fromJson(const
         boolFromJson(object.value("skipIdentical")).value_or(defaults.skipIdentical);
     prefs.onlyOlder = boolFromJson(object.value("onlyOlder")).value_or(defaults.onlyOlder);
     prefs.excludePatterns = patternsFromJson(object.value("excludePatterns"));
+    prefs.ignoreNameCase =
+        boolFromJson(object.value("ignoreNameCase")).value_or(defaults.ignoreNameCase);
     if (const auto raw = stringFromJson(object.value("keepBackups"))) {
         prefs.keepBackups.rule =
             BackupRetention::ruleFromRaw(*raw).value_or(defaults.keepBackups.rule);

@@ -67,6 +67,10 @@ class BRVWorkflow {
         // {"node_modules", "*.bak", "build/*"}. Stored as an array of texts; a stored pattern
         // that is no text or cannot be used (exclusionPatternFault) is passed over.
         std::vector<std::string> excludePatterns{};
+        // Whether names that differ only in letter case match: a dropped "Logo.PNG" replaces
+        // "logo.png" and "LOGO.png" (full Unicode case folding; names that are not UTF-8 still
+        // match only byte for byte).
+        bool ignoreNameCase = false;
         // How long the backups of this workflow's batches are kept; stored as the keys
         // "keepBackups" (its rule's raw value) and "keepBackupsCount".
         BackupRetention keepBackups{};

@@ -169,6 +169,9 @@ void BRVPreviewSheetView::showTotals() {
         totals += QStringLiteral("; %1").arg(
             QString::fromStdString(notChosenText(static_cast<std::int64_t>(unchecked.size()))));
     }
+    if (plan_.header.ignoreNameCase) {
+        totals += QStringLiteral("; ") + QString::fromUtf8(batch_texts::namesIgnoringCase);
+    }
     totals_->setText(totals);
     // A plan with matches and none of them checked has nothing to replace.
     const bool nothingChosen = !matchItems_.empty() && checked == 0;

@@ -294,6 +294,12 @@ QWidget* BRVWorkflowSettingsView::buildSwitchRows() {
     connect(olderFiles_, &vistrel::KZToggle::toggled, this, [this](bool on) {
         edit([&](BRVWorkflow& workflow) { workflow.preferences.onlyOlder = on; });
     });
+    ignoreNameCase_ = new vistrel::KZSmallSwitch({.title = QStringLiteral("Ignore Case in Names")});
+    ignoreNameCase_->setAccessibleDescription(
+        QStringLiteral("A dropped Logo.PNG also replaces logo.png and LOGO.png"));
+    connect(ignoreNameCase_, &vistrel::KZToggle::toggled, this, [this](bool on) {
+        edit([&](BRVWorkflow& workflow) { workflow.preferences.ignoreNameCase = on; });
+    });
     backup_ = new vistrel::KZSmallSwitch({.title = QStringLiteral("Backup Original Files")});
     connect(backup_, &vistrel::KZToggle::toggled, this, [this](bool on) {
         edit([&](BRVWorkflow& workflow) { workflow.preferences.backupOriginalFiles = on; });
@@ -320,7 +326,8 @@ QWidget* BRVWorkflowSettingsView::buildSwitchRows() {
     // A switch a row, but "And Zip" beside the backup it belongs to: every title shows whole.
     for (QWidget* toggle :
          {static_cast<QWidget*>(hiddenFolders_), static_cast<QWidget*>(readOnlyFiles_),
-          static_cast<QWidget*>(identicalFiles_), static_cast<QWidget*>(olderFiles_)}) {
+          static_cast<QWidget*>(identicalFiles_), static_cast<QWidget*>(olderFiles_),
+          static_cast<QWidget*>(ignoreNameCase_)}) {
         layout->addWidget(row({vistrel::leftObject(label(QString()), labelWidth_), toggle}));
     }
     layout->addWidget(
@@ -518,6 +525,7 @@ void BRVWorkflowSettingsView::refresh() {
     readOnlyFiles_->setOn(preferences.replaceReadOnlyFiles);
     identicalFiles_->setOn(preferences.skipIdentical);
     olderFiles_->setOn(preferences.onlyOlder);
+    ignoreNameCase_->setOn(preferences.ignoreNameCase);
     backup_->setOn(preferences.backupOriginalFiles);
     zip_->setOn(preferences.zipBackup);
     zip_->setVisible(preferences.backupOriginalFiles);

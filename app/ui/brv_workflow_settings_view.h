@@ -73,6 +73,7 @@ class BRVWorkflowSettingsView : public QWidget {
     // "Leave Identical Files" and "Only Replace Older Files".
     vistrel::KZSmallSwitch* identicalFilesSwitch() const { return identicalFiles_; }
     vistrel::KZSmallSwitch* olderFilesSwitch() const { return olderFiles_; }
+    vistrel::KZSmallSwitch* ignoreNameCaseSwitch() const { return ignoreNameCase_; }
     vistrel::KZSmallSwitch* backupSwitch() const { return backup_; }
     vistrel::KZSmallSwitch* zipSwitch() const { return zip_; }
     vistrel::KZSmallSwitch* replaceAtOnceSwitch() const { return replaceAtOnce_; }
@@ -135,6 +136,7 @@ class BRVWorkflowSettingsView : public QWidget {
     vistrel::KZSmallSwitch* readOnlyFiles_ = nullptr;
     vistrel::KZSmallSwitch* identicalFiles_ = nullptr;
     vistrel::KZSmallSwitch* olderFiles_ = nullptr;
+    vistrel::KZSmallSwitch* ignoreNameCase_ = nullptr;
     vistrel::KZSmallSwitch* backup_ = nullptr;
     vistrel::KZSmallSwitch* zip_ = nullptr;
     vistrel::KZSmallSwitch* replaceAtOnce_ = nullptr;

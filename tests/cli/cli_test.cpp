@@ -372,6 +372,27 @@ TEST_F(CliTest, ExclusionsAreStoredShownAndToldInTheDryRun) {
     EXPECT_EQ(cli({"show", "Site"}).out.find("Exclude: b/x.png"), std::string::npos);
 }
 
+// --ignore-case given to add is stored and shown, a dry run says names are compared ignoring case
+// and plans the case variants, and edit --no-ignore-case takes it back.
+TEST_F(CliTest, IgnoreCaseIsStoredShownAndToldInTheDryRun) {
+    tree.write("s/a/logo.png", "old");
+    tree.write("s/b/LOGO.png", "old");
+    tree.write("d/Logo.PNG", "new");
+    ASSERT_EQ(cli({"add", "Site", "--search", "s", "--ignore-case"}).status, 0);
+    EXPECT_NE(cli({"show", "Site"}).out.find("Ignore case in names: yes\n"), std::string::npos);
+    const Result planned = cli({"run", "--dry-run", "Site", "d/Logo.PNG"});
+    EXPECT_EQ(planned.status, 0) << planned.err;
+    EXPECT_NE(planned.out.find("\nnames compared ignoring case\ndry run: would replace 2 files"),
+              std::string::npos)
+        << planned.out;
+    ASSERT_EQ(cli({"edit", "Site", "--no-ignore-case"}).status, 0);
+    EXPECT_NE(cli({"show", "Site"}).out.find("Ignore case in names: no\n"), std::string::npos);
+    const Result exact = cli({"run", "--dry-run", "Site", "d/Logo.PNG"});
+    EXPECT_EQ(exact.out.find("names compared ignoring case"), std::string::npos) << exact.out;
+    EXPECT_NE(exact.out.find("dry run: would replace 0 files"), std::string::npos) << exact.out;
+    EXPECT_EQ(tree.read("s/a/logo.png"), "old");
+}
+
 // A stored workflow whose folder names would lead out (written by another program) runs with
 // the default names: its backup is made inside the search folder, its used file goes into the
 // subfolder beside it, and nothing is made above either.

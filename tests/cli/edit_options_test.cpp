@@ -76,6 +76,24 @@ TEST(EditArguments, ExcludePatternsAreRemovedThenAdded) {
               (std::vector<std::string>{"node_modules", "tmp", ".git"}));
 }
 
+// --ignore-case turns "Ignore case in names" on, --no-ignore-case off; neither leaves it.
+TEST(EditArguments, IgnoreCaseIsTurnedOnAndOff) {
+    for (const bool stored : {false, true}) {
+        for (const auto& [arguments, expected] :
+             {std::pair{std::vector<std::string>{"Site", "--ignore-case"}, true},
+              std::pair{std::vector<std::string>{"Site", "--no-ignore-case"}, false},
+              std::pair{std::vector<std::string>{"Site", "--zip"}, stored}}) {
+            SCOPED_TRACE(testing::PrintToString(arguments));
+            const EditParseResult result = parseEditArguments(arguments);
+            ASSERT_TRUE(result.edit) << result.error;
+            BRVWorkflow workflow("Site");
+            workflow.preferences.ignoreNameCase = stored;
+            result.edit->applyTo(workflow);
+            EXPECT_EQ(workflow.preferences.ignoreNameCase, expected);
+        }
+    }
+}
+
 TEST(EditArguments, OnlyWhatIsGivenChanges) {
     BRVWorkflow workflow("Site");
     workflow.watchFolder.url = corvella::url("/in");

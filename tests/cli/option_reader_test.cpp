@@ -112,6 +112,21 @@ TEST(OptionReader, EachCommandTakesItsOwnOptions) {
               "unknown option --frobnicate; see 'brevand-cli run --help'");
 }
 
+// add, edit and replace take --ignore-case and set it; only edit takes it back.
+TEST(OptionReader, IgnoreCaseIsAWorkflowSwitch) {
+    for (const OptionsOf command : {OptionsOf::add, OptionsOf::edit, OptionsOf::replace}) {
+        const CommandArgumentsResult result = readCommandArguments({"W", "--ignore-case"}, command);
+        ASSERT_TRUE(result.read) << result.error;
+        EXPECT_EQ(result.read->edit.options.ignoreNameCase, true);
+        EXPECT_EQ(readCommandArguments({"W", "--no-ignore-case"}, command).read.has_value(),
+                  command == OptionsOf::edit);
+    }
+    EXPECT_EQ(readCommandArguments({"W", "--no-ignore-case"}, OptionsOf::edit)
+                  .read->edit.options.ignoreNameCase,
+              false);
+    EXPECT_FALSE(readCommandArguments({"W", "--ignore-case"}, OptionsOf::run).read);
+}
+
 // A switch given twice the same way is taken; given with its opposite it is refused.
 TEST(OptionReader, AnOptionAndItsOppositeContradict) {
     const CommandArgumentsResult twice =
@@ -123,7 +138,8 @@ TEST(OptionReader, AnOptionAndItsOppositeContradict) {
           std::pair{"--no-hidden", "--hidden"},
           std::pair{"--replace-read-only", "--no-replace-read-only"},
           std::pair{"--skip-identical", "--no-skip-identical"},
-          std::pair{"--no-only-older", "--only-older"}}) {
+          std::pair{"--no-only-older", "--only-older"},
+          std::pair{"--ignore-case", "--no-ignore-case"}}) {
         SCOPED_TRACE(first);
         EXPECT_EQ(readCommandArguments({"W", first, second}, OptionsOf::edit).error,
                   "an option and its opposite are both given");

@@ -64,6 +64,12 @@ TEST(RecordPrinter, PlanLinesTellEachActionThenTheTotals) {
     EXPECT_EQ(leftLines[leftLines.size() - 3], "12 already up to date");
     EXPECT_EQ(leftLines[leftLines.size() - 2], "3 newer, left");
     EXPECT_NE(planJson(withLeft).toText().find(R"("upToDate":12,"newer":3)"), std::string::npos);
+    BatchRecord ignoringCase = planWithoutBackup();
+    ignoringCase.header.ignoreNameCase = true;
+    const std::vector<std::string> caseLines = planLines(ignoringCase);
+    ASSERT_GE(caseLines.size(), 2u);
+    EXPECT_EQ(caseLines[caseLines.size() - 2], "names compared ignoring case");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "names compared ignoring case"), 0);
 }
 
 // A finished batch tells what it did; what failed or was taken back is not among its actions.

@@ -676,6 +676,80 @@ TEST_F(BatchTest, NameMatching) {
     EXPECT_EQ(engine->f(), 2);
 }
 
+// With "ignore case" on, a listed name matches a dropped one it equals after full Unicode case
+// folding (and canonical equivalence); off, only the same name does. Names that are not UTF-8
+// match byte for byte either way.
+TEST_F(BatchTest, NameCaseFollowsThePreference) {
+    struct Case {
+        const char* what;
+        std::string dropped;
+        std::string listed;
+        bool matchesIgnoringCase;
+        bool matchesWithCase;
+    };
+    const std::string nfcCafe = "CAF\xC3\x89.txt";   // "CAFÉ.txt", É precomposed
+    const std::string nfdCafe = "cafe\xCC\x81.txt";  // "café.txt", e + combining acute
+    const std::vector<Case> cases = {
+        {"ASCII lower", "Logo.PNG", "logo.png", true, false},
+        {"ASCII upper", "Logo.PNG", "LOGO.png", true, false},
+        {"ASCII same", "Logo.PNG", "Logo.PNG", true, true},
+        {"ASCII longer", "Logo.PNG", "logo.png.bak", false, false},
+        {"Latin-1 accents", "\xC3\x89t\xC3\xA9.txt", "\xC3\xA9t\xC3\xA9.txt", true, false},
+        {"Latin-1 upper", "\xC3\x89t\xC3\xA9.txt", "\xC3\x89T\xC3\x89.TXT", true, false},
+        {"accent still counts", "\xC3\x89t\xC3\xA9.txt", "ete.txt", false, false},
+        {"Greek final sigma", "\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x9F\xCE\xA3.txt",
+         "\xCF\x83\xCE\xBF\xCF\x86\xCE\xBF\xCF\x82.txt", true, false},
+        {"Greek medial sigma at the end", "\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x9F\xCE\xA3.txt",
+         "\xCF\x83\xCE\xBF\xCF\x86\xCE\xBF\xCF\x83.txt", true, false},
+        {"German sharp s", "STRASSE.txt",
+         "stra\xC3\x9F"
+         "e.txt",
+         true, false},
+        {"German ss", "STRASSE.txt", "Strasse.txt", true, false},
+        {"German one s", "STRASSE.txt", "strase.txt", false, false},
+        {"NFC upper against NFD lower", nfcCafe, nfdCafe, true, false},
+        {"NFC against NFD, same case", nfcCafe, "CAFE\xCC\x81.txt", true, true},
+        {"dotless i is not I", "I.txt", "\xC4\xB1.txt", false, false},
+        {"i is I", "I.txt", "i.txt", true, false},
+        {"dotted capital I is i and a dot", "\xC4\xB0.txt", "i\xCC\x87.txt", true, false},
+        {"not UTF-8, other case", "Caf\xE9.png", "caf\xE9.png", false, false},
+        {"not UTF-8, same bytes", "Caf\xE9.png", "Caf\xE9.png", true, true},
+    };
+    for (const bool ignoreCase : {true, false}) {
+        SCOPED_TRACE(ignoreCase ? "ignoring case" : "with case");
+        workflow.preferences.ignoreNameCase = ignoreCase;
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(c.what);
+            // Each case searches a tree of its own.
+            const std::string folder = "search/" + std::to_string(i);
+            workflow.searchFolder = tree.mkdir(folder);
+            tree.write(folder + "/sub/" + c.listed, "old");
+            runBatch({tree.write("drop/" + std::to_string(i) + "/" + c.dropped, "new")});
+            const bool matches = ignoreCase ? c.matchesIgnoringCase : c.matchesWithCase;
+            EXPECT_EQ(tree.read(folder + "/sub/" + c.listed), matches ? "new" : "old");
+            EXPECT_EQ(engine->f(), matches ? 1 : 0);
+        }
+    }
+}
+
+// Dropped files whose names differ only in case are one name while case is ignored: each
+// replaces the same matches, in drop order, the last one's content staying.
+TEST_F(BatchTest, DroppedNamesDifferingInCaseAreOneNameWhileCaseIsIgnored) {
+    for (const bool ignoreCase : {true, false}) {
+        SCOPED_TRACE(ignoreCase ? "ignoring case" : "with case");
+        tree.write("search/a/logo.png", "old");
+        tree.write("search/b/Logo.png", "old");
+        workflow.preferences.ignoreNameCase = ignoreCase;
+        runBatch({tree.write("drop/1/Logo.png", "first"), tree.write("drop/2/LOGO.PNG", "second")});
+        EXPECT_EQ(tree.read("search/a/logo.png"), ignoreCase ? "second" : "old");
+        EXPECT_EQ(tree.read("search/b/Logo.png"), ignoreCase ? "second" : "first");
+        EXPECT_EQ(engine->f(), ignoreCase ? 4 : 1);
+        KZBrevand planner("batch-2", workflow, {tree.path("drop/1/Logo.png")}, environment);
+        EXPECT_EQ(planner.plan({}).header.ignoreNameCase, ignoreCase);
+    }
+}
+
 TEST_F(BatchTest, HiddenFoldersFollowThePreference) {
     tree.write("search/.hidden/x.png", "old");
     runBatch({tree.write("drop/x.png", "new")});
@@ -745,6 +819,21 @@ TEST_F(BatchTest, ThePlanCountsTheExcludedFilesOfEachDroppedName) {
     workflow.preferences.excludePatterns.clear();
     KZBrevand without("batch-2", workflow, dropped, environment);
     EXPECT_EQ(without.plan({}).header.excludedMatches, 0);
+}
+
+// Ignoring case, the excluded files the plan counts for a dropped name are those of its name in
+// any case.
+TEST_F(BatchTest, ExcludedFilesOfTheNameInAnyCaseCountWhileCaseIsIgnored) {
+    tree.write("search/a/logo.png", "old");
+    tree.write("search/a/LOGO.png", "old");
+    tree.write("search/b/Logo.PNG", "old");
+    workflow.preferences.excludePatterns = {"*.png", "*.PNG"};
+    const std::vector<std::string> dropped = {tree.write("drop/logo.png", "new")};
+    for (const bool ignoreCase : {true, false}) {
+        workflow.preferences.ignoreNameCase = ignoreCase;
+        KZBrevand planner("batch-1", workflow, dropped, environment);
+        EXPECT_EQ(planner.plan({}).header.excludedMatches, ignoreCase ? 3 : 1);
+    }
 }
 
 struct PolicyCase {

@@ -119,6 +119,17 @@ TEST(BatchRecord, MatchesLeftAreWrittenOnlyWhenThereAreSome) {
     EXPECT_EQ(oddRead->header.newerMatches, 0);
 }
 
+// Names matched ignoring case are noted only for a batch that did; a header without the note
+// (every record written before it existed) reads as case significant.
+TEST(BatchRecord, IgnoredNameCaseIsWrittenOnlyWhenNamesIgnoredIt) {
+    const BatchHeader without{.id = "b1", .started = testsupport::fixedNow()};
+    EXPECT_EQ(journalLine(without).toText().find("ignoreNameCase"), std::string::npos);
+    BatchHeader with = without;
+    with.ignoreNameCase = true;
+    EXPECT_TRUE(parseBatchRecord(lineOf(journalLine(with)))->header.ignoreNameCase);
+    EXPECT_FALSE(parseBatchRecord(lineOf(journalLine(without)))->header.ignoreNameCase);
+}
+
 TEST(BatchRecord, LaterEntriesOfOneTargetUpdateIt) {
     const auto entry = [](const char* dropped, const char* kept, corvella::FileFacts before,
                           std::optional<corvella::FileFacts> after, Outcome outcome) {

@@ -243,7 +243,8 @@ TEST(SettingsListDecoding, PreferencesFallBackKeyByKey) {
             R"("usedFilePolicy":"Delete","usedFileSubfolder":"Used",)"
             R"("startReplacingImmediatelyAtDrop":false,"searchInHiddenFolders":true,)"
             R"("replaceReadOnlyFiles":true,"excludePatterns":["node_modules","*.bak"],)"
-            R"("skipIdentical":true,"onlyOlder":true,"keepBackups":"days","keepBackupsCount":7})")
+            R"("skipIdentical":true,"onlyOlder":true,"ignoreNameCase":true,)"
+            R"("keepBackups":"days","keepBackupsCount":7})")
             ->toObject();
     const BRVWorkflow::Preferences full = *BRVWorkflow::Preferences::fromJson(stored);
     const BRVWorkflow::Preferences defaults;
@@ -252,6 +253,7 @@ TEST(SettingsListDecoding, PreferencesFallBackKeyByKey) {
     ASSERT_EQ(full.excludePatterns, (std::vector<std::string>{"node_modules", "*.bak"}));
     ASSERT_TRUE(full.skipIdentical);
     ASSERT_TRUE(full.onlyOlder);
+    ASSERT_TRUE(full.ignoreNameCase);
     struct Row {
         const char* key;
         std::function<void(BRVWorkflow::Preferences&)> takeDefault;
@@ -274,6 +276,7 @@ TEST(SettingsListDecoding, PreferencesFallBackKeyByKey) {
         {"excludePatterns", [&](auto& p) { p.excludePatterns = defaults.excludePatterns; }},
         {"skipIdentical", [&](auto& p) { p.skipIdentical = defaults.skipIdentical; }},
         {"onlyOlder", [&](auto& p) { p.onlyOlder = defaults.onlyOlder; }},
+        {"ignoreNameCase", [&](auto& p) { p.ignoreNameCase = defaults.ignoreNameCase; }},
         {"keepBackups", [&](auto& p) { p.keepBackups.rule = defaults.keepBackups.rule; }},
         {"keepBackupsCount", [&](auto& p) { p.keepBackups.count = defaults.keepBackups.count; }},
     };

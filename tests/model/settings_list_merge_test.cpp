@@ -143,6 +143,34 @@ TEST_F(SettingsListMerge, MatchChoicesSetElsewhereAreKeptAndReadOffWhenMissing) 
     }
 }
 
+// "Ignore case" set elsewhere stays when this process changes something else, one set here is
+// written, and a list written before workflows had it reads back with case significant.
+TEST_F(SettingsListMerge, IgnoreNameCaseSetElsewhereIsKept) {
+    std::vector<BRVWorkflow> mine = ours();
+    mine[1].name = "B here";
+    mine[1].preferences.ignoreNameCase = true;
+    const MergedList merged = merge(mine, storedWith([](QJsonArray& list) {
+                                        QJsonObject preferences =
+                                            list[0].toObject().value("preferences").toObject();
+                                        preferences.insert("ignoreNameCase", true);
+                                        setKey(list, 0, "preferences", preferences);
+                                    }));
+    const auto decoded = decodeSettingsList(merged.text);
+    ASSERT_TRUE(decoded);
+    EXPECT_TRUE((*decoded)[0].preferences.ignoreNameCase);
+    EXPECT_TRUE((*decoded)[1].preferences.ignoreNameCase);
+    EXPECT_EQ((*decoded)[1].name, "B here");
+
+    const auto older = decodeSettingsList(storedWith([](QJsonArray& list) {
+        QJsonObject preferences = list[0].toObject().value("preferences").toObject();
+        preferences.remove("ignoreNameCase");
+        setKey(list, 0, "preferences", preferences);
+    }));
+    ASSERT_TRUE(older);
+    EXPECT_FALSE((*older)[0].preferences.ignoreNameCase);
+    EXPECT_EQ((*older)[0].preferences, BRVWorkflow::Preferences{});
+}
+
 TEST_F(SettingsListMerge, WorkflowsAddedOrRemovedAnywhereStaySo) {
     const auto withC = [](QJsonArray& list) {
         BRVWorkflow c("C");

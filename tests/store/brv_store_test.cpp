@@ -749,6 +749,33 @@ TEST_F(StoreTest, AWatchFolderOverTheSearchTreeRunsOncePerArrival) {
     EXPECT_TRUE(failures.empty()) << failures.front();
 }
 
+// A watched workflow that ignores case, as stored: an arriving Logo.PNG replaces its tree's
+// logo.png and LOGO.png, and nothing of another name.
+TEST_F(StoreTest, AWatchFolderBatchIgnoresCaseWhenItsWorkflowDoes) {
+    BRVWorkflow workflow("Cases");
+    workflow.searchFolder = tree.mkdir("search");
+    workflow.preferences.backupOriginalFiles = false;
+    workflow.preferences.ignoreNameCase = true;
+    tree.write("search/a/logo.png", "old");
+    tree.write("search/b/LOGO.png", "old");
+    tree.write("search/c/logo.jpg", "old");
+    watchAtOnce(workflow, tree.mkdir("watch"));
+    storeList({workflow});
+    std::vector<std::string> failures;
+    BRVStore store({.clock = testsupport::fixedNow,
+                    .failureSink = [&](const std::string& line) { failures.push_back(line); }},
+                   BRVStore::Watching::on);
+
+    const std::string output = oneArrival(store, [&] { tree.write("watch/Logo.PNG", "new"); });
+
+    EXPECT_EQ(output, "watchFolderNewFile: Logo.PNG\n");
+    EXPECT_EQ(tree.read("search/a/logo.png"), "new");
+    EXPECT_EQ(tree.read("search/b/LOGO.png"), "new");
+    EXPECT_EQ(tree.read("search/c/logo.jpg"), "old");
+    EXPECT_EQ(store.settingsList()[0].stats.filesCount, 2);
+    EXPECT_TRUE(failures.empty()) << failures.front();
+}
+
 // Only a store made to watch polls. Beside one that does not, holding the same workflow, an
 // arrival is reported once and runs one batch, of the watching store; the other has no poller.
 TEST_F(StoreTest, AStoreMadeNotToWatchPollsNothing) {

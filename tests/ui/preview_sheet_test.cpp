@@ -150,6 +150,17 @@ class PreviewSheetTest : public QObject {
         QVERIFY(sheet.replaceButton()->isEnabled());
     }
 
+    // A plan whose names were matched ignoring case says so at the end of its totals.
+    void totalsTellThatNamesIgnoredCase() {
+        BatchRecord plan;
+        plan.header.excludedMatches = 1;
+        plan.header.ignoreNameCase = true;
+        const BRVPreviewSheetView sheet(plan, {});
+        QCOMPARE(sheet.totalsLabel()->text(),
+                 QStringLiteral("Replaces 0 files (0 bytes) for 0 files dropped; 1 file of the "
+                                "same name excluded; names compared ignoring case"));
+    }
+
   private:
     // Two dropped files of one name, each replacing /s/a/x.png (3 bytes) and /s/b/x.png (5).
     static BatchRecord planOfFour() {

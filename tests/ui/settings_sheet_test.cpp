@@ -139,6 +139,7 @@ class SettingsSheetTest : public QObject {
               static_cast<vistrel::KZToggle*>(editor->readOnlyFilesSwitch()),
               static_cast<vistrel::KZToggle*>(editor->identicalFilesSwitch()),
               static_cast<vistrel::KZToggle*>(editor->olderFilesSwitch()),
+              static_cast<vistrel::KZToggle*>(editor->ignoreNameCaseSwitch()),
               static_cast<vistrel::KZToggle*>(editor->backupSwitch()),
               static_cast<vistrel::KZToggle*>(editor->zipSwitch()),
               static_cast<vistrel::KZToggle*>(editor->replaceAtOnceSwitch())}) {
@@ -426,6 +427,37 @@ class SettingsSheetTest : public QObject {
             workflow.preferences.onlyOlder = true;
         });
         QVERIFY(toggle->isOn());
+    }
+
+    // The switch shows what is stored and sets it; the sheet closing saves it.
+    void ignoreNameCaseSwitchSetsThePreference() {
+        SheetOverDetailView open("Case");
+        auto& [store, id, view] = open;
+        store.setSaveDelay(std::chrono::hours(1));
+        QTRY_VERIFY(view.settingsSheet() != nullptr);
+        BRVSettingsSettingsSheetView* shown = view.settingsSheet();
+        QVERIFY(shown != nullptr);
+        vistrel::KZSmallSwitch* ignoreCase = shown->editor()->ignoreNameCaseSwitch();
+        QCOMPARE(ignoreCase->title(), QStringLiteral("Ignore Case in Names"));
+        QVERIFY(ignoreCase->isVisible());
+        QVERIFY(!ignoreCase->isOn());
+        for (const bool expected : {true, false, true}) {
+            QTest::mouseClick(ignoreCase, Qt::LeftButton);
+            QCOMPARE(ignoreCase->isOn(), expected);
+            QCOMPARE(store.workflow(id)->preferences.ignoreNameCase, expected);
+        }
+        QVERIFY(!uitest::storedWorkflow(id).preferences.ignoreNameCase);
+        QTest::mouseClick(shown->okButton(), Qt::LeftButton);
+        QTRY_VERIFY(view.settingsSheet() == nullptr);
+        QVERIFY(uitest::storedWorkflow(id).preferences.ignoreNameCase);
+
+        store.updateWorkflow(
+            id, [](BRVWorkflow& workflow) { workflow.preferences.ignoreNameCase = false; });
+        BRVSettingsSettingsSheetView sheet(store, id);
+        QVERIFY(!sheet.editor()->ignoreNameCaseSwitch()->isOn());
+        store.updateWorkflow(
+            id, [](BRVWorkflow& workflow) { workflow.preferences.ignoreNameCase = true; });
+        QVERIFY(sheet.editor()->ignoreNameCaseSwitch()->isOn());
     }
 
     // Each key reaches the store and the detail view at once; the keys typed in a burst are
