@@ -216,17 +216,49 @@ bool AudioSource::claimsValues() const {
     return stream.duration > 0 || format_->duration > 0;
 }
 
-DecodeEnd AudioSource::decode(const ValueSink& sink) {
+namespace {
+
+// The layout of FFmpeg's sample format `format` as a SampleBlock gives it; absent for formats
+// other than 16-bit, 32-bit and float samples.
+std::optional<std::pair<SampleKind, ChannelLayout>> sampleLayout(int format) {
+    switch (format) {
+        case AV_SAMPLE_FMT_S16:
+            return std::pair(SampleKind::int16, ChannelLayout::interleaved);
+        case AV_SAMPLE_FMT_S16P:
+            return std::pair(SampleKind::int16, ChannelLayout::planar);
+        case AV_SAMPLE_FMT_S32:
+            return std::pair(SampleKind::int32, ChannelLayout::interleaved);
+        case AV_SAMPLE_FMT_S32P:
+            return std::pair(SampleKind::int32, ChannelLayout::planar);
+        case AV_SAMPLE_FMT_FLT:
+            return std::pair(SampleKind::float32, ChannelLayout::interleaved);
+        case AV_SAMPLE_FMT_FLTP:
+            return std::pair(SampleKind::float32, ChannelLayout::planar);
+        default:
+            return std::nullopt;
+    }
+}
+
+// Hands interleaved floats to `sink` as a block of one channel: the value order is the same.
+ValueSink asFloatBlocks(const SampleBlockSink& sink) {
+    return [&sink](std::span<const float> values) {
+        const auto* plane = reinterpret_cast<const std::uint8_t*>(values.data());
+        sink(SampleBlock{.frames = std::ssize(values), .planes = &plane});
+    };
+}
+
+}  // namespace
+
+DecodeEnd AudioSource::readPackets(const std::function<DecodeEnd(const AVPacket*)>& send) {
     PacketHandle packet(av_packet_alloc());
-    FrameHandle frame(av_frame_alloc());
-    if (!packet || !frame) {
+    if (!packet) {
         return {errorText(AVERROR(ENOMEM))};
     }
     int read = 0;
     while ((read = av_read_frame(format_.get(), packet.get())) >= 0) {
         DecodeEnd end;
         if (packet->stream_index == streamIndex_) {
-            end = decodePacket(packet.get(), *frame, sink);
+            end = send(packet.get());
         }
         av_packet_unref(packet.get());
         if (!end) {
@@ -236,13 +268,62 @@ DecodeEnd AudioSource::decode(const ValueSink& sink) {
     if (read != AVERROR_EOF) {
         return {errorText(read)};
     }
-    if (auto end = decodePacket(nullptr, *frame, sink); !end) {
+    return send(nullptr);
+}
+
+DecodeEnd AudioSource::decode(const ValueSink& sink) {
+    FrameHandle frame(av_frame_alloc());
+    if (!frame) {
+        return {errorText(AVERROR(ENOMEM))};
+    }
+    if (auto end =
+            readPackets([&](const AVPacket* packet) { return decodePacket(packet, *frame, sink); });
+        !end) {
         return end;
     }
     if (!converter_.drain(sink)) {
         return {conversionFailed};
     }
     return {};
+}
+
+std::optional<DecodeEnd> AudioSource::decodeSamples(const SampleBlockSink& sink) {
+    FrameHandle frame(av_frame_alloc());
+    if (!frame) {
+        return DecodeEnd{errorText(AVERROR(ENOMEM))};
+    }
+    std::optional<FrameFormat> first;
+    bool changed = false;
+    DecodeEnd end = readPackets([&](const AVPacket* packet) {
+        return decodeSamplePacket(packet, *frame, sink, first, changed);
+    });
+    if (changed) {
+        return std::nullopt;
+    }
+    if (end && !converter_.drain(asFloatBlocks(sink))) {
+        end = {conversionFailed};
+    }
+    return end;
+}
+
+std::optional<std::int64_t> AudioSource::packetPosition(std::int64_t frame) {
+    if (!restartAt(frame, AVSEEK_FLAG_BACKWARD)) {
+        return std::nullopt;
+    }
+    PacketHandle packet(av_packet_alloc());
+    if (!packet) {
+        return std::nullopt;
+    }
+    while (av_read_frame(format_.get(), packet.get()) >= 0) {
+        if (packet->stream_index == streamIndex_) {
+            const std::int64_t position = packet->pos;
+            const bool found = packet->pts == frame && position >= 0;
+            av_packet_unref(packet.get());
+            return found ? std::optional(position) : std::nullopt;
+        }
+        av_packet_unref(packet.get());
+    }
+    return std::nullopt;
 }
 
 int AudioSource::channels() const {
@@ -475,6 +556,47 @@ std::optional<ReadEnd> AudioSource::decodePositioned(const AVPacket* packet, AVF
         }
         if (!goOn) {
             return ReadEnd::sinkStopped;
+        }
+    }
+}
+
+DecodeEnd AudioSource::decodeSamplePacket(const AVPacket* packet, AVFrame& frame,
+                                          const SampleBlockSink& sink,
+                                          std::optional<FrameFormat>& first, bool& changed) {
+    if (const int sent = avcodec_send_packet(codec_.get(), packet); sent < 0) {
+        return {errorText(sent)};
+    }
+    for (;;) {
+        const int received = avcodec_receive_frame(codec_.get(), &frame);
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) {
+            return {};
+        }
+        if (received < 0) {
+            return {errorText(received)};
+        }
+        const FrameFormat format{frame.format, frame.sample_rate, frame.ch_layout.nb_channels};
+        if (!first) {
+            first = format;
+        }
+        if (!(format == *first)) {
+            // Conversion would resample to the first frame's rate and channels: decode() does.
+            av_frame_unref(&frame);
+            changed = true;
+            return {"the sample format changed"};
+        }
+        bool converted = true;
+        if (const auto layout = sampleLayout(frame.format)) {
+            sink(SampleBlock{.kind = layout->first,
+                             .layout = layout->second,
+                             .channels = format.channels,
+                             .frames = frame.nb_samples,
+                             .planes = frame.extended_data});
+        } else {
+            converted = converter_.convert(frame, asFloatBlocks(sink));
+        }
+        av_frame_unref(&frame);
+        if (!converted) {
+            return {conversionFailed};
         }
     }
 }

@@ -10,6 +10,7 @@
 
 #include "tool/ffmpeg_handles.h"
 #include "tool/float_converter.h"
+#include "tool/peak_magnitudes.h"
 #include "tool/streaming_reduction.h"
 
 namespace tenvik {
@@ -71,6 +72,9 @@ struct PacketFacts {
 // returns whether to go on.
 using PacketValuesSink = std::function<bool(std::int64_t packet, std::span<const float>)>;
 
+// Receives a frame's decoded values as the decoder gave them.
+using SampleBlockSink = std::function<void(const SampleBlock&)>;
+
 // How the decoder will be fed.
 enum class Decoding {
     sequential,      // the whole stream in order: as many threads as the decoder can use
@@ -112,6 +116,16 @@ class AudioSource {
     // data) or a failing conversion.
     [[nodiscard]] DecodeEnd decode(const ValueSink& sink);
 
+    // Like decode, with each frame's values handed to `sink` as the decoder gives them when they
+    // are 16-bit, 32-bit or float samples, packed or planar (no conversion), and as interleaved
+    // floats otherwise. Absent, after some blocks, when a frame's sample format, rate or channel
+    // count differs from the first frame's: decode then gives what a whole decode gives.
+    [[nodiscard]] std::optional<DecodeEnd> decodeSamples(const SampleBlockSink& sink);
+
+    // The byte offset of the packet holding frame `frame`, as the demuxer reads it; absent when
+    // the seek or the read fails. Only for a stream with a seekableLayout.
+    [[nodiscard]] std::optional<std::int64_t> packetPosition(std::int64_t frame);
+
     // Present when every packet decodes on its own to values at exact positions: uncompressed
     // samples in a container (WAV, W64, AIFF, CAF, AU) that seeks by byte arithmetic and counts
     // time in frames.
@@ -143,6 +157,14 @@ class AudioSource {
     [[nodiscard]] ReadEnd readFrom(std::int64_t frame, const FrameBlockSink& sink);
 
   private:
+    // What decodeSamples compares from frame to frame.
+    struct FrameFormat {
+        int sampleFormat = -1;
+        int sampleRate = 0;
+        int channels = 0;
+        bool operator==(const FrameFormat&) const = default;
+    };
+
     AudioSource(std::filesystem::path path, FormatContextHandle format, CodecContextHandle codec,
                 int streamIndex);
 
@@ -151,6 +173,14 @@ class AudioSource {
     [[nodiscard]] bool restartAt(std::int64_t target, int seekFlags);
     // Sends one packet (null to flush) and converts every frame it yields; fails on an error.
     DecodeEnd decodePacket(const AVPacket* packet, AVFrame& frame, const ValueSink& sink);
+    // Reads every packet of the stream to the end, handing each to `send`, then null to flush;
+    // stops at the first failure.
+    DecodeEnd readPackets(const std::function<DecodeEnd(const AVPacket*)>& send);
+    // Like decodePacket, handing each frame on as decodeSamples does; `first` is the first
+    // frame's format once one was seen, and `changed` is set when a frame differs from it.
+    DecodeEnd decodeSamplePacket(const AVPacket* packet, AVFrame& frame,
+                                 const SampleBlockSink& sink, std::optional<FrameFormat>& first,
+                                 bool& changed);
     // Like decodePacket, with each frame's values handed on with its first frame's index;
     // absent while reading should go on.
     std::optional<ReadEnd> decodePositioned(const AVPacket* packet, AVFrame& frame,

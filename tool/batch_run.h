@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ostream>
 
+#include "tool/extract_waveform.h"
 #include "tool/name_list.h"
 
 namespace tenvik {
@@ -12,6 +13,7 @@ namespace tenvik {
 struct BatchSetup {
     std::int64_t sampleCount = 0;  // points a waveform, positive
     int jobs = 1;                  // files read at once, at least 1
+    Envelope envelope = Envelope::samples;
 };
 
 // Writes batchLine of every name of `names` to `out`, in the list's order whatever the number of

@@ -33,6 +33,8 @@ constexpr const char* helpText =
     "  -i PATH      the audio or video file to read (any container and codec FFmpeg decodes);\n"
     "               - reads standard input\n"
     "  -samples N   how many points the waveform has: a whole number, at least 1\n"
+    "  -peaks       each point is the largest magnitude over its own stretch of values, not\n"
+    "               the one value at its position (every value is read)\n"
     "  --files-from LIST\n"
     "               read every file LIST names, one a line (- reads the list from standard\n"
     "               input), and print one JSON object a file, in the list's order:\n"
@@ -58,7 +60,8 @@ constexpr std::string_view standardInputName = "standard input";
 constexpr std::int64_t maxJobs = 1024;
 
 // The waveform of the file `input` names, printed as its JSON line on success.
-int printWaveform(const std::string& input, std::int64_t samples, const TenvikStreams& streams) {
+int printWaveform(const std::string& input, std::int64_t samples, Envelope envelope,
+                  const TenvikStreams& streams) {
     const std::string_view name =
         input == standardInputPath ? standardInputName : std::string_view(input);
     const auto failed = [&](const std::string& why) {
@@ -80,7 +83,7 @@ int printWaveform(const std::string& input, std::int64_t samples, const TenvikSt
         spooled.emplace(std::move(std::get<SpooledInput>(copy)));
     }
     const Extraction extraction = extractWaveform(
-        spooled ? spooled->path() : std::filesystem::path(input), samples, streams.out);
+        spooled ? spooled->path() : std::filesystem::path(input), samples, streams.out, envelope);
     if (!extraction.bytes) {
         return failed(extraction.failure);
     }
@@ -91,7 +94,7 @@ int printWaveform(const std::string& input, std::int64_t samples, const TenvikSt
 
 // The batch form: every file the list `listPath` names.
 int printBatch(const textutil::ArgumentList& arguments, const std::string& listPath,
-               std::int64_t samples, const TenvikStreams& streams) {
+               std::int64_t samples, Envelope envelope, const TenvikStreams& streams) {
     const auto processors = static_cast<std::int64_t>(std::thread::hardware_concurrency());
     const auto jobs = arguments.getArgumentInt(jobsOption, std::max<std::int64_t>(processors, 1));
     if (!jobs || *jobs <= 0 || *jobs > maxJobs) {
@@ -108,8 +111,8 @@ int printBatch(const textutil::ArgumentList& arguments, const std::string& listP
         return 1;
     }
     return runBatch(std::get<NameList>(opened),
-                    {.sampleCount = samples, .jobs = static_cast<int>(*jobs)}, streams.out,
-                    streams.err);
+                    {.sampleCount = samples, .jobs = static_cast<int>(*jobs), .envelope = envelope},
+                    streams.out, streams.err);
 }
 
 }  // namespace
@@ -148,6 +151,8 @@ int runTenvik(const textutil::ArgumentList& arguments, const TenvikStreams& stre
         streams.err << "Tenvik: -samples needs at least 1 point, not " << *samples << '\n';
         return 1;
     }
+    const Envelope envelope =
+        arguments.isArgumentPresent(peaksOption) ? Envelope::peaks : Envelope::samples;
     // The tool's only output is its own: FFmpeg's diagnostics stay silent.
     av_log_set_level(AV_LOG_QUIET);
     if (list) {
@@ -155,10 +160,10 @@ int runTenvik(const textutil::ArgumentList& arguments, const TenvikStreams& stre
             streams.err << "Tenvik: give either -i or --files-from, not both\n";
             return 1;
         }
-        return printBatch(arguments, *list, *samples, streams);
+        return printBatch(arguments, *list, *samples, envelope, streams);
     }
     try {
-        return printWaveform(*input, *samples, streams);
+        return printWaveform(*input, *samples, envelope, streams);
     } catch (const std::bad_alloc&) {
         streams.err << "Tenvik: not enough memory for " << *samples << " points\n";
         return 1;

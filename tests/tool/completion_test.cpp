@@ -32,10 +32,10 @@ TEST(TenvikCompletion, OffersTheOptionsAndTheFilesAfterDashI) {
         std::vector<std::string> words;
         std::string offered;
     } cases[] = {
-        {{"-"}, "-i\n-samples\n--files-from\n-0\n-j\n--help\n--version\n"},
+        {{"-"}, "-i\n-samples\n-peaks\n--files-from\n-0\n-j\n--help\n--version\n"},
         {{"--v"}, "--version\n"},
         {{"-i", "a.wav", "-s"}, "-samples\n"},
-        {{"-samples", "16", ""}, "-i\n-samples\n--files-from\n-0\n-j\n"},
+        {{"-samples", "16", ""}, "-i\n-samples\n-peaks\n--files-from\n-0\n-j\n"},
         // Nothing to offer for a number.
         {{"-i", "a.wav", "-samples", ""}, "\n"},
         {{"--files-from", "list", "-j", ""}, "\n"},

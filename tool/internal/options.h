@@ -14,9 +14,11 @@ inline constexpr std::string_view jobsOption = "-j";
 inline constexpr std::array<std::string_view, 4> valueOptions = {inputOption, samplesOption,
                                                                  filesFromOption, jobsOption};
 
-// The options that take no value: NUL-separated names in the --files-from list.
+// The options that take no value: NUL-separated names in the --files-from list, and a peak
+// envelope instead of single values.
 inline constexpr std::string_view nulSeparatedOption = "-0";
-inline constexpr std::array<std::string_view, 1> flagOptions = {nulSeparatedOption};
+inline constexpr std::string_view peaksOption = "-peaks";
+inline constexpr std::array<std::string_view, 2> flagOptions = {nulSeparatedOption, peaksOption};
 
 // The words that count only as the whole command line.
 inline constexpr std::string_view helpOption = "--help";
