@@ -1,8 +1,10 @@
 #include "tool/peak_extraction.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <variant>
 
@@ -10,10 +12,14 @@
 #include "tool/internal/pcm_samples.h"
 #include "tool/internal/track_reading.h"
 #include "tool/peak_envelope.h"
+#include "tool/segmented_peaks.h"
 #include "tool/streaming_reduction.h"
 
 namespace tenvik {
 namespace {
+
+// Parts an MP3 or Vorbis track is decoded in at most, each on a thread of its own.
+constexpr unsigned mostDecodingParts = 4;
 
 // What the first pass follows: the one step of an exactly known count, or every step the
 // stated duration allows; no step (the count and the peak alone) when their points would be too
@@ -113,6 +119,11 @@ Extraction extractPeaks(const std::filesystem::path& from, std::int64_t sampleCo
         if (const auto plan = pcmPlan(source)) {
             exactValues = plan->frames * source.channels();
             samples = pcmSamples(source, *plan);
+        } else if (auto bytes = segmentedPeaks(
+                       source, sampleCount,
+                       {.mostParts =
+                            std::min(mostDecodingParts, std::thread::hardware_concurrency())})) {
+            return finished(std::move(*bytes), claim, messages);
         }
     }
     const TrackFeed feed =

@@ -28,51 +28,9 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using tenviktest::fixturePath;
 
-constexpr const char* ffmpeg = "/usr/bin/ffmpeg";
-
-// The first audio stream of `path` as FFmpeg's command line decodes it to 32-bit floats, run
-// here; absent when it fails.
-std::optional<std::vector<float>> ffmpegDecode(const std::string& path) {
-    testsupport::TempTree tree;
-    const std::string out = tree.path("values.f32");
-    const auto result = tenviktest::runProgram(
-        ffmpeg, {"-nostdin", "-v", "error", "-i", path, "-map", "0:a:0", "-f", "f32le", "-y", out},
-        tree.path(), tree.path());
-    if (result.exitStatus != 0) {
-        return std::nullopt;
-    }
-    std::ifstream in(out, std::ios::binary);
-    std::vector<float> values(std::filesystem::file_size(out) / sizeof(float));
-    in.read(reinterpret_cast<char*>(values.data()),
-            static_cast<std::streamsize>(values.size() * sizeof(float)));
-    return values;
-}
-
-// The peak envelope of `values`, computed here: step max(1, N / sampleCount), each point the
-// largest finite magnitude of its `step` values, each byte truncate(point / peak * 255).
-Bytes referencePeaks(const std::vector<float>& values, std::int64_t sampleCount) {
-    const auto count = static_cast<std::int64_t>(values.size());
-    const std::int64_t step = std::max<std::int64_t>(1, count / sampleCount);
-    std::vector<float> points;
-    for (std::int64_t start = 0; start < count; start += step) {
-        float largest = 0.0f;
-        for (std::int64_t i = start; i < std::min(count, start + step); ++i) {
-            const float value = values[static_cast<std::size_t>(i)];
-            if (std::isfinite(value)) {
-                largest = std::max(largest, std::fabs(value));
-            }
-        }
-        points.push_back(largest);
-    }
-    float peak = points.empty() ? 0.0f : *std::max_element(points.begin(), points.end());
-    peak = peak > 0.0f ? peak : 1.0f;
-    Bytes bytes;
-    for (std::int64_t i = 0; i < std::min<std::int64_t>(sampleCount, std::ssize(points)); ++i) {
-        bytes.push_back(
-            static_cast<std::uint8_t>((points[static_cast<std::size_t>(i)] / peak) * 255.0f));
-    }
-    return bytes;
-}
+using tenviktest::ffmpeg;
+using tenviktest::ffmpegDecode;
+using tenviktest::referencePeaks;
 
 // From one point to more points than values.
 constexpr std::int64_t pointCounts[] = {1, 7, 100, 1024, 100'000};
