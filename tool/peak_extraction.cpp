@@ -18,8 +18,8 @@
 namespace tenvik {
 namespace {
 
-// Parts an MP3 or Vorbis track is decoded in at most, each on a thread of its own.
-constexpr unsigned mostDecodingParts = 4;
+// Parts a FLAC, MP3 or Vorbis track is decoded in at most, each on a thread of its own.
+constexpr unsigned mostDecodingParts = 8;
 
 // What the first pass follows: the one step of an exactly known count, or every step the
 // stated duration allows; no step (the count and the peak alone) when their points would be too

@@ -4,6 +4,7 @@
 #include <thread>
 #include <variant>
 
+#include "tool/internal/flac_plan.h"
 #include "tool/internal/mp3_plan.h"
 #include "tool/internal/vorbis_plan.h"
 #include "tool/peak_magnitudes.h"
@@ -67,7 +68,10 @@ class StretchMaxima {
 std::optional<std::vector<std::uint8_t>> segmentedPeaks(AudioSource& source,
                                                         std::int64_t sampleCount,
                                                         const SegmentSplit& split) {
-    auto track = mp3Segments(source);
+    auto track = flacSegments(source);
+    if (!track) {
+        track = mp3Segments(source);
+    }
     if (!track) {
         track = vorbisSegments(source);
     }

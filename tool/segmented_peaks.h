@@ -1,7 +1,8 @@
 #pragma once
-// The peak envelope of an MP3 or Ogg Vorbis track decoded in parts on several threads at once,
-// each part with a decoder of its own started a few packets early, so that every value is the
-// one a decode from the start gives; the parts' stretch maxima are merged.
+// The peak envelope of a FLAC, MP3 or Ogg Vorbis track decoded in parts on several threads at
+// once, each part with a decoder of its own (for MP3 and Vorbis started a few packets early), so
+// that every value is the one a decode from the start gives; the parts' stretch maxima are
+// merged.
 
 #include <cstdint>
 #include <optional>
@@ -18,7 +19,7 @@ struct SegmentSplit {
 };
 
 // The peak envelope of `source`'s track (see extractPeaks), decoded in parts side by side.
-// Absent when the track cannot be decoded so (not MP3 or Vorbis, or its packets do not allow
+// Absent when the track cannot be decoded so (not FLAC, MP3 or Vorbis, or its packets do not allow
 // it), when it is too short for two parts or its points too many to keep, or when a part fails:
 // the whole decode then gives the waveform, or fails as it does. `source` is opened with
 // Decoding::packetByPacket; sampleCount must be positive.

@@ -25,8 +25,9 @@ std::optional<std::vector<std::uint8_t>> segmented(const std::string& path,
 class SegmentedFixtures : public testing::TestWithParam<const char*> {};
 
 // Parts that begin anywhere, several to a stretch or several stretches to a part, each decoded
-// after the packets it draws on, give the envelope of FFmpeg's decode from the start: MP3 at
-// low rates, whose frames draw on several before them, and Vorbis blocks of three lengths.
+// after the packets it draws on, give the envelope of FFmpeg's decode from the start: FLAC
+// frames, MP3 at low rates, whose frames draw on several before them, and Vorbis blocks of three
+// lengths.
 TEST_P(SegmentedFixtures, EqualTheEnvelopeOfFfmpegsDecode) {
     if (access(tenviktest::ffmpeg, X_OK) != 0) {
         GTEST_SKIP() << "ffmpeg is not installed at " << tenviktest::ffmpeg;
@@ -34,8 +35,8 @@ TEST_P(SegmentedFixtures, EqualTheEnvelopeOfFfmpegsDecode) {
     const std::string path = fixturePath(GetParam());
     const auto values = tenviktest::ffmpegDecode(path);
     ASSERT_TRUE(values.has_value());
-    for (const SegmentSplit split : {SegmentSplit{.fewestPackets = 3, .mostParts = 4},
-                                     SegmentSplit{.fewestPackets = 10, .mostParts = 3},
+    for (const SegmentSplit split : {SegmentSplit{.fewestPackets = 1, .mostParts = 4},
+                                     SegmentSplit{.fewestPackets = 2, .mostParts = 3},
                                      SegmentSplit{.fewestPackets = 1, .mostParts = 16}}) {
         for (const std::int64_t sampleCount : {1, 7, 100, 1024, 100'000}) {
             EXPECT_EQ(segmented(path, sampleCount, split),
@@ -47,7 +48,9 @@ TEST_P(SegmentedFixtures, EqualTheEnvelopeOfFfmpegsDecode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, SegmentedFixtures,
-                         testing::Values("peaks_tone.mp3", "peaks_impulse.mp3", "peaks_stereo.mp3",
+                         testing::Values("peaks_tone.flac", "peaks_silence.flac",
+                                         "peaks_stereo.flac", "mono24.flac", "stereo.flac",
+                                         "peaks_tone.mp3", "peaks_impulse.mp3", "peaks_stereo.mp3",
                                          "peaks_tone.ogg", "peaks_impulse.ogg", "peaks_stereo.ogg",
                                          "vbr.mp3", "lowrate.mp3", "lame8k_clicks.mp3",
                                          "lame22k_sweep.mp3", "vorbis_clicks.ogg", "vorbis.ogg"),
@@ -66,7 +69,8 @@ TEST(SegmentedPeaks, LeavesOtherTracksToTheWholeDecode) {
         std::string path;
         SegmentSplit split;
     } cases[] = {
-        {fixturePath("stereo.flac"), {.fewestPackets = 1}},
+        {fixturePath("flac_frame_missing.flac"), {.fewestPackets = 1}},
+        {fixturePath("flac_rate_changes.flac"), {.fewestPackets = 1}},
         {fixturePath("pcm_s16.wav"), {.fewestPackets = 1}},
         {fixturePath("opus.ogg"), {.fewestPackets = 1}},
         {fixturePath("vbr.mp3"), {.fewestPackets = 1000}},

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "tool/internal/file_reading.h"
 #include "tool/internal/unique_descriptor.h"
 
 namespace tenvik {
@@ -57,30 +58,6 @@ SampleKind kindOf(PcmEncoding encoding) {
 
 // The bytes read at once: whole frames, within a cache-sized block.
 constexpr std::int64_t blockBytes = 512 * 1024;
-
-// Why reading stopped when the file ended before the last frame.
-constexpr const char* fileShrank = "the file changed while it was read";
-
-// Reads `size` bytes at `offset` into `into`; the reason when it cannot.
-std::optional<std::string> readFully(int descriptor, std::int64_t offset, std::uint8_t* into,
-                                     std::int64_t size) {
-    while (size > 0) {
-        const ssize_t got = ::pread(descriptor, into, static_cast<std::size_t>(size), offset);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return std::generic_category().message(errno);
-        }
-        if (got == 0) {
-            return fileShrank;
-        }
-        into += got;
-        offset += got;
-        size -= got;
-    }
-    return std::nullopt;
-}
 
 // Samples converted at once: a loop of this fixed length vectorises at -O2.
 constexpr std::int64_t convertedTogether = 32;
@@ -278,8 +255,9 @@ std::optional<std::string> readPcmSamples(const PcmSamples& samples, const Sampl
     for (std::int64_t frame = 0; frame < samples.frames; frame += framesPerBlock) {
         const std::int64_t frames = std::min(framesPerBlock, samples.frames - frame);
         const std::int64_t count = frames * samples.channels;
-        if (auto failure = readFully(file.get(), samples.dataStart + frame * frameBytes,
-                                     converter.space(count), frames * frameBytes)) {
+        if (auto failure =
+                readAt(file.get(), samples.dataStart + frame * frameBytes,
+                       {converter.space(count), static_cast<std::size_t>(frames * frameBytes)})) {
             return failure;
         }
         converter.hand(count, sink);
