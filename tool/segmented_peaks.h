@@ -14,8 +14,8 @@ namespace tenvik {
 
 // How a track is shared among threads.
 struct SegmentSplit {
-    std::int64_t fewestPackets = 1024;  // packets a part holds at least
-    unsigned mostParts = 4;             // parts (each on a thread of its own) at most
+    std::int64_t fewestPackets = 256;  // packets a part holds at least
+    unsigned mostParts = 4;            // parts (each on a thread of its own) at most
 };
 
 // The peak envelope of `source`'s track (see extractPeaks), decoded in parts side by side.

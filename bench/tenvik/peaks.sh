@@ -2,8 +2,8 @@
 # Tenvik's peak envelope against FFmpeg's own command-line decoding of the same file, measured in
 # the same run: the wall time of `Tenvik -i FILE -peaks` (1024 points) as a fraction of
 # `ffmpeg -v error -i FILE -f f32le -y /dev/null`, the best of ROUNDS runs of each, and Tenvik's
-# peak resident memory on the files of MINUTES minutes and of a tenth of that, which shows
-# whether it grows with the length.
+# peak resident memory (the maximum resident set size /usr/bin/time -v reports) on the files of
+# MINUTES minutes and of a tenth of that, which shows whether it grows with the length.
 # Files: stereo 44.1 kHz, a 440 Hz tone on the left and pink noise on the right (16-bit WAV, FLAC,
 # 192 kbit/s MP3, Ogg Vorbis at quality 5), made with sox and ffmpeg.
 # Usage: bench/tenvik/peaks.sh [BUILD_DIR] [MINUTES] [ROUNDS]   (defaults: build/release 60 3)
@@ -44,18 +44,24 @@ make "$long" "$((minutes * 60))"
 make "$short" "$((short_minutes * 60))"
 
 python3 - "$tenvik" "$rounds" "$long" "$short" <<'PY'
-import os, subprocess, sys, time
+import os, re, subprocess, sys, time
 
 tenvik, rounds, long, short = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
 
-def measure(command):
-    """Wall seconds and peak resident KiB of one run, output thrown away."""
+def seconds(command):
+    """Wall seconds of one run, output thrown away."""
     start = time.perf_counter()
-    child = subprocess.Popen(command, stdout=subprocess.DEVNULL)
-    _, status, usage = os.wait4(child.pid, 0)
-    if os.waitstatus_to_exitcode(status) != 0:
+    if subprocess.run(command, stdout=subprocess.DEVNULL).returncode != 0:
         sys.exit(f"failed: {' '.join(command)}")
-    return time.perf_counter() - start, usage.ru_maxrss
+    return time.perf_counter() - start
+
+def resident_mib(command):
+    """The maximum resident set size of one run, as /usr/bin/time -v reports it, in MiB."""
+    run = subprocess.run(["/usr/bin/time", "-v"] + command, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.PIPE, text=True)
+    if run.returncode != 0:
+        sys.exit(f"failed: {' '.join(command)}")
+    return int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", run.stderr)[1]) / 1024
 
 goals = {".wav": 0.2, ".flac": 0.85, ".mp3": 0.6, ".ogg": 0.7}
 print(f"{'file':<22}{'ffmpeg s':>10}{'Tenvik s':>10}{'ratio':>7}{'goal':>6}"
@@ -65,16 +71,16 @@ for extension, goal in goals.items():
     path = long + extension
     reference = ["ffmpeg", "-nostdin", "-v", "error", "-i", path, "-f", "f32le", "-y", "/dev/null"]
     ours = [tenvik, "-i", path, "-peaks"]
-    measure(reference)  # warm the page cache
+    seconds(reference)  # warm the page cache
     ffmpeg_runs, tenvik_runs = [], []
     for _ in range(rounds):
-        ffmpeg_runs.append(measure(reference))
-        tenvik_runs.append(measure(ours))
-    short_mib = measure([tenvik, "-i", short + extension, "-peaks"])[1] / 1024
-    best_ffmpeg = min(run[0] for run in ffmpeg_runs)
-    best_tenvik = min(run[0] for run in tenvik_runs)
+        ffmpeg_runs.append(seconds(reference))
+        tenvik_runs.append(seconds(ours))
+    best_ffmpeg = min(ffmpeg_runs)
+    best_tenvik = min(tenvik_runs)
     ratio = best_tenvik / best_ffmpeg
-    long_mib = max(run[1] for run in tenvik_runs) / 1024
+    long_mib = resident_mib(ours)
+    short_mib = resident_mib([tenvik, "-i", short + extension, "-peaks"])
     if ratio > goal:
         missed.append(f"{os.path.basename(path)} {ratio:.3f} > {goal}")
     print(f"{os.path.basename(path):<22}{best_ffmpeg:>10.2f}{best_tenvik:>10.3f}{ratio:>7.3f}"

@@ -16,7 +16,7 @@ namespace tenvik {
 std::optional<PointPlan> flacPlan(AudioSource& source, const PointGrid& grid);
 
 // The same file's frames, every one found and checked as above, as packets decoded in parts:
-// each frame decodes on its own. Keeps each frame's place (32 bytes a frame, about a megabyte an
+// each frame decodes on its own. Keeps each frame's place (32 bytes a frame, about 1.2 MB an
 // hour of CD audio). Absent for the same files.
 std::optional<SegmentedTrack> flacSegments(AudioSource& source);
 
