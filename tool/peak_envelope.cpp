@@ -22,9 +22,9 @@ PeakEnvelope::PeakEnvelope(const Setup& setup)
         points_.assign(static_cast<std::size_t>((lastStep_ - firstStep_ + 1) * keptPoints_), 0.0f);
     }
     std::vector<StretchEnd> ends;
-    ends.reserve(static_cast<std::size_t>(lastStep_ - firstStep_ + 1));
-    for (std::int64_t step = firstStep_; step <= lastStep_; ++step) {
-        ends.push_back({step, step});
+    ends.reserve(static_cast<std::size_t>(keptPoints_));
+    for (std::int64_t index = 0; index < keptPoints_; ++index) {
+        ends.push_back({(index + 1) * firstStep_, firstStep_, index});
     }
     ends_ = decltype(ends_)(std::greater<>(), std::move(ends));
 }
@@ -61,19 +61,15 @@ float PeakEnvelope::largestSince(std::int64_t start) const {
 void PeakEnvelope::closeStretch() {
     const StretchEnd ended = ends_.top();
     ends_.pop();
-    const std::int64_t start = ended.position - ended.step;
-    const std::int64_t index = start / ended.step;
-    keep(ended.step, index, largestSince(start));
+    keep(ended.step, ended.index, largestSince(ended.position - ended.step));
     // Stretches past the kept points need no closing: the peak takes every value anyway.
-    if (index + 1 < keptPoints_) {
-        ends_.push({ended.position + ended.step, ended.step});
+    if (ended.step < lastStep_) {
+        const std::int64_t step = ended.step + 1;
+        ends_.push({(ended.index + 1) * step, step, ended.index});
     }
 }
 
 void PeakEnvelope::keep(std::int64_t step, std::int64_t index, float point) {
-    if (index >= keptPoints_) {
-        return;
-    }
     if (knownPeak_) {
         scaled_.push_back(waveformByte(point, *knownPeak_));
     } else {

@@ -17,7 +17,8 @@ namespace tenvik {
 // of each piece is taken once, and each step's stretch takes the pieces it spans; so the work is
 // the values once plus the stretches closed, whatever the number of steps. What it keeps does
 // not grow with the track: the pieces of the last lastStep values (one a block when they shrink
-// in magnitude, fewer otherwise) and keptPoints floats a step.
+// in magnitude, fewer otherwise), keptPoints floats a step, and where each kept point's next
+// stretch end lies.
 class PeakEnvelope {
   public:
     struct Setup {
@@ -72,10 +73,12 @@ class PeakEnvelope {
     [[nodiscard]] std::optional<std::vector<std::uint8_t>> bytes(std::int64_t step) const;
 
   private:
-    // Where a step's current stretch ends.
+    // Where stretch `index` of `step` ends. Stretch i of every step, in the order of the steps,
+    // ends in order, so one end a kept point (the next step's) orders them all.
     struct StretchEnd {
         std::int64_t position = 0;
         std::int64_t step = 0;
+        std::int64_t index = 0;
         bool operator>(const StretchEnd& other) const { return position > other.position; }
     };
     // A piece of the values, from `start` to the next piece's start, and its largest magnitude.
@@ -85,7 +88,7 @@ class PeakEnvelope {
     };
 
     void takePiece(std::int64_t start, float largest);
-    // Ends the stretch of the step whose stretch ends first.
+    // Ends the stretch that ends first.
     void closeStretch();
     // The largest magnitude from value `start` to the values taken so far (a piece's start).
     float largestSince(std::int64_t start) const;
