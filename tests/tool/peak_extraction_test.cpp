@@ -188,20 +188,30 @@ TEST(PeakFailures, FormatChangingMidStreamEqualsTheWholeDecode) {
 // track's values.
 TEST(PeakMemory, LongTracksStaySmall) {
     testsupport::TempTree tree;
-    // Three minutes of 16-bit stereo at 44.1 kHz: 16 million values, 64 MB as floats.
-    std::vector<std::int16_t> long16(std::size_t{44100} * 180 * 2);
-    for (std::size_t i = 0; i < long16.size(); ++i) {
-        long16[i] = static_cast<std::int16_t>((i * 7919) % 60000 - 30000);
+    // Three minutes of 16-bit stereo at 44.1 kHz: 16 million values, 64 MB as floats. Written in
+    // pieces: a child's peak resident size counts this process's when it starts.
+    constexpr std::uint32_t frames = 44100 * 180;
+    const std::string longWav = tree.path("long.wav");
+    {
+        std::ofstream out(longWav, std::ios::binary);
+        out << tenviktest::wavFile(
+            {.formatTag = 1, .channels = 2, .sampleRate = 44100, .bitsPerSample = 16}, "",
+            frames * 4);
+        std::vector<std::int16_t> piece(4096);
+        for (std::uint32_t written = 0; written < frames * 2; written += 4096) {
+            for (std::size_t i = 0; i < piece.size(); ++i) {
+                piece[i] = static_cast<std::int16_t>((written + i) * 7919 % 60000 - 30000);
+            }
+            out.write(reinterpret_cast<const char*>(piece.data()),
+                      static_cast<std::streamsize>(piece.size() * sizeof(std::int16_t)));
+        }
+        ASSERT_TRUE(out.good());
     }
     const struct {
         std::string longFile;
         std::string shortFile;
     } pairs[] = {
-        {tree.write("long.wav",
-                    tenviktest::wavFile(
-                        {.formatTag = 1, .channels = 2, .sampleRate = 44100, .bitsPerSample = 16},
-                        samplesOf(long16))),
-         fixturePath("peaks_stereo_s16.wav")},
+        {longWav, fixturePath("peaks_stereo_s16.wav")},
         {fixturePath("flac_long_frame_missing.flac"), fixturePath("peaks_stereo.flac")},
     };
     for (const auto& pair : pairs) {
