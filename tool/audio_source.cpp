@@ -239,6 +239,20 @@ std::optional<std::pair<SampleKind, ChannelLayout>> sampleLayout(int format) {
     }
 }
 
+// The values of `frame` as a SampleBlock; absent for sample formats other than 16-bit, 32-bit
+// and float samples.
+std::optional<SampleBlock> frameSamples(const AVFrame& frame) {
+    const auto layout = sampleLayout(frame.format);
+    if (!layout) {
+        return std::nullopt;
+    }
+    return SampleBlock{.kind = layout->first,
+                       .layout = layout->second,
+                       .channels = frame.ch_layout.nb_channels,
+                       .frames = frame.nb_samples,
+                       .planes = frame.extended_data};
+}
+
 // Hands interleaved floats to `sink` as a block of one channel: the value order is the same.
 ValueSink asFloatBlocks(const SampleBlockSink& sink) {
     return [&sink](std::span<const float> values) {
@@ -350,7 +364,7 @@ std::span<const std::uint8_t> AudioSource::codecHeaders() const {
     return {parameters.extradata, static_cast<std::size_t>(parameters.extradata_size)};
 }
 
-bool AudioSource::decodeAlone(std::span<const std::uint8_t> bytes, const ValueSink& sink) {
+bool AudioSource::decodeAloneWith(std::span<const std::uint8_t> bytes, const FrameTaker& take) {
     PacketHandle packet(av_packet_alloc());
     FrameHandle frame(av_frame_alloc());
     if (!packet || !frame || bytes.size() > std::numeric_limits<int>::max() - 64 ||
@@ -358,7 +372,23 @@ bool AudioSource::decodeAlone(std::span<const std::uint8_t> bytes, const ValueSi
         return false;
     }
     std::copy(bytes.begin(), bytes.end(), packet->data);
-    return static_cast<bool>(decodePacket(packet.get(), *frame, sink));
+    return static_cast<bool>(decodeFrames(packet.get(), *frame, take));
+}
+
+bool AudioSource::decodeAlone(std::span<const std::uint8_t> bytes, const ValueSink& sink) {
+    return decodeAloneWith(bytes,
+                           [&](const AVFrame& frame) { return converter_.convert(frame, sink); });
+}
+
+bool AudioSource::decodeSamplesAlone(std::span<const std::uint8_t> bytes,
+                                     const SampleBlockSink& sink) {
+    return decodeAloneWith(bytes, [&](const AVFrame& frame) {
+        const auto block = streamSamples(frame);
+        if (block) {
+            sink(*block);
+        }
+        return block.has_value();
+    });
 }
 
 std::optional<SeekableLayout> AudioSource::seekableLayout() const {
@@ -427,6 +457,30 @@ bool AudioSource::restartAt(std::int64_t target, int seekFlags) {
 
 ReadEnd AudioSource::decodeFromByte(std::int64_t position, std::int64_t skip, std::int64_t count,
                                     const PacketValuesSink& sink) {
+    return decodeRunFromByte(
+        position, skip, count, [&](std::int64_t packet, const AVFrame& frame, bool& goOn) {
+            return converter_.convert(frame, [&](std::span<const float> values) {
+                if (goOn) {
+                    goOn = sink(packet, values);
+                }
+            });
+        });
+}
+
+ReadEnd AudioSource::decodeSamplesFromByte(std::int64_t position, std::int64_t skip,
+                                           std::int64_t count, const PacketSamplesSink& sink) {
+    return decodeRunFromByte(position, skip, count,
+                             [&](std::int64_t packet, const AVFrame& frame, bool& goOn) {
+                                 const auto block = streamSamples(frame);
+                                 if (block && goOn) {
+                                     goOn = sink(packet, *block);
+                                 }
+                                 return block.has_value();
+                             });
+}
+
+ReadEnd AudioSource::decodeRunFromByte(std::int64_t position, std::int64_t skip, std::int64_t count,
+                                       const RunFrameTaker& take) {
     if (!restartAt(position, AVSEEK_FLAG_BYTE)) {
         return ReadEnd::positionLost;
     }
@@ -464,11 +518,7 @@ ReadEnd AudioSource::decodeFromByte(std::int64_t position, std::int64_t skip, st
         int received = 0;
         while (sent >= 0 && (received = avcodec_receive_frame(codec_.get(), frame.get())) >= 0) {
             ++frames;
-            const bool converted = converter_.convert(*frame, [&](std::span<const float> values) {
-                if (goOn) {
-                    goOn = sink(index, values);
-                }
-            });
+            const bool converted = take(index, *frame, goOn);
             av_frame_unref(frame.get());
             if (!converted) {
                 return ReadEnd::failed;
@@ -560,48 +610,44 @@ std::optional<ReadEnd> AudioSource::decodePositioned(const AVPacket* packet, AVF
     }
 }
 
+std::optional<SampleBlock> AudioSource::streamSamples(const AVFrame& frame) const {
+    const AVCodecParameters& stream = *format_->streams[streamIndex_]->codecpar;
+    if (frame.sample_rate != stream.sample_rate ||
+        frame.ch_layout.nb_channels != stream.ch_layout.nb_channels) {
+        return std::nullopt;
+    }
+    return frameSamples(frame);
+}
+
 DecodeEnd AudioSource::decodeSamplePacket(const AVPacket* packet, AVFrame& frame,
                                           const SampleBlockSink& sink,
                                           std::optional<FrameFormat>& first, bool& changed) {
-    if (const int sent = avcodec_send_packet(codec_.get(), packet); sent < 0) {
-        return {errorText(sent)};
-    }
-    for (;;) {
-        const int received = avcodec_receive_frame(codec_.get(), &frame);
-        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) {
-            return {};
-        }
-        if (received < 0) {
-            return {errorText(received)};
-        }
-        const FrameFormat format{frame.format, frame.sample_rate, frame.ch_layout.nb_channels};
+    return decodeFrames(packet, frame, [&](const AVFrame& decoded) {
+        const FrameFormat format{decoded.format, decoded.sample_rate,
+                                 decoded.ch_layout.nb_channels};
         if (!first) {
             first = format;
         }
         if (!(format == *first)) {
             // Conversion would resample to the first frame's rate and channels: decode() does.
-            av_frame_unref(&frame);
             changed = true;
-            return {"the sample format changed"};
+            return false;
         }
-        bool converted = true;
-        if (const auto layout = sampleLayout(frame.format)) {
-            sink(SampleBlock{.kind = layout->first,
-                             .layout = layout->second,
-                             .channels = format.channels,
-                             .frames = frame.nb_samples,
-                             .planes = frame.extended_data});
-        } else {
-            converted = converter_.convert(frame, asFloatBlocks(sink));
+        if (const auto block = frameSamples(decoded)) {
+            sink(*block);
+            return true;
         }
-        av_frame_unref(&frame);
-        if (!converted) {
-            return {conversionFailed};
-        }
-    }
+        return converter_.convert(decoded, asFloatBlocks(sink));
+    });
 }
 
 DecodeEnd AudioSource::decodePacket(const AVPacket* packet, AVFrame& frame, const ValueSink& sink) {
+    return decodeFrames(packet, frame,
+                        [&](const AVFrame& decoded) { return converter_.convert(decoded, sink); });
+}
+
+DecodeEnd AudioSource::decodeFrames(const AVPacket* packet, AVFrame& frame,
+                                    const FrameTaker& take) {
     if (const int sent = avcodec_send_packet(codec_.get(), packet); sent < 0) {
         return {errorText(sent)};
     }
@@ -613,9 +659,9 @@ DecodeEnd AudioSource::decodePacket(const AVPacket* packet, AVFrame& frame, cons
         if (received < 0) {
             return {errorText(received)};
         }
-        const bool converted = converter_.convert(frame, sink);
+        const bool taken = take(frame);
         av_frame_unref(&frame);
-        if (!converted) {
+        if (!taken) {
             return {conversionFailed};
         }
     }

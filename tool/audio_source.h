@@ -75,6 +75,10 @@ using PacketValuesSink = std::function<bool(std::int64_t packet, std::span<const
 // Receives a frame's decoded values as the decoder gave them.
 using SampleBlockSink = std::function<void(const SampleBlock&)>;
 
+// Receives the values one packet decoded to as the decoder gave them, with the packet's index in
+// the run decoded; returns whether to go on.
+using PacketSamplesSink = std::function<bool(std::int64_t packet, const SampleBlock&)>;
+
 // How the decoder will be fed.
 enum class Decoding {
     sequential,      // the whole stream in order: as many threads as the decoder can use
@@ -135,6 +139,10 @@ class AudioSource {
     // hands its values to `sink`; false when decoding or conversion fails. For a source opened
     // with Decoding::packetByPacket whose packets decode on their own (such as FLAC frames).
     [[nodiscard]] bool decodeAlone(std::span<const std::uint8_t> packet, const ValueSink& sink);
+    // Like decodeAlone, with the values as the decoder gives them (see decodeSamples); false
+    // also when they are not 16-bit, 32-bit or float samples at the stream's rate and channels.
+    [[nodiscard]] bool decodeSamplesAlone(std::span<const std::uint8_t> packet,
+                                          const SampleBlockSink& sink);
 
     // Reads every packet of the stream from the start to the end without decoding, handing
     // what each says to `sink`. False when reading fails before the end.
@@ -150,6 +158,10 @@ class AudioSource {
     // MP3).
     [[nodiscard]] ReadEnd decodeFromByte(std::int64_t position, std::int64_t skip,
                                          std::int64_t count, const PacketValuesSink& sink);
+    // Like decodeFromByte, with the values as the decoder gives them (see decodeSamples); failed
+    // also when they are not 16-bit, 32-bit or float samples at the stream's rate and channels.
+    [[nodiscard]] ReadEnd decodeSamplesFromByte(std::int64_t position, std::int64_t skip,
+                                                std::int64_t count, const PacketSamplesSink& sink);
 
     // Seeks to the packet holding frame `frame` (or the nearest before it) and decodes from
     // there, handing each block with its first frame's index to `sink`. Only for a stream with a
@@ -171,6 +183,22 @@ class AudioSource {
     // Seeks to `target` (FFmpeg's seek flags say in what unit) and empties the decoder, as if
     // decoding started there; false when the seek fails.
     [[nodiscard]] bool restartAt(std::int64_t target, int seekFlags);
+    // Takes one decoded frame; false when that fails.
+    using FrameTaker = std::function<bool(const AVFrame& frame)>;
+    // Takes one frame of packet `packet` of a run; `goOn` is cleared when the run is to stop.
+    using RunFrameTaker =
+        std::function<bool(std::int64_t packet, const AVFrame& frame, bool& goOn)>;
+
+    // Sends one packet (null to flush) and hands every frame it yields to `take`; fails on an
+    // error, or when `take` fails.
+    DecodeEnd decodeFrames(const AVPacket* packet, AVFrame& frame, const FrameTaker& take);
+    // decodeAlone and decodeSamplesAlone, each frame handed to `take`.
+    bool decodeAloneWith(std::span<const std::uint8_t> bytes, const FrameTaker& take);
+    // decodeFromByte and decodeSamplesFromByte, each frame handed to `take`.
+    ReadEnd decodeRunFromByte(std::int64_t position, std::int64_t skip, std::int64_t count,
+                              const RunFrameTaker& take);
+    // The frame's values as decodeSamplesAlone hands them; absent when it cannot.
+    std::optional<SampleBlock> streamSamples(const AVFrame& frame) const;
     // Sends one packet (null to flush) and converts every frame it yields; fails on an error.
     DecodeEnd decodePacket(const AVPacket* packet, AVFrame& frame, const ValueSink& sink);
     // Reads every packet of the stream to the end, handing each to `send`, then null to flush;

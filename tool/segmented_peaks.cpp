@@ -21,17 +21,15 @@ class StretchMaxima {
     StretchMaxima(std::int64_t step, std::int64_t sampleCount, std::int64_t valueCount)
         : step_(step), sampleCount_(sampleCount), valueCount_(valueCount) {}
 
-    // Takes values starting at value `position` of the track; those outside the track are
-    // dropped, as the decoder drops them.
-    void add(std::int64_t position, std::span<const float> values) {
+    // Takes the values of `block`, the first of them value `position` of the track; those
+    // outside the track are dropped, as the decoder drops them.
+    void add(std::int64_t position, const SampleBlock& block) {
         const std::int64_t begin = std::max<std::int64_t>(position, 0);
-        const std::int64_t end = std::min(position + std::ssize(values), valueCount_);
+        const std::int64_t end = std::min(position + block.frames * block.channels, valueCount_);
         for (std::int64_t at = begin; at < end;) {
             const std::int64_t stretch = at / step_;
             const std::int64_t stretchEnd = std::min(end, (stretch + 1) * step_);
-            const float largest =
-                maxMagnitude(values.subspan(static_cast<std::size_t>(at - position),
-                                            static_cast<std::size_t>(stretchEnd - at)));
+            const float largest = maxMagnitude(block, at - position, stretchEnd - position);
             peak_ = std::max(peak_, largest);
             if (stretch < sampleCount_) {
                 if (maxima_.empty()) {
@@ -94,8 +92,8 @@ std::optional<std::vector<std::uint8_t>> segmentedPeaks(AudioSource& source,
         StretchMaxima& mine = maxima[static_cast<std::size_t>(part)];
         decoded[static_cast<std::size_t>(part)] =
             track->decode(own, track->packets * part / count, track->packets * (part + 1) / count,
-                          [&mine, channels](std::int64_t frame, std::span<const float> values) {
-                              mine.add(frame * channels, values);
+                          [&mine, channels](std::int64_t frame, const SampleBlock& block) {
+                              mine.add(frame * channels, block);
                               return true;
                           });
     };

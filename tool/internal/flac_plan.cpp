@@ -99,26 +99,26 @@ std::optional<std::vector<Block>> decodeAllWanted(AudioSource& source, const Fla
 
 // Decodes frames [first, end) of `scan`, each on its own, handing each with its first sample.
 [[nodiscard]] bool decodeFlacSegment(AudioSource& source, const FlacScan& scan, std::int64_t first,
-                                     std::int64_t end, const FrameBlockSink& sink) {
+                                     std::int64_t end, const PlacedSamplesSink& sink) {
     const UniqueDescriptor file(::open(source.path().c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.valid()) {
         return false;
     }
     std::vector<std::uint8_t> bytes;
-    std::vector<float> values;
-    const std::int64_t channels = scan.info.channels;
     for (std::int64_t index = first; index < end; ++index) {
         const FlacFrame& frame = scan.wanted[static_cast<std::size_t>(index)];
         bytes.resize(static_cast<std::size_t>(frame.end - frame.offset));
         if (readAt(file.get(), frame.offset, bytes)) {
             return false;
         }
-        values.clear();
-        const bool decoded = source.decodeAlone(bytes, [&values](std::span<const float> block) {
-            values.insert(values.end(), block.begin(), block.end());
+        std::int64_t taken = 0;
+        bool goOn = true;
+        const bool decoded = source.decodeSamplesAlone(bytes, [&](const SampleBlock& block) {
+            goOn = goOn && block.channels == scan.info.channels &&
+                   sink(frame.firstSample + taken, block);
+            taken += block.frames;
         });
-        if (!decoded || std::ssize(values) != std::int64_t{frame.blockSize} * channels ||
-            !sink(frame.firstSample, values)) {
+        if (!decoded || !goOn || taken != frame.blockSize) {
             return false;
         }
     }
@@ -143,7 +143,7 @@ std::optional<SegmentedTrack> flacSegments(AudioSource& source) {
     return SegmentedTrack{.frames = frames->totalSamples,
                           .packets = std::ssize(frames->wanted),
                           .decode = [frames](AudioSource& own, std::int64_t first, std::int64_t end,
-                                             const FrameBlockSink& sink) {
+                                             const PlacedSamplesSink& sink) {
                               return decodeFlacSegment(own, *frames, first, end, sink);
                           }};
 }

@@ -101,24 +101,24 @@ std::optional<Mp3Layout> scanMp3(AudioSource& source) {
 // Decodes packets [first, end) after the preroll of the first, handing each with its track frame.
 [[nodiscard]] bool decodeMp3Segment(AudioSource& source, const Mp3Layout& layout,
                                     std::int64_t first, std::int64_t end,
-                                    const FrameBlockSink& sink) {
+                                    const PlacedSamplesSink& sink) {
     const std::int64_t start = std::max<std::int64_t>(0, first - layout.prerollPackets);
     const std::int64_t checkpoint = start / mp3CheckpointPackets;
-    const std::int64_t values = layout.samplesPerPacket * source.channels();
     std::int64_t delivered = 0;
     bool whole = true;
-    const ReadEnd ended = source.decodeFromByte(
+    const ReadEnd ended = source.decodeSamplesFromByte(
         layout.checkpoints[static_cast<std::size_t>(checkpoint)],
         start - checkpoint * mp3CheckpointPackets, end - start,
-        [&](std::int64_t packet, std::span<const float> decoded) {
+        [&](std::int64_t packet, const SampleBlock& block) {
             const std::int64_t index = start + packet;
             if (index < first) {
                 return true;
             }
             // A packet that failed gives no values; one the decoder split would give fewer.
-            whole = whole && std::ssize(decoded) == values && index == first + delivered;
+            whole = whole && block.frames == layout.samplesPerPacket &&
+                    block.channels == source.channels() && index == first + delivered;
             ++delivered;
-            return whole && sink(index * layout.samplesPerPacket - layout.droppedAtStart, decoded);
+            return whole && sink(index * layout.samplesPerPacket - layout.droppedAtStart, block);
         });
     return ended == ReadEnd::sinkStopped && whole && delivered == end - first;
 }
@@ -137,7 +137,7 @@ std::optional<SegmentedTrack> mp3Segments(AudioSource& source) {
     return SegmentedTrack{.frames = layout->frames,
                           .packets = layout->packets,
                           .decode = [layout](AudioSource& own, std::int64_t first, std::int64_t end,
-                                             const FrameBlockSink& sink) {
+                                             const PlacedSamplesSink& sink) {
                               return decodeMp3Segment(own, *layout, first, end, sink);
                           }};
 }

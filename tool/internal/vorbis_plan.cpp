@@ -138,7 +138,7 @@ std::int64_t packetHolding(const VorbisLayout& layout, std::int64_t decoded,
 // frame.
 [[nodiscard]] bool decodeVorbisSegment(AudioSource& source, const VorbisLayout& layout,
                                        std::int64_t first, std::int64_t end,
-                                       const FrameBlockSink& sink) {
+                                       const PlacedSamplesSink& sink) {
     const std::int64_t start = std::max<std::int64_t>(0, first - 1);
     const auto from = std::prev(std::upper_bound(
         layout.checkpoints.begin(), layout.checkpoints.end(), start,
@@ -155,9 +155,9 @@ std::int64_t packetHolding(const VorbisLayout& layout, std::int64_t decoded,
     }
     std::int64_t delivered = 0;
     bool whole = true;
-    const ReadEnd ended = source.decodeFromByte(
+    const ReadEnd ended = source.decodeSamplesFromByte(
         from->position, start - from->packet, end - start,
-        [&](std::int64_t packet, std::span<const float> decoded) {
+        [&](std::int64_t packet, const SampleBlock& block) {
             const std::int64_t index = start + packet;
             for (; next < index; ++next) {
                 decodedBefore += output(next);
@@ -165,9 +165,9 @@ std::int64_t packetHolding(const VorbisLayout& layout, std::int64_t decoded,
             if (index < first) {
                 return true;
             }
-            whole = whole && std::ssize(decoded) == output(index) * source.channels();
+            whole = whole && block.frames == output(index) && block.channels == source.channels();
             ++delivered;
-            return whole && sink(decodedBefore - layout.droppedAtStart, decoded);
+            return whole && sink(decodedBefore - layout.droppedAtStart, block);
         });
     return ended == ReadEnd::sinkStopped && whole && delivered == expected;
 }
@@ -187,7 +187,7 @@ std::optional<SegmentedTrack> vorbisSegments(AudioSource& source) {
     return SegmentedTrack{.frames = layout->frames,
                           .packets = std::ssize(layout->outputs),
                           .decode = [layout](AudioSource& own, std::int64_t first, std::int64_t end,
-                                             const FrameBlockSink& sink) {
+                                             const PlacedSamplesSink& sink) {
                               return decodeVorbisSegment(own, *layout, first, end, sink);
                           }};
 }
