@@ -126,12 +126,32 @@ TEST(PeakExtremes, RawSamplesEqualTheDecodersFloats) {
     }
 }
 
-// A FLAC whose STREAMINFO states no length: nothing is known of its count before decoding.
-TEST(PeakExtremes, FlacOfUnknownLength) {
+// Tracks whose value count nothing states before decoding: Matroska written to a pipe (no
+// duration, no index), and a FLAC without a length in STREAMINFO, once whole and once with a
+// frame missing (decoded whole by FFmpeg, not read by the frame scan).
+TEST(PeakExtremes, CountsNotKnownInAdvance) {
+    if (access(ffmpeg, X_OK) != 0) {
+        GTEST_SKIP() << "ffmpeg is not installed at " << ffmpeg;
+    }
     testsupport::TempTree tree;
-    expectEqualsReference(
+    const auto piped =
+        tenviktest::runProgram(ffmpeg,
+                               {"-nostdin", "-v", "error", "-i", fixturePath("peaks_stereo.flac"),
+                                "-c:a", "flac", "-f", "matroska", "-"},
+                               tree.path(), tree.mkdir("scratch"));
+    ASSERT_EQ(piped.exitStatus, 0) << piped.err;
+    const std::string files[] = {
+        tree.write("piped.mka", piped.out),
         tree.write("unknown.flac",
-                   tenviktest::withStatedFlacLength(tenviktest::fixtureBytes("stereo.flac"), 0)));
+                   tenviktest::withStatedFlacLength(tenviktest::fixtureBytes("stereo.flac"), 0)),
+        tree.write("unknown_gap.flac", tenviktest::withStatedFlacLength(
+                                           tenviktest::fixtureBytes("flac_frame_missing.flac"), 0)),
+    };
+    auto opened = AudioSource::open(files[0]);
+    ASSERT_FALSE(std::get<AudioSource>(opened).expectedValueCount().has_value());
+    for (const std::string& file : files) {
+        expectEqualsReference(file);
+    }
 }
 
 // A steady full-scale tone is loud at every point: each stretch holds a whole period.
