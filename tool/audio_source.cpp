@@ -216,17 +216,63 @@ bool AudioSource::claimsValues() const {
     return stream.duration > 0 || format_->duration > 0;
 }
 
-DecodeEnd AudioSource::decode(const ValueSink& sink) {
+namespace {
+
+// The layout of FFmpeg's sample format `format` as a SampleBlock gives it; absent for formats
+// other than 16-bit, 32-bit and float samples.
+std::optional<std::pair<SampleKind, ChannelLayout>> sampleLayout(int format) {
+    switch (format) {
+        case AV_SAMPLE_FMT_S16:
+            return std::pair(SampleKind::int16, ChannelLayout::interleaved);
+        case AV_SAMPLE_FMT_S16P:
+            return std::pair(SampleKind::int16, ChannelLayout::planar);
+        case AV_SAMPLE_FMT_S32:
+            return std::pair(SampleKind::int32, ChannelLayout::interleaved);
+        case AV_SAMPLE_FMT_S32P:
+            return std::pair(SampleKind::int32, ChannelLayout::planar);
+        case AV_SAMPLE_FMT_FLT:
+            return std::pair(SampleKind::float32, ChannelLayout::interleaved);
+        case AV_SAMPLE_FMT_FLTP:
+            return std::pair(SampleKind::float32, ChannelLayout::planar);
+        default:
+            return std::nullopt;
+    }
+}
+
+// The values of `frame` as a SampleBlock; absent for sample formats other than 16-bit, 32-bit
+// and float samples.
+std::optional<SampleBlock> frameSamples(const AVFrame& frame) {
+    const auto layout = sampleLayout(frame.format);
+    if (!layout) {
+        return std::nullopt;
+    }
+    return SampleBlock{.kind = layout->first,
+                       .layout = layout->second,
+                       .channels = frame.ch_layout.nb_channels,
+                       .frames = frame.nb_samples,
+                       .planes = frame.extended_data};
+}
+
+// Hands interleaved floats to `sink` as a block of one channel: the value order is the same.
+ValueSink asFloatBlocks(const SampleBlockSink& sink) {
+    return [&sink](std::span<const float> values) {
+        const auto* plane = reinterpret_cast<const std::uint8_t*>(values.data());
+        sink(SampleBlock{.frames = std::ssize(values), .planes = &plane});
+    };
+}
+
+}  // namespace
+
+DecodeEnd AudioSource::readPackets(const std::function<DecodeEnd(const AVPacket*)>& send) {
     PacketHandle packet(av_packet_alloc());
-    FrameHandle frame(av_frame_alloc());
-    if (!packet || !frame) {
+    if (!packet) {
         return {errorText(AVERROR(ENOMEM))};
     }
     int read = 0;
     while ((read = av_read_frame(format_.get(), packet.get())) >= 0) {
         DecodeEnd end;
         if (packet->stream_index == streamIndex_) {
-            end = decodePacket(packet.get(), *frame, sink);
+            end = send(packet.get());
         }
         av_packet_unref(packet.get());
         if (!end) {
@@ -236,13 +282,62 @@ DecodeEnd AudioSource::decode(const ValueSink& sink) {
     if (read != AVERROR_EOF) {
         return {errorText(read)};
     }
-    if (auto end = decodePacket(nullptr, *frame, sink); !end) {
+    return send(nullptr);
+}
+
+DecodeEnd AudioSource::decode(const ValueSink& sink) {
+    FrameHandle frame(av_frame_alloc());
+    if (!frame) {
+        return {errorText(AVERROR(ENOMEM))};
+    }
+    if (auto end =
+            readPackets([&](const AVPacket* packet) { return decodePacket(packet, *frame, sink); });
+        !end) {
         return end;
     }
     if (!converter_.drain(sink)) {
         return {conversionFailed};
     }
     return {};
+}
+
+std::optional<DecodeEnd> AudioSource::decodeSamples(const SampleBlockSink& sink) {
+    FrameHandle frame(av_frame_alloc());
+    if (!frame) {
+        return DecodeEnd{errorText(AVERROR(ENOMEM))};
+    }
+    std::optional<FrameFormat> first;
+    bool changed = false;
+    DecodeEnd end = readPackets([&](const AVPacket* packet) {
+        return decodeSamplePacket(packet, *frame, sink, first, changed);
+    });
+    if (changed) {
+        return std::nullopt;
+    }
+    if (end && !converter_.drain(asFloatBlocks(sink))) {
+        end = {conversionFailed};
+    }
+    return end;
+}
+
+std::optional<std::int64_t> AudioSource::packetPosition(std::int64_t frame) {
+    if (!restartAt(frame, AVSEEK_FLAG_BACKWARD)) {
+        return std::nullopt;
+    }
+    PacketHandle packet(av_packet_alloc());
+    if (!packet) {
+        return std::nullopt;
+    }
+    while (av_read_frame(format_.get(), packet.get()) >= 0) {
+        if (packet->stream_index == streamIndex_) {
+            const std::int64_t position = packet->pos;
+            const bool found = packet->pts == frame && position >= 0;
+            av_packet_unref(packet.get());
+            return found ? std::optional(position) : std::nullopt;
+        }
+        av_packet_unref(packet.get());
+    }
+    return std::nullopt;
 }
 
 int AudioSource::channels() const {
@@ -269,7 +364,7 @@ std::span<const std::uint8_t> AudioSource::codecHeaders() const {
     return {parameters.extradata, static_cast<std::size_t>(parameters.extradata_size)};
 }
 
-bool AudioSource::decodeAlone(std::span<const std::uint8_t> bytes, const ValueSink& sink) {
+bool AudioSource::decodeAloneWith(std::span<const std::uint8_t> bytes, const FrameTaker& take) {
     PacketHandle packet(av_packet_alloc());
     FrameHandle frame(av_frame_alloc());
     if (!packet || !frame || bytes.size() > std::numeric_limits<int>::max() - 64 ||
@@ -277,7 +372,23 @@ bool AudioSource::decodeAlone(std::span<const std::uint8_t> bytes, const ValueSi
         return false;
     }
     std::copy(bytes.begin(), bytes.end(), packet->data);
-    return static_cast<bool>(decodePacket(packet.get(), *frame, sink));
+    return static_cast<bool>(decodeFrames(packet.get(), *frame, take));
+}
+
+bool AudioSource::decodeAlone(std::span<const std::uint8_t> bytes, const ValueSink& sink) {
+    return decodeAloneWith(bytes,
+                           [&](const AVFrame& frame) { return converter_.convert(frame, sink); });
+}
+
+bool AudioSource::decodeSamplesAlone(std::span<const std::uint8_t> bytes,
+                                     const SampleBlockSink& sink) {
+    return decodeAloneWith(bytes, [&](const AVFrame& frame) {
+        const auto block = streamSamples(frame);
+        if (block) {
+            sink(*block);
+        }
+        return block.has_value();
+    });
 }
 
 std::optional<SeekableLayout> AudioSource::seekableLayout() const {
@@ -346,6 +457,30 @@ bool AudioSource::restartAt(std::int64_t target, int seekFlags) {
 
 ReadEnd AudioSource::decodeFromByte(std::int64_t position, std::int64_t skip, std::int64_t count,
                                     const PacketValuesSink& sink) {
+    return decodeRunFromByte(
+        position, skip, count, [&](std::int64_t packet, const AVFrame& frame, bool& goOn) {
+            return converter_.convert(frame, [&](std::span<const float> values) {
+                if (goOn) {
+                    goOn = sink(packet, values);
+                }
+            });
+        });
+}
+
+ReadEnd AudioSource::decodeSamplesFromByte(std::int64_t position, std::int64_t skip,
+                                           std::int64_t count, const PacketSamplesSink& sink) {
+    return decodeRunFromByte(position, skip, count,
+                             [&](std::int64_t packet, const AVFrame& frame, bool& goOn) {
+                                 const auto block = streamSamples(frame);
+                                 if (block && goOn) {
+                                     goOn = sink(packet, *block);
+                                 }
+                                 return block.has_value();
+                             });
+}
+
+ReadEnd AudioSource::decodeRunFromByte(std::int64_t position, std::int64_t skip, std::int64_t count,
+                                       const RunFrameTaker& take) {
     if (!restartAt(position, AVSEEK_FLAG_BYTE)) {
         return ReadEnd::positionLost;
     }
@@ -383,11 +518,7 @@ ReadEnd AudioSource::decodeFromByte(std::int64_t position, std::int64_t skip, st
         int received = 0;
         while (sent >= 0 && (received = avcodec_receive_frame(codec_.get(), frame.get())) >= 0) {
             ++frames;
-            const bool converted = converter_.convert(*frame, [&](std::span<const float> values) {
-                if (goOn) {
-                    goOn = sink(index, values);
-                }
-            });
+            const bool converted = take(index, *frame, goOn);
             av_frame_unref(frame.get());
             if (!converted) {
                 return ReadEnd::failed;
@@ -479,7 +610,44 @@ std::optional<ReadEnd> AudioSource::decodePositioned(const AVPacket* packet, AVF
     }
 }
 
+std::optional<SampleBlock> AudioSource::streamSamples(const AVFrame& frame) const {
+    const AVCodecParameters& stream = *format_->streams[streamIndex_]->codecpar;
+    if (frame.sample_rate != stream.sample_rate ||
+        frame.ch_layout.nb_channels != stream.ch_layout.nb_channels) {
+        return std::nullopt;
+    }
+    return frameSamples(frame);
+}
+
+DecodeEnd AudioSource::decodeSamplePacket(const AVPacket* packet, AVFrame& frame,
+                                          const SampleBlockSink& sink,
+                                          std::optional<FrameFormat>& first, bool& changed) {
+    return decodeFrames(packet, frame, [&](const AVFrame& decoded) {
+        const FrameFormat format{decoded.format, decoded.sample_rate,
+                                 decoded.ch_layout.nb_channels};
+        if (!first) {
+            first = format;
+        }
+        if (!(format == *first)) {
+            // Conversion would resample to the first frame's rate and channels: decode() does.
+            changed = true;
+            return false;
+        }
+        if (const auto block = frameSamples(decoded)) {
+            sink(*block);
+            return true;
+        }
+        return converter_.convert(decoded, asFloatBlocks(sink));
+    });
+}
+
 DecodeEnd AudioSource::decodePacket(const AVPacket* packet, AVFrame& frame, const ValueSink& sink) {
+    return decodeFrames(packet, frame,
+                        [&](const AVFrame& decoded) { return converter_.convert(decoded, sink); });
+}
+
+DecodeEnd AudioSource::decodeFrames(const AVPacket* packet, AVFrame& frame,
+                                    const FrameTaker& take) {
     if (const int sent = avcodec_send_packet(codec_.get(), packet); sent < 0) {
         return {errorText(sent)};
     }
@@ -491,9 +659,9 @@ DecodeEnd AudioSource::decodePacket(const AVPacket* packet, AVFrame& frame, cons
         if (received < 0) {
             return {errorText(received)};
         }
-        const bool converted = converter_.convert(frame, sink);
+        const bool taken = take(frame);
         av_frame_unref(&frame);
-        if (!converted) {
+        if (!taken) {
             return {conversionFailed};
         }
     }

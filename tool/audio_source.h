@@ -10,6 +10,7 @@
 
 #include "tool/ffmpeg_handles.h"
 #include "tool/float_converter.h"
+#include "tool/peak_magnitudes.h"
 #include "tool/streaming_reduction.h"
 
 namespace tenvik {
@@ -71,6 +72,13 @@ struct PacketFacts {
 // returns whether to go on.
 using PacketValuesSink = std::function<bool(std::int64_t packet, std::span<const float>)>;
 
+// Receives a frame's decoded values as the decoder gave them.
+using SampleBlockSink = std::function<void(const SampleBlock&)>;
+
+// Receives the values one packet decoded to as the decoder gave them, with the packet's index in
+// the run decoded; returns whether to go on.
+using PacketSamplesSink = std::function<bool(std::int64_t packet, const SampleBlock&)>;
+
 // How the decoder will be fed.
 enum class Decoding {
     sequential,      // the whole stream in order: as many threads as the decoder can use
@@ -112,6 +120,16 @@ class AudioSource {
     // data) or a failing conversion.
     [[nodiscard]] DecodeEnd decode(const ValueSink& sink);
 
+    // Like decode, with each frame's values handed to `sink` as the decoder gives them when they
+    // are 16-bit, 32-bit or float samples, packed or planar (no conversion), and as interleaved
+    // floats otherwise. Absent, after some blocks, when a frame's sample format, rate or channel
+    // count differs from the first frame's: decode then gives what a whole decode gives.
+    [[nodiscard]] std::optional<DecodeEnd> decodeSamples(const SampleBlockSink& sink);
+
+    // The byte offset of the packet holding frame `frame`, as the demuxer reads it; absent when
+    // the seek or the read fails. Only for a stream with a seekableLayout.
+    [[nodiscard]] std::optional<std::int64_t> packetPosition(std::int64_t frame);
+
     // Present when every packet decodes on its own to values at exact positions: uncompressed
     // samples in a container (WAV, W64, AIFF, CAF, AU) that seeks by byte arithmetic and counts
     // time in frames.
@@ -121,6 +139,10 @@ class AudioSource {
     // hands its values to `sink`; false when decoding or conversion fails. For a source opened
     // with Decoding::packetByPacket whose packets decode on their own (such as FLAC frames).
     [[nodiscard]] bool decodeAlone(std::span<const std::uint8_t> packet, const ValueSink& sink);
+    // Like decodeAlone, with the values as the decoder gives them (see decodeSamples); false
+    // also when they are not 16-bit, 32-bit or float samples at the stream's rate and channels.
+    [[nodiscard]] bool decodeSamplesAlone(std::span<const std::uint8_t> packet,
+                                          const SampleBlockSink& sink);
 
     // Reads every packet of the stream from the start to the end without decoding, handing
     // what each says to `sink`. False when reading fails before the end.
@@ -136,6 +158,10 @@ class AudioSource {
     // MP3).
     [[nodiscard]] ReadEnd decodeFromByte(std::int64_t position, std::int64_t skip,
                                          std::int64_t count, const PacketValuesSink& sink);
+    // Like decodeFromByte, with the values as the decoder gives them (see decodeSamples); failed
+    // also when they are not 16-bit, 32-bit or float samples at the stream's rate and channels.
+    [[nodiscard]] ReadEnd decodeSamplesFromByte(std::int64_t position, std::int64_t skip,
+                                                std::int64_t count, const PacketSamplesSink& sink);
 
     // Seeks to the packet holding frame `frame` (or the nearest before it) and decodes from
     // there, handing each block with its first frame's index to `sink`. Only for a stream with a
@@ -143,14 +169,46 @@ class AudioSource {
     [[nodiscard]] ReadEnd readFrom(std::int64_t frame, const FrameBlockSink& sink);
 
   private:
+    // What decodeSamples compares from frame to frame.
+    struct FrameFormat {
+        int sampleFormat = -1;
+        int sampleRate = 0;
+        int channels = 0;
+        bool operator==(const FrameFormat&) const = default;
+    };
+
     AudioSource(std::filesystem::path path, FormatContextHandle format, CodecContextHandle codec,
                 int streamIndex);
 
     // Seeks to `target` (FFmpeg's seek flags say in what unit) and empties the decoder, as if
     // decoding started there; false when the seek fails.
     [[nodiscard]] bool restartAt(std::int64_t target, int seekFlags);
+    // Takes one decoded frame; false when that fails.
+    using FrameTaker = std::function<bool(const AVFrame& frame)>;
+    // Takes one frame of packet `packet` of a run; `goOn` is cleared when the run is to stop.
+    using RunFrameTaker =
+        std::function<bool(std::int64_t packet, const AVFrame& frame, bool& goOn)>;
+
+    // Sends one packet (null to flush) and hands every frame it yields to `take`; fails on an
+    // error, or when `take` fails.
+    DecodeEnd decodeFrames(const AVPacket* packet, AVFrame& frame, const FrameTaker& take);
+    // decodeAlone and decodeSamplesAlone, each frame handed to `take`.
+    bool decodeAloneWith(std::span<const std::uint8_t> bytes, const FrameTaker& take);
+    // decodeFromByte and decodeSamplesFromByte, each frame handed to `take`.
+    ReadEnd decodeRunFromByte(std::int64_t position, std::int64_t skip, std::int64_t count,
+                              const RunFrameTaker& take);
+    // The frame's values as decodeSamplesAlone hands them; absent when it cannot.
+    std::optional<SampleBlock> streamSamples(const AVFrame& frame) const;
     // Sends one packet (null to flush) and converts every frame it yields; fails on an error.
     DecodeEnd decodePacket(const AVPacket* packet, AVFrame& frame, const ValueSink& sink);
+    // Reads every packet of the stream to the end, handing each to `send`, then null to flush;
+    // stops at the first failure.
+    DecodeEnd readPackets(const std::function<DecodeEnd(const AVPacket*)>& send);
+    // Like decodePacket, handing each frame on as decodeSamples does; `first` is the first
+    // frame's format once one was seen, and `changed` is set when a frame differs from it.
+    DecodeEnd decodeSamplePacket(const AVPacket* packet, AVFrame& frame,
+                                 const SampleBlockSink& sink, std::optional<FrameFormat>& first,
+                                 bool& changed);
     // Like decodePacket, with each frame's values handed on with its first frame's index;
     // absent while reading should go on.
     std::optional<ReadEnd> decodePositioned(const AVPacket* packet, AVFrame& frame,

@@ -21,10 +21,11 @@ namespace {
 constexpr std::size_t windowPerJob = 4;
 
 // The batch result of the file `name`.
-BatchResult readOne(const std::string& name, std::int64_t sampleCount) {
+BatchResult readOne(const std::string& name, const BatchSetup& setup) {
+    const std::int64_t sampleCount = setup.sampleCount;
     std::ostringstream messages;
     try {
-        Extraction extraction = extractWaveform(name, sampleCount, messages);
+        Extraction extraction = extractWaveform(name, sampleCount, messages, setup.envelope);
         return batchResult(std::move(extraction), messages.view());
     } catch (const std::bad_alloc&) {
         return {
@@ -121,7 +122,7 @@ int runBatch(NameList& names, const BatchSetup& setup, std::ostream& out, std::o
     for (std::size_t i = 0; i < jobs; ++i) {
         workers.emplace_back([&window, &setup] {
             while (Slot* slot = window.take()) {
-                const BatchResult result = readOne(slot->name, setup.sampleCount);
+                const BatchResult result = readOne(slot->name, setup);
                 window.finish(*slot, batchLine(slot->name, result, setup.info),
                               result.bytes.has_value());
             }

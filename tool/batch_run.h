@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "tool/batch_lines.h"
+#include "tool/extract_waveform.h"
 #include "tool/name_list.h"
 
 namespace tenvik {
@@ -13,6 +14,7 @@ namespace tenvik {
 struct BatchSetup {
     std::int64_t sampleCount = 0;           // points a waveform, positive
     int jobs = 1;                           // files read at once, at least 1
+    Envelope envelope = Envelope::samples;  // what each point stands for
     InfoFields info = InfoFields::omitted;  // whether each waveform's line tells its track
 };
 

@@ -26,8 +26,8 @@ namespace tenvik {
 namespace {
 
 constexpr const char* helpText =
-    "Usage: Tenvik -i PATH [-samples N] [--info]\n"
-    "   or: Tenvik --files-from LIST [-0] [-j JOBS] [-samples N] [--info]\n"
+    "Usage: Tenvik -i PATH [-samples N] [-peaks] [--info]\n"
+    "   or: Tenvik --files-from LIST [-0] [-j JOBS] [-samples N] [-peaks] [--info]\n"
     "Prints the waveform of the first audio track of PATH as one line of JSON: a string holding\n"
     "the Base64 form of N one-byte points (default 1024), each a value's magnitude scaled so\n"
     "that the largest is 255.\n"
@@ -35,6 +35,8 @@ constexpr const char* helpText =
     "  -i PATH      the audio or video file to read (any container and codec FFmpeg decodes);\n"
     "               - reads standard input\n"
     "  -samples N   how many points the waveform has: a whole number, at least 1\n"
+    "  -peaks       each point is the largest magnitude over its own stretch of values, not\n"
+    "               the one value at its position (every value is read)\n"
     "  --files-from LIST\n"
     "               read every file LIST names, one a line (- reads the list from standard\n"
     "               input), and print one JSON object a file, in the list's order:\n"
@@ -62,24 +64,31 @@ constexpr std::string_view standardInputName = "standard input";
 // The most files a batch reads at once.
 constexpr std::int64_t maxJobs = 1024;
 
+// What every waveform of a run is asked for.
+struct Request {
+    std::int64_t samples = defaultSampleCount;
+    Envelope envelope = Envelope::samples;
+    InfoFields info = InfoFields::omitted;
+};
+
 // The extraction of the file `input` names, standard input for "-" (read into a copy first),
 // with its line written to `lines`.
-Extraction extractInput(const std::string& input, std::int64_t samples,
+Extraction extractInput(const std::string& input, const Request& request,
                         const TenvikStreams& streams, std::ostream& lines) {
     if (input != standardInputPath) {
-        return extractWaveform(input, samples, lines);
+        return extractWaveform(input, request.samples, lines, request.envelope);
     }
     auto copy = SpooledInput::spool(streams.input, streams.temporaryFolder);
     if (const auto* why = std::get_if<std::string>(&copy)) {
         return unreadableTrack(*why, lines);
     }
-    return extractWaveform(std::get<SpooledInput>(copy).path(), samples, lines);
+    return extractWaveform(std::get<SpooledInput>(copy).path(), request.samples, lines,
+                           request.envelope);
 }
 
 // The waveform of the file `input` names, printed as its JSON line on success; with
 // InfoFields::included its batch line is printed instead, failure or not.
-int printWaveform(const std::string& input, std::int64_t samples, InfoFields info,
-                  const TenvikStreams& streams) {
+int printWaveform(const std::string& input, const Request& request, const TenvikStreams& streams) {
     if (input.empty()) {
         // The line callers look for stays; the reason has no file to name.
         static_cast<void>(unreadableTrack("no path after -i", streams.out));
@@ -88,16 +97,17 @@ int printWaveform(const std::string& input, std::int64_t samples, InfoFields inf
     }
     // With --info the extraction's line goes into the batch line.
     std::ostringstream printed;
-    Extraction extraction =
-        extractInput(input, samples, streams, info == InfoFields::included ? printed : streams.out);
+    Extraction extraction = extractInput(
+        input, request, streams, request.info == InfoFields::included ? printed : streams.out);
     const bool made = extraction.bytes.has_value();
     if (!made) {
         const std::string_view name =
             input == standardInputPath ? standardInputName : std::string_view(input);
         streams.err << "Tenvik: " << name << ": " << extraction.failure << '\n';
     }
-    if (info == InfoFields::included) {
-        streams.out << batchLine(input, batchResult(std::move(extraction), printed.view()), info);
+    if (request.info == InfoFields::included) {
+        streams.out << batchLine(input, batchResult(std::move(extraction), printed.view()),
+                                 request.info);
     } else if (made) {
         writeWaveformJson(*extraction.bytes, streams.out);
         streams.out << '\n';
@@ -107,7 +117,7 @@ int printWaveform(const std::string& input, std::int64_t samples, InfoFields inf
 
 // The batch form: every file the list `listPath` names.
 int printBatch(const textutil::ArgumentList& arguments, const std::string& listPath,
-               std::int64_t samples, InfoFields info, const TenvikStreams& streams) {
+               const Request& request, const TenvikStreams& streams) {
     const auto processors = static_cast<std::int64_t>(std::thread::hardware_concurrency());
     const auto jobs = arguments.getArgumentInt(jobsOption, std::max<std::int64_t>(processors, 1));
     if (!jobs || *jobs <= 0 || *jobs > maxJobs) {
@@ -124,7 +134,10 @@ int printBatch(const textutil::ArgumentList& arguments, const std::string& listP
         return 1;
     }
     return runBatch(std::get<NameList>(opened),
-                    {.sampleCount = samples, .jobs = static_cast<int>(*jobs), .info = info},
+                    {.sampleCount = request.samples,
+                     .jobs = static_cast<int>(*jobs),
+                     .envelope = request.envelope,
+                     .info = request.info},
                     streams.out, streams.err);
 }
 
@@ -164,19 +177,22 @@ int runTenvik(const textutil::ArgumentList& arguments, const TenvikStreams& stre
         streams.err << "Tenvik: -samples needs at least 1 point, not " << *samples << '\n';
         return 1;
     }
+    const Request request{
+        .samples = *samples,
+        .envelope = arguments.isArgumentPresent(peaksOption) ? Envelope::peaks : Envelope::samples,
+        .info =
+            arguments.isArgumentPresent(infoOption) ? InfoFields::included : InfoFields::omitted};
     // The tool's only output is its own: FFmpeg's diagnostics stay silent.
     av_log_set_level(AV_LOG_QUIET);
-    const InfoFields info =
-        arguments.isArgumentPresent(infoOption) ? InfoFields::included : InfoFields::omitted;
     if (list) {
         if (input) {
             streams.err << "Tenvik: give either -i or --files-from, not both\n";
             return 1;
         }
-        return printBatch(arguments, *list, *samples, info, streams);
+        return printBatch(arguments, *list, request, streams);
     }
     try {
-        return printWaveform(*input, *samples, info, streams);
+        return printWaveform(*input, request, streams);
     } catch (const std::bad_alloc&) {
         streams.err << "Tenvik: not enough memory for " << *samples << " points\n";
         return 1;

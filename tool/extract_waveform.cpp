@@ -4,70 +4,13 @@
 #include <variant>
 
 #include "tool/audio_source.h"
+#include "tool/internal/track_reading.h"
+#include "tool/peak_extraction.h"
 #include "tool/sparse_reduction.h"
 #include "tool/streaming_reduction.h"
 
 namespace tenvik {
 namespace {
-
-// What a file says of its track's values before it is decoded (AudioSource::claimsValues).
-enum class Claim { values, none };
-
-// The reader status a failed read reports.
-constexpr int readFailedStatus = 3;
-
-// Why a later pass gave another length than the first.
-constexpr const char* fileChanged = "the file changed while it was read";
-
-// Writes the line a file without a usable track gives and returns the failure.
-Extraction reportFailure(const SourceFailure& failure, std::ostream& messages) {
-    switch (failure.reason) {
-        case SourceFailure::Reason::noAudioTrack:
-            return unreadableTrack(failure.description, messages);
-        case SourceFailure::Reason::decoderUnavailable:
-            messages << "Error creating AVAssetReader: " << failure.description << '\n';
-            return {std::nullopt, "no usable decoder: " + failure.description};
-    }
-    return {std::nullopt, failure.description};
-}
-
-// Writes the line a read that stopped short gives and returns the failure, `why` it stopped.
-Extraction reportReadFailure(const std::string& why, std::ostream& messages) {
-    messages << "Failed to read audio data: " << readFailedStatus << '\n';
-    return {std::nullopt, "decoding failed: " + why};
-}
-
-// Why a track that claims values gave none.
-constexpr const char* noValues = "the track decoded to no values";
-
-// What a file states of its track before it is decoded.
-struct Stated {
-    Claim claim = Claim::none;  // whether it claims values (AudioSource::claimsValues)
-    int sampleRate = 0;
-    int channels = 0;
-};
-
-// The waveform made of `bytes`, computed over `valueCount` values; a read failure instead when
-// there are none though the file claimed values, as a whole decode that stops before any value
-// says.
-Extraction finished(std::vector<std::uint8_t> bytes, std::int64_t valueCount, const Stated& stated,
-                    std::ostream& messages) {
-    if (bytes.empty() && stated.claim == Claim::values) {
-        return reportReadFailure(noValues, messages);
-    }
-    return {std::move(bytes), {}, {stated.sampleRate, stated.channels, valueCount}};
-}
-
-// Opens `from`, or reports why it cannot be read.
-std::variant<AudioSource, Extraction> openTrack(const std::filesystem::path& from,
-                                                std::ostream& messages,
-                                                Decoding decoding = Decoding::sequential) {
-    auto opened = AudioSource::open(from, decoding);
-    if (const auto* failure = std::get_if<SourceFailure>(&opened)) {
-        return reportFailure(*failure, messages);
-    }
-    return std::move(std::get<AudioSource>(opened));
-}
 
 // One decoding pass over the file, following the steps `estimate` allows (the container's stated
 // duration when none is given); or the failure it reported.
@@ -122,9 +65,12 @@ Extraction unreadableTrack(std::string why, std::ostream& messages) {
 }
 
 Extraction extractWaveform(const std::filesystem::path& from, std::int64_t sampleCount,
-                           std::ostream& messages) {
+                           std::ostream& messages, Envelope envelope) {
     if (sampleCount <= 0) {
         return {};
+    }
+    if (envelope == Envelope::peaks) {
+        return extractPeaks(from, sampleCount, messages);
     }
     Stated stated;
     {
@@ -133,9 +79,7 @@ Extraction extractWaveform(const std::filesystem::path& from, std::int64_t sampl
             return std::move(*failure);
         }
         AudioSource& source = std::get<AudioSource>(opened);
-        stated = {.claim = source.claimsValues() ? Claim::values : Claim::none,
-                  .sampleRate = source.sampleRate(),
-                  .channels = source.channels()};
+        stated = statedBy(source);
         if (auto waveform = sparseWaveform(source, sampleCount)) {
             return finished(std::move(waveform->bytes), waveform->valueCount, stated, messages);
         }

@@ -34,6 +34,12 @@ struct Extraction {
     TrackFacts track = {};
 };
 
+// What each point of a waveform stands for.
+enum class Envelope {
+    samples,  // the one value at the point's position
+    peaks,    // the largest magnitude over the point's stretch of values (extractPeaks)
+};
+
 // Writes the line of a file without a readable audio track ("Failed to load audio track.") to
 // `messages` and returns that failure, for the reason `why`.
 Extraction unreadableTrack(std::string why, std::ostream& messages);
@@ -48,8 +54,10 @@ Extraction unreadableTrack(std::string why, std::ostream& messages);
 //   "Failed to read audio data: 3"                 decoding failed before the end of the track,
 //                                                  or gave no values where the file claims some
 //                                                  (AudioSource::claimsValues)
+// With Envelope::peaks the points are extractPeaks's, with the same failures.
 [[nodiscard]] Extraction extractWaveform(const std::filesystem::path& from,
                                          std::int64_t sampleCount = defaultSampleCount,
-                                         std::ostream& messages = std::cout);
+                                         std::ostream& messages = std::cout,
+                                         Envelope envelope = Envelope::samples);
 
 }  // namespace tenvik

@@ -18,8 +18,8 @@ constexpr std::int64_t sparsePointBudget = std::int64_t{1} << 20;
 
 }  // namespace
 
-std::optional<SparseWaveform> sparseWaveform(AudioSource& source, std::int64_t sampleCount,
-                                             std::int64_t minimumPacketGap) {
+std::optional<CountedWaveform> sparseWaveform(AudioSource& source, std::int64_t sampleCount,
+                                              std::int64_t minimumPacketGap) {
     const PointGrid grid{.sampleCount = sampleCount,
                          .channels = source.channels(),
                          .minimumPacketGap = minimumPacketGap};
@@ -65,7 +65,7 @@ std::optional<SparseWaveform> sparseWaveform(AudioSource& source, std::int64_t s
     std::transform(magnitudes.begin(), magnitudes.begin() + static_cast<std::ptrdiff_t>(kept),
                    std::back_inserter(bytes),
                    [peak](float point) { return waveformByte(point, peak); });
-    return SparseWaveform{std::move(bytes), valueCount};
+    return CountedWaveform{std::move(bytes), valueCount};
 }
 
 }  // namespace tenvik

@@ -17,12 +17,6 @@ namespace tenvik {
 // packet alone costs a seek and a decoder reset on top of the packet itself.
 inline constexpr std::int64_t defaultMinimumPacketGap = 4;
 
-// A waveform read at its points alone, with the number of values it was computed over.
-struct SparseWaveform {
-    std::vector<std::uint8_t> bytes;
-    std::int64_t valueCount = 0;  // every channel's values, as the whole decode gives them
-};
-
 // The waveform of `source`'s track, equal to reduceWaveform over the whole decoded track, read
 // from the packets that hold its points and from the last packets, which give the exact length
 // and show any fault at the end of the data. Absent when the whole track is to be decoded
@@ -30,7 +24,7 @@ struct SparseWaveform {
 // packets apart (one sequential decode is then cheaper), or reading failed (the whole decode then
 // reports the failure just as it finds it). `source` is opened with Decoding::packetByPacket;
 // sampleCount must be positive.
-std::optional<SparseWaveform> sparseWaveform(
+std::optional<CountedWaveform> sparseWaveform(
     AudioSource& source, std::int64_t sampleCount,
     std::int64_t minimumPacketGap = defaultMinimumPacketGap);
 

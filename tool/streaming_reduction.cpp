@@ -3,13 +3,6 @@
 #include <algorithm>
 
 namespace tenvik {
-namespace {
-
-// Points all candidates together may keep (as 32-bit floats) before their number is cut.
-constexpr std::int64_t candidatePointBudget = std::int64_t{4} << 20;
-
-}  // namespace
-
 std::vector<std::int64_t> candidateSteps(std::int64_t sampleCount,
                                          const ValueCountEstimate& estimate) {
     const std::int64_t lowestCount =

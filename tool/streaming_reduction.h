@@ -17,6 +17,9 @@ struct ValueCountEstimate {
     std::int64_t tolerance = 0;
 };
 
+// Points all candidate steps together may keep (as 32-bit floats) before their number is cut.
+inline constexpr std::int64_t candidatePointBudget = std::int64_t{4} << 20;
+
 // The steps worth following for a track whose value count lies within the estimate: every step a
 // count in [expected - tolerance, expected + tolerance] gives, fewer (those nearest the expected
 // count's step) only when their points would exceed a few megabytes. sampleCount must be positive.

@@ -13,6 +13,12 @@ namespace tenvik {
 // The number of waveform points when the caller names none.
 inline constexpr std::int64_t defaultSampleCount = 1024;
 
+// A waveform with the number of values it was computed over.
+struct CountedWaveform {
+    std::vector<std::uint8_t> bytes;
+    std::int64_t valueCount = 0;  // every channel's values, as the whole decode gives them
+};
+
 // The distance between the values that become points: max(1, valueCount / sampleCount),
 // truncating. sampleCount must be positive.
 std::int64_t waveformStep(std::int64_t valueCount, std::int64_t sampleCount);

@@ -126,6 +126,33 @@ TEST(TenvikBatch, AllGoodIsStatusZeroAndNamesNotUtf8GiveTheirBytes) {
                            "\", \"points\": " + singleFileJson(good, "1024") + "}\n");
 }
 
+// With -peaks each line holds the peak envelope the single-file form prints with -peaks, which
+// differs from the point waveform.
+TEST(TenvikBatch, PeaksGiveTheSingleFileFormsPeaks) {
+    testsupport::TempTree tree;
+    const std::vector<std::string> names = {
+        fixturePath("peaks_tone_s16.wav"), fixturePath("peaks_stereo.flac"),
+        fixturePath("peaks_impulse.mp3"), fixturePath("peaks_stereo.ogg"), tree.path("gone.wav")};
+    const std::string list = tree.write("list", joined(names, '\n'));
+    for (const char* jobs : {"1", "4"}) {
+        const RunResult run =
+            runWith({"--files-from", list, "-peaks", "-samples", "64", "-j", jobs});
+        EXPECT_EQ(run.status, 1);
+        std::string expected;
+        for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+            const RunResult single = runWith({"-i", names[i], "-samples", "64", "-peaks"});
+            ASSERT_EQ(single.status, 0) << single.err;
+            EXPECT_NE(single.out, runWith({"-i", names[i], "-samples", "64"}).out) << names[i];
+            expected += "{\"file\": \"" + names[i] +
+                        "\", \"points\": " + single.out.substr(0, single.out.size() - 1) + "}\n";
+        }
+        expected += "{\"file\": \"" + names.back() +
+                    "\", \"error\": \"Failed to load audio track.\", \"reason\": \"No such file or "
+                    "directory\"}\n";
+        EXPECT_EQ(run.out, expected) << jobs << " jobs";
+    }
+}
+
 TEST(TenvikBatch, BadListsAndJobCountsFailWithOneLine) {
     testsupport::TempTree tree;
     const std::string list = tree.write("list", fixturePath("vbr.mp3") + "\n");
@@ -272,6 +299,24 @@ TEST(TenvikInfo, FieldsAgreeWithFfprobe) {
             EXPECT_NEAR(duration, *probed.duration, *fixture.tolerance);
         }
         EXPECT_EQ(runWith({"-i", path, "-samples", "16", "--info"}).out, line + '\n');
+    }
+    // The peak envelope is computed over the same values, so its lines tell the same track.
+    const RunResult peaks =
+        runWith({"--files-from", list, "--info", "-peaks", "-samples", "16", "-j", "4"});
+    EXPECT_EQ(peaks.status, 0) << peaks.err;
+    std::istringstream plainLines(one.out);
+    std::istringstream peakLines(peaks.out);
+    const auto trackFields = [](const std::string& line) {
+        return line.substr(std::min(line.size(), line.find(", \"sampleRate\"")));
+    };
+    for (const auto& fixture : fixtures) {
+        SCOPED_TRACE(fixture.name);
+        std::string plain;
+        std::string peak;
+        ASSERT_TRUE(std::getline(plainLines, plain));
+        ASSERT_TRUE(std::getline(peakLines, peak));
+        EXPECT_FALSE(trackFields(peak).empty()) << peak;
+        EXPECT_EQ(trackFields(peak), trackFields(plain));
     }
 }
 

@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
 // is 1 as for any other command line without -i.
 TEST(TenvikCommandLine, NoArgumentsOrDashHPrintTheHelpOnStandardError) {
     const std::string help = helpText();
-    ASSERT_TRUE(help.starts_with("Usage: Tenvik -i PATH [-samples N] [--info]\n")) << help;
+    ASSERT_TRUE(help.starts_with("Usage: Tenvik -i PATH [-samples N] [-peaks] [--info]\n")) << help;
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{}, std::vector<std::string>{"-h"}}) {
         testsupport::TempTree tree;
@@ -232,7 +232,7 @@ TEST(TenvikCommandLine, HelpAloneTellsTheCommandLine) {
     const auto result =
         tenviktest::runProgram(TENVIK_EXECUTABLE, {"--help"}, tree.path(), tree.path());
     EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_TRUE(result.out.starts_with("Usage: Tenvik -i PATH [-samples N] [--info]\n"))
+    EXPECT_TRUE(result.out.starts_with("Usage: Tenvik -i PATH [-samples N] [-peaks] [--info]\n"))
         << result.out;
     EXPECT_EQ(result.err, "");
 }

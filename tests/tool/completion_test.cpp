@@ -32,10 +32,10 @@ TEST(TenvikCompletion, OffersTheOptionsAndTheFilesAfterDashI) {
         std::vector<std::string> words;
         std::string offered;
     } cases[] = {
-        {{"-"}, "-i\n-samples\n--files-from\n-0\n-j\n--info\n--help\n--version\n"},
+        {{"-"}, "-i\n-samples\n-peaks\n--files-from\n-0\n-j\n--info\n--help\n--version\n"},
         {{"--v"}, "--version\n"},
         {{"-i", "a.wav", "-s"}, "-samples\n"},
-        {{"-samples", "16", ""}, "-i\n-samples\n--files-from\n-0\n-j\n--info\n"},
+        {{"-samples", "16", ""}, "-i\n-samples\n-peaks\n--files-from\n-0\n-j\n--info\n"},
         {{"-i", "a.wav", "--in"}, "--info\n"},
         // Nothing to offer for a number.
         {{"-i", "a.wav", "-samples", ""}, "\n"},

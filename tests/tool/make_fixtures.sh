@@ -64,6 +64,22 @@ ff -f lavfi -i "aevalsrc=0.8*sin(2*PI*440*t):s=44100:d=1.5" -c:a wavpack wavpack
 ff -f lavfi -i "$(tone 44100 3)" -c:a aac -movflags +faststart whole.m4a
 head -c "$(( $(stat -c %s whole.m4a) * 6 / 10 ))" whole.m4a > truncated.m4a
 rm whole.m4a
+# For the peak envelope: a full-scale 100 Hz tone, silence, one impulse and a stereo pair whose
+# channels differ, each as 16-bit, 24-bit and float WAV, FLAC, MP3 and Ogg Vorbis.
+peak_sources=(
+  "tone:aevalsrc=sin(2*PI*100*t):s=44100:d=1.2"
+  "silence:anullsrc=r=22050:cl=mono:d=0.9"
+  "impulse:aevalsrc=if(eq(n\\,20011)\\,0.9\\,0):s=32000:d=1.1"
+  "stereo:aevalsrc=0.8*sin(2*PI*440*t)|0.25*sin(2*PI*50*t):s=44100:d=1.3"
+)
+peak_formats=("_s16.wav:-c:a pcm_s16le" "_s24.wav:-c:a pcm_s24le" "_f32.wav:-c:a pcm_f32le"
+              ".flac:-c:a flac" ".mp3:-c:a libmp3lame -q:a 4" ".ogg:-c:a libvorbis -q:a 3")
+for source in "${peak_sources[@]}"; do
+  for format in "${peak_formats[@]}"; do
+    # shellcheck disable=SC2086  # the codec options are separate words
+    ff -f lavfi -i "${source#*:}" ${format#*:} "peaks_${source%%:*}${format%%:*}"
+  done
+done
 
 for f in pcm_u8.wav pcm_s16.wav pcm_s24.wav pcm_f32.wav stereo.flac mono24.flac vbr.mp3 aac.m4a \
          vorbis.ogg opus.ogg silence.wav aiff_s16.aiff caf_s24.caf w64_s16.w64 au_mulaw.au \

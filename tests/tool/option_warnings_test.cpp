@@ -20,6 +20,11 @@ TEST(TenvikOptionWarnings, EachArgumentPassedOverIsTold) {
         // The batch form's options, and its list's "-".
         {{"--files-from", "-", "-0", "-j", "4", "-samples", "8"}, {}},
         {{"-i", "a.wav", "--info"}, {}},
+        // The peak envelope, in either form.
+        {{"-i", "a.wav", "-peaks"}, {}},
+        {{"-peaks", "--files-from", "-"}, {}},
+        {{"-i", "a.wav", "--peaks"},
+         {"Tenvik: ignoring unknown option --peaks (did you mean -peaks?)"}},
         {{"--files-from=list"},
          {"Tenvik: ignoring unknown option --files-from=list (did you mean --files-from list?)"}},
         // Words that are no option, and "-" alone, are passed over quietly.

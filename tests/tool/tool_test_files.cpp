@@ -1,10 +1,15 @@
 #include "tool_test_files.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+
+#include "program_runner.h"
+#include "support/temp_tree.h"
 
 namespace tenviktest {
 namespace {
@@ -77,6 +82,47 @@ std::vector<float> fixtureReference(std::string_view name) {
     in.read(reinterpret_cast<char*>(values.data()),
             static_cast<std::streamsize>(values.size() * sizeof(float)));
     return values;
+}
+
+std::optional<std::vector<float>> ffmpegDecode(const std::string& path) {
+    testsupport::TempTree tree;
+    const std::string out = tree.path("values.f32");
+    const auto result = runProgram(
+        ffmpeg, {"-nostdin", "-v", "error", "-i", path, "-map", "0:a:0", "-f", "f32le", "-y", out},
+        tree.path(), tree.path());
+    if (result.exitStatus != 0) {
+        return std::nullopt;
+    }
+    std::ifstream in(out, std::ios::binary);
+    std::vector<float> values(std::filesystem::file_size(out) / sizeof(float));
+    in.read(reinterpret_cast<char*>(values.data()),
+            static_cast<std::streamsize>(values.size() * sizeof(float)));
+    return values;
+}
+
+std::vector<std::uint8_t> referencePeaks(const std::vector<float>& values,
+                                         std::int64_t sampleCount) {
+    const auto count = static_cast<std::int64_t>(values.size());
+    const std::int64_t step = std::max<std::int64_t>(1, count / sampleCount);
+    std::vector<float> points;
+    for (std::int64_t start = 0; start < count; start += step) {
+        float largest = 0.0f;
+        for (std::int64_t i = start; i < std::min(count, start + step); ++i) {
+            const float value = values[static_cast<std::size_t>(i)];
+            if (std::isfinite(value)) {
+                largest = std::max(largest, std::fabs(value));
+            }
+        }
+        points.push_back(largest);
+    }
+    float peak = points.empty() ? 0.0f : *std::max_element(points.begin(), points.end());
+    peak = peak > 0.0f ? peak : 1.0f;
+    std::vector<std::uint8_t> bytes;
+    for (std::int64_t i = 0; i < std::min<std::int64_t>(sampleCount, std::ssize(points)); ++i) {
+        bytes.push_back(
+            static_cast<std::uint8_t>((points[static_cast<std::size_t>(i)] / peak) * 255.0f));
+    }
+    return bytes;
 }
 
 std::vector<float> randomValues(std::size_t count, unsigned seed) {

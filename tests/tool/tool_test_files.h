@@ -41,6 +41,19 @@ std::string withStatedFlacLength(std::string flac, std::uint64_t samplesPerChann
 // FFmpeg's command-line decoding of the fixture `name` (its .f32 file), as 32-bit floats.
 std::vector<float> fixtureReference(std::string_view name);
 
+// Where the tests find FFmpeg's command-line tool.
+inline constexpr const char* ffmpeg = "/usr/bin/ffmpeg";
+
+// The first audio stream of `path` as FFmpeg's command line decodes it to 32-bit floats, run
+// now; absent when it fails.
+std::optional<std::vector<float>> ffmpegDecode(const std::string& path);
+
+// The peak envelope of `values`, computed value by value: step max(1, N / sampleCount), each
+// point the largest finite magnitude of its `step` values, each byte
+// truncate(point / peak * 255) in 32-bit float.
+std::vector<std::uint8_t> referencePeaks(const std::vector<float>& values,
+                                         std::int64_t sampleCount);
+
 // Deterministic pseudo-random values in [-1, 1].
 std::vector<float> randomValues(std::size_t count, unsigned seed);
 

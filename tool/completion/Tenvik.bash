@@ -17,9 +17,9 @@ _tenvik() {
             ;;
     esac
     if ((COMP_CWORD == 1)); then
-        COMPREPLY=($(compgen -W $'-i\n-samples\n--files-from\n-0\n-j\n--info\n--help\n--version' -- "$cur"))
+        COMPREPLY=($(compgen -W $'-i\n-samples\n-peaks\n--files-from\n-0\n-j\n--info\n--help\n--version' -- "$cur"))
     else
-        COMPREPLY=($(compgen -W $'-i\n-samples\n--files-from\n-0\n-j\n--info' -- "$cur"))
+        COMPREPLY=($(compgen -W $'-i\n-samples\n-peaks\n--files-from\n-0\n-j\n--info' -- "$cur"))
     fi
 }
 

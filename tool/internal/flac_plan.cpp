@@ -1,5 +1,7 @@
 #include "tool/internal/flac_plan.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <fstream>
 #include <memory>
@@ -8,6 +10,8 @@
 #include <variant>
 
 #include "tool/flac_frames.h"
+#include "tool/internal/file_reading.h"
+#include "tool/internal/unique_descriptor.h"
 
 namespace tenvik {
 namespace {
@@ -93,7 +97,56 @@ std::optional<std::vector<Block>> decodeAllWanted(AudioSource& source, const Fla
     return blocks;
 }
 
+// Decodes frames [first, end) of `scan`, each on its own, handing each with its first sample.
+[[nodiscard]] bool decodeFlacSegment(AudioSource& source, const FlacScan& scan, std::int64_t first,
+                                     std::int64_t end, const PlacedSamplesSink& sink) {
+    const UniqueDescriptor file(::open(source.path().c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid()) {
+        return false;
+    }
+    std::vector<std::uint8_t> bytes;
+    for (std::int64_t index = first; index < end; ++index) {
+        const FlacFrame& frame = scan.wanted[static_cast<std::size_t>(index)];
+        bytes.resize(static_cast<std::size_t>(frame.end - frame.offset));
+        if (readAt(file.get(), frame.offset, bytes)) {
+            return false;
+        }
+        std::int64_t taken = 0;
+        bool goOn = true;
+        const bool decoded = source.decodeSamplesAlone(bytes, [&](const SampleBlock& block) {
+            goOn = goOn && block.channels == scan.info.channels &&
+                   sink(frame.firstSample + taken, block);
+            taken += block.frames;
+        });
+        if (!decoded || !goOn || taken != frame.blockSize) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+std::optional<SegmentedTrack> flacSegments(AudioSource& source) {
+    if (source.containerName() != "flac" || source.codecName() != "flac") {
+        return std::nullopt;
+    }
+    const auto info = readFlacStreamInfo(source.path());
+    if (!info || info->channels != source.channels()) {
+        return std::nullopt;
+    }
+    auto scan = scanFlacFrames(source.path(), [](std::int64_t, std::int64_t) { return true; });
+    if (!scan) {
+        return std::nullopt;
+    }
+    const auto frames = std::make_shared<FlacScan>(std::move(*scan));
+    return SegmentedTrack{.frames = frames->totalSamples,
+                          .packets = std::ssize(frames->wanted),
+                          .decode = [frames](AudioSource& own, std::int64_t first, std::int64_t end,
+                                             const PlacedSamplesSink& sink) {
+                              return decodeFlacSegment(own, *frames, first, end, sink);
+                          }};
+}
 
 std::optional<PointPlan> flacPlan(AudioSource& source, const PointGrid& grid) {
     if (source.containerName() != "flac" || source.codecName() != "flac") {

@@ -9,9 +9,15 @@
 
 #include "tool/audio_source.h"
 #include "tool/internal/point_plan.h"
+#include "tool/internal/segmented_track.h"
 
 namespace tenvik {
 
 std::optional<PointPlan> flacPlan(AudioSource& source, const PointGrid& grid);
+
+// The same file's frames, every one found and checked as above, as packets decoded in parts:
+// each frame decodes on its own. Keeps each frame's place (32 bytes a frame, about 1.2 MB an
+// hour of CD audio). Absent for the same files.
+std::optional<SegmentedTrack> flacSegments(AudioSource& source);
 
 }  // namespace tenvik

@@ -98,7 +98,49 @@ std::optional<Mp3Layout> scanMp3(AudioSource& source) {
            std::ssize(block.values) == layout.samplesPerPacket * source.channels();
 }
 
+// Decodes packets [first, end) after the preroll of the first, handing each with its track frame.
+[[nodiscard]] bool decodeMp3Segment(AudioSource& source, const Mp3Layout& layout,
+                                    std::int64_t first, std::int64_t end,
+                                    const PlacedSamplesSink& sink) {
+    const std::int64_t start = std::max<std::int64_t>(0, first - layout.prerollPackets);
+    const std::int64_t checkpoint = start / mp3CheckpointPackets;
+    std::int64_t delivered = 0;
+    bool whole = true;
+    const ReadEnd ended = source.decodeSamplesFromByte(
+        layout.checkpoints[static_cast<std::size_t>(checkpoint)],
+        start - checkpoint * mp3CheckpointPackets, end - start,
+        [&](std::int64_t packet, const SampleBlock& block) {
+            const std::int64_t index = start + packet;
+            if (index < first) {
+                return true;
+            }
+            // A packet that failed gives no values; one the decoder split would give fewer.
+            whole = whole && block.frames == layout.samplesPerPacket &&
+                    block.channels == source.channels() && index == first + delivered;
+            ++delivered;
+            return whole && sink(index * layout.samplesPerPacket - layout.droppedAtStart, block);
+        });
+    return ended == ReadEnd::sinkStopped && whole && delivered == end - first;
+}
+
 }  // namespace
+
+std::optional<SegmentedTrack> mp3Segments(AudioSource& source) {
+    if (source.containerName() != "mp3" || source.codecName() != "mp3") {
+        return std::nullopt;
+    }
+    auto scanned = scanMp3(source);
+    if (!scanned) {
+        return std::nullopt;
+    }
+    const auto layout = std::make_shared<Mp3Layout>(std::move(*scanned));
+    return SegmentedTrack{.frames = layout->frames,
+                          .packets = layout->packets,
+                          .decode = [layout](AudioSource& own, std::int64_t first, std::int64_t end,
+                                             const PlacedSamplesSink& sink) {
+                              return decodeMp3Segment(own, *layout, first, end, sink);
+                          }};
+}
 
 std::optional<PointPlan> mp3Plan(AudioSource& source) {
     if (source.containerName() != "mp3" || source.codecName() != "mp3") {

@@ -10,9 +10,14 @@
 
 #include "tool/audio_source.h"
 #include "tool/internal/point_plan.h"
+#include "tool/internal/segmented_track.h"
 
 namespace tenvik {
 
 std::optional<PointPlan> mp3Plan(AudioSource& source);
+
+// The same stream decoded in parts, each part's first packet after the packets it draws on: from
+// the same pass over the packets, for the same files.
+std::optional<SegmentedTrack> mp3Segments(AudioSource& source);
 
 }  // namespace tenvik

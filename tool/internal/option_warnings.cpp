@@ -23,7 +23,7 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 // What `word`, an unknown option, was probably meant to be: "--samples=4" gives "-samples 4",
-// "-I" gives "-i"; absent when it resembles no option.
+// "-I" gives "-i", "--peaks" gives "-peaks"; absent when it resembles no option.
 std::optional<std::string> likelyMeant(std::string_view word) {
     const auto dashes = word.find_first_not_of('-');
     std::string_view name = dashes == std::string_view::npos ? "" : word.substr(dashes);
@@ -39,6 +39,12 @@ std::optional<std::string> likelyMeant(std::string_view word) {
                 meant.append(" ").append(value);
             }
             return meant;
+        }
+    }
+    for (const std::string_view option : flagOptions) {
+        if (value.empty() &&
+            equalIgnoringCase(name, option.substr(option.find_first_not_of('-')))) {
+            return std::string(option);
         }
     }
     return std::nullopt;

@@ -14,11 +14,13 @@ inline constexpr std::string_view jobsOption = "-j";
 inline constexpr std::array<std::string_view, 4> valueOptions = {inputOption, samplesOption,
                                                                  filesFromOption, jobsOption};
 
-// The options that take no value: NUL-separated names in the --files-from list, and the track's
-// format and length in each waveform's JSON object.
+// The options that take no value: NUL-separated names in the --files-from list, a peak envelope
+// instead of single values, and the track's format and length in each waveform's JSON object.
 inline constexpr std::string_view nulSeparatedOption = "-0";
+inline constexpr std::string_view peaksOption = "-peaks";
 inline constexpr std::string_view infoOption = "--info";
-inline constexpr std::array<std::string_view, 2> flagOptions = {nulSeparatedOption, infoOption};
+inline constexpr std::array<std::string_view, 3> flagOptions = {nulSeparatedOption, peaksOption,
+                                                                infoOption};
 
 // The words that count only as the whole command line.
 inline constexpr std::string_view helpOption = "--help";

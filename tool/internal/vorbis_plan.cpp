@@ -134,7 +134,63 @@ std::int64_t packetHolding(const VorbisLayout& layout, std::int64_t decoded,
     return packet > 0 && decodeVorbisPacket(source, layout, packet, decodedBefore, block);
 }
 
+// Decodes packets [first, end) after the packet before the first, handing each with its track
+// frame.
+[[nodiscard]] bool decodeVorbisSegment(AudioSource& source, const VorbisLayout& layout,
+                                       std::int64_t first, std::int64_t end,
+                                       const PlacedSamplesSink& sink) {
+    const std::int64_t start = std::max<std::int64_t>(0, first - 1);
+    const auto from = std::prev(std::upper_bound(
+        layout.checkpoints.begin(), layout.checkpoints.end(), start,
+        [](std::int64_t packet, const Checkpoint& point) { return packet < point.packet; }));
+    // The packet whose values come next, and the frames decoded before it.
+    std::int64_t next = from->packet;
+    std::int64_t decodedBefore = from->decodedBefore;
+    const auto output = [&layout](std::int64_t packet) {
+        return std::int64_t{layout.outputs[static_cast<std::size_t>(packet)]};
+    };
+    std::int64_t expected = 0;
+    for (std::int64_t packet = std::max<std::int64_t>(first, 1); packet < end; ++packet) {
+        expected += output(packet) > 0 ? 1 : 0;
+    }
+    std::int64_t delivered = 0;
+    bool whole = true;
+    const ReadEnd ended = source.decodeSamplesFromByte(
+        from->position, start - from->packet, end - start,
+        [&](std::int64_t packet, const SampleBlock& block) {
+            const std::int64_t index = start + packet;
+            for (; next < index; ++next) {
+                decodedBefore += output(next);
+            }
+            if (index < first) {
+                return true;
+            }
+            whole = whole && block.frames == output(index) && block.channels == source.channels();
+            ++delivered;
+            return whole && sink(decodedBefore - layout.droppedAtStart, block);
+        });
+    return ended == ReadEnd::sinkStopped && whole && delivered == expected;
+}
+
 }  // namespace
+
+std::optional<SegmentedTrack> vorbisSegments(AudioSource& source) {
+    if (source.containerName() != "ogg" || source.codecName() != "vorbis" ||
+        !oggPagesIntact(source.path())) {
+        return std::nullopt;
+    }
+    auto scanned = scanVorbis(source);
+    if (!scanned) {
+        return std::nullopt;
+    }
+    const auto layout = std::make_shared<VorbisLayout>(std::move(*scanned));
+    return SegmentedTrack{.frames = layout->frames,
+                          .packets = std::ssize(layout->outputs),
+                          .decode = [layout](AudioSource& own, std::int64_t first, std::int64_t end,
+                                             const PlacedSamplesSink& sink) {
+                              return decodeVorbisSegment(own, *layout, first, end, sink);
+                          }};
+}
 
 std::optional<PointPlan> vorbisPlan(AudioSource& source) {
     if (source.containerName() != "ogg" || source.codecName() != "vorbis" ||

@@ -9,9 +9,14 @@
 
 #include "tool/audio_source.h"
 #include "tool/internal/point_plan.h"
+#include "tool/internal/segmented_track.h"
 
 namespace tenvik {
 
 std::optional<PointPlan> vorbisPlan(AudioSource& source);
+
+// The same stream decoded in parts, each part's first packet after the one before it: from the
+// same checks and pass over the packets, for the same files.
+std::optional<SegmentedTrack> vorbisSegments(AudioSource& source);
 
 }  // namespace tenvik
