@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -234,6 +235,15 @@ TEST(PeakMemory, LongTracksStaySmall) {
         {longWav, fixturePath("peaks_stereo_s16.wav")},
         {fixturePath("flac_long_frame_missing.flac"), fixturePath("peaks_stereo.flac")},
     };
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer keeps freed blocks in quarantine, which grows with the decoding done:
+    // off for these children, so that what they hold is what is measured.
+    struct OptionsRestored {
+        std::string options;
+        ~OptionsRestored() { setenv("ASAN_OPTIONS", options.c_str(), 1); }
+    } const restored{std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : ""};
+    ASSERT_EQ(setenv("ASAN_OPTIONS", (restored.options + ":quarantine_size_mb=0").c_str(), 1), 0);
+#endif
     for (const auto& pair : pairs) {
         const auto run = [&tree](const std::string& path) {
             return tenviktest::runProgram(TENVIK_EXECUTABLE, {"-i", path, "-peaks"}, tree.path(),
