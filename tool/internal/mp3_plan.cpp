@@ -42,8 +42,12 @@ std::int64_t mp3Preroll(std::int64_t smallestPacket, int sampleRate, int channel
 
 // Follows the decoder's dropping of samples the packets ask for (encoder delay at the start,
 // padding at the end) to learn the exact length; absent unless every packet holds the same
-// number of samples and dropping happens only at the start and in the last packet.
+// number of samples and dropping happens only at the start and in the last packet (and unless
+// the track is MP3 in an MP3 file).
 std::optional<Mp3Layout> scanMp3(AudioSource& source) {
+    if (source.containerName() != "mp3" || source.codecName() != "mp3") {
+        return std::nullopt;
+    }
     Mp3Layout layout;
     std::int64_t& packets = layout.packets;
     SampleDropping dropping;
@@ -126,9 +130,6 @@ std::optional<Mp3Layout> scanMp3(AudioSource& source) {
 }  // namespace
 
 std::optional<SegmentedTrack> mp3Segments(AudioSource& source) {
-    if (source.containerName() != "mp3" || source.codecName() != "mp3") {
-        return std::nullopt;
-    }
     auto scanned = scanMp3(source);
     if (!scanned) {
         return std::nullopt;
@@ -143,9 +144,6 @@ std::optional<SegmentedTrack> mp3Segments(AudioSource& source) {
 }
 
 std::optional<PointPlan> mp3Plan(AudioSource& source) {
-    if (source.containerName() != "mp3" || source.codecName() != "mp3") {
-        return std::nullopt;
-    }
     auto scanned = scanMp3(source);
     Block last;
     if (!scanned || !decodeMp3Packet(source, *scanned, scanned->packets - 1, last)) {

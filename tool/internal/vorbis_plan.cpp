@@ -41,8 +41,13 @@ struct VorbisLayout {
 };
 
 // Follows the decoder's dropping of samples the packets ask for to learn the exact length;
-// absent unless dropping happens only at the start and in the last packet.
+// absent unless the track is Vorbis in Ogg pages whose checksums all hold, and dropping happens
+// only at the start and in the last packet.
 std::optional<VorbisLayout> scanVorbis(AudioSource& source) {
+    if (source.containerName() != "ogg" || source.codecName() != "vorbis" ||
+        !oggPagesIntact(source.path())) {
+        return std::nullopt;
+    }
     const auto headers = source.codecHeaders();
     const VorbisParserHandle parser(
         av_vorbis_parse_init(headers.data(), static_cast<int>(headers.size())));
@@ -175,10 +180,6 @@ std::int64_t packetHolding(const VorbisLayout& layout, std::int64_t decoded,
 }  // namespace
 
 std::optional<SegmentedTrack> vorbisSegments(AudioSource& source) {
-    if (source.containerName() != "ogg" || source.codecName() != "vorbis" ||
-        !oggPagesIntact(source.path())) {
-        return std::nullopt;
-    }
     auto scanned = scanVorbis(source);
     if (!scanned) {
         return std::nullopt;
@@ -193,10 +194,6 @@ std::optional<SegmentedTrack> vorbisSegments(AudioSource& source) {
 }
 
 std::optional<PointPlan> vorbisPlan(AudioSource& source) {
-    if (source.containerName() != "ogg" || source.codecName() != "vorbis" ||
-        !oggPagesIntact(source.path())) {
-        return std::nullopt;
-    }
     auto scanned = scanVorbis(source);
     if (!scanned) {
         return std::nullopt;
