@@ -94,8 +94,9 @@ TEST_F(CompletionTest, PathsWithSpacesCompleteWhole) {
         {{"edit", "Site", "--dest-add", "o"}, "other\n"},
         {{"export", "--output", "my\\ f"}, "my file.png\n"},
         {{"replace", "--files-from", "=", "my\\ f"}, "my file.png\n"},
-        // Nothing to offer for a name.
+        // Nothing to offer for a name or a pattern.
         {{"replace", "--backup-name", "=", "my"}, "\n"},
+        {{"replace", "--exclude", "my"}, "\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(offeredByCli(c.words), c.offered) << c.words.join('|').toStdString();

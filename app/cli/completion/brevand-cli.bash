@@ -74,7 +74,8 @@ _brevand_cli_takes_value() {
         --search | --dest | --dest-add | --dest-remove | --watch | --files-from | --output | \
             --policy | --keep-backups | --favourite | --hidden-in-list | --watch-subfolders | \
             --watch-hidden | --backup-name | --subfolder | --name | --description | --color | \
-            --watch-interval | --watch-settle | --watch-extensions | --watch-name-contains | --last)
+            --watch-interval | --watch-settle | --watch-extensions | --watch-name-contains | --last | \
+            --exclude | --exclude-add | --exclude-remove)
             return 0
             ;;
     esac
