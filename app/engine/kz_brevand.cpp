@@ -346,6 +346,7 @@ void KZBrevand::planReplacements(Run& run) {
                 matches.push_back(std::move(match));
             } else {
                 ++(*leftAs == MatchLeft::upToDate ? left.upToDate : left.newer);
+                run.leftTargets.insert(match.path);
             }
         }
         plan_.header.upToDateMatches += left.upToDate;
@@ -401,10 +402,11 @@ void KZBrevand::leaveUnchosen(Run& run) {
     }
     plan_.header.notChosen = static_cast<std::int64_t>(unchosen.size());
     // The tree may have changed since the person chose: a chosen file that is no match now is
-    // not replaced, and the dropped files of its name stay where they are.
+    // not replaced, and the dropped files of its name stay where they are. One the workflow now
+    // leaves as it is (up to date, newer) is counted so.
     for (const std::string& target : *chosenMatches) {
         const std::string what = "Could not replace " + target;
-        if (planned.contains(target) ||
+        if (planned.contains(target) || run.leftTargets.contains(target) ||
             std::ranges::any_of(plan_.failures,
                                 [&what](const FailureEntry& told) { return told.what == what; })) {
             continue;
@@ -413,9 +415,11 @@ void KZBrevand::leaveUnchosen(Run& run) {
             refusalToReplace(corvella::fu_fileFacts(target), readOnlyFiles());
         refuse(what, corvella::FileResult::failure(
                          refusal.value_or("it is no longer a file the batch replaces")));
-        const std::string name = corvella::fu_getFileNameFromPath(target);
+        const std::string name =
+            name_match::comparableName(corvella::fu_getFileNameFromPath(target), nameCase());
         for (const std::string& dropped : filesToReplace_) {
-            if (corvella::fu_getFileNameFromPath(dropped) == name) {
+            if (name_match::comparableName(corvella::fu_getFileNameFromPath(dropped), nameCase()) ==
+                name) {
                 run.incompleteFiles.insert(dropped);
             }
         }

@@ -236,3 +236,82 @@ TEST_F(LeftMatchesTest, LaterFilesOfOneNameAreJudgedByTheCopyBeforeThem) {
 }
 
 }  // namespace
+
+// A person chooses before the batch plans again (replace --interactive): a chosen file that the
+// workflow now leaves as it is counts as left, no failure, and a chosen file gone since keeps the
+// dropped file of its name where it is, that name written in any case while case is ignored.
+TEST_F(LeftMatchesTest, AChosenFileIsJudgedAgainWhenTheBatchPlans) {
+    struct Case {
+        const char* name;
+        bool skipIdentical;
+        bool onlyOlder;
+        bool ignoreNameCase;
+        const char* dropped;
+        // What happens to the chosen search/b/x.png between the choice and the batch.
+        enum class Change { madeIdentical, madeNewer, removed } change;
+        std::vector<std::string> failures;  // after "Could not replace <b>: "
+        std::int64_t upToDate;
+        std::int64_t newer;
+        bool droppedStays;
+    };
+    using Change = Case::Change;
+    const std::vector<Case> cases = {
+        {"now up to date", true, false, false, "x.png", Change::madeIdentical, {}, 1, 0, false},
+        {"now newer", false, true, false, "x.png", Change::madeNewer, {}, 0, 1, false},
+        {"gone, named in another case",
+         false,
+         false,
+         true,
+         "X.PNG",
+         Change::removed,
+         {"it is no longer there"},
+         0,
+         0,
+         true},
+    };
+    workflow.preferences.usedFilePolicy = Policy::deleteFile;
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        const Case& c = cases[index];
+        SCOPED_TRACE(c.name);
+        failures.clear();
+        workflow.preferences.skipIdentical = c.skipIdentical;
+        workflow.preferences.onlyOlder = c.onlyOlder;
+        workflow.preferences.ignoreNameCase = c.ignoreNameCase;
+        // A search folder of its own: the listing of another case is still in the cache.
+        const std::string search = "search" + std::to_string(index);
+        workflow.searchFolder = tree.path(search);
+        setModified(tree.write(search + "/a/x.png", "old"), 10 * kSecond);
+        const std::string chosen = tree.write(search + "/b/x.png", "old");
+        setModified(chosen, 10 * kSecond);
+        const std::string dropped =
+            tree.write("drop/" + std::to_string(index) + "/" + c.dropped, "new");
+        setModified(dropped, 20 * kSecond);
+        switch (c.change) {
+            case Change::madeIdentical:
+                tree.write(search + "/b/x.png", "new");
+                break;
+            case Change::madeNewer:
+                setModified(chosen, 30 * kSecond);
+                break;
+            case Change::removed:
+                std::filesystem::remove(chosen);
+                break;
+        }
+        engine = std::make_unique<KZBrevand>("batch-" + std::to_string(index), workflow,
+                                             std::vector{dropped}, environment);
+        engine->chosenMatches = ChosenMatches{tree.path(search + "/a/x.png"), chosen};
+        engine->run({});
+
+        std::vector<std::string> expected;
+        for (const std::string& reason : c.failures) {
+            expected.push_back("Could not replace " + chosen + ": " + reason);
+        }
+        EXPECT_EQ(failures, expected);
+        EXPECT_EQ(tree.read(search + "/a/x.png"), "new");
+        EXPECT_EQ(engine->result().upToDate, c.upToDate);
+        EXPECT_EQ(engine->result().newer, c.newer);
+        EXPECT_EQ(engine->result().notChosen, 0);
+        EXPECT_EQ(std::filesystem::exists(dropped), c.droppedStays);
+        removeBackup();
+    }
+}

@@ -49,6 +49,8 @@ struct BatchRun {
         std::int64_t newer = 0;
     };
     std::vector<LeftMatches> leftOf;
+    // The paths of those matches: a person's choice of one is answered by the workflow's.
+    std::set<std::string> leftTargets;
     // For each dropped file, what it was when the batch was planned: every copy from it must find
     // it so, and none is made when it could not be read (that is a failure).
     std::vector<std::optional<corvella::FileFacts>> droppedState;
