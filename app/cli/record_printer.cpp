@@ -61,8 +61,7 @@ std::vector<std::string> planLines(const BatchRecord& plan) {
         lines.emplace_back(BatchUndo::undoNeedsBackup);
     }
     if (plan.header.excludedMatches != 0) {
-        lines.push_back(std::to_string(plan.header.excludedMatches) +
-                        " files of the same name excluded (the workflow's exclusion patterns)");
+        lines.push_back(excludedText(plan.header.excludedMatches));
     }
     if (plan.header.upToDateMatches != 0) {
         lines.push_back(upToDateText(plan.header.upToDateMatches));
@@ -135,10 +134,10 @@ corvella::OrderedJson planJson(const BatchRecord& plan) {
     totals.set("dropped", static_cast<std::int64_t>(plan.header.dropped.size()));
     totals.set("replaced", static_cast<std::int64_t>(plan.replacements.size()));
     totals.set("size", plannedSize(plan));
-    totals.set("upToDate", plan.header.upToDateMatches);
-    totals.set("newer", plan.header.newerMatches);
     totals.set("refusals", static_cast<std::int64_t>(plan.failures.size()));
     totals.set("excluded", plan.header.excludedMatches);
+    totals.set("upToDate", plan.header.upToDateMatches);
+    totals.set("newer", plan.header.newerMatches);
     json.set("totals", std::move(totals));
     return withOutputPaths(json);
 }

@@ -139,14 +139,14 @@ corvella::OrderedJson historyJson(const BatchRecord& record,
     json.set("size", done.size);
     json.set("failures", done.failures);
     json.set("excluded", record.header.excludedMatches);
-    json.set("backup", corvella::jsonFromPath(backupOf(record)));
     json.set("upToDate", record.header.upToDateMatches);
     json.set("newer", record.header.newerMatches);
+    json.set("notChosen", record.header.notChosen);
+    json.set("backup", corvella::jsonFromPath(backupOf(record)));
     const std::optional<std::string> refusal = BatchUndo::refusal(record, journal);
     json.set("undoPossible", !refusal.has_value());
     if (refusal) {
         json.set("undoRefusal", *refusal);
     }
-    json.set("notChosen", record.header.notChosen);
     return json;
 }

@@ -349,8 +349,8 @@ TEST_F(CliTest, ExclusionsAreStoredShownAndToldInTheDryRun) {
     EXPECT_NE(shown.out.find("Exclude: b/x.png\nExclude: *.bak\n"), std::string::npos) << shown.out;
     const Result planned = cli({"run", "--dry-run", "Site", "d/x.png"});
     EXPECT_EQ(planned.status, 0) << planned.err;
-    EXPECT_NE(planned.out.find("\n1 files of the same name excluded (the workflow's exclusion "
-                               "patterns)\ndry run: would replace 1 files (3 bytes)"),
+    EXPECT_NE(planned.out.find("\n1 file of the same name excluded\ndry run: would replace 1 "
+                               "files (3 bytes)"),
               std::string::npos)
         << planned.out;
     const QJsonObject plan =

@@ -49,26 +49,19 @@ TEST(RecordPrinter, PlanLinesTellEachActionThenTheTotals) {
               "replace /s/a/x with /d/x (original kept in /s/Backup Files 20261216-140102)");
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Undo needs backup"), 0);
 
-    BatchRecord withExclusions = planWithoutBackup();
-    withExclusions.header.excludedMatches = 2;
-    const std::vector<std::string> excludedLines = planLines(withExclusions);
-    ASSERT_GE(excludedLines.size(), 2u);
-    EXPECT_EQ(excludedLines[excludedLines.size() - 2],
-              "2 files of the same name excluded (the workflow's exclusion patterns)");
-
+    // What the workflow left is told before the totals, in the order every result tells it.
     BatchRecord withLeft = planWithoutBackup();
+    withLeft.header.excludedMatches = 1;
     withLeft.header.upToDateMatches = 12;
     withLeft.header.newerMatches = 3;
+    withLeft.header.ignoreNameCase = true;
     const std::vector<std::string> leftLines = planLines(withLeft);
-    ASSERT_GE(leftLines.size(), 3u);
-    EXPECT_EQ(leftLines[leftLines.size() - 3], "12 already up to date");
-    EXPECT_EQ(leftLines[leftLines.size() - 2], "3 newer, left");
-    EXPECT_NE(planJson(withLeft).toText().find(R"("upToDate":12,"newer":3)"), std::string::npos);
-    BatchRecord ignoringCase = planWithoutBackup();
-    ignoringCase.header.ignoreNameCase = true;
-    const std::vector<std::string> caseLines = planLines(ignoringCase);
-    ASSERT_GE(caseLines.size(), 2u);
-    EXPECT_EQ(caseLines[caseLines.size() - 2], "names compared ignoring case");
+    ASSERT_GE(leftLines.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(leftLines.end() - 5, leftLines.end() - 1),
+              (std::vector<std::string>{"1 file of the same name excluded", "12 already up to date",
+                                        "3 newer, left", "names compared ignoring case"}));
+    EXPECT_NE(planJson(withLeft).toText().find(R"("excluded":1,"upToDate":12,"newer":3)"),
+              std::string::npos);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "names compared ignoring case"), 0);
 }
 
