@@ -285,7 +285,10 @@ std::shared_ptr<const corvella::FUList::Listing> KZBrevand::listSearchTree() {
     return sharedFileListCache().getSharedListing(
         searchFolder_,
         {.searchInHiddenFolders = settings_.preferences.searchInHiddenFolders,
-         .excludePatterns = settings_.preferences.excludePatterns},
+         .excludePatterns = settings_.preferences.excludePatterns,
+         // Patterns are names too: a workflow that ignores case in names ignores it in them.
+         .excludeCase = settings_.preferences.ignoreNameCase ? corvella::PatternCase::ignored
+                                                             : corvella::PatternCase::significant},
         &progress);
 }
 

@@ -80,11 +80,12 @@ ExclusionLines exclusionLines(std::string_view text) {
 }
 
 bool excludes(const std::vector<std::string>& patterns, std::string_view relativeFolder,
-              const std::string& name) {
+              const std::string& name, PatternCase patternCase) {
+    const int flags = FNM_PATHNAME | (patternCase == PatternCase::ignored ? FNM_CASEFOLD : 0);
     std::string relativePath;
     return std::any_of(patterns.begin(), patterns.end(), [&](const std::string& pattern) {
         if (pattern.find('/') == std::string::npos) {
-            return fnmatch(pattern.c_str(), name.c_str(), FNM_PATHNAME) == 0;
+            return fnmatch(pattern.c_str(), name.c_str(), flags) == 0;
         }
         if (relativePath.empty()) {
             relativePath.reserve(relativeFolder.size() + 1 + name.size());
@@ -93,7 +94,7 @@ bool excludes(const std::vector<std::string>& patterns, std::string_view relativ
             }
             relativePath.append(name);
         }
-        return fnmatch(pattern.c_str(), relativePath.c_str(), FNM_PATHNAME) == 0;
+        return fnmatch(pattern.c_str(), relativePath.c_str(), flags) == 0;
     });
 }
 

@@ -30,9 +30,15 @@ struct ExclusionLines {
 };
 [[nodiscard]] ExclusionLines exclusionLines(std::string_view text);
 
+// Whether a pattern's letters match only the same letters (as written), or either case of them
+// too: "*.PNG" then leaves out "x.png" (fnmatch(3)'s FNM_CASEFOLD).
+enum class PatternCase { significant, ignored };
+
 // True when the entry `name` of the folder at `relativeFolder` (its path inside the listed
 // folder, "" for the listed folder itself) is matched by one of `patterns`.
+//   excludes({"*.PNG"}, "", "x.png", PatternCase::ignored)                 true
 [[nodiscard]] bool excludes(const std::vector<std::string>& patterns,
-                            std::string_view relativeFolder, const std::string& name);
+                            std::string_view relativeFolder, const std::string& name,
+                            PatternCase patternCase);
 
 }  // namespace corvella

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "corvella/exclude_patterns.h"
 #include "corvella/file_list.h"
 
 namespace corvella {
@@ -61,6 +62,8 @@ class FUList {
         bool searchInHiddenFolders = false;
         // Folders and files left out (exclude_patterns.h): a folder they match is never entered.
         std::vector<std::string> excludePatterns{};
+        // Whether those patterns match letters of either case.
+        PatternCase excludeCase = PatternCase::significant;
 
         friend auto operator<=>(const Query&, const Query&) = default;
     };

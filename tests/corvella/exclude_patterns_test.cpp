@@ -14,6 +14,7 @@ struct ExcludeCase {
     std::string relativeFolder;
     std::string name;
     bool excluded;
+    PatternCase patternCase = PatternCase::significant;
 };
 
 TEST(ExcludePatterns, NamesMatchAtAnyDepthPathsInsideTheSearchFolder) {
@@ -38,9 +39,15 @@ TEST(ExcludePatterns, NamesMatchAtAnyDepthPathsInsideTheSearchFolder) {
         {{"\\*.png"}, "", "x.png", false},
         {{}, "", "x.png", false},
         {{"tmp", "*.log"}, "a", "run.log", true},
+        // Letters match as written unless case is ignored, in names, paths and sets alike.
+        {{"*.PNG"}, "", "x.png", false},
+        {{"*.PNG"}, "", "x.png", true, PatternCase::ignored},
+        {{"Build/*"}, "build", "out", false},
+        {{"Build/*"}, "build", "out", true, PatternCase::ignored},
+        {{"[A-C]*.png"}, "", "b.png", true, PatternCase::ignored},
     };
     for (const ExcludeCase& c : cases) {
-        EXPECT_EQ(excludes(c.patterns, c.relativeFolder, c.name), c.excluded)
+        EXPECT_EQ(excludes(c.patterns, c.relativeFolder, c.name, c.patternCase), c.excluded)
             << c.patterns.size() << " " << c.relativeFolder << " " << c.name;
     }
 }

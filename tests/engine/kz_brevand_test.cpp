@@ -836,6 +836,41 @@ TEST_F(BatchTest, ExcludedFilesOfTheNameInAnyCaseCountWhileCaseIsIgnored) {
     }
 }
 
+// Exclusion patterns match letters as written, and ignore their case where names do: "*.PNG"
+// then leaves out "x.png", and a pattern naming a folder prunes it in any case.
+TEST_F(BatchTest, PatternsIgnoreCaseWhereNamesDo) {
+    struct Case {
+        std::vector<std::string> patterns;
+        bool ignoreNameCase;
+        std::vector<std::string> replaced;
+        std::int64_t excluded;
+    };
+    const std::vector<std::string> files = {"a/x.png", "B/X.PNG", "Node_Modules/x.png"};
+    const std::vector<Case> cases = {
+        {{"*.PNG"}, false, {"a/x.png", "Node_Modules/x.png"}, 0},
+        {{"*.PNG"}, true, {}, 3},
+        {{"node_modules"}, false, {"a/x.png", "Node_Modules/x.png"}, 0},
+        {{"node_modules"}, true, {"a/x.png", "B/X.PNG"}, 0},
+        {{"b/*"}, true, {"a/x.png", "Node_Modules/x.png"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.patterns) +
+                     (c.ignoreNameCase ? " ignoring case" : ""));
+        for (const std::string& file : files) {
+            tree.write("search/" + file, "old");
+        }
+        workflow.preferences.excludePatterns = c.patterns;
+        workflow.preferences.ignoreNameCase = c.ignoreNameCase;
+        runBatch({tree.write("drop/x.png", "new")});
+        for (const std::string& file : files) {
+            const bool replaced =
+                std::find(c.replaced.begin(), c.replaced.end(), file) != c.replaced.end();
+            EXPECT_EQ(tree.read("search/" + file), replaced ? "new" : "old") << file;
+        }
+        EXPECT_EQ(engine->result().excluded, c.excluded);
+    }
+}
+
 struct PolicyCase {
     BRVWorkflow::UsedFilePolicy policy;
     bool droppedStays;

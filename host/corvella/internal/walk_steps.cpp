@@ -98,11 +98,13 @@ Listed listedAs(int dirFd, const DirEntry& entry, const FUList::Query& query,
             if (!passesFilter(entry.name, query.filterStrings)) {
                 return Listed::nothing;
             }
-            return excludes(query.excludePatterns, relativeFolder, entry.name) ? Listed::excluded
-                                                                               : Listed::file;
+            return excludes(query.excludePatterns, relativeFolder, entry.name, query.excludeCase)
+                       ? Listed::excluded
+                       : Listed::file;
         case DT_DIR:
             return query.recursive && (query.searchInHiddenFolders || entry.name.front() != '.') &&
-                           !excludes(query.excludePatterns, relativeFolder, entry.name)
+                           !excludes(query.excludePatterns, relativeFolder, entry.name,
+                                     query.excludeCase)
                        ? Listed::folder
                        : Listed::nothing;
         default:
