@@ -776,6 +776,35 @@ TEST_F(StoreTest, AWatchFolderBatchIgnoresCaseWhenItsWorkflowDoes) {
     EXPECT_TRUE(failures.empty()) << failures.front();
 }
 
+// A watched workflow's exclusions and "Only Replace Older Files", as stored: an arriving x.png
+// replaces only the older match outside the excluded folder, and the batch says what it left.
+TEST_F(StoreTest, AWatchFolderBatchKeepsToExclusionsAndOlderFiles) {
+    BRVWorkflow workflow("Kept");
+    workflow.searchFolder = tree.mkdir("search");
+    workflow.preferences.backupOriginalFiles = false;
+    workflow.preferences.excludePatterns = {"node_modules"};
+    workflow.preferences.onlyOlder = true;
+    tree.write("search/a/x.png", "old");
+    tree.write("search/node_modules/x.png", "old");
+    std::filesystem::last_write_time(tree.write("search/b/x.png", "newer"),
+                                     std::filesystem::file_time_type::clock::now() + 24h);
+    watchAtOnce(workflow, tree.mkdir("watch"));
+    storeList({workflow});
+    std::vector<std::string> failures;
+    BRVStore store({.clock = testsupport::fixedNow,
+                    .failureSink = [&](const std::string& line) { failures.push_back(line); }},
+                   BRVStore::Watching::on);
+
+    const std::string output = oneArrival(store, [&] { tree.write("watch/x.png", "new"); });
+
+    EXPECT_EQ(output, "watchFolderNewFile: x.png\n");
+    EXPECT_EQ(tree.read("search/a/x.png"), "new");
+    EXPECT_EQ(tree.read("search/node_modules/x.png"), "old");
+    EXPECT_EQ(tree.read("search/b/x.png"), "newer");
+    EXPECT_EQ(store.settingsList()[0].stats.filesCount, 1);
+    EXPECT_TRUE(failures.empty()) << failures.front();
+}
+
 // Only a store made to watch polls. Beside one that does not, holding the same workflow, an
 // arrival is reported once and runs one batch, of the watching store; the other has no poller.
 TEST_F(StoreTest, AStoreMadeNotToWatchPollsNothing) {
