@@ -235,11 +235,10 @@ TEST_F(LeftMatchesTest, LaterFilesOfOneNameAreJudgedByTheCopyBeforeThem) {
     }
 }
 
-}  // namespace
-
-// A person chooses before the batch plans again (replace --interactive): a chosen file that the
-// workflow now leaves as it is counts as left, no failure, and a chosen file gone since keeps the
-// dropped file of its name where it is, that name written in any case while case is ignored.
+// A person chooses before the batch plans again (replace --interactive): a file that the
+// workflow leaves as it is counts once, as left, chosen or not, no failure, and a chosen file gone
+// since keeps the dropped file of its name where it is, that name written in any case while case is
+// ignored.
 TEST_F(LeftMatchesTest, AChosenFileIsJudgedAgainWhenTheBatchPlans) {
     struct Case {
         const char* name;
@@ -253,10 +252,23 @@ TEST_F(LeftMatchesTest, AChosenFileIsJudgedAgainWhenTheBatchPlans) {
         std::int64_t upToDate;
         std::int64_t newer;
         bool droppedStays;
+        // Whether search/b/x.png is among the chosen (a file up to date is offered no choice).
+        bool bChosen = true;
     };
     using Change = Case::Change;
     const std::vector<Case> cases = {
         {"now up to date", true, false, false, "x.png", Change::madeIdentical, {}, 1, 0, false},
+        {"up to date, not offered",
+         true,
+         false,
+         false,
+         "x.png",
+         Change::madeIdentical,
+         {},
+         1,
+         0,
+         false,
+         false},
         {"now newer", false, true, false, "x.png", Change::madeNewer, {}, 0, 1, false},
         {"gone, named in another case",
          false,
@@ -299,7 +311,10 @@ TEST_F(LeftMatchesTest, AChosenFileIsJudgedAgainWhenTheBatchPlans) {
         }
         engine = std::make_unique<KZBrevand>("batch-" + std::to_string(index), workflow,
                                              std::vector{dropped}, environment);
-        engine->chosenMatches = ChosenMatches{tree.path(search + "/a/x.png"), chosen};
+        engine->chosenMatches = ChosenMatches{tree.path(search + "/a/x.png")};
+        if (c.bChosen) {
+            engine->chosenMatches->insert(chosen);
+        }
         engine->run({});
 
         std::vector<std::string> expected;
@@ -315,3 +330,5 @@ TEST_F(LeftMatchesTest, AChosenFileIsJudgedAgainWhenTheBatchPlans) {
         removeBackup();
     }
 }
+
+}  // namespace
