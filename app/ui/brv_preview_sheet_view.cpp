@@ -154,8 +154,8 @@ void BRVPreviewSheetView::showTotals() {
                          .arg(QString::fromStdString(corvella::fu_getReadableFileSizeBySize(size)))
                          .arg(count(static_cast<std::int64_t>(plan_.header.dropped.size())));
     if (plan_.header.excludedMatches != 0) {
-        totals += QStringLiteral("; %1 of the same name excluded")
-                      .arg(QString::fromStdString(filesText(plan_.header.excludedMatches)));
+        totals += QStringLiteral("; ") +
+                  QString::fromStdString(excludedText(plan_.header.excludedMatches));
     }
     if (plan_.header.upToDateMatches != 0) {
         totals += QStringLiteral("; ") +
