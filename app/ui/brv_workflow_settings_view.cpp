@@ -239,8 +239,9 @@ QWidget* BRVWorkflowSettingsView::buildExclusionsRow() {
     exclusions_->setPlaceholderText(QStringLiteral("node_modules\n*.bak\nbuild/*"));
     exclusions_->setToolTip(
         QStringLiteral("One pattern a line: a name (node_modules, *.bak) matches at any depth, a "
-                       "path with \"/\" (build/*) inside the search folder. Excluded folders are "
-                       "never searched."));
+                       "path with \"/\" (build/*) inside the search folder. Letters match as "
+                       "written, in either case while case in names is ignored. Excluded folders "
+                       "are never searched."));
     vistrel::height(exclusions_, 60);
     connect(exclusions_, &QPlainTextEdit::textChanged, this,
             [this] { exclusionsEdited(exclusions_->toPlainText()); });
