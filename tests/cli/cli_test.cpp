@@ -716,7 +716,11 @@ class CliWorkflowTest : public CliTest {
         tree.mkdir("search");
         ASSERT_EQ(cli({"add", "Site", "--search", "search", "--zip", "--dest", "search"}).status,
                   0);
-        ASSERT_EQ(cli({"add", "Other", "--search", "search"}).status, 0);
+        // Every choice of which files a batch touches, so that export and import carry them.
+        ASSERT_EQ(cli({"add", "Other", "--search", "search", "--skip-identical", "--only-older",
+                       "--ignore-case", "--exclude", "node_modules", "--exclude", "*.bak"})
+                      .status,
+                  0);
     }
 };
 
