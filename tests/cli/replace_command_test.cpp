@@ -98,6 +98,31 @@ TEST_F(InteractiveReplaceTest, QuitLeavesTheRest) {
         << result.out;
 }
 
+// Files already up to date are left without a question, a name in another case is asked about
+// while case is ignored, and the closing line tells each file once.
+TEST_F(InteractiveReplaceTest, FilesUpToDateAreNotAskedAbout) {
+    tree.write("s/b/x.png", "new!");
+    tree.write("s/d/x.png", "new!");
+    tree.write("s/e/X.PNG", "old");
+    const clitest::ShellResult result =
+        replaceOnTerminal("y\\nn\\na\\n", "-i --skip-identical --ignore-case");
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    std::vector<std::string> asked = askedAbout(result.out);
+    ASSERT_EQ(asked.size(), 3u) << result.out;
+    const std::string left = asked[1];
+    std::ranges::sort(asked);
+    EXPECT_EQ(asked, (std::vector<std::string>{tree.path("s/a/x.png"), tree.path("s/c/x.png"),
+                                               tree.path("s/e/X.PNG")}));
+    for (const std::string& file : asked) {
+        EXPECT_EQ(tree.read(file.substr(tree.path().size() + 1)), file == left ? "old" : "new!")
+            << file;
+    }
+    EXPECT_NE(result.out.find("replaced 2 files (6 bytes) for 1 dropped files, 2 already up to "
+                              "date, 1 file not chosen"),
+              std::string::npos)
+        << result.out;
+}
+
 // Without a terminal to ask on, it refuses at once and changes nothing, keeping no record.
 TEST_F(InteractiveReplaceTest, WithoutATerminalItRefusesAtOnce) {
     const clitest::ShellResult result =
