@@ -275,48 +275,35 @@ void BRVWorkflowSettingsView::exclusionsEdited(const QString& text) {
     }
 }
 
+vistrel::KZSmallSwitch* BRVWorkflowSettingsView::preferenceSwitch(
+    const QString& title, bool BRVWorkflow::Preferences::*preference) {
+    auto* toggle = new vistrel::KZSmallSwitch({.title = title});
+    connect(toggle, &vistrel::KZToggle::toggled, this, [this, preference](bool on) {
+        edit([&](BRVWorkflow& workflow) { workflow.preferences.*preference = on; });
+    });
+    return toggle;
+}
+
 QWidget* BRVWorkflowSettingsView::buildSwitchRows() {
-    hiddenFolders_ =
-        new vistrel::KZSmallSwitch({.title = QStringLiteral("Search in Hidden Folders")});
-    connect(hiddenFolders_, &vistrel::KZToggle::toggled, this, [this](bool on) {
-        edit([&](BRVWorkflow& workflow) { workflow.preferences.searchInHiddenFolders = on; });
-    });
-    readOnlyFiles_ =
-        new vistrel::KZSmallSwitch({.title = QStringLiteral("Replace Read-Only Files")});
-    connect(readOnlyFiles_, &vistrel::KZToggle::toggled, this, [this](bool on) {
-        edit([&](BRVWorkflow& workflow) { workflow.preferences.replaceReadOnlyFiles = on; });
-    });
-    identicalFiles_ =
-        new vistrel::KZSmallSwitch({.title = QStringLiteral("Leave Identical Files")});
-    connect(identicalFiles_, &vistrel::KZToggle::toggled, this, [this](bool on) {
-        edit([&](BRVWorkflow& workflow) { workflow.preferences.skipIdentical = on; });
-    });
-    olderFiles_ = new vistrel::KZSmallSwitch({.title = QStringLiteral("Only Replace Older Files")});
-    connect(olderFiles_, &vistrel::KZToggle::toggled, this, [this](bool on) {
-        edit([&](BRVWorkflow& workflow) { workflow.preferences.onlyOlder = on; });
-    });
-    ignoreNameCase_ = new vistrel::KZSmallSwitch({.title = QStringLiteral("Ignore Case in Names")});
+    hiddenFolders_ = preferenceSwitch(QStringLiteral("Search in Hidden Folders"),
+                                      &BRVWorkflow::Preferences::searchInHiddenFolders);
+    readOnlyFiles_ = preferenceSwitch(QStringLiteral("Replace Read-Only Files"),
+                                      &BRVWorkflow::Preferences::replaceReadOnlyFiles);
+    identicalFiles_ = preferenceSwitch(QStringLiteral("Leave Identical Files"),
+                                       &BRVWorkflow::Preferences::skipIdentical);
+    olderFiles_ = preferenceSwitch(QStringLiteral("Only Replace Older Files"),
+                                   &BRVWorkflow::Preferences::onlyOlder);
+    ignoreNameCase_ = preferenceSwitch(QStringLiteral("Ignore Case in Names"),
+                                       &BRVWorkflow::Preferences::ignoreNameCase);
     ignoreNameCase_->setAccessibleDescription(
         QStringLiteral("A dropped Logo.PNG also replaces logo.png and LOGO.png"));
-    connect(ignoreNameCase_, &vistrel::KZToggle::toggled, this, [this](bool on) {
-        edit([&](BRVWorkflow& workflow) { workflow.preferences.ignoreNameCase = on; });
-    });
-    backup_ = new vistrel::KZSmallSwitch({.title = QStringLiteral("Backup Original Files")});
-    connect(backup_, &vistrel::KZToggle::toggled, this, [this](bool on) {
-        edit([&](BRVWorkflow& workflow) { workflow.preferences.backupOriginalFiles = on; });
-    });
-    zip_ = new vistrel::KZSmallSwitch({.title = QStringLiteral("And Zip")});
-    connect(zip_, &vistrel::KZToggle::toggled, this, [this](bool on) {
-        edit([&](BRVWorkflow& workflow) { workflow.preferences.zipBackup = on; });
-    });
-    replaceAtOnce_ = new vistrel::KZSmallSwitch({.title = QStringLiteral("Replace at Once")});
+    backup_ = preferenceSwitch(QStringLiteral("Backup Original Files"),
+                               &BRVWorkflow::Preferences::backupOriginalFiles);
+    zip_ = preferenceSwitch(QStringLiteral("And Zip"), &BRVWorkflow::Preferences::zipBackup);
+    replaceAtOnce_ = preferenceSwitch(QStringLiteral("Replace at Once"),
+                                      &BRVWorkflow::Preferences::startReplacingImmediatelyAtDrop);
     replaceAtOnce_->setToolTip(
         QStringLiteral("Off: a drop first shows what the batch would do, to Replace or Cancel"));
-    connect(replaceAtOnce_, &vistrel::KZToggle::toggled, this, [this](bool on) {
-        edit([&](BRVWorkflow& workflow) {
-            workflow.preferences.startReplacingImmediatelyAtDrop = on;
-        });
-    });
     undoNeedsBackup_ = new QLabel(QString::fromUtf8(BatchUndo::undoNeedsBackup));
     vistrel::kzSetFont(undoNeedsBackup_, vistrel::KZFontStyle::caption);
     vistrel::kzSetSecondaryText(undoNeedsBackup_);

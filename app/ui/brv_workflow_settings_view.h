@@ -114,6 +114,9 @@ class BRVWorkflowSettingsView : public QWidget {
     // otherwise, the stored patterns kept.
     void exclusionsEdited(const QString& text);
     void edit(const std::function<void(BRVWorkflow&)>& change);
+    // A switch titled `title` whose flips set the workflow's `preference`.
+    vistrel::KZSmallSwitch* preferenceSwitch(const QString& title,
+                                             bool BRVWorkflow::Preferences::*preference);
     void setShowWatchFolderSettings(bool show);
 
     BRVStore& store_;
