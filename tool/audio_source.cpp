@@ -141,7 +141,8 @@ AudioSource::AudioSource(std::filesystem::path path, FormatContextHandle format,
       streamIndex_(streamIndex) {}
 
 std::variant<AudioSource, SourceFailure> AudioSource::open(const std::filesystem::path& path,
-                                                           Decoding decoding) {
+                                                           Decoding decoding,
+                                                           DecoderThreads threads) {
     std::error_code error;
     auto absolute = std::filesystem::absolute(path, error);
     if (error) {
@@ -168,9 +169,11 @@ std::variant<AudioSource, SourceFailure> AudioSource::open(const std::filesystem
     int result = avcodec_parameters_to_context(codec.get(), stream.codecpar);
     if (result >= 0) {
         codec->pkt_timebase = stream.time_base;
-        // As many threads as the decoder can use, as FFmpeg's tool does; threads that decode
-        // packets side by side hold each one's values back until the next ones arrive.
-        codec->thread_count = decoding == Decoding::sequential ? 0 : 1;
+        // As many threads as the decoder can use (0), as FFmpeg's tool does, unless told
+        // otherwise; threads that decode packets side by side hold each one's values back until
+        // the next ones arrive.
+        codec->thread_count =
+            decoding == Decoding::sequential && threads == DecoderThreads::asManyAsUseful ? 0 : 1;
         result = avcodec_open2(codec.get(), decoder, nullptr);
     }
     if (result < 0) {

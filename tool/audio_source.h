@@ -85,13 +85,21 @@ enum class Decoding {
     packetByPacket,  // packets on their own, each one's values out before the next goes in
 };
 
+// How many threads the decoder of a sequential decode may use.
+enum class DecoderThreads {
+    asManyAsUseful,  // as many as the decoder can use, as FFmpeg's tool does: one file at a time
+    one,             // one: other files are decoded at the same time, on the other processors
+};
+
 // The first audio stream of a file, ready to decode; streams of other kinds and later audio
 // streams are skipped unread. Values come at the stream's own rate and channel count.
 class AudioSource {
   public:
-    // Opens the file at `path` (relative to the current folder unless absolute).
-    static std::variant<AudioSource, SourceFailure> open(const std::filesystem::path& path,
-                                                         Decoding decoding = Decoding::sequential);
+    // Opens the file at `path` (relative to the current folder unless absolute). `threads`
+    // counts for Decoding::sequential alone: a packet-by-packet decoder always has one thread.
+    static std::variant<AudioSource, SourceFailure> open(
+        const std::filesystem::path& path, Decoding decoding = Decoding::sequential,
+        DecoderThreads threads = DecoderThreads::asManyAsUseful);
 
     // The stream's channel count and sample rate.
     int channels() const;

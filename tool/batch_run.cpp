@@ -20,12 +20,16 @@ namespace {
 // Names waiting or in work, for each job: enough that a slow file does not idle the others.
 constexpr std::size_t windowPerJob = 4;
 
-// The batch result of the file `name`.
+// The batch result of the file `name`. With several jobs the other processors decode other
+// files: a decoder's own threads would only add the cost of handing work between them.
 BatchResult readOne(const std::string& name, const BatchSetup& setup) {
     const std::int64_t sampleCount = setup.sampleCount;
+    const DecoderThreads threads =
+        setup.jobs > 1 ? DecoderThreads::one : DecoderThreads::asManyAsUseful;
     std::ostringstream messages;
     try {
-        Extraction extraction = extractWaveform(name, sampleCount, messages, setup.envelope);
+        Extraction extraction =
+            extractWaveform(name, sampleCount, messages, setup.envelope, threads);
         return batchResult(std::move(extraction), messages.view());
     } catch (const std::bad_alloc&) {
         return {

@@ -16,8 +16,9 @@ namespace {
 // duration when none is given); or the failure it reported.
 std::variant<StreamingReducer, Extraction> reducePass(
     const std::filesystem::path& from, std::int64_t sampleCount,
-    const std::optional<ValueCountEstimate>& estimate, std::ostream& messages) {
-    auto opened = openTrack(from, messages);
+    const std::optional<ValueCountEstimate>& estimate, DecoderThreads threads,
+    std::ostream& messages) {
+    auto opened = openTrack(from, messages, Decoding::sequential, threads);
     if (auto* failure = std::get_if<Extraction>(&opened)) {
         return std::move(*failure);
     }
@@ -40,8 +41,9 @@ struct Found {
 // The last pass, with the value count and the peak known: the bytes alone. A failure when the
 // track cannot be read, or when the file no longer holds the values found.
 Extraction scalePass(const std::filesystem::path& from, std::int64_t sampleCount,
-                     const Found& found, const Stated& stated, std::ostream& messages) {
-    auto opened = openTrack(from, messages);
+                     const Found& found, const Stated& stated, DecoderThreads threads,
+                     std::ostream& messages) {
+    auto opened = openTrack(from, messages, Decoding::sequential, threads);
     if (auto* failure = std::get_if<Extraction>(&opened)) {
         return std::move(*failure);
     }
@@ -65,12 +67,12 @@ Extraction unreadableTrack(std::string why, std::ostream& messages) {
 }
 
 Extraction extractWaveform(const std::filesystem::path& from, std::int64_t sampleCount,
-                           std::ostream& messages, Envelope envelope) {
+                           std::ostream& messages, Envelope envelope, DecoderThreads threads) {
     if (sampleCount <= 0) {
         return {};
     }
     if (envelope == Envelope::peaks) {
-        return extractPeaks(from, sampleCount, messages);
+        return extractPeaks(from, sampleCount, messages, threads);
     }
     Stated stated;
     {
@@ -84,7 +86,7 @@ Extraction extractWaveform(const std::filesystem::path& from, std::int64_t sampl
             return finished(std::move(waveform->bytes), waveform->valueCount, stated, messages);
         }
     }
-    auto firstPass = reducePass(from, sampleCount, std::nullopt, messages);
+    auto firstPass = reducePass(from, sampleCount, std::nullopt, threads, messages);
     if (auto* failure = std::get_if<Extraction>(&firstPass)) {
         return std::move(*failure);
     }
@@ -97,7 +99,7 @@ Extraction extractWaveform(const std::filesystem::path& from, std::int64_t sampl
     if (!peak) {
         // The track's length was not what the container stated: decode again knowing it exactly.
         auto secondPass =
-            reducePass(from, sampleCount, ValueCountEstimate{valueCount, 0}, messages);
+            reducePass(from, sampleCount, ValueCountEstimate{valueCount, 0}, threads, messages);
         if (auto* failure = std::get_if<Extraction>(&secondPass)) {
             return std::move(*failure);
         }
@@ -111,7 +113,7 @@ Extraction extractWaveform(const std::filesystem::path& from, std::int64_t sampl
         peak = exact.peak();
     }
     // Too many points to keep as floats: with the peak known, one more pass keeps only bytes.
-    return scalePass(from, sampleCount, {valueCount, *peak}, stated, messages);
+    return scalePass(from, sampleCount, {valueCount, *peak}, stated, threads, messages);
 }
 
 }  // namespace tenvik

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tool/audio_source.h"
 #include "tool/waveform_reduction.h"
 
 namespace tenvik {
@@ -54,10 +55,12 @@ Extraction unreadableTrack(std::string why, std::ostream& messages);
 //   "Failed to read audio data: 3"                 decoding failed before the end of the track,
 //                                                  or gave no values where the file claims some
 //                                                  (AudioSource::claimsValues)
-// With Envelope::peaks the points are extractPeaks's, with the same failures.
+// With Envelope::peaks the points are extractPeaks's, with the same failures. `threads` is what
+// a whole decode's decoder may use.
 [[nodiscard]] Extraction extractWaveform(const std::filesystem::path& from,
                                          std::int64_t sampleCount = defaultSampleCount,
                                          std::ostream& messages = std::cout,
-                                         Envelope envelope = Envelope::samples);
+                                         Envelope envelope = Envelope::samples,
+                                         DecoderThreads threads = DecoderThreads::asManyAsUseful);
 
 }  // namespace tenvik

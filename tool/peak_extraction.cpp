@@ -70,10 +70,11 @@ TrackFeed pcmFeed(PcmSamples samples, std::ostream& messages) {
 
 // The track decoded with FFmpeg, its frames taken as the decoder gives them; converted to floats
 // as a whole decode converts them when their format changes mid-stream.
-TrackFeed decodingFeed(const std::filesystem::path& from, std::ostream& messages) {
-    return [from,
+TrackFeed decodingFeed(const std::filesystem::path& from, DecoderThreads threads,
+                       std::ostream& messages) {
+    return [from, threads,
             &messages](const PeakEnvelope::Setup& setup) -> std::variant<PeakEnvelope, Extraction> {
-        auto opened = openTrack(from, messages);
+        auto opened = openTrack(from, messages, Decoding::sequential, threads);
         if (auto* failure = std::get_if<Extraction>(&opened)) {
             return std::move(*failure);
         }
@@ -86,7 +87,7 @@ TrackFeed decodingFeed(const std::filesystem::path& from, std::ostream& messages
         if (end) {
             return envelope;
         }
-        auto reopened = openTrack(from, messages);
+        auto reopened = openTrack(from, messages, Decoding::sequential, threads);
         if (auto* failure = std::get_if<Extraction>(&reopened)) {
             return std::move(*failure);
         }
@@ -103,7 +104,7 @@ TrackFeed decodingFeed(const std::filesystem::path& from, std::ostream& messages
 }  // namespace
 
 Extraction extractPeaks(const std::filesystem::path& from, std::int64_t sampleCount,
-                        std::ostream& messages) {
+                        std::ostream& messages, DecoderThreads threads) {
     Stated stated;
     std::optional<std::int64_t> exactValues;
     std::optional<ValueCountEstimate> estimate;
@@ -127,7 +128,7 @@ Extraction extractPeaks(const std::filesystem::path& from, std::int64_t sampleCo
         }
     }
     const TrackFeed feed =
-        samples ? pcmFeed(std::move(*samples), messages) : decodingFeed(from, messages);
+        samples ? pcmFeed(std::move(*samples), messages) : decodingFeed(from, threads, messages);
     auto firstPass = feed(firstSetup(sampleCount, exactValues, estimate));
     if (auto* failure = std::get_if<Extraction>(&firstPass)) {
         return std::move(*failure);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "tool/audio_source.h"
 #include "tool/extract_waveform.h"
 
 namespace tenvik {
@@ -15,8 +16,10 @@ namespace tenvik {
 // scaled by waveformByte against the largest point. Uncompressed samples in WAV, W64, AIFF, CAF
 // or AU are read from the file without decoding. A second pass is made only when the real count's
 // step was not followed or its points were too many to keep as floats. Fails as extractWaveform
-// does, with the same lines on `messages`. sampleCount must be positive.
+// does, with the same lines on `messages`. `threads` is what a whole decode's decoder may use.
+// sampleCount must be positive.
 [[nodiscard]] Extraction extractPeaks(const std::filesystem::path& from, std::int64_t sampleCount,
-                                      std::ostream& messages);
+                                      std::ostream& messages,
+                                      DecoderThreads threads = DecoderThreads::asManyAsUseful);
 
 }  // namespace tenvik

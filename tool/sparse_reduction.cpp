@@ -7,6 +7,8 @@
 #include "tool/internal/flac_plan.h"
 #include "tool/internal/mp3_plan.h"
 #include "tool/internal/pcm_plan.h"
+#include "tool/internal/pcm_samples.h"
+#include "tool/internal/pcm_waveform.h"
 #include "tool/internal/vorbis_plan.h"
 #include "tool/waveform_reduction.h"
 
@@ -24,6 +26,17 @@ std::optional<CountedWaveform> sparseWaveform(AudioSource& source, std::int64_t 
                          .channels = source.channels(),
                          .minimumPacketGap = minimumPacketGap};
     auto plan = pcmPlan(source);
+    if (plan && grid.dense(plan->frames, plan->blockFrames)) {
+        // Every value is read anyway: straight from the file when the samples lie there as they
+        // are, with the one step the exact count gives.
+        const auto samples = pcmSamples(source, *plan);
+        const std::int64_t valueCount = plan->frames * source.channels();
+        if (!samples ||
+            pointCount(valueCount, waveformStep(valueCount, sampleCount)) > sparsePointBudget) {
+            return std::nullopt;
+        }
+        return pcmWaveform(*samples, sampleCount);
+    }
     if (!plan) {
         plan = flacPlan(source, grid);
     }

@@ -21,8 +21,9 @@ inline constexpr std::int64_t defaultMinimumPacketGap = 4;
 // from the packets that hold its points and from the last packets, which give the exact length
 // and show any fault at the end of the data. Absent when the whole track is to be decoded
 // instead: it cannot be read point by point, its points lie fewer than `minimumPacketGap`
-// packets apart (one sequential decode is then cheaper), or reading failed (the whole decode then
-// reports the failure just as it finds it). `source` is opened with Decoding::packetByPacket;
+// packets apart (one sequential decode is then cheaper; but uncompressed samples that lie in the
+// file as they are are then read from it whole, pcmWaveform), or reading failed (the whole decode
+// then reports the failure just as it finds it). `source` is opened with Decoding::packetByPacket;
 // sampleCount must be positive.
 std::optional<CountedWaveform> sparseWaveform(
     AudioSource& source, std::int64_t sampleCount,

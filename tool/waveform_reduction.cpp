@@ -26,13 +26,14 @@ StepPoints::StepPoints(std::int64_t step, std::int64_t sampleCount, Keep keep)
     : cursor_(step), sampleCount_(sampleCount), keep_(keep) {}
 
 void StepPoints::add(std::span<const float> values) {
-    cursor_.add(values, [this](float value) {
-        const float point = pointMagnitude(value);
-        peak_ = std::max(peak_, point);
-        if (keep_ == Keep::points && std::ssize(points_) < sampleCount_) {
-            points_.push_back(point);
-        }
-    });
+    cursor_.add(values, [this](float value) { takePoint(pointMagnitude(value)); });
+}
+
+void StepPoints::takePoint(float point) {
+    peak_ = std::max(peak_, point);
+    if (keep_ == Keep::points && std::ssize(points_) < sampleCount_) {
+        points_.push_back(point);
+    }
 }
 
 std::vector<std::uint8_t> StepPoints::bytes() const {

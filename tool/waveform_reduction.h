@@ -47,6 +47,13 @@ class StepPoints {
 
     // Takes the next values of the track.
     void add(std::span<const float> values);
+    // Takes the next `count` values of the track without their floats: magnitudeAt(i) gives
+    // pointMagnitude of value i among them, and is asked for the points alone.
+    template <typename MagnitudeAt>
+    void addMagnitudes(std::int64_t count, MagnitudeAt&& magnitudeAt) {
+        cursor_.addCount(
+            count, [this, &magnitudeAt](std::int64_t offset) { takePoint(magnitudeAt(offset)); });
+    }
     std::int64_t step() const { return cursor_.step(); }
     // The largest point so far, 0 when there is none.
     float peak() const { return peak_; }
@@ -54,6 +61,9 @@ class StepPoints {
     std::vector<std::uint8_t> bytes() const;
 
   private:
+    // Takes the magnitude of the next point.
+    void takePoint(float point);
+
     PointCursor cursor_;
     std::int64_t sampleCount_;
     Keep keep_;

@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <span>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "program_runner.h"
@@ -24,6 +26,8 @@ namespace tenvik {
 namespace {
 
 using tenviktest::fixturePath;
+
+constexpr const char* strace = "/usr/bin/strace";
 
 struct RunResult {
     int status = -1;
@@ -150,6 +154,59 @@ TEST(TenvikBatch, PeaksGiveTheSingleFileFormsPeaks) {
                     "\", \"error\": \"Failed to load audio track.\", \"reason\": \"No such file or "
                     "directory\"}\n";
         EXPECT_EQ(run.out, expected) << jobs << " jobs";
+    }
+}
+
+// Threads a Tenvik run started, as strace saw it; -1 when strace could not trace.
+int threadsStarted(const std::vector<std::string>& words) {
+    testsupport::TempTree tree;
+    const std::string log = tree.path("clones");
+    // LeakSanitizer cannot work under ptrace: a sanitizer build's leak check is off there.
+    std::vector<std::string> arguments = {"ASAN_OPTIONS=detect_leaks=0",
+                                          strace,
+                                          "-f",
+                                          "-qq",
+                                          "-e",
+                                          "trace=clone,clone3",
+                                          "-o",
+                                          log,
+                                          TENVIK_EXECUTABLE};
+    arguments.insert(arguments.end(), words.begin(), words.end());
+    const auto result = tenviktest::runProgram("/usr/bin/env", arguments, tree.path(), tree.path());
+    std::ifstream in(log);
+    if (result.exitStatus != 0 || !in) {
+        return -1;
+    }
+    int threads = 0;
+    for (std::string line; std::getline(in, line);) {
+        threads += line.find("clone") != std::string::npos ? 1 : 0;
+    }
+    return threads;
+}
+
+// With several jobs the other processors decode other files, so a whole decode gets one decoder
+// thread: the WavPack fixture (decoded whole, by a decoder that takes as many threads as there
+// are processors) starts the jobs' threads alone. One job keeps the decoder's own threads.
+TEST(TenvikBatch, SeveralJobsDecodeEachFileOnOneThread) {
+    if (!std::filesystem::exists(strace)) {
+        GTEST_SKIP() << "strace is not installed, and it counts the threads";
+    }
+    testsupport::TempTree tree;
+    const std::string wavpack = fixturePath("wavpack.wv");
+    const std::string list = tree.write("list", wavpack + "\n" + wavpack + "\n");
+    for (const char* envelope : {"-samples", "-peaks"}) {
+        std::vector<std::string> words = {"--files-from", list, "-j", "2"};
+        if (std::string(envelope) == "-peaks") {
+            words.push_back(envelope);
+        }
+        const int threads = threadsStarted(words);
+        if (threads < 0) {
+            GTEST_SKIP() << "strace cannot trace here";
+        }
+        EXPECT_EQ(threads, 2) << envelope;
+    }
+    if (std::thread::hardware_concurrency() > 1) {
+        EXPECT_GT(threadsStarted({"--files-from", list, "-j", "1"}), 1);
     }
 }
 

@@ -1,17 +1,20 @@
 #include "tool/extract_waveform.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "program_runner.h"
 #include "support/temp_tree.h"
 #include "tool/audio_source.h"
 #include "tool/waveform_json.h"
@@ -163,6 +166,39 @@ TEST(TenvikDecoding, MorePointsThanAPassKeepsEqualTheWholeTrackReduction) {
             EXPECT_EQ(extraction.track, (TrackFacts{8000, 1, std::ssize(values)}));
         }
         EXPECT_EQ(messages.str(), "");
+    }
+}
+
+// A WAV file whose format chunk says 16-bit PCM but whose data is DTS (as DTS music discs are
+// copied): FFmpeg's demuxer finds the DTS only by probing the first packets, more than the first
+// one, and decodes it; so does Tenvik, the probing left as FFmpeg does it.
+TEST(TenvikDecoding, DtsLabelledAsPcmIsDecodedAsDts) {
+    if (access(tenviktest::ffmpeg, X_OK) != 0) {
+        GTEST_SKIP() << "ffmpeg is not installed at " << tenviktest::ffmpeg;
+    }
+    testsupport::TempTree tree;
+    const std::string dts = tree.path("tone.dts");
+    const auto made = tenviktest::runProgram(
+        tenviktest::ffmpeg,
+        {"-nostdin", "-v", "error", "-i", fixturePath("pcm_s16.wav"), "-ac", "2", "-c:a", "dca",
+         "-strict", "-2", "-b:a", "1411k", "-f", "dts", dts},
+        tree.path(), tree.mkdir("made"));
+    if (made.exitStatus != 0) {
+        GTEST_SKIP() << "this ffmpeg cannot encode DTS: " << made.err;
+    }
+    std::ifstream in(dts, std::ios::binary);
+    std::ostringstream data;
+    data << in.rdbuf();
+    const std::string path = tree.write(
+        "dts.wav",
+        tenviktest::wavFile(
+            {.formatTag = 1, .channels = 2, .sampleRate = 44100, .bitsPerSample = 16}, data.str()));
+    const auto reference = tenviktest::ffmpegDecode(path);
+    ASSERT_TRUE(reference.has_value());
+    for (const std::int64_t sampleCount : {7, 1024}) {
+        EXPECT_EQ(extractWaveform(path, sampleCount, std::cout).bytes,
+                  reduceWaveform(*reference, sampleCount))
+            << sampleCount << " points";
     }
 }
 

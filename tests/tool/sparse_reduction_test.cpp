@@ -126,13 +126,14 @@ TEST(SparseReading, CompressedOrUnseekableTracksAreDecodedWhole) {
     }
 }
 
-// With the default gap the points are read alone only when they lie several packets apart.
-TEST(SparseReading, DensePointsAreDecodedWhole) {
+// With the default gap the points are read alone only when they lie several packets apart;
+// closer together, samples that lie in the file as they are are read from it whole.
+TEST(SparseReading, DensePointsAreReadWhole) {
     testsupport::TempTree tree;
     const auto values = tenviktest::randomValues(4'000'000, 8);
     const auto path = tree.write("long.wav", tenviktest::floatWav(values, 2));
     EXPECT_EQ(sparse(path, 100, defaultMinimumPacketGap), reduceWaveform(values, 100));
-    EXPECT_EQ(sparse(path, 100'000, defaultMinimumPacketGap), std::nullopt);
+    EXPECT_EQ(sparse(path, 100'000, defaultMinimumPacketGap), reduceWaveform(values, 100'000));
     EXPECT_EQ(extracted(path, 100'000), (Outcome{reduceWaveform(values, 100'000), ""}));
 }
 

@@ -19,9 +19,18 @@ class PointCursor {
     // Takes the track's next values and hands each point among them, as a value, to `take`.
     template <typename Take>
     void add(std::span<const float> values, Take&& take) {
-        const std::int64_t end = valuesSeen_ + std::ssize(values);
+        addCount(std::ssize(values), [&values, &take](std::int64_t offset) {
+            take(values[static_cast<std::size_t>(offset)]);
+        });
+    }
+
+    // Takes the track's next `count` values and hands the offset among them of each point to
+    // `take`: with step 4 and 6 values taken, addCount(5, take) calls take(2).
+    template <typename Take>
+    void addCount(std::int64_t count, Take&& take) {
+        const std::int64_t end = valuesSeen_ + count;
         for (; nextPoint_ < end; nextPoint_ += step_) {
-            take(values[static_cast<std::size_t>(nextPoint_ - valuesSeen_)]);
+            take(nextPoint_ - valuesSeen_);
         }
         valuesSeen_ = end;
     }

@@ -45,8 +45,9 @@ Extraction finished(std::vector<std::uint8_t> bytes, std::int64_t valueCount, co
 }
 
 std::variant<AudioSource, Extraction> openTrack(const std::filesystem::path& from,
-                                                std::ostream& messages, Decoding decoding) {
-    auto opened = AudioSource::open(from, decoding);
+                                                std::ostream& messages, Decoding decoding,
+                                                DecoderThreads threads) {
+    auto opened = AudioSource::open(from, decoding, threads);
     if (const auto* failure = std::get_if<SourceFailure>(&opened)) {
         return reportFailure(*failure, messages);
     }

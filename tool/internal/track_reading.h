@@ -22,9 +22,10 @@ inline constexpr const char* fileChanged = "the file changed while it was read";
 
 // Opens `from`, or writes the line of why it cannot be read to `messages` and returns that
 // failure: "Failed to load audio track." or "Error creating AVAssetReader: <description>".
-std::variant<AudioSource, Extraction> openTrack(const std::filesystem::path& from,
-                                                std::ostream& messages,
-                                                Decoding decoding = Decoding::sequential);
+std::variant<AudioSource, Extraction> openTrack(
+    const std::filesystem::path& from, std::ostream& messages,
+    Decoding decoding = Decoding::sequential,
+    DecoderThreads threads = DecoderThreads::asManyAsUseful);
 
 // Writes the line of a read that stopped short ("Failed to read audio data: 3") and returns the
 // failure, `why` it stopped.

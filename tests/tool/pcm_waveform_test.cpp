@@ -1,0 +1,120 @@
+#include "tool/internal/pcm_waveform.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "program_runner.h"
+#include "support/temp_tree.h"
+#include "tool/internal/pcm_plan.h"
+#include "tool/sparse_reduction.h"
+#include "tool_test_files.h"
+
+namespace tenvik {
+namespace {
+
+using tenviktest::fixturePath;
+
+// Every value of the track as FFmpeg's decoder and conversion give it.
+std::vector<float> decoded(const std::string& path) {
+    auto opened = AudioSource::open(path);
+    std::vector<float> values;
+    EXPECT_TRUE(std::get<AudioSource>(opened).decode([&values](std::span<const float> block) {
+        values.insert(values.end(), block.begin(), block.end());
+    }));
+    return values;
+}
+
+// Where `path`'s samples lie, measured as the point reading measures them.
+std::optional<PcmSamples> samplesOf(const std::string& path) {
+    auto opened = AudioSource::open(path, Decoding::packetByPacket);
+    AudioSource& source = std::get<AudioSource>(opened);
+    const auto plan = pcmPlan(source);
+    return plan ? pcmSamples(source, *plan) : std::nullopt;
+}
+
+// The fixtures of every encoding read from the file, with the big-endian and 32-bit ones made
+// in `tree` from floats so that every bit is used.
+std::vector<std::string> everyEncoding(testsupport::TempTree& tree) {
+    std::vector<std::string> files = {fixturePath("pcm_u8.wav"),    fixturePath("pcm_s16.wav"),
+                                      fixturePath("aiff_s16.aiff"), fixturePath("pcm_s24.wav"),
+                                      fixturePath("caf_s24.caf"),   fixturePath("w64_s16.w64"),
+                                      fixturePath("pcm_f32.wav"),   fixturePath("silence.wav")};
+    for (const auto& [codec, name] :
+         {std::pair{"pcm_s24be", "s24be.aiff"}, std::pair{"pcm_s32be", "s32be.aiff"},
+          std::pair{"pcm_s32le", "s32le.wav"}, std::pair{"pcm_f32be", "f32be.caf"}}) {
+        const std::string path = tree.path(name);
+        const auto made = tenviktest::runProgram(
+            tenviktest::ffmpeg,
+            {"-nostdin", "-v", "error", "-i", fixturePath("pcm_f32.wav"), "-c:a", codec, path},
+            tree.path(), tree.mkdir(std::string(name) + ".out"));
+        EXPECT_EQ(made.exitStatus, 0) << made.err;
+        files.push_back(path);
+    }
+    return files;
+}
+
+// From one point to more points than values: sparse, dense, and a step of 1.
+constexpr std::int64_t pointCounts[] = {1, 7, 1024, 5000, 1'000'000};
+
+// Each encoding's waveform read from the file equals the reduction of FFmpeg's decode, byte for
+// byte and in length, at every point count.
+TEST(PcmWaveform, EveryEncodingEqualsTheDecodersReduction) {
+    if (access(tenviktest::ffmpeg, X_OK) != 0) {
+        GTEST_SKIP() << "ffmpeg is not installed at " << tenviktest::ffmpeg;
+    }
+    testsupport::TempTree tree;
+    for (const std::string& path : everyEncoding(tree)) {
+        SCOPED_TRACE(path);
+        const auto samples = samplesOf(path);
+        ASSERT_TRUE(samples.has_value());
+        const auto values = decoded(path);
+        for (const std::int64_t sampleCount : pointCounts) {
+            const auto waveform = pcmWaveform(*samples, sampleCount);
+            ASSERT_TRUE(waveform.has_value()) << sampleCount << " points";
+            EXPECT_EQ(waveform->bytes, reduceWaveform(values, sampleCount))
+                << sampleCount << " points";
+            EXPECT_EQ(waveform->valueCount, std::ssize(values));
+        }
+    }
+}
+
+// Points closer together than a packet are read from the file whole, not left to FFmpeg's
+// decoder: the point reading gives them, equal to the whole decode's reduction.
+TEST(PcmWaveform, DensePointsAreReadFromTheFile) {
+    const std::string path = fixturePath("pcm_s16.wav");
+    const auto values = decoded(path);
+    for (const std::int64_t sampleCount : {1024, 5000}) {
+        auto opened = AudioSource::open(path, Decoding::packetByPacket);
+        const auto waveform = sparseWaveform(std::get<AudioSource>(opened), sampleCount);
+        ASSERT_TRUE(waveform.has_value()) << sampleCount << " points";
+        EXPECT_EQ(waveform->bytes, reduceWaveform(values, sampleCount));
+    }
+}
+
+// Encodings FFmpeg's decoder must convert are still decoded whole when their points are dense.
+TEST(PcmWaveform, OtherEncodingsAreLeftToTheDecoder) {
+    auto opened = AudioSource::open(fixturePath("au_mulaw.au"), Decoding::packetByPacket);
+    EXPECT_FALSE(sparseWaveform(std::get<AudioSource>(opened), 5000).has_value());
+}
+
+// A file that shrinks after it was measured gives no waveform, and the whole decode then says
+// why.
+TEST(PcmWaveform, FileCutWhileReadGivesNone) {
+    testsupport::TempTree tree;
+    const std::string path =
+        tree.write("long.wav", tenviktest::floatWav(tenviktest::randomValues(400'000, 9), 2));
+    const auto samples = samplesOf(path);
+    ASSERT_TRUE(samples.has_value());
+    std::filesystem::resize_file(path, 100'000);
+    EXPECT_FALSE(pcmWaveform(*samples, 1024).has_value());
+}
+
+}  // namespace
+}  // namespace tenvik
