@@ -681,6 +681,14 @@ bool waitForPolls(const BRVStore& store, std::uint64_t count, std::string id = {
     return waitUntil([&] { return watch->pollCount() >= start + count; });
 }
 
+// A store that watches the stored workflows' folders, keeping every failure it tells.
+struct WatchingStore {
+    std::vector<std::string> failures;
+    BRVStore store{{.clock = testsupport::fixedNow,
+                    .failureSink = [this](const std::string& line) { failures.push_back(line); }},
+                   BRVStore::Watching::on};
+};
+
 // One file arrives in a watch folder with a store running; its batch ends and the folder is
 // listed three more times, so that anything the batch put there would have settled and been
 // reported by then. Returns what the store printed meanwhile.
@@ -707,19 +715,17 @@ TEST_F(StoreTest, AWatchFolderNeverRunsOnWhatItsBatchFiledAway) {
     tree.write("search/a/x.png", "old");
     watchAtOnce(workflow, tree.mkdir("watch"));
     storeList({workflow});
-    std::vector<std::string> failures;
-    BRVStore store({.clock = testsupport::fixedNow,
-                    .failureSink = [&](const std::string& line) { failures.push_back(line); }},
-                   BRVStore::Watching::on);
+    WatchingStore watching;
 
-    const std::string output = oneArrival(store, [&] { tree.write("watch/x.png", "new"); });
+    const std::string output =
+        oneArrival(watching.store, [&] { tree.write("watch/x.png", "new"); });
 
     EXPECT_EQ(output, "watchFolderNewFile: x.png\n");
     EXPECT_EQ(tree.read("search/a/x.png"), "new");
     EXPECT_EQ(tree.read("watch/Replaced Files/16Dec26_140102/x.png"), "new");
     EXPECT_FALSE(tree.exists("watch/x.png"));
     EXPECT_FALSE(tree.exists("watch/Replaced Files/16Dec26_140102/Replaced Files"));
-    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_TRUE(watching.failures.empty()) << watching.failures.front();
 }
 
 // A watch folder over the whole search tree, two same-named files in it: the arrival replaces
@@ -733,20 +739,18 @@ TEST_F(StoreTest, AWatchFolderOverTheSearchTreeRunsOncePerArrival) {
     tree.write("search/b/x.png", "old b");
     watchAtOnce(workflow, tree.path("search"));
     storeList({workflow});
-    std::vector<std::string> failures;
-    BRVStore store({.clock = testsupport::fixedNow,
-                    .failureSink = [&](const std::string& line) { failures.push_back(line); }},
-                   BRVStore::Watching::on);
+    WatchingStore watching;
 
-    const std::string output = oneArrival(store, [&] { tree.write("search/x.png", "new"); });
+    const std::string output =
+        oneArrival(watching.store, [&] { tree.write("search/x.png", "new"); });
 
     EXPECT_EQ(output, "watchFolderNewFile: x.png\n");
     EXPECT_EQ(tree.read("search/a/x.png"), "new");
     EXPECT_EQ(tree.read("search/b/x.png"), "new");
     EXPECT_EQ(tree.read("search/x.png"), "new");
     EXPECT_TRUE(tree.exists("search/Backup Files_20261216-140102.zip"));
-    EXPECT_EQ(store.settingsList()[0].stats.filesCount, 2);
-    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_EQ(watching.store.settingsList()[0].stats.filesCount, 2);
+    EXPECT_TRUE(watching.failures.empty()) << watching.failures.front();
 }
 
 // A watched workflow that ignores case, as stored: an arriving Logo.PNG replaces its tree's
@@ -761,19 +765,17 @@ TEST_F(StoreTest, AWatchFolderBatchIgnoresCaseWhenItsWorkflowDoes) {
     tree.write("search/c/logo.jpg", "old");
     watchAtOnce(workflow, tree.mkdir("watch"));
     storeList({workflow});
-    std::vector<std::string> failures;
-    BRVStore store({.clock = testsupport::fixedNow,
-                    .failureSink = [&](const std::string& line) { failures.push_back(line); }},
-                   BRVStore::Watching::on);
+    WatchingStore watching;
 
-    const std::string output = oneArrival(store, [&] { tree.write("watch/Logo.PNG", "new"); });
+    const std::string output =
+        oneArrival(watching.store, [&] { tree.write("watch/Logo.PNG", "new"); });
 
     EXPECT_EQ(output, "watchFolderNewFile: Logo.PNG\n");
     EXPECT_EQ(tree.read("search/a/logo.png"), "new");
     EXPECT_EQ(tree.read("search/b/LOGO.png"), "new");
     EXPECT_EQ(tree.read("search/c/logo.jpg"), "old");
-    EXPECT_EQ(store.settingsList()[0].stats.filesCount, 2);
-    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_EQ(watching.store.settingsList()[0].stats.filesCount, 2);
+    EXPECT_TRUE(watching.failures.empty()) << watching.failures.front();
 }
 
 // A watched workflow's exclusions and "Only Replace Older Files", as stored: an arriving x.png
@@ -790,19 +792,17 @@ TEST_F(StoreTest, AWatchFolderBatchKeepsToExclusionsAndOlderFiles) {
                                      std::filesystem::file_time_type::clock::now() + 24h);
     watchAtOnce(workflow, tree.mkdir("watch"));
     storeList({workflow});
-    std::vector<std::string> failures;
-    BRVStore store({.clock = testsupport::fixedNow,
-                    .failureSink = [&](const std::string& line) { failures.push_back(line); }},
-                   BRVStore::Watching::on);
+    WatchingStore watching;
 
-    const std::string output = oneArrival(store, [&] { tree.write("watch/x.png", "new"); });
+    const std::string output =
+        oneArrival(watching.store, [&] { tree.write("watch/x.png", "new"); });
 
     EXPECT_EQ(output, "watchFolderNewFile: x.png\n");
     EXPECT_EQ(tree.read("search/a/x.png"), "new");
     EXPECT_EQ(tree.read("search/node_modules/x.png"), "old");
     EXPECT_EQ(tree.read("search/b/x.png"), "newer");
-    EXPECT_EQ(store.settingsList()[0].stats.filesCount, 1);
-    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_EQ(watching.store.settingsList()[0].stats.filesCount, 1);
+    EXPECT_TRUE(watching.failures.empty()) << watching.failures.front();
 }
 
 // Only a store made to watch polls. Beside one that does not, holding the same workflow, an
