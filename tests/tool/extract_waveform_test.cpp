@@ -32,22 +32,6 @@ namespace {
 using tenviktest::fixturePath;
 using tenviktest::fixtureReference;
 
-// Every value of the first audio track, decoded in one piece; absent when it cannot be read.
-std::optional<std::vector<float>> decodeWholeTrack(const std::string& path) {
-    auto opened = AudioSource::open(path);
-    auto* source = std::get_if<AudioSource>(&opened);
-    if (!source) {
-        return std::nullopt;
-    }
-    std::vector<float> values;
-    if (!source->decode([&values](std::span<const float> block) {
-            values.insert(values.end(), block.begin(), block.end());
-        })) {
-        return std::nullopt;
-    }
-    return values;
-}
-
 std::optional<ValueCountEstimate> statedCount(const std::string& path) {
     auto opened = AudioSource::open(path);
     return std::get<AudioSource>(opened).expectedValueCount();
@@ -87,7 +71,7 @@ const char* const decodableFixtures[] = {
 class TenvikDecoding : public testing::TestWithParam<const char*> {};
 
 TEST_P(TenvikDecoding, ValuesEqualFfmpegCommandLineBitForBit) {
-    const auto values = decodeWholeTrack(fixturePath(GetParam()));
+    const auto values = tenviktest::decodedValues(fixturePath(GetParam()));
     ASSERT_TRUE(values.has_value());
     const auto reference = fixtureReference(GetParam());
     ASSERT_EQ(values->size(), reference.size());
@@ -229,7 +213,7 @@ TEST_P(TenvikWrongLength, SecondPassGivesTheWholeTrackReduction) {
         "x.flac", tenviktest::withStatedFlacLength(tenviktest::fixtureBytes("stereo.flac"),
                                                    GetParam().statedSamplesPerChannel));
     const auto values = fixtureReference("stereo.flac");
-    ASSERT_EQ(decodeWholeTrack(path), values);
+    ASSERT_EQ(tenviktest::decodedValues(path), values);
     const auto estimate = statedCount(path);
     EXPECT_FALSE(estimate && withinEstimate(values.size(), *estimate));
     expectStreamingEqualsWholeTrack(path, values);

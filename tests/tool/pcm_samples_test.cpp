@@ -20,16 +20,6 @@ namespace {
 
 using tenviktest::fixturePath;
 
-// Every value of the track as the decoder and FFmpeg's conversion give it.
-std::vector<float> decoded(const std::string& path) {
-    auto opened = AudioSource::open(path);
-    std::vector<float> values;
-    EXPECT_TRUE(std::get<AudioSource>(opened).decode([&values](std::span<const float> block) {
-        values.insert(values.end(), block.begin(), block.end());
-    }));
-    return values;
-}
-
 // Every value read from the file, each converted to float as FFmpeg's conversion converts the
 // kind it comes in; absent when the file is not read so.
 std::optional<std::vector<float>> read(const std::string& path, std::string* failure = nullptr) {
@@ -102,7 +92,9 @@ TEST(PcmSamples, EveryEncodingGivesTheDecodersValues) {
     for (const std::string& path : files) {
         const auto values = read(path);
         ASSERT_TRUE(values.has_value()) << path;
-        expectSameBits(*values, decoded(path), path);
+        const auto whole = tenviktest::decodedValues(path);
+        ASSERT_TRUE(whole.has_value()) << path;
+        expectSameBits(*values, *whole, path);
     }
 }
 

@@ -21,16 +21,6 @@ namespace {
 
 using tenviktest::fixturePath;
 
-// Every value of the track as FFmpeg's decoder and conversion give it.
-std::vector<float> decoded(const std::string& path) {
-    auto opened = AudioSource::open(path);
-    std::vector<float> values;
-    EXPECT_TRUE(std::get<AudioSource>(opened).decode([&values](std::span<const float> block) {
-        values.insert(values.end(), block.begin(), block.end());
-    }));
-    return values;
-}
-
 // Where `path`'s samples lie, measured as the point reading measures them.
 std::optional<PcmSamples> samplesOf(const std::string& path) {
     auto opened = AudioSource::open(path, Decoding::packetByPacket);
@@ -74,13 +64,14 @@ TEST(PcmWaveform, EveryEncodingEqualsTheDecodersReduction) {
         SCOPED_TRACE(path);
         const auto samples = samplesOf(path);
         ASSERT_TRUE(samples.has_value());
-        const auto values = decoded(path);
+        const auto values = tenviktest::decodedValues(path);
+        ASSERT_TRUE(values.has_value());
         for (const std::int64_t sampleCount : pointCounts) {
             const auto waveform = pcmWaveform(*samples, sampleCount);
             ASSERT_TRUE(waveform.has_value()) << sampleCount << " points";
-            EXPECT_EQ(waveform->bytes, reduceWaveform(values, sampleCount))
+            EXPECT_EQ(waveform->bytes, reduceWaveform(*values, sampleCount))
                 << sampleCount << " points";
-            EXPECT_EQ(waveform->valueCount, std::ssize(values));
+            EXPECT_EQ(waveform->valueCount, std::ssize(*values));
         }
     }
 }
@@ -89,12 +80,13 @@ TEST(PcmWaveform, EveryEncodingEqualsTheDecodersReduction) {
 // decoder: the point reading gives them, equal to the whole decode's reduction.
 TEST(PcmWaveform, DensePointsAreReadFromTheFile) {
     const std::string path = fixturePath("pcm_s16.wav");
-    const auto values = decoded(path);
+    const auto values = tenviktest::decodedValues(path);
+    ASSERT_TRUE(values.has_value());
     for (const std::int64_t sampleCount : {1024, 5000}) {
         auto opened = AudioSource::open(path, Decoding::packetByPacket);
         const auto waveform = sparseWaveform(std::get<AudioSource>(opened), sampleCount);
         ASSERT_TRUE(waveform.has_value()) << sampleCount << " points";
-        EXPECT_EQ(waveform->bytes, reduceWaveform(values, sampleCount));
+        EXPECT_EQ(waveform->bytes, reduceWaveform(*values, sampleCount));
     }
 }
 

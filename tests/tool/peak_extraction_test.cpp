@@ -190,17 +190,12 @@ TEST(PeakFailures, FailAsTheWaveformDoes) {
 TEST(PeakFailures, FormatChangingMidStreamEqualsTheWholeDecode) {
     for (const char* name :
          {"flac_rate_changes.flac", "flac_depth_changes.flac", "flac_channels_change.flac"}) {
-        auto opened = AudioSource::open(fixturePath(name));
-        std::vector<float> values;
-        const bool decoded = static_cast<bool>(
-            std::get<AudioSource>(opened).decode([&values](std::span<const float> block) {
-                values.insert(values.end(), block.begin(), block.end());
-            }));
+        const auto values = tenviktest::decodedValues(fixturePath(name));
         std::ostringstream messages;
         const Extraction peaks = extractPeaks(fixturePath(name), 64, messages);
-        EXPECT_EQ(peaks.bytes.has_value(), decoded) << name;
-        if (decoded) {
-            EXPECT_EQ(peaks.bytes, referencePeaks(values, 64)) << name;
+        EXPECT_EQ(peaks.bytes.has_value(), values.has_value()) << name;
+        if (values) {
+            EXPECT_EQ(peaks.bytes, referencePeaks(*values, 64)) << name;
         }
     }
 }

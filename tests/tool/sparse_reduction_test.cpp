@@ -48,14 +48,11 @@ void PrintTo(const Outcome& outcome, std::ostream* out) {
 }
 
 Outcome wholeDecode(const std::string& path, std::int64_t sampleCount) {
-    auto opened = AudioSource::open(path);
-    std::vector<float> values;
-    if (!std::get<AudioSource>(opened).decode([&values](std::span<const float> block) {
-            values.insert(values.end(), block.begin(), block.end());
-        })) {
+    const auto values = tenviktest::decodedValues(path);
+    if (!values) {
         return {std::nullopt, "Failed to read audio data: 3\n"};
     }
-    return {reduceWaveform(values, sampleCount), ""};
+    return {reduceWaveform(*values, sampleCount), ""};
 }
 
 Outcome extracted(const std::string& path, std::int64_t sampleCount) {

@@ -7,9 +7,11 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <variant>
 
 #include "program_runner.h"
 #include "support/temp_tree.h"
+#include "tool/audio_source.h"
 
 namespace tenviktest {
 namespace {
@@ -81,6 +83,21 @@ std::vector<float> fixtureReference(std::string_view name) {
     std::vector<float> values(std::filesystem::file_size(path) / sizeof(float));
     in.read(reinterpret_cast<char*>(values.data()),
             static_cast<std::streamsize>(values.size() * sizeof(float)));
+    return values;
+}
+
+std::optional<std::vector<float>> decodedValues(const std::string& path) {
+    auto opened = tenvik::AudioSource::open(path);
+    auto* source = std::get_if<tenvik::AudioSource>(&opened);
+    if (source == nullptr) {
+        return std::nullopt;
+    }
+    std::vector<float> values;
+    if (!source->decode([&values](std::span<const float> block) {
+            values.insert(values.end(), block.begin(), block.end());
+        })) {
+        return std::nullopt;
+    }
     return values;
 }
 

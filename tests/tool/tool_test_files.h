@@ -44,6 +44,10 @@ std::vector<float> fixtureReference(std::string_view name);
 // Where the tests find FFmpeg's command-line tool.
 inline constexpr const char* ffmpeg = "/usr/bin/ffmpeg";
 
+// Every value of the first audio track as Tenvik's own whole decode gives it (FFmpeg's decoder and
+// conversion to 32-bit floats, in this process); absent when it cannot be opened or decoded.
+std::optional<std::vector<float>> decodedValues(const std::string& path);
+
 // The first audio stream of `path` as FFmpeg's command line decodes it to 32-bit floats, run
 // now; absent when it fails.
 std::optional<std::vector<float>> ffmpegDecode(const std::string& path);
