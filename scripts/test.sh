@@ -25,6 +25,5 @@ bash scripts/check_package.sh build/release/package
 echo "== build and test (address and undefined-behaviour sanitizers, no widgets) =="
 bash scripts/build.sh build/asan -DBREVAND_SANITIZE=ON -DBREVAND_BUILD_GUI=OFF \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
-ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan_suppressions.txt":print_suppressions=0 \
-    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build/asan --output-on-failure --parallel "$jobs" --timeout 600

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <numeric>
+#include <optional>
 #include <set>
+#include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -148,6 +153,77 @@ std::vector<ZipEntryInfo> readDirectory(zip_t* archive) {
     return entries;
 }
 
+// Writes `stored` into the archive at `zipPath`, telling `progress` (when set) how far.
+FileResult writeArchive(const std::vector<ZipEntry>& stored, const std::string& zipPath,
+                        const std::string& what, const Pakkon::Progress& progress) {
+    int errorCode = 0;
+    ZipHandle archive(zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &errorCode));
+    if (!archive) {
+        return FileResult::failure(what + ": " + zipErrorText(errorCode));
+    }
+    if (FileResult added = addEntries(archive.get(), stored); !added) {
+        return added;
+    }
+    // libzip calls back while it writes, that is within zip_close below, while `told` lives.
+    Pakkon::Progress told = progress;
+    if (told) {
+        constexpr double everyPercent = 0.01;
+        zip_register_progress_callback_with_state(
+            archive.get(), everyPercent,
+            [](zip_t*, double done, void* state) {
+                (*static_cast<Pakkon::Progress*>(state))(done);
+            },
+            nullptr, &told);
+    }
+    // libzip writes a temporary file beside the archive and renames it into place on success.
+    if (zip_close(archive.get()) != 0) {
+        return FileResult::failure(what + ": " + zip_strerror(archive.get()));
+    }
+    archive.release();
+    return FileResult::success();
+}
+
+// writeArchive on a thread of its own, waited for, its progress handed to `progress` on the
+// calling thread. libzip draws the random part of its temporary file's name from OpenSSL, which
+// keeps that state per thread and frees it as the thread ends: on a thread that is joined, this
+// is over before the caller goes on. On a pool thread it happened whenever the pool let the thread
+// go, even while the process was exiting, where it raced OpenSSL's own clean-up (a double free).
+FileResult writeOnItsOwnThread(const std::vector<ZipEntry>& stored, const std::string& zipPath,
+                               const std::string& what, const Pakkon::Progress& progress) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::optional<double> told;  // the latest fraction not handed on yet
+    std::optional<FileResult> written;
+    std::thread writer([&] {
+        Pakkon::Progress relay;
+        if (progress) {
+            relay = [&](double done) {
+                const std::lock_guard lock(mutex);
+                told = done;
+                changed.notify_one();
+            };
+        }
+        FileResult result = writeArchive(stored, zipPath, what, relay);
+        const std::lock_guard lock(mutex);
+        written = std::move(result);
+        changed.notify_one();
+    });
+    std::unique_lock lock(mutex);
+    for (;;) {
+        changed.wait(lock, [&] { return told.has_value() || written.has_value(); });
+        if (!told) {
+            break;
+        }
+        const double done = *std::exchange(told, std::nullopt);
+        lock.unlock();
+        progress(done);
+        lock.lock();
+    }
+    lock.unlock();
+    writer.join();
+    return std::move(*written);
+}
+
 }  // namespace
 
 FileResult Pakkon::zipFileList(const std::vector<std::string>& srcPaths,
@@ -180,28 +256,9 @@ FileResult Pakkon::zipEntries(const std::vector<ZipEntry>& entries, const std::s
         looked.push_back(look.facts);
         expected.push_back({entry.nameInArchive, look.facts.size});
     }
-    int errorCode = 0;
-    ZipHandle archive(zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &errorCode));
-    if (!archive) {
-        return FileResult::failure(what + ": " + zipErrorText(errorCode));
+    if (FileResult written = writeOnItsOwnThread(stored, zipPath, what, progress); !written) {
+        return written;
     }
-    if (FileResult added = addEntries(archive.get(), stored); !added) {
-        return added;
-    }
-    // libzip calls back while it writes, that is within zip_close below, while `told` lives.
-    Progress told = progress;
-    if (told) {
-        constexpr double everyPercent = 0.01;
-        zip_register_progress_callback_with_state(
-            archive.get(), everyPercent,
-            [](zip_t*, double done, void* state) { (*static_cast<Progress*>(state))(done); },
-            nullptr, &told);
-    }
-    // libzip writes a temporary file beside the archive and renames it into place on success.
-    if (zip_close(archive.get()) != 0) {
-        return FileResult::failure(what + ": " + zip_strerror(archive.get()));
-    }
-    archive.release();
     FileResult proven = checkUnchanged(stored, looked, what);
     if (proven) {
         proven = verifyArchive(zipPath, expected);
