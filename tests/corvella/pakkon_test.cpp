@@ -1,11 +1,13 @@
 #include "corvella/pakkon.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "corvella/folder_beneath.h"
+#include "corvella/paths.h"
 #include "corvella/unique_fd.h"
 #include "support/deep_tree.h"
 #include "support/file_size_limit.h"
@@ -104,6 +107,32 @@ TEST(PakkonZip, WritesEveryFileUnderItsNameAndReadsBack) {
     EXPECT_EQ(Pakkon::listEntries(zipPath), (std::vector<std::string>{"a.txt", "b.png", "empty"}));
     EXPECT_LT(std::filesystem::file_size(zipPath), 100000u);
     EXPECT_EQ(namesIn(tree.path("out")), std::vector<std::string>{"backup.zip"});
+}
+
+// The archive is written on a thread of its own, but its progress is told on the caller's thread,
+// forward only, ending at the whole.
+TEST(PakkonZip, ProgressIsToldOnTheCallingThread) {
+    TempTree tree;
+    std::vector<std::string> sources;
+    for (int i = 0; i < 20; ++i) {
+        sources.push_back(tree.write("in/f" + std::to_string(i), std::string(50000, 'a' + i)));
+    }
+    std::vector<ZipEntry> entries;
+    for (const std::string& source : sources) {
+        entries.push_back({.sourcePath = source, .nameInArchive = std::string(fileNameOf(source))});
+    }
+    std::vector<double> told;
+    bool onCaller = true;
+    const std::thread::id caller = std::this_thread::get_id();
+    const FileResult result = Pakkon().zipEntries(entries, tree.path("z.zip"), [&](double done) {
+        onCaller = onCaller && std::this_thread::get_id() == caller;
+        told.push_back(done);
+    });
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_TRUE(onCaller);
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(told.back(), 1.0);
 }
 
 TEST(PakkonZip, RepeatedSourcesOnceAndClashingNamesNumbered) {
