@@ -29,27 +29,6 @@ std::optional<PcmSamples> samplesOf(const std::string& path) {
     return plan ? pcmSamples(source, *plan) : std::nullopt;
 }
 
-// The fixtures of every encoding read from the file, with the big-endian and 32-bit ones made
-// in `tree` from floats so that every bit is used.
-std::vector<std::string> everyEncoding(testsupport::TempTree& tree) {
-    std::vector<std::string> files = {fixturePath("pcm_u8.wav"),    fixturePath("pcm_s16.wav"),
-                                      fixturePath("aiff_s16.aiff"), fixturePath("pcm_s24.wav"),
-                                      fixturePath("caf_s24.caf"),   fixturePath("w64_s16.w64"),
-                                      fixturePath("pcm_f32.wav"),   fixturePath("silence.wav")};
-    for (const auto& [codec, name] :
-         {std::pair{"pcm_s24be", "s24be.aiff"}, std::pair{"pcm_s32be", "s32be.aiff"},
-          std::pair{"pcm_s32le", "s32le.wav"}, std::pair{"pcm_f32be", "f32be.caf"}}) {
-        const std::string path = tree.path(name);
-        const auto made = tenviktest::runProgram(
-            tenviktest::ffmpeg,
-            {"-nostdin", "-v", "error", "-i", fixturePath("pcm_f32.wav"), "-c:a", codec, path},
-            tree.path(), tree.mkdir(std::string(name) + ".out"));
-        EXPECT_EQ(made.exitStatus, 0) << made.err;
-        files.push_back(path);
-    }
-    return files;
-}
-
 // From one point to more points than values: sparse, dense, and a step of 1.
 constexpr std::int64_t pointCounts[] = {1, 7, 1024, 5000, 1'000'000};
 
@@ -60,7 +39,7 @@ TEST(PcmWaveform, EveryEncodingEqualsTheDecodersReduction) {
         GTEST_SKIP() << "ffmpeg is not installed at " << tenviktest::ffmpeg;
     }
     testsupport::TempTree tree;
-    for (const std::string& path : everyEncoding(tree)) {
+    for (const std::string& path : tenviktest::pcmEncodingFiles(tree)) {
         SCOPED_TRACE(path);
         const auto samples = samplesOf(path);
         ASSERT_TRUE(samples.has_value());

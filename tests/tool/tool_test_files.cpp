@@ -86,6 +86,25 @@ std::vector<float> fixtureReference(std::string_view name) {
     return values;
 }
 
+std::vector<std::string> pcmEncodingFiles(testsupport::TempTree& tree) {
+    std::vector<std::string> files = {fixturePath("pcm_u8.wav"),    fixturePath("pcm_s16.wav"),
+                                      fixturePath("aiff_s16.aiff"), fixturePath("pcm_s24.wav"),
+                                      fixturePath("caf_s24.caf"),   fixturePath("w64_s16.w64"),
+                                      fixturePath("pcm_f32.wav"),   fixturePath("silence.wav")};
+    for (const auto& [codec, name] :
+         {std::pair{"pcm_s24be", "s24be.aiff"}, std::pair{"pcm_s32be", "s32be.aiff"},
+          std::pair{"pcm_s32le", "s32le.wav"}, std::pair{"pcm_f32be", "f32be.caf"}}) {
+        const std::string path = tree.path(name);
+        const auto made = tenviktest::runProgram(
+            tenviktest::ffmpeg,
+            {"-nostdin", "-v", "error", "-i", fixturePath("pcm_f32.wav"), "-c:a", codec, path},
+            tree.path(), tree.mkdir(std::string(name) + ".out"));
+        EXPECT_EQ(made.exitStatus, 0) << made.err;
+        files.push_back(path);
+    }
+    return files;
+}
+
 std::optional<std::vector<float>> decodedValues(const std::string& path) {
     auto opened = tenvik::AudioSource::open(path);
     auto* source = std::get_if<tenvik::AudioSource>(&opened);

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/temp_tree.h"
+
 namespace tenviktest {
 
 // The header fields of a WAV file's format chunk.
@@ -43,6 +45,11 @@ std::vector<float> fixtureReference(std::string_view name);
 
 // Where the tests find FFmpeg's command-line tool.
 inline constexpr const char* ffmpeg = "/usr/bin/ffmpeg";
+
+// A file of every uncompressed encoding Tenvik reads from the file itself: the fixtures (8-bit
+// unsigned, 16 and 24-bit integers, 32-bit floats, silence, in WAV, AIFF, CAF and W64), and the
+// big-endian and 32-bit ones made in `tree` from floats so that every bit is used.
+std::vector<std::string> pcmEncodingFiles(testsupport::TempTree& tree);
 
 // Every value of the first audio track as Tenvik's own whole decode gives it (FFmpeg's decoder and
 // conversion to 32-bit floats, in this process); absent when it cannot be opened or decoded.
