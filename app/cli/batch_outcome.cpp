@@ -13,17 +13,8 @@ std::string closingLine(const KZBrevand& batch) {
     if (batch.failures() > 0) {
         line += ", " + failuresText(static_cast<std::size_t>(batch.failures()));
     }
-    if (const std::int64_t excluded = batch.result().excluded; excluded > 0) {
-        line += ", " + excludedText(excluded);
-    }
-    if (const std::int64_t upToDate = batch.result().upToDate; upToDate > 0) {
-        line += ", " + upToDateText(upToDate);
-    }
-    if (const std::int64_t newer = batch.result().newer; newer > 0) {
-        line += ", " + newerLeftText(newer);
-    }
-    if (const std::int64_t notChosen = batch.result().notChosen; notChosen > 0) {
-        line += ", " + notChosenText(notChosen);
+    for (const std::string& left : leftMatchTexts(batch.result())) {
+        line += ", " + left;
     }
     if (batch.stopped()) {
         line += ", stopped by you";

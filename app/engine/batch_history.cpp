@@ -14,16 +14,12 @@ std::string whatItDid(const BatchRecord& record) {
     if (!record.header.undoOf.empty()) {
         return "undid " + record.header.undoOf + " (" + std::to_string(done.replaced) + " files)";
     }
-    const std::int64_t excluded = record.header.excludedMatches;
-    const std::int64_t upToDate = record.header.upToDateMatches;
-    const std::int64_t newer = record.header.newerMatches;
-    const std::int64_t notChosen = record.header.notChosen;
-    return "replaced " + std::to_string(done.replaced) + " files (" +
-           corvella::fu_getReadableFileSizeBySize(done.size) + ")" +
-           (excluded > 0 ? ", " + excludedText(excluded) : std::string()) +
-           (upToDate > 0 ? ", " + upToDateText(upToDate) : std::string()) +
-           (newer > 0 ? ", " + newerLeftText(newer) : std::string()) +
-           (notChosen > 0 ? ", " + notChosenText(notChosen) : std::string());
+    std::string line = "replaced " + std::to_string(done.replaced) + " files (" +
+                       corvella::fu_getReadableFileSizeBySize(done.size) + ")";
+    for (const std::string& left : leftMatchTexts(resultOf(record))) {
+        line += ", " + left;
+    }
+    return line;
 }
 
 std::string undoState(const BatchRecord& record, const std::vector<BatchRecord>& journal) {
@@ -68,6 +64,7 @@ BatchResult resultOf(const BatchRecord& record) {
         .upToDate = record.header.upToDateMatches,
         .newer = record.header.newerMatches,
         .notChosen = record.header.notChosen,
+        .ignoredNameCase = record.header.ignoreNameCase,
         .failures = record.failures,
         .backup = backupOf(record),
         .stopped = record.totals && record.totals->stopped};

@@ -1,6 +1,9 @@
 #include "engine/batch_result.h"
 
+#include <utility>
+
 #include "corvella/fu_files.h"
+#include "engine/batch_texts.h"
 
 std::string filesText(std::int64_t count) {
     return std::to_string(count) + (count == 1 ? " file" : " files");
@@ -53,12 +56,26 @@ std::string summaryOf(const BatchResult& result) {
     add(result.trashed, "moved " + droppedFilesText(result.trashed) + " to the Trash");
     add(result.deleted, "deleted " + droppedFilesText(result.deleted));
     add(result.filedAway, "moved " + droppedFilesText(result.filedAway) + " into their subfolder");
+    for (const std::string& left : leftMatchTexts(result)) {
+        summary += ", " + left;
+    }
+    add(result.stopped ? 1 : 0, "stopped by you");
+    return summary;
+}
+
+std::vector<std::string> leftMatchTexts(const BatchResult& result) {
+    std::vector<std::string> texts;
+    const auto add = [&texts](std::int64_t count, std::string text) {
+        if (count > 0) {
+            texts.push_back(std::move(text));
+        }
+    };
     add(result.excluded, excludedText(result.excluded));
     add(result.upToDate, upToDateText(result.upToDate));
     add(result.newer, newerLeftText(result.newer));
     add(result.notChosen, notChosenText(result.notChosen));
-    add(result.stopped ? 1 : 0, "stopped by you");
-    return summary;
+    add(result.ignoredNameCase ? 1 : 0, batch_texts::namesIgnoringCase);
+    return texts;
 }
 
 std::string excludedText(std::int64_t count) {

@@ -39,6 +39,8 @@ struct BatchResult {
     std::int64_t newer = 0;
     // Of a batch: the matches the person did not choose to replace (left as they were).
     std::int64_t notChosen = 0;
+    // Of a batch: names were matched ignoring letter case (the workflow's "Ignore Case in Names").
+    bool ignoredNameCase = false;
     // Each failed file operation, as it was told.
     std::vector<FailureEntry> failures{};
     // Where the batch kept the originals: its backup folder or the zip it became; empty without.
@@ -68,6 +70,12 @@ struct BatchResult {
 //       "Took back 5 files, removed 3 copies from destination folders, brought back 1 dropped
 //        file"
 std::string summaryOf(const BatchResult& result);
+// What a batch's result tells of the files of its dropped names it left alone, and of how it
+// matched names, in this order (each only when it applies):
+//   leftMatchTexts({.excluded = 1, .upToDate = 12, .ignoredNameCase = true}) ==
+//       {"1 file of the same name excluded", "12 already up to date",
+//        "names compared ignoring case"}
+std::vector<std::string> leftMatchTexts(const BatchResult& result);
 // The files of the dropped files' names the exclusion patterns left out, as results tell them.
 //   excludedText(3) == "3 files of the same name excluded"
 std::string excludedText(std::int64_t count);

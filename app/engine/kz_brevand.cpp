@@ -269,6 +269,7 @@ BatchResult KZBrevand::result() const {
             .upToDate = plan_.header.upToDateMatches,
             .newer = plan_.header.newerMatches,
             .notChosen = plan_.header.notChosen,
+            .ignoredNameCase = plan_.header.ignoreNameCase,
             .failures = failureEntries_,
             .backup = backup_ ? backup_->originals() : std::string(),
             .stopped = stopped_};

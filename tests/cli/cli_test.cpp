@@ -373,7 +373,8 @@ TEST_F(CliTest, ExclusionsAreStoredShownAndToldInTheDryRun) {
 }
 
 // --ignore-case given to add is stored and shown, a dry run says names are compared ignoring case
-// and plans the case variants, and edit --no-ignore-case takes it back.
+// and plans the case variants, a batch's closing line and history say so, and edit
+// --no-ignore-case takes it back.
 TEST_F(CliTest, IgnoreCaseIsStoredShownAndToldInTheDryRun) {
     tree.write("s/a/logo.png", "old");
     tree.write("s/b/LOGO.png", "old");
@@ -385,12 +386,23 @@ TEST_F(CliTest, IgnoreCaseIsStoredShownAndToldInTheDryRun) {
     EXPECT_NE(planned.out.find("\nnames compared ignoring case\ndry run: would replace 2 files"),
               std::string::npos)
         << planned.out;
+    const Result ran = cli({"run", "Site", "d/Logo.PNG"});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_NE(
+        ran.out.find("replaced 2 files (6 bytes) for 1 dropped files, names compared ignoring "
+                     "case\n"),
+        std::string::npos)
+        << ran.out;
+    EXPECT_EQ(tree.read("s/b/LOGO.png"), "new");
+    EXPECT_NE(cli({"history", "Site"})
+                  .out.find("\treplaced 2 files (6 bytes), names compared "
+                            "ignoring case\t"),
+              std::string::npos);
     ASSERT_EQ(cli({"edit", "Site", "--no-ignore-case"}).status, 0);
     EXPECT_NE(cli({"show", "Site"}).out.find("Ignore case in names: no\n"), std::string::npos);
     const Result exact = cli({"run", "--dry-run", "Site", "d/Logo.PNG"});
     EXPECT_EQ(exact.out.find("names compared ignoring case"), std::string::npos) << exact.out;
     EXPECT_NE(exact.out.find("dry run: would replace 0 files"), std::string::npos) << exact.out;
-    EXPECT_EQ(tree.read("s/a/logo.png"), "old");
 }
 
 // A stored workflow whose folder names would lead out (written by another program) runs with

@@ -27,6 +27,14 @@ TEST(BatchResult, SummaryNamesEachKindOfChange) {
         {{.files = 1, .written = 3, .upToDate = 12, .newer = 3},
          "Replaced 1 file (3 bytes), 12 already up to date, 3 newer, left"},
         {{.newer = 1}, "Replaced 0 files (0 bytes), 1 newer, left"},
+        {{.files = 2,
+          .written = 6,
+          .excluded = 1,
+          .notChosen = 1,
+          .ignoredNameCase = true,
+          .stopped = true},
+         "Replaced 2 files (6 bytes), 1 file of the same name excluded, 1 file not chosen, names "
+         "compared ignoring case, stopped by you"},
         {{.kind = Kind::undo, .files = 1}, "Took back 1 file"},
         {{.kind = Kind::undo, .files = 5, .copies = 3, .broughtBack = 1},
          "Took back 5 files, removed 3 copies from destination folders, brought back 1 dropped "
