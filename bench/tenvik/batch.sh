@@ -20,14 +20,12 @@ long_count=${5:-100}
 
 cmake --build "$build" --target Tenvik >/dev/null
 tenvik="$(realpath "$build/tool/Tenvik")"
-audio=${TENVIK_BENCH_AUDIO:-$HOME/.cache/tenvik-bench}
+source bench/tenvik/bench_audio.sh
 folder="$audio/batch_${count}x${seconds}s"
 mkdir -p "$folder"
 
 base="$folder/base"
-[ -f "$base.wav" ] || sox -n -r 44100 -b 16 -c 2 "$base.wav" synth "$seconds" sine 440 pinknoise vol 0.5
-[ -f "$base.flac" ] || ffmpeg -nostdin -v error -y -i "$base.wav" -c:a flac "$base.flac"
-[ -f "$base.mp3" ] || ffmpeg -nostdin -v error -y -i "$base.wav" -c:a libmp3lame -b:a 192k "$base.mp3"
+stereo_set "$base" "$seconds" flac mp3
 kinds=(wav flac mp3)
 list="$folder/list"
 : > "$list"
@@ -70,7 +68,7 @@ PY
 
 [ "$long_count" -gt 0 ] || exit 0
 long="$audio/stereo_60min.wav"
-[ -f "$long" ] || sox -n -r 44100 -b 16 -c 2 "$long" synth 3600 sine 440 pinknoise vol 0.5
+stereo_wav "$long" 3600
 long_folder="$audio/batch_${long_count}x60min"
 mkdir -p "$long_folder"
 long_list="$long_folder/list"

@@ -17,31 +17,13 @@ rounds=${3:-3}
 
 cmake --build "$build" --target Tenvik >/dev/null
 tenvik="$(realpath "$build/tool/Tenvik")"
-audio=${TENVIK_BENCH_AUDIO:-$HOME/.cache/tenvik-bench}
-mkdir -p "$audio"
-
-# encode SOURCE TARGET FFMPEG-OPTIONS...: makes TARGET from SOURCE once.
-encode() {
-  local source=$1 target=$2
-  shift 2
-  [ -f "$target" ] || ffmpeg -nostdin -v error -y -i "$source" "$@" "$target.part.${target##*.}"
-  [ -f "$target" ] || mv "$target.part.${target##*.}" "$target"
-}
-
-# make BASE SECONDS: BASE.wav, .flac, .mp3 and .ogg of SECONDS seconds.
-make() {
-  local base=$1 seconds=$2
-  [ -f "$base.wav" ] || sox -n -r 44100 -b 16 -c 2 "$base.wav" synth "$seconds" sine 440 pinknoise vol 0.5
-  encode "$base.wav" "$base.flac" -c:a flac
-  encode "$base.wav" "$base.mp3" -c:a libmp3lame -b:a 192k
-  encode "$base.wav" "$base.ogg" -c:a libvorbis -q:a 5
-}
+source bench/tenvik/bench_audio.sh
 
 long="$audio/stereo_${minutes}min"
 short_minutes=$(( minutes / 10 > 0 ? minutes / 10 : 1 ))
 short="$audio/stereo_${short_minutes}min"
-make "$long" "$((minutes * 60))"
-make "$short" "$((short_minutes * 60))"
+stereo_set "$long" "$((minutes * 60))" flac mp3 ogg
+stereo_set "$short" "$((short_minutes * 60))" flac mp3 ogg
 
 python3 - "$tenvik" "$rounds" "$long" "$short" <<'PY'
 import os, re, subprocess, sys, time

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Tenvik against FFmpeg's own command-line decoding of the same file, measured in the same run:
 # the wall-time ratio Tenvik / `ffmpeg -v error -i FILE -map 0:a:0 -f f32le - > /dev/null` and
-# Tenvik's peak resident memory, each against its goal.
+# Tenvik's peak resident memory, the time against its goal.
 # Files: stereo 44.1 kHz files of MINUTES minutes (16-bit WAV, FLAC, 192 kbit/s MP3, AAC in M4A,
 # Ogg Vorbis), and mono 16 kHz files of LONG_HOURS hours (16-bit WAV, FLAC, MP3; 0 leaves them
 # out) that show whether time and memory grow with the length.
@@ -18,25 +18,10 @@ long_hours=${4:-10}
 
 cmake --build "$build" --target Tenvik >/dev/null
 tenvik="$(realpath "$build/tool/Tenvik")"
-audio=${TENVIK_BENCH_AUDIO:-$HOME/.cache/tenvik-bench}
-mkdir -p "$audio"
+source bench/tenvik/bench_audio.sh
 
-# encode SOURCE TARGET FFMPEG-OPTIONS...: makes TARGET from SOURCE once.
-encode() {
-  local source=$1 target=$2
-  shift 2
-  [ -f "$target" ] || ffmpeg -nostdin -v error -y -i "$source" "$@" "$target.part.${target##*.}"
-  [ -f "$target" ] || mv "$target.part.${target##*.}" "$target"
-}
-
-# Left a 440 Hz tone, right pink noise, so the two channels differ and the FLAC does not shrink
-# to nothing.
 base="$audio/stereo_${minutes}min"
-[ -f "$base.wav" ] || sox -n -r 44100 -b 16 -c 2 "$base.wav" synth "$((minutes * 60))" sine 440 pinknoise vol 0.5
-encode "$base.wav" "$base.flac" -c:a flac
-encode "$base.wav" "$base.mp3" -c:a libmp3lame -b:a 192k
-encode "$base.wav" "$base.m4a" -c:a aac -b:a 192k
-encode "$base.wav" "$base.ogg" -c:a libvorbis -q:a 5
+stereo_set "$base" "$((minutes * 60))" flac mp3 m4a ogg
 files=("$base.wav" "$base.flac" "$base.mp3" "$base.m4a" "$base.ogg")
 if [ "$long_hours" -gt 0 ]; then
   long="$audio/mono16k_${long_hours}h"
@@ -64,9 +49,11 @@ def measure(command):
 def median(runs, field):
     return statistics.median(run[field] for run in runs)
 
-# The goal for each kind of file: Tenvik's wall time as a fraction of FFmpeg's decoding.
-time_goals = {".wav": 0.02, ".flac": 0.05, ".mp3": 0.15, ".m4a": 0.10, ".ogg": 0.25}
-memory_goal_mib = 16
+# The goal for each kind of file: Tenvik's wall time as a fraction of FFmpeg's decoding. The
+# single-file WAV goal (0.02) gave way to the batch form's (bench/tenvik/batch.sh), whose one
+# start-up serves many files, and the 16 MiB memory goal to a constant heap: peak memory is shown,
+# no longer judged (FFmpeg's shared objects alone take most of it).
+time_goals = {".flac": 0.05, ".mp3": 0.15, ".m4a": 0.10, ".ogg": 0.25}
 
 # Wall time decides the goal; CPU time is shown beside it because other load on the machine
 # stretches wall time far more than CPU time.
@@ -82,17 +69,15 @@ for path in files:
         ffmpeg_runs.append(measure(reference))
         tenvik_runs.append(measure(ours))
     name = os.path.basename(path)
-    goal = time_goals[os.path.splitext(path)[1]]
+    goal = time_goals.get(os.path.splitext(path)[1])
     ratio = median(tenvik_runs, 0) / median(ffmpeg_runs, 0)
     cpu_ratio = median(tenvik_runs, 1) / median(ffmpeg_runs, 1)
     tenvik_mib = max(run[2] for run in tenvik_runs) / 1024
     ffmpeg_mib = max(run[2] for run in ffmpeg_runs) / 1024
-    if ratio > goal:
+    if goal is not None and ratio > goal:
         missed.append(f"{name} time {ratio:.3f} > {goal}")
-    if tenvik_mib > memory_goal_mib:
-        missed.append(f"{name} memory {tenvik_mib:.1f} MiB > {memory_goal_mib}")
     print(f"{name:<24}{median(ffmpeg_runs, 0):>10.2f}{median(tenvik_runs, 0):>10.3f}"
-          f"{ratio:>7.3f}{goal:>6.2f}{median(ffmpeg_runs, 1):>12.2f}{median(tenvik_runs, 1):>12.3f}"
+          f"{ratio:>7.3f}{'-' if goal is None else f'{goal:.2f}':>6}{median(ffmpeg_runs, 1):>12.2f}{median(tenvik_runs, 1):>12.3f}"
           f"{cpu_ratio:>7.3f}{tenvik_mib:>12.1f}{ffmpeg_mib:>12.1f}")
 print("every goal met" if not missed else "goals NOT met: " + "; ".join(missed))
 PY
